@@ -1,0 +1,51 @@
+#include "engine/Application.h"
+
+#include "engine/Behaviour.h"
+#include "engine/Engine.h"
+
+namespace engine {
+
+int Application::targetFrameRate = -1;
+bool Application::isPlaying = true;
+RuntimePlatform Application::platform = RuntimePlatform::Android;
+std::string Application::version = "1.0";
+std::string Application::identifier;
+bool Application::isEditor = false;
+Event<> Application::quitting;
+Event<> Application::lowMemory;
+bool Application::_quitRequested = false;
+
+namespace {
+template <class F>
+void Broadcast(F&& fn) {
+    std::vector<Ref<Behaviour>> all(Engine::Behaviours().begin(), Engine::Behaviours().end());
+    for (auto& ref : all)
+        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) fn(b);
+}
+}  // namespace
+
+void Application::Quit() {
+    if (_quitRequested) return;
+    _quitRequested = true;
+    Broadcast([](Behaviour* b) { b->OnApplicationQuit(); });
+    quitting.Invoke();
+}
+
+void Application::SetPaused(bool paused) {
+    Broadcast([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+}
+
+void Application::SetFocused(bool focused) {
+    Broadcast([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
+}
+
+void Application::NotifyLowMemory() { lowMemory.Invoke(); }
+
+void Application::Reset() {
+    _quitRequested = false;
+    targetFrameRate = -1;
+    quitting.Clear();
+    lowMemory.Clear();
+}
+
+}  // namespace engine

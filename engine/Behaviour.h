@@ -1,0 +1,64 @@
+#pragma once
+// A component with lifecycle hooks and routines. The engine calls the hooks in this order:
+//   Awake      inside AddComponent when the object is active (else on its first activation;
+//              during a scene build, after the whole scene exists, in creation order)
+//   OnEnable   right after Awake, and whenever the behaviour becomes active and enabled
+//   Start      at the start of the first frame in which it is active and enabled
+//   Update, LateUpdate   every frame while active and enabled
+//   OnDisable  when it stops being active and enabled (deactivation also ends its routines)
+//   OnDestroy  when destroyed (only if it woke); no callback follows
+//   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   from the application
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+namespace detail {
+struct RoutineTask;
+}
+
+class Behaviour : public Component {
+public:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+
+    bool enabled() const { return _enabled; }
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Runs the routine on this behaviour, its first part at once. Starting by name first stops
+    // every running copy of that name on this behaviour.
+    Coroutine StartCoroutine(Routine routine);
+    Coroutine StartCoroutine(std::string name, Routine routine);
+    void StopCoroutine(std::string_view name);
+    void StopCoroutine(const Coroutine& running);
+    void StopAllCoroutines();
+
+    bool awoken() const { return _awoken; }
+    bool started() const { return _started; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scheduler;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // OnEnable ran and OnDisable did not follow yet
+    std::vector<std::weak_ptr<detail::RoutineTask>> _routineTasks;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The frame loop. One frame, in this order (a contract the game relies on):
+//   1. time is sampled once from the clock (Time)
+//   2. input queued since the last frame becomes this frame's input
+//   3. a pending scene load is applied (old scene destroyed, new one built and woken)
+//   4. Start of every behaviour that is active and enabled and has not started
+//   5. Update of every started, active and enabled behaviour, in creation order
+//   6. routines waiting for the next frame, frames, seconds, a condition or an operation
+//   7. LateUpdate
+//   8. routines waiting for the end of the frame
+//   9. destroyed objects are freed
+// The app runs the loop on a RealClock; tests step a ManualClock by hand and never sleep.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Time.h"
+
+namespace engine {
+
+class Behaviour;
+
+class Engine {
+public:
+    // Destroys every scene, object and routine and starts over on a ManualClock at 0 with an
+    // empty active scene. Registered scene builders are kept.
+    static void Reset();
+    static void UseClock(std::unique_ptr<Clock> clock);
+    static ManualClock* manualClock();  // null when running on another clock
+
+    static void RunFrame();
+    // ManualClock helpers: advance then run frames.
+    static void Step(double dt = 1.0 / 60.0);
+    static void StepFrames(int frames, double dt = 1.0 / 60.0);
+    // Runs frames of dt until `seconds` have passed (the last frame may be shorter).
+    static void StepSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    // Every behaviour in creation order (engine internals and application broadcasts).
+    static std::vector<Behaviour*>& Behaviours();
+
+private:
+    static void RunStarts();
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+namespace detail {
+// Behaviours added while a scene is being built wake after the whole scene exists.
+std::vector<Ref<Behaviour>>& PendingWake() {
+    static std::vector<Ref<Behaviour>> pending;
+    return pending;
+}
+}  // namespace detail
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
+    std::unique_ptr<GameObject> owned(new GameObject());
+    GameObject* go = owned.get();
+    go->set_name(std::move(name));
+    go->_scene = scene;
+    auto t = std::make_unique<Transform>();
+    go->_transform = t.get();
+    t->_gameObject = go;
+    go->_components.push_back(std::move(t));
+    scene->Adopt(std::move(owned));
+    if (parent) go->_transform->SetParent(parent);
+    return go;
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    if (!IsAlive()) return false;
+    for (const Transform* t = _transform; t; t = t->parent())
+        if (!t->gameObject()->_activeSelf) return false;
+    return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->_gameObject = this;
+    _components.push_back(std::move(component));
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    Engine::Behaviours().push_back(b);
+    if (SceneManager::IsBuilding() && _scene == SceneManager::GetActiveScene()) {
+        detail::PendingWake().push_back(b);
+    } else if (activeInHierarchy()) {
+        Wake(b);
+    }
+}
+
+void GameObject::Wake(Behaviour* b) {
+    if (b->_awoken || !b->IsAlive()) return;
+    b->_awoken = true;
+    b->Awake();
+    if (b->IsAlive() && b->_enabled && !b->_enabledCalled && activeInHierarchy()) {
+        b->_enabledCalled = true;
+        b->OnEnable();
+    }
+}
+
+void GameObject::SetActive(bool value) {
+    if (!IsAlive() || _activeSelf == value) return;
+    bool was = activeInHierarchy();
+    _activeSelf = value;
+    bool now = activeInHierarchy();
+    if (was != now) ActivationChanged(now);
+}
+
+void GameObject::ActivationChanged(bool nowActive) {
+    // Walk a snapshot: hooks may reshape the tree.
+    std::vector<Ref<GameObject>> order;
+    std::function<void(GameObject*)> collect = [&](GameObject* go) {
+        order.push_back(go);
+        for (Transform* child : go->_transform->children())
+            if (child->gameObject()->_activeSelf) collect(child->gameObject());
+    };
+    collect(this);
+    for (auto& ref : order) {
+        GameObject* go = ref.get();
+        if (!go || go->activeInHierarchy() != nowActive) continue;
+        std::vector<Ref<Behaviour>> behaviours;
+        for (auto& c : go->_components)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+        for (auto& bref : behaviours) {
+            Behaviour* b = bref.get();
+            if (!b) continue;
+            if (nowActive) {
+                if (!b->_awoken) {
+                    go->Wake(b);
+                } else if (b->_enabled && !b->_enabledCalled) {
+                    b->_enabledCalled = true;
+                    b->OnEnable();
+                }
+            } else {
+                Scheduler::StopAll(b);
+                if (b->_enabledCalled) {
+                    b->_enabledCalled = false;
+                    b->OnDisable();
+                }
+            }
+        }
+    }
+}
+
+void GameObject::DestroyComponentNow(Component* c) {
+    if (!c->IsAlive()) return;
+    if (c == _transform) {
+        Debug::LogError("Can't remove Transform; destroy the game object instead");
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Scheduler::StopAll(b);
+        if (b->_enabledCalled) {
+            b->_enabledCalled = false;
+            b->OnDisable();
+        }
+        if (b->_awoken) b->OnDestroy();
+        Scheduler::StopAll(b);
+    }
+    c->MarkDestroyed();
+}
+
+void GameObject::DestroyNow() {
+    if (!IsAlive()) return;
+    // Children go first, so a parent's OnDestroy still sees a consistent (empty) subtree.
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : _transform->children()) children.push_back(child->gameObject());
+    for (auto& child : children)
+        if (child) child->DestroyNow();
+    std::vector<Ref<Component>> comps;
+    for (auto& c : _components) comps.push_back(c.get());
+    for (auto& c : comps)
+        if (c && c.get() != _transform) DestroyComponentNow(c.get());
+    if (Transform* p = _transform->parent()) std::erase(p->_children, _transform);
+    _transform->_parent = nullptr;
+    _transform->MarkDestroyed();
+    MarkDestroyed();
+}
+
+void GameObject::ForEachLoaded(const std::function<void(GameObject*)>& fn) {
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        auto& objects = scene->objects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]->IsAlive()) fn(objects[i].get());
+    }
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    GameObject* found = nullptr;
+    ForEachLoaded([&](GameObject* go) {
+        if (!found && go->activeInHierarchy() && go->name() == name) found = go;
+    });
+    return found;
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+    if (!go || !go->IsAlive()) return;
+    GameObject* root = go->transform()->root()->gameObject();
+    if (root != go) Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects");
+    Scene* kept = SceneManager::KeptScene();
+    if (root->scene() == kept) return;
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        subtree.push_back(g);
+        for (Transform* c : g->transform()->children()) collect(c->gameObject());
+    };
+    collect(root);
+    for (GameObject* g : subtree)
+        if (g->scene() && g->scene() != kept) kept->Adopt(g->scene()->Release(g));
+}
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#pragma once
+// A scene object: name, active flag, a Transform and components. Its scene owns it.
+// Destroying it destroys its children and components; everyone else holds engine::Ref.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    // A new object in the active scene (or in the parent's scene), active, at the origin.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+    ~GameObject() override;
+
+    Transform* transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    std::string tag;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this object first; inactive objects only when asked.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(this, includeInactive, out);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (Transform* t = _transform; t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    // Lookups over the loaded scenes (kept scene included), active objects only.
+    static GameObject* Find(std::string_view name);
+    template <class T>
+    static T* FindObjectOfType() {
+        T* found = nullptr;
+        ForEachLoaded([&](GameObject* go) {
+            if (found || !go->activeInHierarchy()) return;
+            found = go->GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachLoaded([&](GameObject* go) {
+            if (!includeInactive && !go->activeInHierarchy()) return;
+            for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        });
+        return out;
+    }
+
+    // Moves a root object (and its subtree) to the scene that survives scene loads.
+    static void DontDestroyOnLoad(GameObject* go);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+private:
+    friend class Object;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Transform;
+    friend class Engine;
+
+    GameObject() = default;
+    void Attach(std::unique_ptr<Component> component);
+    void Wake(Behaviour* b);
+    void ActivationChanged(bool nowActive);
+    static void ForEachLoaded(const std::function<void(GameObject*)>& fn);
+    void DestroyNow();      // hooks, cut refs (children first), recursively
+    void DestroyComponentNow(Component* c);
+
+    template <class T>
+    static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+        if (!go->IsAlive()) return;
+        if (!includeInactive && !go->activeInHierarchy()) return;
+        for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        for (Transform* child : go->_transform->children()) CollectInChildren<T>(child->gameObject(), includeInactive, out);
+    }
+
+    Transform* _transform = nullptr;
+    Scene* _scene = nullptr;
+    bool _activeSelf = true;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return _gameObject ? _gameObject->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Scenes own their objects. A scene is built by a builder function registered by name
+// (scenes/); loading one replaces the active scene, whose objects are destroyed with their
+// routines, except those moved to the kept scene (DontDestroyOnLoad).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/AsyncOperation.h"
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : _name(std::move(name)) {}
+    ~Scene();
+    const std::string& name() const { return _name; }
+    bool isLoaded() const { return _loaded; }
+    // Objects in creation order (destroyed ones included until the end of the frame).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+
+private:
+    friend class SceneManager;
+    friend class GameObject;
+    friend class Engine;
+    friend class Transform;
+    void Adopt(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> Release(GameObject* go);
+    void Unload();      // destroys every object
+    void Collect();     // frees destroyed objects
+
+    std::string _name;
+    bool _loaded = true;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+};
+
+class SceneLoadOperation : public AsyncOperation {
+public:
+    bool IsDone() override { return _done; }
+    std::string sceneName;
+
+private:
+    friend class SceneManager;
+    bool _done = false;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+    static void RegisterScene(std::string name, Builder builder);
+    static bool HasScene(std::string_view name);
+
+    // Both take effect at the start of the next frame; a later request replaces an earlier one.
+    static void LoadScene(std::string_view name);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
+    // Loads now (start-up and tests).
+    static bool LoadSceneImmediate(std::string_view name);
+
+    static Scene* GetActiveScene();
+    static Scene* KeptScene();  // "DontDestroyOnLoad"
+    static bool IsBuilding();
+
+    // Engine internals.
+    static void ApplyPendingLoad();
+    static void CollectDestroyed();
+    static void Reset();
+    static std::vector<Scene*> LoadedScenes();
+};
+
+}  // namespace engine

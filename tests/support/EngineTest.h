@@ -1,0 +1,44 @@
+#pragma once
+// Fixture: a fresh engine on a manual clock for every test, and its log captured.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace testsupport {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::LogCapture log;
+};
+
+// Records each lifecycle call as "<name>.<Hook>" in a shared list.
+class Recorder : public engine::Behaviour {
+public:
+    Recorder() = default;
+    Recorder(std::vector<std::string>* calls, std::string label) : calls(calls), label(std::move(label)) {}
+    std::vector<std::string>* calls = nullptr;
+    std::string label = "r";
+
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const std::string& what) {
+        if (calls) calls->push_back(label + "." + what);
+    }
+};
+
+}  // namespace testsupport
