@@ -1,0 +1,75 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/LineReader.h"
+#include "app/TerminalPresenter.h"
+#include "engine/Application.h"
+#include "engine/DataFolder.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "framework/ConfigSettings.h"
+#include "scenes/Scenes.h"
+
+namespace quendal {
+
+namespace {
+int Fail(std::ostream& out, const std::string& message) {
+    out << "quendal: " << message << '\n';
+    out.flush();
+    return 2;
+}
+}  // namespace
+
+int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (options.contentDir.empty() || !fs::is_directory(options.contentDir, ec))
+        return Fail(out, "content folder not found: " + options.contentDir);
+    fs::path data = options.dataDir.empty() ? engine::DataFolder::Default() : fs::path(options.dataDir);
+    if (!engine::DataFolder::Set(data)) return Fail(out, "cannot use the data folder " + data.string());
+
+    engine::Engine::Reset();
+    engine::Application::Reset();
+    engine::Engine::UseClock(std::make_unique<engine::RealClock>());
+    engine::Resources::SetContentRoot(options.contentDir);
+    scenes::RegisterAll();
+    if (!engine::Resources::Exists(scenes::kPackagedSettings))
+        return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
+                             options.contentDir);
+
+    TerminalPresenter presenter(out);
+    LineReader reader(in);
+
+    engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
+    if (!ConfigSettings::Instance()) return Fail(out, "the packaged settings could not be read");
+
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    for (;;) {
+        if (auto line = reader.Poll()) {
+            if (!presenter.Handle(*line)) break;
+        } else if (reader.Ended()) {
+            break;
+        }
+        engine::Engine::RunFrame();
+        presenter.Present();
+        if (engine::Application::QuitRequested()) break;
+        if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
+        int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+        next += std::chrono::nanoseconds(1'000'000'000LL / fps);
+        auto now = Clock::now();
+        if (next < now) next = now;  // fell behind: do not try to catch up
+        std::this_thread::sleep_until(next);
+    }
+    engine::Application::Quit();
+    engine::PlayerPrefs::Save();
+    return 0;
+}
+
+}  // namespace quendal

@@ -1,0 +1,18 @@
+#pragma once
+// Boots the game headless and runs its frame loop on real time, with the terminal presenter.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace quendal {
+
+struct PlayOptions {
+    std::string dataDir;     // stored settings; default under the user's data folder
+    std::string contentDir;  // the game's resource folder
+    int64_t frames = -1;     // run this many frames, then quit (-1: until quit or end of input)
+};
+
+// Returns the process exit code: 0 after a normal quit, 2 when the game cannot start.
+int Play(const PlayOptions& options, std::istream& in, std::ostream& out);
+
+}  // namespace quendal

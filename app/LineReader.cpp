@@ -1,0 +1,36 @@
+#include "app/LineReader.h"
+
+namespace quendal {
+
+LineReader::LineReader(std::istream& in) : _in(in), _thread([this] { Run(); }) {}
+
+LineReader::~LineReader() {
+    // std::getline cannot be interrupted; the thread ends with the process.
+    if (_thread.joinable()) _thread.detach();
+}
+
+void LineReader::Run() {
+    std::string line;
+    while (std::getline(_in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::lock_guard lock(_mutex);
+        _lines.push_back(line);
+    }
+    std::lock_guard lock(_mutex);
+    _ended = true;
+}
+
+std::optional<std::string> LineReader::Poll() {
+    std::lock_guard lock(_mutex);
+    if (_lines.empty()) return std::nullopt;
+    std::string line = std::move(_lines.front());
+    _lines.pop_front();
+    return line;
+}
+
+bool LineReader::Ended() {
+    std::lock_guard lock(_mutex);
+    return _ended && _lines.empty();
+}
+
+}  // namespace quendal

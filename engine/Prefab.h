@@ -1,0 +1,24 @@
+#pragma once
+// Object templates registered by resource path (the packaged game's prefabs). Instantiate
+// builds a fresh copy in the active scene (or under a parent); it wakes like any new object.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Prefab {
+public:
+    // The builder creates the object (GameObject::Create) and returns it, or null on failure.
+    using Builder = std::function<GameObject*(Transform* parent)>;
+
+    static void Register(std::string path, Builder builder);
+    static bool Exists(std::string_view path);
+    static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+    static void Clear();
+};
+
+}  // namespace engine

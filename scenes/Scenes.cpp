@@ -1,0 +1,42 @@
+#include "scenes/Scenes.h"
+
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "framework/ConfigSettings.h"
+
+namespace scenes {
+
+namespace {
+// The packaged settings template: a holder carrying the settings data from the content folder.
+engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
+    auto text = engine::Resources::LoadText(kPackagedSettings);
+    if (!text) {
+        engine::Debug::LogError("The packaged settings \"ConfigSettings\" are missing from the content folder");
+        return nullptr;
+    }
+    auto data = engine::ParseJson(text->text);
+    if (!data || !data->is_object()) {
+        engine::Debug::LogError("The packaged settings \"ConfigSettings\" are not a JSON object");
+        return nullptr;
+    }
+    auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
+    auto* holder = go->AddComponent<ConfigSettings>();
+    holder->_settings = ConfigSettingsAsset::FromJson(*data);
+    return go;
+}
+
+void BuildHome(engine::Scene&) {}
+void BuildStory(engine::Scene&) {}
+}  // namespace
+
+void RegisterAll() {
+    engine::Prefab::Register(kPackagedSettings, BuildConfigSettings);
+    engine::SceneManager::RegisterScene(kHomeScene, BuildHome);
+    engine::SceneManager::RegisterScene(kStoryScene, BuildStory);
+}
+
+}  // namespace scenes
