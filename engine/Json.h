@@ -1,0 +1,21 @@
+#pragma once
+// JSON for the engine: nlohmann's ordered JSON, which keeps keys in document order (reply
+// checksums are computed over the text as it was written). Neither function throws.
+// Read objects with find/contains/value: operator[] on a const object with a missing key is
+// undefined behaviour.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+// nullopt for anything that is not exactly one JSON document.
+std::optional<Json> ParseJson(std::string_view text) noexcept;
+
+// Compact when indent < 0. Invalid UTF-8 in strings is written as U+FFFD instead of throwing.
+std::string DumpJson(const Json& value, int indent = -1) noexcept;
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include "engine/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/WWWForm.h"
+
+namespace engine {
+
+struct WebRequest::Multi {
+    CURLM* handle = nullptr;
+    Multi() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        handle = curl_multi_init();
+    }
+    ~Multi() {
+        if (handle) curl_multi_cleanup(handle);
+    }
+};
+
+// Requests in flight share it too, so one that outlives this static still detaches safely.
+std::shared_ptr<WebRequest::Multi> WebRequest::SharedMulti() {
+    static auto multi = std::make_shared<Multi>();
+    return multi;
+}
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool ContainsLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::make_shared<WebRequest>(Token{}, "GET", std::move(url), std::string());
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const WWWForm& form) {
+    return std::make_shared<WebRequest>(Token{}, "POST", std::move(url), form.Encoded());
+}
+
+WebRequest::WebRequest(Token, std::string method, std::string url, std::string body)
+    : _method(std::move(method)), _url(std::move(url)), _body(std::move(body)) {}
+
+WebRequest::~WebRequest() {
+    Release();
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    if (_state != State::Unsent) {
+        Debug::LogWarning("WebRequest: header " + name + " set after sending " + _url + "; ignored");
+        return;
+    }
+    // A line break would let a value smuggle in extra headers.
+    if (name.empty() || name.find_first_of(": \t") != std::string::npos || ContainsLineBreak(name) ||
+        ContainsLineBreak(value)) {
+        Debug::LogWarning("WebRequest: invalid header " + name + "; ignored");
+        return;
+    }
+    for (auto& header : _requestHeaders) {
+        if (EqualsIgnoreCase(header.first, name)) {
+            header.second = std::move(value);
+            return;
+        }
+    }
+    _requestHeaders.emplace_back(std::move(name), std::move(value));
+}
+
+void WebRequest::SetTimeout(double seconds) {
+    _timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000.0)) : 0;
+}
+
+std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
+    auto self = shared_from_this();
+    if (_state != State::Unsent) {
+        Debug::LogWarning("WebRequest: " + _url + " was already sent");
+        return self;
+    }
+    try {
+        Start();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    return self;
+}
+
+void WebRequest::Start() {
+    _multi = SharedMulti();
+    _easy = curl_easy_init();
+    if (!_multi->handle || !_easy) return Fail("Cannot create a curl handle");
+
+    _curlError.assign(CURL_ERROR_SIZE, '\0');
+    CURL* easy = _easy;
+    curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, _curlError.data());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time-outs must not raise SIGALRM in the game
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    if (_timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, _timeoutMs);
+
+    auto has = [this](std::string_view name) {
+        return std::any_of(_requestHeaders.begin(), _requestHeaders.end(),
+                           [&](const Header& h) { return EqualsIgnoreCase(h.first, name); });
+    };
+    std::vector<std::string> lines;
+    for (const auto& [name, value] : _requestHeaders)
+        lines.push_back(value.empty() ? name + ";" : name + ": " + value);  // "Name;" sends it empty
+    if (_method == "POST") {
+        // The size makes curl send Content-Length, never chunked; the body lives in _body.
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _body.c_str());
+        if (!has("Content-Type")) lines.push_back("Content-Type: application/x-www-form-urlencoded");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    // Waiting for 100-continue stalls servers that never send it.
+    if (!has("Expect")) lines.push_back("Expect:");
+    for (const auto& line : lines) {
+        curl_slist* list = curl_slist_append(_headerList, line.c_str());
+        if (!list) return Fail("Out of memory");
+        _headerList = list;
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _headerList);
+
+    if (CURLMcode rc = curl_multi_add_handle(_multi->handle, easy); rc != CURLM_OK)
+        return Fail(curl_multi_strerror(rc));
+    _state = State::Running;
+}
+
+void WebRequest::PollAll() {
+    const auto multi = SharedMulti();  // held: finishing may drop a request's last reference
+    if (!multi->handle) return;
+    int running = 0;
+    if (CURLMcode rc = curl_multi_perform(multi->handle, &running); rc != CURLM_OK)
+        Debug::LogError(std::string("WebRequest: ") + curl_multi_strerror(rc));
+    // Drain the whole queue: several transfers can complete in one perform.
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi->handle, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        // Copied out: the message dies when its handle is removed.
+        CURL* easy = message->easy_handle;
+        const CURLcode code = message->data.result;
+        char* owner = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+        if (owner) reinterpret_cast<WebRequest*>(owner)->Finish(code);
+    }
+}
+
+bool WebRequest::IsDone() {
+    if (_state == State::Running) PollAll();
+    return _state == State::Done;
+}
+
+void WebRequest::Finish(int curlCode) {
+    long status = 0;
+    curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code != CURLE_OK) {
+        _networkError = true;
+        const std::string_view detail = Trim(_curlError.c_str());
+        _error = detail.empty() ? curl_easy_strerror(code) : std::string(detail);
+    } else if (status >= 400) {
+        _httpError = true;
+        // "HTTP/1.1 500 Internal Server Error"; HTTP/2 lines carry no reason phrase.
+        const auto codeEnd = _statusLine.find(' ', _statusLine.find(' ') + 1);
+        _error = codeEnd != std::string::npos ? _statusLine : "HTTP " + std::to_string(status);
+    }
+    _status = status;
+    Release();
+    _state = State::Done;
+}
+
+void WebRequest::Fail(std::string error) {
+    Release();
+    _networkError = true;
+    _error = std::move(error);
+    _state = State::Done;
+}
+
+void WebRequest::Abort() {
+    if (_state == State::Done) return;
+    Fail("Request aborted");
+}
+
+// Detaches from the multi handle while still Running, so set Done only after it.
+void WebRequest::Release() {
+    if (_easy) {
+        if (_state == State::Running && _multi) curl_multi_remove_handle(_multi->handle, _easy);
+        curl_easy_cleanup(_easy);
+        _easy = nullptr;
+    }
+    curl_slist_free_all(_headerList);
+    _headerList = nullptr;
+    _multi.reset();
+}
+
+std::string WebRequest::ResponseHeader(std::string_view name) const {
+    for (const auto& [key, value] : _responseHeaders)
+        if (EqualsIgnoreCase(key, name)) return value;
+    return {};
+}
+
+size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
+    try {
+        static_cast<WebRequest*>(self)->_text.append(data, size * count);
+        return size * count;
+    } catch (...) {  // never through curl's C frames; a short count fails the transfer
+        return 0;
+    }
+}
+
+size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<WebRequest*>(self);
+    try {
+        const std::string_view line = Trim(std::string_view(data, size * count));
+        if (line.starts_with("HTTP/")) {
+            // A new response (after a redirect): only the last one's headers count.
+            request->_statusLine = line;
+            request->_responseHeaders.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+            request->_responseHeaders.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+        }
+        return size * count;
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace engine
