@@ -1,0 +1,118 @@
+#include "engine/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here loses nothing already written.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool AtomicFile::Write(const fs::path& path, std::string_view contents, mode_t mode) {
+    static std::atomic<unsigned> counter{0};
+    // O_EXCL so a stale or concurrent temporary file is never reused with its old mode.
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path;
+        temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        Debug::LogError("Could not create " + temp.string() + ": " + ErrorText(errno));
+        return false;
+    }
+
+    const char* step = nullptr;
+    if (::fchmod(fd, mode) != 0)
+        step = "set the mode of";
+    else if (!WriteAll(fd, contents))
+        step = "write";
+    else if (::fsync(fd) != 0)
+        step = "flush";
+    int error = errno;
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        error = errno;
+    }
+    if (!step && ::rename(temp.c_str(), path.c_str()) != 0) {
+        step = "rename over";
+        error = errno;
+    }
+    if (step) {
+        ::unlink(temp.c_str());
+        Debug::LogError(std::string("Could not ") + step + " " + path.string() + ": " + ErrorText(error));
+        return false;
+    }
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, std::string& contents) {
+    contents.clear();
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
+    if (ec || !fs::is_regular_file(status)) return ReadResult::Failed;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ReadResult::Failed;
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.bad() ? ReadResult::Failed : ReadResult::Ok;
+}
+
+std::optional<fs::path> AtomicFile::MoveAside(const fs::path& path, std::string_view tag) {
+    for (int n = 1; n < 10000; ++n) {
+        fs::path aside = path;
+        aside += "." + std::string(tag) + "-" + std::to_string(n);
+        // RENAME_NOREPLACE: a check-then-rename could still clobber an aside made meanwhile.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+        // File systems without RENAME_NOREPLACE: a hard link fails rather than replace.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine

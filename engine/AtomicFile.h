@@ -1,0 +1,32 @@
+#pragma once
+// Whole-file reads and crash-safe replacement for the engine's small stores (prefs,
+// credentials, device id). A write goes to a temporary file in the same folder, is
+// flushed to disk, then renamed over the target, so readers see the old file or the new
+// one, never a mix. Nothing here throws; failures are logged with the path only, never
+// the contents (callers may be writing secrets).
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class AtomicFile {
+public:
+    enum class ReadResult { Ok, Missing, Failed };
+
+    // Replaces `path` with `contents`. The file gets exactly `mode` (umask does not apply).
+    static bool Write(const std::filesystem::path& path, std::string_view contents, mode_t mode = 0644);
+
+    // Reads the whole file into `contents`; Missing when there is no such file.
+    static ReadResult Read(const std::filesystem::path& path, std::string& contents);
+
+    // Renames `path` to "<name>.<tag>-<n>" with the smallest n whose name is free (never
+    // replacing an earlier one) and returns the new path; nullopt if it could not.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                                          std::string_view tag);
+};
+
+}  // namespace engine

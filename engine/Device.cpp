@@ -1,0 +1,184 @@
+#include "engine/Device.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <random>
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string UnameText() {
+    utsname info{};
+    if (::uname(&info) != 0) return "Linux";
+    return std::string(info.sysname) + " " + info.release + " " + info.machine;
+}
+
+// Everything ResetForTests restores, with its defaults.
+struct Facts {
+    std::string language = "English";
+    std::string model = "Linux PC";
+    std::string operatingSystem = UnameText();
+    std::string id;  // empty until first asked for
+    fs::path folder;
+    int width = 1080;
+    int height = 1920;
+    std::optional<Rect> safeArea;
+    float dpi = 420;
+    std::vector<std::string> openedUrls;
+    int vibrations = 0;
+    std::string clipboard;
+};
+
+std::mutex factsMutex;
+
+Facts& F() {
+    static Facts facts;
+    return facts;
+}
+
+bool IsId(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string NewId() {
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+        id += part;
+    }
+    return id;
+}
+
+std::string LoadOrCreateId(const fs::path& folder) {
+    if (folder.empty()) return NewId();
+    fs::path file = folder / Device::IdFileName;
+    std::string text;
+    if (AtomicFile::Read(file, text) == AtomicFile::ReadResult::Ok) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        if (IsId(text)) return text;
+        Debug::LogWarning("Device: " + file.string() + " holds no identifier; making a new one");
+    }
+    std::string id = NewId();
+    AtomicFile::Write(file, id + "\n");  // logged on failure; the id then lasts this run
+    return id;
+}
+
+// Reads or writes one fact under the lock.
+template <typename T>
+T Read(T Facts::*field) {
+    std::lock_guard lock(factsMutex);
+    return F().*field;
+}
+
+template <typename T>
+void Write(T Facts::*field, T value) {
+    std::lock_guard lock(factsMutex);
+    F().*field = std::move(value);
+}
+
+}  // namespace
+
+std::string Device::SystemLanguage() {
+    return Read(&Facts::language);
+}
+void Device::SetSystemLanguage(std::string language) {
+    Write(&Facts::language, std::move(language));
+}
+std::string Device::DeviceModel() {
+    return Read(&Facts::model);
+}
+void Device::SetDeviceModel(std::string model) {
+    Write(&Facts::model, std::move(model));
+}
+std::string Device::OperatingSystem() {
+    return Read(&Facts::operatingSystem);
+}
+void Device::SetOperatingSystem(std::string name) {
+    Write(&Facts::operatingSystem, std::move(name));
+}
+
+std::string Device::DeviceUniqueIdentifier() {
+    std::lock_guard lock(factsMutex);
+    Facts& f = F();
+    if (f.id.empty()) f.id = LoadOrCreateId(f.folder);
+    return f.id;
+}
+void Device::SetDeviceUniqueIdentifier(std::string id) {
+    Write(&Facts::id, std::move(id));
+}
+void Device::SetDataFolder(const fs::path& folder) {
+    std::lock_guard lock(factsMutex);
+    F().folder = folder;
+    F().id.clear();
+}
+
+int Device::Width() {
+    return Read(&Facts::width);
+}
+int Device::Height() {
+    return Read(&Facts::height);
+}
+void Device::SetScreenSize(int width, int height) {
+    std::lock_guard lock(factsMutex);
+    F().width = width;
+    F().height = height;
+}
+Rect Device::SafeArea() {
+    std::lock_guard lock(factsMutex);
+    const Facts& f = F();
+    return f.safeArea.value_or(Rect{0, 0, static_cast<float>(f.width), static_cast<float>(f.height)});
+}
+void Device::SetSafeArea(Rect area) {
+    Write(&Facts::safeArea, std::optional<Rect>(area));
+}
+float Device::Dpi() {
+    return Read(&Facts::dpi);
+}
+void Device::SetDpi(float dpi) {
+    Write(&Facts::dpi, dpi);
+}
+
+void Device::OpenURL(std::string_view url) {
+    {
+        std::lock_guard lock(factsMutex);
+        F().openedUrls.emplace_back(url);
+    }
+    Debug::Log("Device: open URL " + std::string(url));
+}
+std::vector<std::string> Device::OpenedUrls() {
+    return Read(&Facts::openedUrls);
+}
+void Device::Vibrate() {
+    std::lock_guard lock(factsMutex);
+    ++F().vibrations;
+}
+int Device::VibrationCount() {
+    return Read(&Facts::vibrations);
+}
+void Device::SetClipboard(std::string text) {
+    Write(&Facts::clipboard, std::move(text));
+}
+std::string Device::Clipboard() {
+    return Read(&Facts::clipboard);
+}
+
+void Device::ResetForTests() {
+    std::lock_guard lock(factsMutex);
+    F() = Facts{};
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Extensions[] = {"", ".txt", ".json", ".csv", ".bytes"};
+
+struct State {
+    std::mutex mutex;
+    fs::path root;
+    std::map<std::string, std::shared_ptr<TextAsset>, std::less<>> cache;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// weakly_canonical keeps a trailing separator as an empty last element; drop it so
+// component-wise comparison sees "/a/b/" and "/a/b" alike.
+fs::path Canonical(const fs::path& path, std::error_code& ec) {
+    fs::path result = fs::weakly_canonical(path, ec);
+    if (!ec && !result.has_filename() && result.has_parent_path() && result != result.root_path())
+        result = result.parent_path();
+    return result;
+}
+
+bool IsInside(const fs::path& root, const fs::path& path) {
+    auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return r == root.end();
+}
+
+void Refuse(std::string_view path, std::string_view why) {
+    Debug::LogError("Resources: refused path \"" + std::string(path) + "\" (" + std::string(why) + ")");
+}
+
+// The lexical checks, before touching the file system.
+bool IsAcceptable(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        Refuse("<contains NUL>", "NUL byte");
+        return false;
+    }
+    if (!path.empty() && path.front() == '/') {
+        Refuse(path, "absolute");
+        return false;
+    }
+    for (const auto& part : fs::path(path)) {
+        if (part == "..") {
+            Refuse(path, "leaves the content folder");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where `path` (plus `extension`) lands once symlinks are resolved; nullopt, logged, when
+// that is outside the root.
+std::optional<fs::path> Resolve(const fs::path& root, std::string_view path, std::string_view extension) {
+    std::error_code ec;
+    fs::path canonicalRoot = Canonical(root, ec);
+    if (ec) {
+        Debug::LogError("Resources: content root " + root.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    fs::path target = root / fs::path(path);
+    target += extension;
+    fs::path resolved = Canonical(target, ec);
+    if (ec) {
+        Debug::LogError("Resources: " + target.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    if (!IsInside(canonicalRoot, resolved)) {
+        Refuse(path, "resolves outside the content folder");
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+enum class Found { File, Missing, Refused };
+
+// Tries the exact name, then each extension; the first regular file wins.
+Found FindFile(const fs::path& root, std::string_view path, fs::path& file) {
+    if (!IsAcceptable(path)) return Found::Refused;
+    // No name to put an extension on: "" or "Folder/" would otherwise find "Folder/.txt".
+    if (root.empty() || path.empty() || path.back() == '/') return Found::Missing;
+    for (auto extension : Extensions) {
+        auto resolved = Resolve(root, path, extension);
+        if (!resolved) return Found::Refused;
+        std::error_code ec;
+        if (fs::is_regular_file(*resolved, ec)) {
+            file = *resolved;
+            return Found::File;
+        }
+    }
+    return Found::Missing;
+}
+
+std::string LastComponent(std::string_view path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+void Resources::SetContentRoot(const fs::path& root) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.root = root;
+    s.cache.clear();
+}
+
+fs::path Resources::ContentRoot() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.root;
+}
+
+std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    fs::path file;
+    if (FindFile(s.root, path, file) != Found::File) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    if (!in && !in.eof()) {
+        Debug::LogError("Resources: could not read " + file.string());
+        return nullptr;
+    }
+    auto asset = std::make_shared<TextAsset>(TextAsset{LastComponent(path), std::move(text)});
+    s.cache.emplace(std::string(path), asset);
+    return asset;
+}
+
+bool Resources::Exists(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    fs::path file;
+    switch (FindFile(s.root, path, file)) {
+        case Found::File:
+            return true;
+        case Found::Refused:
+            return false;
+        case Found::Missing:
+            break;
+    }
+    if (s.root.empty()) return false;
+    auto folder = Resolve(s.root, path, "");
+    std::error_code ec;
+    return folder && fs::is_directory(*folder, ec);
+}
+
+std::vector<std::string> Resources::ListFolder(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (s.root.empty() || !IsAcceptable(path)) return {};
+    auto folder = Resolve(s.root, path, "");
+    if (!folder) return {};
+    std::error_code ec;
+    fs::path canonicalRoot = Canonical(s.root, ec);
+    std::set<std::string> names;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& entry = it->path();
+        std::string name = entry.filename().string();
+        std::error_code entryEc;
+        if (name.empty() || name.front() == '.' || !fs::is_regular_file(entry, entryEc)) continue;
+        // A symlink escaping the root is not listed: LoadText would refuse it.
+        fs::path resolved = Canonical(entry, entryEc);
+        if (entryEc || !IsInside(canonicalRoot, resolved)) continue;
+        names.insert(entry.stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+void Resources::UnloadUnusedAssets() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+}
+
+}  // namespace engine

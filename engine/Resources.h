@@ -1,0 +1,35 @@
+#pragma once
+// The content folder and loading from it. Paths are relative to the content root, use '/'
+// and usually leave out the extension: "Localization/fr" finds the exact name first, then
+// "fr.txt", "fr.json", "fr.csv", "fr.bytes". A path never leaves the content folder:
+// absolute paths, ".." components, NUL bytes and symlinks that resolve outside the root
+// are refused with an error line (missing files are not errors). Loaded text assets are
+// cached by path until UnloadUnusedAssets or a new root.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/TextAsset.h"
+
+namespace engine {
+
+class Resources {
+public:
+    static void SetContentRoot(const std::filesystem::path& root);
+    static std::filesystem::path ContentRoot();
+
+    // nullptr when absent or refused.
+    static std::shared_ptr<TextAsset> LoadText(std::string_view path);
+    // A loadable file (as LoadText finds it) or a folder.
+    static bool Exists(std::string_view path);
+    // Names without extension of the files in a content folder, sorted, each once;
+    // hidden files and entries resolving outside the root are left out.
+    static std::vector<std::string> ListFolder(std::string_view path);
+
+    // Drops the cache; assets still held elsewhere stay valid.
+    static void UnloadUnusedAssets();
+};
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/DataFolder.h"
+#include "engine/Device.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/ProtectedStorage.h"
+#include "support/TempDir.h"
+
+using engine::DataFolder;
+namespace fs = std::filesystem;
+using Clock = std::chrono::system_clock;
+
+namespace {
+
+// Restores an environment variable when it goes away.
+class EnvVar {
+public:
+    explicit EnvVar(const char* name) : _name(name) {
+        if (const char* value = std::getenv(name)) _saved = value;
+    }
+    ~EnvVar() {
+        if (_saved)
+            ::setenv(_name, _saved->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+    void Set(const char* value) {
+        if (value)
+            ::setenv(_name, value, 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _saved;
+};
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::PlayerPrefs::SetDataFolder({});
+        engine::ProtectedStorage::SetDataFolder({});
+        engine::Device::ResetForTests();
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeThenHome) {
+    EnvVar xdg("XDG_DATA_HOME"), home("HOME");
+    home.Set("/home/player");
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/data/xdg/quendal"},
+        {nullptr, "/home/player/.local/share/quendal"},
+        {"", "/home/player/.local/share/quendal"},
+        {"relative/xdg", "/home/player/.local/share/quendal"},  // relative ones are ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "unset");
+        xdg.Set(c.xdg);
+        EXPECT_EQ(DataFolder::Default(), fs::path(c.expected));
+    }
+}
+
+TEST_F(DataFolderTest, SetCreatesTheFolderAndPointsTheStoresAtIt) {
+    const fs::path folder = dir / "deep/data";
+    ASSERT_TRUE(DataFolder::Set(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(DataFolder::Get(), folder);
+
+    engine::PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    ASSERT_TRUE(engine::ProtectedStorage::Set("token", "t"));
+    const std::string id = engine::Device::DeviceUniqueIdentifier();
+    EXPECT_TRUE(fs::exists(folder / engine::PlayerPrefs::FileName));
+    EXPECT_TRUE(fs::exists(folder / engine::ProtectedStorage::FileName));
+    EXPECT_EQ(dir.Read("deep/data/device-id"), id + "\n");
+}
+
+TEST_F(DataFolderTest, UnusablePathIsRefusedAndChangesNothing) {
+    ASSERT_TRUE(DataFolder::Set(dir / "good"));
+    const fs::path file = dir.Write("a-file", "");
+    engine::LogCapture log;
+    EXPECT_FALSE(DataFolder::Set(file));
+    EXPECT_FALSE(DataFolder::Set(file / "below"));
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2u);
+    EXPECT_EQ(DataFolder::Get(), dir / "good");
+    EXPECT_EQ(engine::PlayerPrefs::DataFolder(), dir / "good");
+}
+
+TEST_F(DataFolderTest, CreationTimeIsRecordedOnceAndKept) {
+    const auto before = std::chrono::floor<std::chrono::milliseconds>(Clock::now());
+    ASSERT_TRUE(DataFolder::Set(dir / "new"));
+    const auto created = DataFolder::CreationTime();
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, Clock::now());
+
+    // Touching the folder does not move it; setting it again reads the record.
+    dir.Write("new/other", "");
+    ASSERT_TRUE(DataFolder::Set(dir / "elsewhere"));
+    ASSERT_TRUE(DataFolder::Set(dir / "new"));
+    EXPECT_EQ(DataFolder::CreationTime(), created);
+}
+
+TEST_F(DataFolderTest, CreationTimeComesFromAnExistingRecord) {
+    dir.Write("old/created", "1500000000123\n");
+    ASSERT_TRUE(DataFolder::Set(dir / "old"));
+    EXPECT_EQ(DataFolder::CreationTime(), Clock::time_point(std::chrono::milliseconds(1500000000123)));
+}
+
+}  // namespace

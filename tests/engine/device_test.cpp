@@ -1,0 +1,110 @@
+#include "engine/Device.h"
+
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include "engine/Log.h"
+#include "support/TempDir.h"
+
+using engine::Device;
+using engine::Rect;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { Device::ResetForTests(); }
+    void TearDown() override { Device::ResetForTests(); }
+};
+
+bool IsHexId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST_F(DeviceTest, ResetRestoresEveryDefault) {
+    engine::LogCapture quiet;
+    Device::SetSystemLanguage("French");
+    Device::SetDeviceModel("Phone");
+    Device::SetOperatingSystem("Other");
+    Device::SetDeviceUniqueIdentifier("fixed");
+    Device::SetScreenSize(640, 480);
+    Device::SetSafeArea({1, 2, 3, 4});
+    Device::SetDpi(160);
+    Device::OpenURL("https://example.org");
+    Device::Vibrate();
+    Device::SetClipboard("copied");
+
+    Device::ResetForTests();
+    utsname info{};
+    ASSERT_EQ(::uname(&info), 0);
+    EXPECT_EQ(Device::SystemLanguage(), "English");
+    EXPECT_EQ(Device::DeviceModel(), "Linux PC");
+    EXPECT_EQ(Device::OperatingSystem().rfind(std::string(info.sysname) + " " + info.release, 0), 0u);
+    EXPECT_NE(Device::DeviceUniqueIdentifier(), "fixed");
+    EXPECT_EQ(Device::Width(), 1080);
+    EXPECT_EQ(Device::Height(), 1920);
+    EXPECT_EQ(Device::SafeArea(), (Rect{0, 0, 1080, 1920}));
+    EXPECT_EQ(Device::Dpi(), 420.0f);
+    EXPECT_TRUE(Device::OpenedUrls().empty());
+    EXPECT_EQ(Device::VibrationCount(), 0);
+    EXPECT_EQ(Device::Clipboard(), "");
+}
+
+TEST_F(DeviceTest, SafeAreaFollowsTheScreenUntilSet) {
+    Device::SetScreenSize(750, 1334);
+    EXPECT_EQ(Device::SafeArea(), (Rect{0, 0, 750, 1334}));
+    Device::SetSafeArea({0, 34, 750, 1256});
+    Device::SetScreenSize(800, 1400);
+    EXPECT_EQ(Device::SafeArea(), (Rect{0, 34, 750, 1256}));
+}
+
+TEST_F(DeviceTest, IdentifierIsStablePerDataFolder) {
+    testsupport::TempDir one, two;
+    Device::SetDataFolder(one.Path());
+    const std::string id = Device::DeviceUniqueIdentifier();
+    EXPECT_TRUE(IsHexId(id)) << id;
+    EXPECT_EQ(Device::DeviceUniqueIdentifier(), id);
+
+    // A later run with the same folder reads the same identifier back.
+    Device::ResetForTests();
+    Device::SetDataFolder(one.Path());
+    EXPECT_EQ(Device::DeviceUniqueIdentifier(), id);
+
+    Device::SetDataFolder(two.Path());
+    const std::string other = Device::DeviceUniqueIdentifier();
+    EXPECT_TRUE(IsHexId(other));
+    EXPECT_NE(other, id);
+}
+
+TEST_F(DeviceTest, DamagedIdentifierFileIsReplaced) {
+    testsupport::TempDir dir;
+    dir.Write(Device::IdFileName, "not an id\n");
+    Device::SetDataFolder(dir.Path());
+    engine::LogCapture log;
+    const std::string id = Device::DeviceUniqueIdentifier();
+    EXPECT_TRUE(IsHexId(id)) << id;
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+    EXPECT_EQ(dir.Read(Device::IdFileName), id + "\n");
+}
+
+TEST_F(DeviceTest, IdentifierWithoutFolderLastsTheRun) {
+    const std::string id = Device::DeviceUniqueIdentifier();
+    EXPECT_TRUE(IsHexId(id));
+    EXPECT_EQ(Device::DeviceUniqueIdentifier(), id);
+}
+
+TEST_F(DeviceTest, ActionsAreRecorded) {
+    engine::LogCapture log;
+    Device::OpenURL("https://example.org/a");
+    Device::OpenURL("mailto:someone@example.org");
+    Device::Vibrate();
+    Device::Vibrate();
+    Device::SetClipboard("code 1234");
+    EXPECT_EQ(Device::OpenedUrls(),
+              (std::vector<std::string>{"https://example.org/a", "mailto:someone@example.org"}));
+    EXPECT_TRUE(log.Contains("https://example.org/a"));
+    EXPECT_EQ(Device::VibrationCount(), 2);
+    EXPECT_EQ(Device::Clipboard(), "code 1234");
+}
+
+}  // namespace
