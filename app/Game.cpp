@@ -10,7 +10,6 @@
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
@@ -52,23 +51,23 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     for (;;) {
+        engine::Engine::RunFrame();
+        presenter.Present();
+        if (engine::Application::QuitRequested()) break;
+        if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
+        // One line a frame, taken after the frame has shown its result.
         if (auto line = reader.Poll()) {
             if (!presenter.Handle(*line)) break;
         } else if (reader.Ended()) {
             break;
         }
-        engine::Engine::RunFrame();
-        presenter.Present();
-        if (engine::Application::QuitRequested()) break;
-        if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
         int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
         next += std::chrono::nanoseconds(1'000'000'000LL / fps);
         auto now = Clock::now();
         if (next < now) next = now;  // fell behind: do not try to catch up
         std::this_thread::sleep_until(next);
     }
-    engine::Application::Quit();
-    engine::PlayerPrefs::Save();
+    engine::Application::Quit();  // quit hooks, then stored settings saved
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void Application::Quit() {
     _quitRequested = true;
     Broadcast([](Behaviour* b) { b->OnApplicationQuit(); });
     quitting.Invoke();
+    if (!PlayerPrefs::DataFolder().empty()) PlayerPrefs::Save();
 }
 
 void Application::SetPaused(bool paused) {

@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/WebRequest.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ void Engine::RunFrame() {
     ForEachBehaviour([](Behaviour* b) {
         if (b->_started && b->isActiveAndEnabled()) b->Update();
     });
+    WebRequest::PollAll();
     Scheduler::RunPhase(Scheduler::Phase::Main);
     ForEachBehaviour([](Behaviour* b) {
         if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();

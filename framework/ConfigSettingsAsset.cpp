@@ -48,6 +48,7 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "iapPromo", s->iapPromo);
     Read(data, "iapPromoFactor", s->iapPromoFactor);
     Read(data, "languages", s->languages);
+    Read(data, "cryptoKey", s->cryptoKey);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);

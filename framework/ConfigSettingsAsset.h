@@ -79,6 +79,8 @@ public:
     bool iapPromo = false;
     float iapPromoFactor = 2;
     std::vector<std::string> languages;
+    // The request-signing constant shared with the game server (30 printable ASCII characters).
+    std::string cryptoKey;
     SplashScreenCreditsAsset splashscreenCredits;
 
 #define QUENDAL_DECLARE_URL(name, value) std::string name = value;

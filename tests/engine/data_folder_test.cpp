@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using engine::DataFolder;
 namespace fs = std::filesystem;

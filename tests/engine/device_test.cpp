@@ -4,7 +4,7 @@
 #include <sys/utsname.h>
 
 #include "engine/Log.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using engine::Device;
 using engine::Rect;

@@ -9,7 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using engine::PlayerPrefs;
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using engine::ProtectedStorage;
 namespace fs = std::filesystem;

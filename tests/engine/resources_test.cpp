@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 using engine::Resources;
 namespace fs = std::filesystem;

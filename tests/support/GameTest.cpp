@@ -9,6 +9,7 @@ void GameTest::SetUp() {
     EngineTest::SetUp();
     settings = std::make_shared<ConfigSettingsAsset>();
     settings->bundleVersion = "1.2";
+    settings->cryptoKey = "test-signing-constant-30-chars";
     ConfigSettings::OnInitEvent.Clear();
     std::weak_ptr<ConfigSettingsAsset> weak = settings;
     engine::Prefab::Register("ConfigSettings", [this](engine::Transform* parent) {

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TempDir.h"
+#include "app/Game.h"
+#include "app/TerminalPresenter.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+
+namespace {
+std::string Content() { return std::string(QUENDAL_SOURCE_DIR) + "/content"; }
+
+struct Run {
+    int code;
+    std::string out;
+};
+Run Play(const std::string& input, const std::string& content, const std::string& data, int64_t frames = -1) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    quendal::PlayOptions options{data, content, frames};
+    int code = quendal::Play(options, in, out);
+    engine::Engine::Reset();
+    return {code, out.str()};
+}
+}  // namespace
+
+TEST(Play, QuitsOnQOrEndOfInputThroughTheQuitPath) {
+    testsupport::TempDir data;
+    auto r = Play("q\n", Content(), data.Path().string());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(engine::Application::QuitRequested());
+    EXPECT_NE(r.out.find("Loading Config from server"), std::string::npos) << r.out;
+    r = Play("", Content(), data.Path().string());
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(Play, FramesOptionEndsByItself) {
+    testsupport::TempDir data;
+    // A line that never ends the run: the frame count does.
+    auto r = Play("b\nb\nb\nb\nb\nb\nb\nb\n", Content(), data.Path().string(), 3);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(engine::Time::frameCount, 0) << "engine reset after the run";
+}
+
+TEST(Play, MissingContentOrSettingsIsOneClearLineAndExitCode2) {
+    testsupport::TempDir data;
+    auto r = Play("", "/nonexistent-content", data.Path().string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "quendal: content folder not found: /nonexistent-content\n");
+    testsupport::TempDir empty;
+    r = Play("", empty.Path().string(), data.Path().string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("packaged settings"), std::string::npos);
+}
+
+TEST(Play, InputLinesMapToActions) {
+    using P = quendal::TerminalPresenter;
+    using A = P::Action;
+    struct Case {
+        std::string line;
+        A action;
+        int button;
+    };
+    const Case cases[] = {{"", A::Tap, 0},     {"  ", A::Tap, 0},       {"q", A::Quit, 0},
+                          {"b", A::Back, 0},   {"2", A::Button, 2},     {"12", A::Button, 12},
+                          {"Mira", A::Text, 0}, {"2 cats", A::Text, 0}, {"q!", A::Text, 0}};
+    for (const auto& c : cases) {
+        auto cmd = P::Parse(c.line);
+        EXPECT_EQ(cmd.action, c.action) << c.line;
+        EXPECT_EQ(cmd.button, c.button) << c.line;
+    }
+    EXPECT_EQ(P::Parse("Mira").text, "Mira");
+}
