@@ -1,0 +1,81 @@
+#pragma once
+// Shared helpers: text (diacritics, key-and-text tables, name initials), scroll positions, the
+// clipboard, an angle and the position shake. Texts are UTF-8; Unicode work goes through ICU.
+// Lengths and cuts count UTF-16 units and never split a surrogate pair.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/TextAsset.h"
+#include "engine/Transform.h"
+
+class ExtensionMethods {
+public:
+    using LocalizationDictionary = std::unordered_map<std::string, std::string>;
+
+    // Empty or white-space text comes back unchanged; otherwise NFD, non-spacing marks dropped, NFC.
+    static std::string RemoveDiacritics(const std::string& text);
+
+    // The lines of the text (ends: "\n", "\r\n", "\r"; not kept), each literal backslash-n made a
+    // line break.
+    static std::vector<std::string> TextAssetToList(const engine::TextAsset& asset);
+    static std::vector<std::string> TextAssetToList(const std::shared_ptr<engine::TextAsset>& asset);
+
+    // Key-and-text table: each line split at its first ";" (nothing trimmed, later ";" kept in the
+    // text); lines without ";" or with an empty key are skipped. A key met twice fails the whole
+    // table: no value, and `duplicateKey` (when given) receives the key.
+    static std::optional<LocalizationDictionary> ToLocalizationDictionary(
+        const engine::TextAsset& asset, std::string* duplicateKey = nullptr);
+    static std::optional<LocalizationDictionary> ToLocalizationDictionary(
+        const std::shared_ptr<engine::TextAsset>& asset, std::string* duplicateKey = nullptr);
+
+    // Up to two upper-case initials: "Mary Ann Smith" gives "MS", "jean-marc pascal jr." gives "JP".
+    static std::string ExtractInitialsFromName(const std::string& name);
+
+    // The normalized scroll position (0..1) that brings a child of a scroll view's content into
+    // view, from the content's and the child's positions in the scroll view's own local space
+    // (pending layout already applied) and the content's size along the axis. Moved 0.1 toward
+    // the nearer end, clamped. Content without size gives the start of the axis (top, left).
+    static float GetVerticalNormalizedPositionToBringChildIntoView(engine::Vector2 contentPosition,
+                                                                   engine::Vector2 childPosition,
+                                                                   float contentHeight);
+    static float GetHorizontalNormalizedPositionToBringChildIntoView(engine::Vector2 contentPosition,
+                                                                     engine::Vector2 childPosition,
+                                                                     float contentWidth);
+
+    static void CopyToClipboard(std::string s);
+
+    // Degrees in [0, 360): the z angle of the rotation turning (0, 1, 0) onto `to` - `from`.
+    static float Angle360(engine::Vector3 from, engine::Vector3 to);
+
+    // Shakes the transform's local position on the shared routine host, puts it back, then calls
+    // back. A transform already shaking is refused at once and that request never calls back.
+    static void Shake(engine::Transform* transform, int cycleCount, float intensity, float speed,
+                      float decreaseFactor, std::function<void()> callback = {});
+
+    // A position that a shake moves: read and written each frame while `owner` lives (a UI
+    // rectangle's anchored 3D position, for one).
+    struct ShakePosition {
+        engine::Ref<engine::Object> owner;
+        std::function<engine::Vector3()> get;
+        std::function<void(engine::Vector3)> set;
+    };
+    // The same shake on any position; shakes of one position may run together.
+    static void Shake(ShakePosition target, int cycleCount, float intensity, float speed,
+                      float decreaseFactor, std::function<void()> callback = {});
+
+    // Transforms whose shake runs, held by identity (a Ref never matches a later object at the
+    // same address). A shake whose routine host was lost stays listed.
+    static std::vector<engine::Ref<engine::Transform>> _shakeTrList;
+
+private:
+    static engine::Routine ShakeRoutine(ShakePosition target, bool listed, int cycleCount, float intensity,
+                                        float speed, float decreaseFactor, std::function<void()> callback);
+};

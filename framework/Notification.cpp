@@ -1,0 +1,3 @@
+#include "framework/Notification.h"
+
+Notification::Notification(std::string name) : _name(name.empty() ? "default" : std::move(name)) {}
