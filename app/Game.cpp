@@ -13,6 +13,10 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "framework/MyPlayerPrefs.h"
+#include "framework/TextCase.h"
+#include "framework/i18n.h"
 #include "scenes/Scenes.h"
 
 namespace quendal {
@@ -32,12 +36,17 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         return Fail(out, "content folder not found: " + options.contentDir);
     fs::path data = options.dataDir.empty() ? engine::DataFolder::Default() : fs::path(options.dataDir);
     if (!engine::DataFolder::Set(data)) return Fail(out, "cannot use the data folder " + data.string());
+    std::string lang = ToUpperText(options.lang);
+    if (!lang.empty() && i18n::ConvertLanguageStringToLanguageCode(lang) != lang)
+        return Fail(out, "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)");
 
     engine::Engine::Reset();
     engine::Application::Reset();
     engine::Engine::UseClock(std::make_unique<engine::RealClock>());
     engine::Resources::SetContentRoot(options.contentDir);
     scenes::RegisterAll();
+    i18n::Instance.reset();  // a run starts without a language, as a new process does
+    if (!lang.empty()) MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, lang);
     if (!engine::Resources::Exists(scenes::kPackagedSettings))
         return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
                              options.contentDir);
@@ -47,6 +56,9 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
     if (!ConfigSettings::Instance()) return Fail(out, "the packaged settings could not be read");
+    // The home screen's title and play label, in the interface language.
+    std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
+    out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();

@@ -10,6 +10,7 @@ struct PlayOptions {
     std::string dataDir;     // stored settings; default under the user's data folder
     std::string contentDir;  // the game's resource folder
     int64_t frames = -1;     // run this many frames, then quit (-1: until quit or end of input)
+    std::string lang = "";   // interface language stored before boot ("FR", "EN", ...); empty: as stored
 };
 
 // Returns the process exit code: 0 after a normal quit, 2 when the game cannot start.

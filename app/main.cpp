@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     play->add_option("--data", options.dataDir, "Folder of the stored settings (default: the user's data folder)");
     play->add_option("--content", options.contentDir, "The game's content folder")->capture_default_str();
     play->add_option("--frames", options.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    play->add_option("--lang", options.lang,
+                     "Interface language, kept for later runs: FR, EN, ES, IT, DE, PT, PL or RU");
 
     CLI11_PARSE(cli, argc, argv);
     if (play->parsed()) return quendal::Play(options, std::cin, std::cout);

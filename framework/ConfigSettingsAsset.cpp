@@ -1,7 +1,14 @@
 #include "framework/ConfigSettingsAsset.h"
 
+#include <cctype>
+#include <charconv>
+#include <locale>
+
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "framework/ConsoleLog.h"
+#include "framework/MyPlayerPrefs.h"
+#include "framework/ReplyText.h"
 
 namespace {
 template <class T>
@@ -49,6 +56,7 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "iapPromoFactor", s->iapPromoFactor);
     Read(data, "languages", s->languages);
     Read(data, "cryptoKey", s->cryptoKey);
+    Read(data, "storePageUrl", s->storePageUrl);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);
@@ -65,4 +73,173 @@ void ConfigSettingsAsset::Init(std::function<void()> callback) {
     // The request goes through the game-server client once it exists; until then the
     // editor values stay in force, as after a failed request.
     if (callback) callback();
+}
+
+namespace {
+constexpr const char* kClass = "ConfigSettingsAsset";
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// "true" or "false" in any letter case, blanks around allowed; nothing else is a boolean.
+std::optional<bool> ParseBoolean(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    if (EqualsNoCase(text, "true")) return true;
+    if (EqualsNoCase(text, "false")) return false;
+    return std::nullopt;
+}
+
+// An optional sign and decimal digits, within 64 bits.
+std::optional<int64_t> ParseWholeNumber(std::string_view text) {
+    size_t digitsFrom = (!text.empty() && (text.front() == '+' || text.front() == '-')) ? 1 : 0;
+    if (digitsFrom == text.size()) return std::nullopt;
+    for (size_t i = digitsFrom; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no plus sign
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A decimal number in the device's number format: sign, digits with the format's group
+// separators, the format's decimal separator, an exponent.
+std::optional<float> ParseDecimalNumber(std::string_view text) {
+    const auto& punct = std::use_facet<std::numpunct<char>>(std::locale());
+    const char decimal = punct.decimal_point();
+    const char group = punct.thousands_sep();
+    std::string plain;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') plain += '-';
+        ++i;
+    }
+    size_t mantissaDigits = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            plain += c;
+            ++mantissaDigits;
+        } else if (c == group && c != decimal && mantissaDigits > 0) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (i < text.size() && text[i] == decimal) {
+        plain += '.';
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            plain += text[i];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        size_t expDigits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) plain += text[i];
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    float value = 0;
+    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (ec != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+    return value;
+}
+
+// A base address every request path is appended to: http or https, a server, no query,
+// fragment or blanks, and a final "/".
+bool IsBaseAddress(std::string_view text, bool& secure) {
+    size_t rest;
+    if (StartsWithNoCase(text, "https://")) {
+        secure = true;
+        rest = 8;
+    } else if (StartsWithNoCase(text, "http://")) {
+        secure = false;
+        rest = 7;
+    } else {
+        return false;
+    }
+    if (text.size() <= rest || text.back() != '/') return false;
+    if (text[rest] == '/') return false;  // no server
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '?' || c == '#') return false;
+    return true;
+}
+}  // namespace
+
+void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
+    if (auto v = ReplyText(reply, "host")) {
+        bool secure = false;
+        if (!IsBaseAddress(*v, secure)) {
+            if (ConsoleLog::EnableWarningLogs())
+                engine::Debug::LogWarning(ConsoleLog::LogFormat(kClass, "Server host is no base address, ignored", *v));
+        } else if (!secure && StartsWithNoCase(host, "https://")) {
+            if (ConsoleLog::EnableWarningLogs())
+                engine::Debug::LogWarning(ConsoleLog::LogFormat(kClass, "Server host is not secure, ignored", *v));
+        } else {
+            host = *v;
+        }
+    }
+    if (auto v = ReplyText(reply, "appName")) appName = *v;
+    if (auto v = ReplyText(reply, "appDisplayName")) appDisplayName = *v;
+    hdkt = ReplyText(reply, "hdkt").value_or("hdkt");
+
+    auto boolean = [&reply](const char* key) -> std::optional<bool> {
+        auto v = ReplyText(reply, key);
+        return v ? ParseBoolean(*v) : std::nullopt;
+    };
+    if (auto b = boolean("noHDKT")) varnokHDKTEnabled = !*b;
+    if (auto b = boolean("noFX")) useFX = !*b;
+    if (auto b = boolean("legacyChars")) useHighlightCharacters = !*b;
+    if (auto b = boolean("noLooks")) useLooks = !*b;
+    useMinigame = boolean("minigame").value_or(false);
+    iapPromo = boolean("iapPromo").value_or(false);
+
+    auto promoFactor = ReplyText(reply, "iapPromoFactor");
+    iapPromoFactor = (promoFactor ? ParseDecimalNumber(*promoFactor) : std::nullopt).value_or(2.0f);
+    auto start = ReplyText(reply, "maintenanceStart");
+    maintenanceStartTimeStamp = (start ? ParseWholeNumber(*start) : std::nullopt).value_or(-1);
+    auto end = ReplyText(reply, "maintenanceEnd");
+    maintenanceEndTimeStamp = (end ? ParseWholeNumber(*end) : std::nullopt).value_or(-1);
+
+    if (auto v = ReplyText(reply, "lang")) {
+        languages.clear();
+        size_t from = 0;
+        for (;;) {
+            size_t comma = v->find(',', from);
+            languages.push_back(v->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+}
+
+void ConfigSettingsAsset::SwitchToPROD() {
+    testBuild = false;
+    SwitchEnvironment();
+}
+
+void ConfigSettingsAsset::SwitchToTest() {
+    testBuild = true;
+    SwitchEnvironment();
+}
+
+void ConfigSettingsAsset::SwitchEnvironment() {
+    MyPlayerPrefs::DeleteAll();
+    engine::SceneManager::LoadScene("Accueil_GDPR");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     // The request-signing constant shared with the game server (30 printable ASCII characters).
     std::string cryptoKey;
     SplashScreenCreditsAsset splashscreenCredits;
+    // The store's page of an application, completed by the application identifier.
+    std::string storePageUrl = "https://store.quendal.example/details?id=";
 
 #define QUENDAL_DECLARE_URL(name, value) std::string name = value;
     QUENDAL_CONFIG_URL_FIELDS(QUENDAL_DECLARE_URL)
@@ -94,10 +97,27 @@ public:
     const std::vector<std::string>& Languages() const { return languages; }
     bool AdsEnabled() const { return !testBuild; }
 
+    // Override hooks of the device, Facebook and Apple identifiers; none in this build.
+    std::optional<std::string> CustomID() const { return std::nullopt; }
+    std::optional<std::string> CustomFacebookID() const { return std::nullopt; }
+    std::optional<std::string> CustomAppleID() const { return std::nullopt; }
+
     // Reads the packaged settings data: every field present overrides its default; unknown
     // keys and values of the wrong kind are ignored.
     static std::shared_ptr<ConfigSettingsAsset> FromJson(const nlohmann::ordered_json& data);
 
     // The server configuration request; the callback follows in every outcome.
     void Init(std::function<void()> callback);
+
+    // Applies a server configuration reply. Some keys change their setting only when present;
+    // "hdkt", "minigame", "iapPromo", "iapPromoFactor" and the maintenance times fall back to
+    // fixed values when absent, so every reply restates them.
+    void SetValues(const nlohmann::ordered_json& reply);
+
+    // Debug switches of the environment: every stored preference goes, the home scene reloads.
+    void SwitchToPROD();
+    void SwitchToTest();
+
+private:
+    void SwitchEnvironment();
 };

@@ -73,3 +73,26 @@ TEST(Play, InputLinesMapToActions) {
     }
     EXPECT_EQ(P::Parse("Mira").text, "Mira");
 }
+
+TEST(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
+    testsupport::TempDir data;
+    auto run = [&](const std::string& lang) {
+        std::istringstream in("q\n");
+        std::ostringstream out;
+        quendal::PlayOptions options{data.Path().string(), Content(), -1, lang};
+        int code = quendal::Play(options, in, out);
+        engine::Engine::Reset();
+        return ::Run{code, out.str()};
+    };
+    auto fr = run("FR");
+    EXPECT_EQ(fr.code, 0);
+    EXPECT_NE(fr.out.find("Quendal - Jouer\n"), std::string::npos) << fr.out;
+    EXPECT_NE(fr.out.find("Saved lang FR"), std::string::npos);
+    auto en = run("en");
+    EXPECT_NE(en.out.find("Quendal - Play\n"), std::string::npos) << en.out;
+    auto kept = run("");
+    EXPECT_NE(kept.out.find("Quendal - Play\n"), std::string::npos) << "the choice is stored for later runs";
+    auto bad = run("xx");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.out.find("unknown language xx"), std::string::npos);
+}
