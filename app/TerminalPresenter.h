@@ -6,8 +6,23 @@
 //   b            the back key
 //   q            quit
 //   other text   fills the shown input field and submits it
+//
+// A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
+// presenter. What it shows of a screen is read from the widgets below its object: the visible
+// text of its rich-text labels (tags stripped, transparent text left out) and its buttons with
+// their labels, numbered across all shown screens in drawing order (canvas sorting order, then
+// the object tree). A hidden KorvUI hides everything below it; a canvas group at alpha 0
+// inside a screen hides its part (the screen's own fading group does not). A screen is printed
+// when it appears or its view changes, and a line says when it closes.
+#include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
 
 namespace quendal {
 
@@ -20,10 +35,25 @@ public:
         std::string text;
     };
 
+    // One shown screen as the terminal draws it.
+    struct ScreenView {
+        uint64_t id = 0;
+        std::string name;
+        std::vector<std::string> lines;
+        std::vector<engine::Ref<engine::Button>> buttons;
+        std::vector<std::string> buttonLabels;
+        int firstButton = 1;  // number of its first button
+        engine::Ref<engine::InputField> input;
+        std::string Render() const;
+        bool Empty() const { return lines.empty() && buttons.empty() && !input; }
+    };
+
     explicit TerminalPresenter(std::ostream& out, bool showLog = true);
     ~TerminalPresenter();
 
     static Command Parse(const std::string& line);
+    // The shown screens now, in drawing order, with their buttons numbered.
+    static std::vector<ScreenView> Collect();
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
@@ -31,8 +61,13 @@ public:
     void Present();
 
 private:
+    struct Printed {
+        std::string name;
+        std::string block;
+    };
     std::ostream& _out;
     bool _showLog;
+    std::map<uint64_t, Printed> _printed;
 };
 
 }  // namespace quendal

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
+#include "scenes/GlobalPopups.h"
 
 namespace scenes {
 
@@ -29,8 +30,8 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     return go;
 }
 
-void BuildHome(engine::Scene&) {}
-void BuildStory(engine::Scene&) {}
+void BuildHome(engine::Scene& scene) { BuildGlobalPopups(scene); }
+void BuildStory(engine::Scene& scene) { BuildGlobalPopups(scene); }
 }  // namespace
 
 void RegisterAll() {

@@ -1,0 +1,39 @@
+#include "engine/RectTransform.h"
+
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* t = transform();
+    Transform* p = t ? t->parent() : nullptr;
+    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+namespace {
+Vector2 ParentSize(const RectTransform& r) {
+    if (RectTransform* p = r.parentRect()) {
+        Rect pr = p->rect();
+        return {pr.width, pr.height};
+    }
+    return {static_cast<float>(Device::Width()), static_cast<float>(Device::Height())};
+}
+}  // namespace
+
+Rect RectTransform::rect() const {
+    Vector2 parent = ParentSize(*this);
+    float w = parent.x * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+    float h = parent.y * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Vector2 parent = ParentSize(*this);
+    if (axis == Axis::Horizontal)
+        sizeDelta.x = size - parent.x * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - parent.y * (anchorMax.y - anchorMin.y);
+}
+
+}  // namespace engine

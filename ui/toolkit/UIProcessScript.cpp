@@ -1,0 +1,5 @@
+#include "ui/toolkit/UIProcessScript.h"
+
+void UIProcessScript::OnEnable() {
+    if (_launchOnEnabled) LaunchProcess();
+}
