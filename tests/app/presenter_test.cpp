@@ -82,7 +82,7 @@ TEST_F(Presenter, ShowsVisibleTextsAndNumbersButtonsAcrossScreens) {
     std::string shown = Frame();
     EXPECT_EQ(shown,
               "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n"
-              "== UI_Confirm ==\nLeave?\n  [3] OUI\n  [4] NON\n");
+              "== UI_Confirm ==\nLeave?\n  [3] Yes\n  [4] No\n");
     EXPECT_EQ(Input("2"), "");
     EXPECT_EQ(pressed, 2);
     EXPECT_EQ(Input("9"), "(no button 9)\n");
@@ -119,7 +119,7 @@ TEST(PlayPopups, BackKeyOnTheEmptyStackAsksToQuitAndIsAnsweredByNumber) {
     const std::string shown = out.str();
     engine::Engine::Reset();
     EXPECT_EQ(code, 0);
-    const std::string question = "== UI_Confirm ==\nQUITTER_JEU\n  [1] OUI\n  [2] NON\n";
+    const std::string question = "== UI_Confirm ==\nQuit the game?\n  [1] Yes\n  [2] No\n";
     const size_t first = shown.find(question);
     ASSERT_NE(first, std::string::npos) << shown;
     const size_t closed = shown.find("(UI_Confirm closed)", first);

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "framework/ConfigSettings.h"
+#include "scenes/GlobalPopups.h"
 
 using engine::Json;
 using V = Config::VersionStatusType;
@@ -22,10 +23,11 @@ protected:
         config = engine::GameObject::Create("Config")->AddComponent<Config>();
     }
 
+    // The scene's global popups, as the game builds them; the confirm is reachable once started.
     UI_Confirm* AddConfirm() {
-        auto* confirm = engine::GameObject::Create("UI_Confirm")->AddComponent<UI_Confirm>();
-        UI_Confirm::_instance = confirm;
-        return confirm;
+        scenes::BuildGlobalPopups(*engine::SceneManager::GetActiveScene());
+        engine::Engine::Step();
+        return UI_Confirm::Instance();
     }
 
     // Each popup shown looks its text up once; the text file leaves those keys out on purpose.
@@ -164,8 +166,8 @@ TEST_F(VersionGate, StartChecksTheVersionAndWakeSetsTheFrameRate) {
     EXPECT_EQ(engine::Application::targetFrameRate, 60);
     EXPECT_EQ(Config::GetInstance(), config);
     Config::versionStatus = V::UPDATE_FORCE;
-    AddConfirm();
-    engine::Engine::Step();
+    AddConfirm();  // Config starts in the same frame, before the popup is reachable
+    engine::Engine::StepSeconds(0.25);
     EXPECT_EQ(Shown("VERSION_OUT_OF_DATE"), 1u);
     EXPECT_TRUE(log.Contains("UniqueID"));
 }

@@ -1,17 +1,37 @@
 #include "GameTest.h"
 
+#include "engine/Device.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "framework/KorvLocalization.h"
+#include "framework/i18n.h"
 
 namespace testsupport {
 
+namespace {
+// Run-wide state that outlives scenes: every test starts from none of it.
+void ResetRunState() {
+    engine::PlayerPrefs::SetDataFolder({});
+    engine::Device::ResetForTests();
+    engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
+    i18n::Instance.reset();
+    KorvLocalization::_instance.reset();
+    Config::versionStatus = Config::VersionStatusType::OK;
+    Config::outOfDatePopupAlreadyDisplayed = false;
+    ConfigSettings::OnInitEvent.Clear();
+}
+}  // namespace
+
 void GameTest::SetUp() {
     EngineTest::SetUp();
+    ResetRunState();
     settings = std::make_shared<ConfigSettingsAsset>();
     settings->bundleVersion = "1.2";
     settings->cryptoKey = "test-signing-constant-30-chars";
-    ConfigSettings::OnInitEvent.Clear();
-    std::weak_ptr<ConfigSettingsAsset> weak = settings;
+    settings->host = "http://127.0.0.1:9/";  // discard port: a stray request fails at once, locally
     engine::Prefab::Register("ConfigSettings", [this](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
         go->AddComponent<ConfigSettings>()->_settings = settings;
@@ -21,8 +41,8 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     engine::Prefab::Clear();
-    ConfigSettings::OnInitEvent.Clear();
     EngineTest::TearDown();
+    ResetRunState();
 }
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/i18n.h"
+
 #include "GameTest.h"
 #include "engine/Input.h"
 #include "scenes/GlobalPopups.h"
@@ -13,6 +15,9 @@
 using namespace engine;
 using State = KorvUI::DisplayStateAttribute;
 using Callback = engine::Delegate<void()>;
+
+// Labels hold the current translation of their key.
+static std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
 
 class Popups : public testsupport::GameTest {
 protected:
@@ -52,7 +57,7 @@ TEST_F(Popups, StackRunsTheNewestEntryOnceThenAsksWhetherToQuit) {
 
     Back();  // empty stack: the quit question
     EXPECT_EQ(confirm->DisplayState(), State::SHOWN);
-    EXPECT_EQ(confirm->_mainTextLabel->text, "QUITTER_JEU");
+    EXPECT_EQ(confirm->_mainTextLabel->text, T("QUITTER_JEU"));
     Back();  // closes the question, nothing else
     EXPECT_EQ(confirm->DisplayState(), State::HIDDEN);
     EXPECT_FALSE(Application::QuitRequested());
@@ -67,7 +72,7 @@ TEST_F(Popups, AlertShowsOnceAnswersOnceAndTheBackKeyClosesItWithoutItsAction) {
     alert->Display(Note("ok"), "first");
     alert->Display(Note("ignored"), "second");
     EXPECT_EQ(alert->_mainTextLabel->text, "first");
-    EXPECT_EQ(alert->_okLabel->text, "OK");
+    EXPECT_EQ(alert->_okLabel->text, T("OK"));
     EXPECT_EQ(Stack().size(), 1u);
     EXPECT_TRUE(log.Contains("UI_Alert: Display Alert popup: first"));
     alert->Yes();
@@ -91,8 +96,8 @@ TEST_F(Popups, AlertShowsOnceAnswersOnceAndTheBackKeyClosesItWithoutItsAction) {
 
 TEST_F(Popups, ConfirmAnswersThroughTheRightCallbackAndMayReopenFromIt) {
     confirm->Display(Note("yes"), Note("no"), "Sure?");
-    EXPECT_EQ(confirm->_yesLabel->text, "OUI");
-    EXPECT_EQ(confirm->_noLabel->text, "NON");
+    EXPECT_EQ(confirm->_yesLabel->text, T("OUI"));
+    EXPECT_EQ(confirm->_noLabel->text, T("NON"));
     EXPECT_FALSE(log.Contains("Display Confirm popup"));
     confirm->Yes();
     EXPECT_EQ(answers, (std::vector<std::string>{"yes"}));
@@ -128,7 +133,7 @@ TEST_F(Popups, ConfirmDisplayedTwiceKeepsTheLastAnswersAndLeavesOneBackEntry) {
 
 TEST_F(Popups, ChoiceLabelsItsCancelAndAnswersOnce) {
     choice->Display(Note("one"), Note("two"), Note("cancel"), "Pick", "Left", "Right");
-    EXPECT_EQ(choice->_choice3Label->text, "CANCEL");
+    EXPECT_EQ(choice->_choice3Label->text, T("CANCEL"));
     EXPECT_TRUE(log.Contains("UI_PopupChoice: Display Choice popup: Pick"));
     choice->Choice2();
     EXPECT_EQ(answers, (std::vector<std::string>{"two"}));
@@ -170,3 +175,4 @@ TEST_F(BackKeyWithoutStack, RegisterAndUnregisterDoNothingAndWithoutConfirmTheKe
     Engine::Step();
     EXPECT_TRUE(Application::QuitRequested());
 }
+
