@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
 #include "framework/SplashScreenCreditsAsset.h"
 
 // Every text field with its default, in the order the settings object holds them.
@@ -81,6 +82,9 @@ public:
     std::vector<std::string> languages;
     // The request-signing constant shared with the game server (30 printable ASCII characters).
     std::string cryptoKey;
+    // Whole-request limit of a game-server request, in seconds (0: none); running out counts as
+    // a transport failure, so a server that never answers cannot hang the game.
+    float requestTimeoutSeconds = 30;
     SplashScreenCreditsAsset splashscreenCredits;
 
 #define QUENDAL_DECLARE_URL(name, value) std::string name = value;
@@ -100,4 +104,6 @@ public:
 
     // The server configuration request; the callback follows in every outcome.
     void Init(std::function<void()> callback);
+    // Applies a server configuration reply.
+    void SetValues(const engine::Json& reply);
 };
