@@ -79,7 +79,7 @@ int SortingOrder(engine::GameObject* root) {
 
 TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog) : _out(out), _showLog(showLog) {
     engine::Debug::SetSink([this](engine::LogLevel level, std::string_view text) {
-        if (!_showLog && level == engine::LogLevel::Info) return;
+        if (!_showLog) return;
         const char* prefix = level == engine::LogLevel::Error     ? "[error] "
                              : level == engine::LogLevel::Warning ? "[warning] "
                                                                   : "[log] ";

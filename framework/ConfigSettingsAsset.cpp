@@ -9,6 +9,7 @@
 #include "framework/ConsoleLog.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/ReplyText.h"
+#include "server/GetWWWCrypt.h"
 
 namespace {
 template <class T>
@@ -57,6 +58,7 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "languages", s->languages);
     Read(data, "cryptoKey", s->cryptoKey);
     Read(data, "storePageUrl", s->storePageUrl);
+    Read(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);
@@ -70,9 +72,18 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
 void ConfigSettingsAsset::Init(std::function<void()> callback) {
     if (ConsoleLog::EnableVerboseLogs())
         engine::Debug::Log(ConsoleLog::LogFormat("ConfigSettingsAsset", "Loading Config from server", URL_CONFIG));
-    // The request goes through the game-server client once it exists; until then the
-    // editor values stay in force, as after a failed request.
-    if (callback) callback();
+    // The asset lives as long as the settings holder, which is kept for the whole run; the
+    // client and its requests end with their scene.
+    GetWWWCrypt::GetInstance()->POST(
+        URL_CONFIG, {},
+        [this, callback](const engine::Json& reply) {
+            SetValues(reply);
+            if (callback) callback();
+        },
+        [callback] {
+            if (callback) callback();
+        },
+        true);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Json.h"
 #include "framework/SplashScreenCreditsAsset.h"
 
 // Every text field with its default, in the order the settings object holds them.
@@ -82,6 +83,9 @@ public:
     std::vector<std::string> languages;
     // The request-signing constant shared with the game server (30 printable ASCII characters).
     std::string cryptoKey;
+    // Whole-request limit of a game-server request, in seconds (0: none); running out counts as
+    // a transport failure, so a server that never answers cannot hang the game.
+    float requestTimeoutSeconds = 30;
     SplashScreenCreditsAsset splashscreenCredits;
     // The store's page of an application, completed by the application identifier.
     std::string storePageUrl = "https://store.quendal.example/details?id=";

@@ -1,5 +1,8 @@
 #include "GameTest.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/Device.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
@@ -37,6 +40,16 @@ void GameTest::SetUp() {
         go->AddComponent<ConfigSettings>()->_settings = settings;
         return go;
     });
+}
+
+bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine::Engine::Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void GameTest::TearDown() {

@@ -1,1 +1,72 @@
-int main() { return 0; }
+// quendal-gameserver: the local game server, standalone on 127.0.0.1.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tools/gameserver/GameServer.h"
+
+#ifndef QUENDAL_CONTENT_DIR
+#define QUENDAL_CONTENT_DIR "content"
+#endif
+
+namespace {
+std::string ReadKeyFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string key = text.str();
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    return key;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"The local Quendal game server, on 127.0.0.1."};
+    gameserver::GameServer::Options options;
+    options.port = 8765;
+    options.contentDir = QUENDAL_CONTENT_DIR;
+    std::string content = options.contentDir.string();
+    std::string keyFile;
+    std::string key;
+    cli.add_option("--port", options.port, "Port to listen on (0: a free one)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    cli.add_option("--content", content, "The game's content folder")->capture_default_str();
+    auto* fileOption = cli.add_option("--key-file", keyFile, "File holding the request-signing constant");
+    cli.add_option("--crypto-key", key,
+                   "The request-signing constant (default: the content's ConfigSettings.json)")
+        ->excludes(fileOption);
+    CLI11_PARSE(cli, argc, argv);
+
+    options.contentDir = content;
+    if (!keyFile.empty()) {
+        bool ok = false;
+        key = ReadKeyFile(keyFile, ok);
+        if (!ok) {
+            std::cerr << "quendal-gameserver: cannot read the key file " << keyFile << '\n';
+            return 2;
+        }
+    }
+    options.cryptoKey = key;
+
+    // Signals are taken by this thread only, so block them before the server's threads start.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    gameserver::GameServer server(options);
+    if (!server.Start()) {
+        std::cerr << "quendal-gameserver: " << server.Error() << '\n';
+        return 2;
+    }
+    std::cout << "quendal-gameserver: serving on " << server.BaseUrl() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    return 0;
+}

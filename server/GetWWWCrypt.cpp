@@ -1,0 +1,389 @@
+#include "server/GetWWWCrypt.h"
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "economy/Banque.h"
+#include "economy/MiniGame.h"
+#include "economy/UI_Earlybird.h"
+#include "engine/Log.h"
+#include "engine/Md5.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scene.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ConsoleLog.h"
+#include "player/Energie.h"
+#include "player/SavesManager.h"
+#include "server/GetTimeStamp.h"
+#include "story/Progression.h"
+#include "story/SecretScene.h"
+#include "ui/screens/Actu.h"
+
+engine::Ref<GetWWWCrypt> GetWWWCrypt::_instance;
+std::string GetWWWCrypt::_checkSumBuffer;
+
+namespace {
+// The culture-aware comparison of field names; null when the collation data cannot be had.
+UCollator* Collator() {
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("", &status);
+        if (U_FAILURE(status)) {
+            if (c) ucol_close(c);
+            return static_cast<UCollator*>(nullptr);
+        }
+        return c;
+    }();
+    return collator;
+}
+
+int CaseInsensitiveCompare(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Length in 16-bit text units of UTF-8 text (a four-byte sequence is two units).
+size_t Utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++units;
+        if (c >= 0xF0) ++units;
+    }
+    return units;
+}
+
+// Bytes of the longest prefix of at most `units` 16-bit units, never splitting a character.
+size_t Utf16PrefixBytes(std::string_view text, size_t units) {
+    if (text.size() <= units) return text.size();
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        size_t width = c >= 0xF0 ? 2 : 1;
+        if (count + width > units) return i;
+        count += width;
+    }
+    return text.size();
+}
+
+void AppendGeneral15(std::string& out, double value) {
+    if (value == 0) value = 0;  // no "-0"
+    char buf[40];
+    int n = std::snprintf(buf, sizeof buf, "%.15G", value);
+    if (n > 0) out.append(buf, static_cast<size_t>(std::min<int>(n, sizeof buf - 1)));
+}
+
+template <class Int>
+void AppendInteger(std::string& out, Int value) {
+    // Below 10^15 the general text of up to 15 digits is the integer itself.
+    constexpr double kExact = 1e15;
+    if (static_cast<double>(value) < kExact && static_cast<double>(value) > -kExact) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
+        return;
+    }
+    AppendGeneral15(out, static_cast<double>(value));
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+}  // namespace
+
+bool GetWWWCrypt::FieldOrder::operator()(const std::string& a, const std::string& b) const {
+    int order = 0;
+    if (UCollator* c = Collator()) {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                              static_cast<int32_t>(b.size()), &status);
+        if (U_SUCCESS(status))
+            order = r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+        else
+            order = CaseInsensitiveCompare(a, b);
+    } else {
+        order = CaseInsensitiveCompare(a, b);
+    }
+    // Names the collation holds equal stay distinct keys.
+    return order != 0 ? order < 0 : a < b;
+}
+
+GetWWWCrypt* GetWWWCrypt::GetInstance() {
+    if (_instance) return _instance.get();
+    auto* go = engine::GameObject::Create(ContainerName);
+    auto* client = go->AddComponent<GetWWWCrypt>();
+    _instance = client;
+    return client;
+}
+
+void GetWWWCrypt::Awake() {
+    KorvMono::Awake();
+    if (!_instance) _instance = this;
+}
+
+std::string GetWWWCrypt::CryptoKey() {
+    auto settings = ConfigSettings::Settings();
+    return settings ? settings->cryptoKey : std::string();
+}
+
+std::shared_ptr<engine::WebRequest> GetWWWCrypt::POST(std::string url, Fields post,
+                                                      CallbackEventHandler callback,
+                                                      CallbackEventErrorHandler callbackError,
+                                                      bool addPlayerId) {
+    auto settings = ConfigSettings::Settings();
+    std::string fullUrl = (settings ? settings->Host() : std::string()) + url;
+
+    post["apps"] = AppsTag;
+    if (addPlayerId) {
+        std::string saveId = SavesManager::Instance()->GetSaveId();
+        if (!saveId.empty()) post["id"] = std::move(saveId);
+    }
+    post["platform"] = "android";
+    post["version"] = settings ? settings->bundleVersion : std::string();
+
+    auto request = engine::WebRequest::Post(fullUrl, BuildFormFromDict(post));
+    // A request that never completes takes the transport-failure path instead of waiting for ever.
+    if (settings && settings->requestTimeoutSeconds > 0) request->SetTimeout(settings->requestTimeoutSeconds);
+
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "[LOADING REQUEST]", fullUrl));
+    StartCoroutine(WaitForRequest(request, std::move(callback), std::move(callbackError)));
+    return request;
+}
+
+engine::WWWForm GetWWWCrypt::BuildFormFromDict(const Fields& table) {
+    engine::WWWForm form;
+    for (const auto& [name, value] : table) form.AddField(name, value);
+    form.AddField("chk", GetCheckSum(table));
+    return form;
+}
+
+std::string GetWWWCrypt::GetCheckSum(const Fields& pairs) {
+    _checkSumBuffer.clear();
+    for (const auto& [name, value] : pairs) {
+        if (name == "checksum" || name == "chk") continue;
+        _checkSumBuffer.append(name).append(1, '=').append(value).append(1, '&');
+    }
+    return FinishCheckSum();
+}
+
+std::string GetWWWCrypt::GetCheckSum(const engine::Json& reply) {
+    _checkSumBuffer.clear();
+    if (reply.is_object()) {
+        for (auto it = reply.begin(); it != reply.end(); ++it) {
+            const std::string& name = it.key();
+            if (name == "checksum" || name == "chk") continue;
+            _checkSumBuffer.append(name).append(1, '=');
+            AppendValueText(_checkSumBuffer, it.value());
+            _checkSumBuffer.append(1, '&');
+        }
+    }
+    return FinishCheckSum();
+}
+
+std::string GetWWWCrypt::FinishCheckSum() {
+    _checkSumBuffer.append(CryptoKey());
+    std::string digest = engine::Md5Hex(_checkSumBuffer);
+    _checkSumBuffer.clear();
+    return digest;
+}
+
+void GetWWWCrypt::AppendValueText(std::string& out, const engine::Json& value) {
+    switch (value.type()) {
+        case engine::Json::value_t::string:
+            out.append(value.get_ref<const std::string&>());
+            break;
+        case engine::Json::value_t::number_integer:
+            AppendInteger(out, value.get<int64_t>());
+            break;
+        case engine::Json::value_t::number_unsigned:
+            AppendInteger(out, value.get<uint64_t>());
+            break;
+        case engine::Json::value_t::number_float:
+            AppendGeneral15(out, value.get<double>());
+            break;
+        case engine::Json::value_t::boolean:
+            out.append(value.get<bool>() ? "True" : "False");
+            break;
+        case engine::Json::value_t::null:
+            out.append("null");
+            break;
+        default:  // objects, arrays
+            break;
+    }
+}
+
+std::string GetWWWCrypt::GetValueText(const engine::Json& value) {
+    std::string text;
+    AppendValueText(text, value);
+    return text;
+}
+
+engine::Routine GetWWWCrypt::WaitForRequest(std::shared_ptr<engine::WebRequest> request,
+                                            CallbackEventHandler callback,
+                                            CallbackEventErrorHandler callbackError) {
+    co_await request->SendWebRequest();
+
+    const std::string className = ConsoleLog::TypeName(*this);
+    const std::string url = request->Url();
+    const std::string& body = request->Text();
+    if (body.size() > LargeBodyLength) {
+        size_t length = Utf16Length(body);
+        if (length > LargeBodyLength) {
+            engine::Debug::LogWarning("RETURN WWW 409600 " + std::to_string(length));
+            co_await engine::NextFrame{};
+        }
+    }
+
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        if (ConsoleLog::EnableErrorLogs())
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(className, "[REQUEST ERROR] WWW Error", request->Error()));
+        if (callbackError) callbackError();
+        // The failure that ends the request; nothing observes it but the log.
+        engine::Debug::LogError("getwww2 " + request->Error() + " for request " + url);
+        co_return;
+    }
+
+    if (ConsoleLog::EnableVerboseLogs()) {
+        engine::Debug::Log(ConsoleLog::LogFormat(className, "[REQUEST LOADED]", url));
+        engine::Debug::Log(ConsoleLog::LogFormat(
+            className, "[REQUEST CONTENT]",
+            std::string_view(body).substr(0, Utf16PrefixBytes(body, LoggedContentLength))));
+    }
+
+    std::optional<engine::Json> reply = engine::ParseJson(body);
+    std::string computed;
+    std::string received;
+    bool valid = false;
+    if (reply && reply->is_object()) {
+        computed = GetCheckSum(*reply);
+        auto chk = reply->find("chk");
+        if (chk != reply->end()) received = GetValueText(*chk);
+        if (ConsoleLog::EnableVerboseLogs())
+            engine::Debug::Log(ConsoleLog::LogFormat(className, "[REQUEST CHECKSUM]" + computed, received));
+        valid = chk != reply->end() && !computed.empty() && computed == received;
+    }
+    if (!valid) {
+        if (ConsoleLog::EnableErrorLogs()) {
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(className, "[REQUEST ERROR] Checksum not valid", url));
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(className, "[REQUEST ERROR] Checksum value calculated", computed));
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(className, "[REQUEST ERROR] Checksum value server", received));
+        }
+        if (callbackError) callbackError();
+        co_return;
+    }
+
+    Dispatch(*reply);
+    if (callback) callback(*reply);
+}
+
+void GetWWWCrypt::Dispatch(engine::Json& reply) {
+    // Each step tests its own key; a service missing from the running scene skips its step.
+    if (reply.contains("actu_id"))
+        if (Actu* actu = Actu::GetInstance()) actu->CallbackGetActu(reply);
+    if (reply.contains("version_status"))
+        if (Config* config = Config::GetInstance()) config->CallbackCheckVersion(reply);
+    if (reply.contains("palier1") || reply.contains("palier6") || reply.contains("palier7"))
+        if (Banque* bank = Banque::Instance.get()) bank->CallbackGetBanquePaliers(reply);
+    if (reply.contains("max_nrj"))
+        if (Energie* energy = Energie::GetInstance()) energy->CallbackMaxEnergy(reply);
+    if (reply.contains("freebuy"))
+        if (Config* config = Config::GetInstance()) config->CallbackFreeBuy(reply);
+    if (reply.contains("energie")) {
+        if (Energie* energy = Energie::GetInstance()) {
+            int value = ReplyValue::Int(reply, "energie").value_or(0);
+            int bonus = ReplyValue::Int(reply, "energie_bonus").value_or(0);
+            energy->DisplayNRJ(value, bonus);
+        }
+    }
+    if (ReplyValue::IsOne(reply, "minigame")) MiniGame::GetInstance()->AddNotification();
+    if (ReplyValue::IsOne(reply, "pastille")) MiniGame::GetInstance()->AddNotification();
+    if (reply.contains("promo")) {
+        if (UI_Earlybird* promo = UI_Earlybird::Instance.get()) promo->CallbackGetServerPromo(reply);
+        if (auto ts = reply.find("timestamp"); ts != reply.end()) {
+            engine::Json time = *ts;  // a copy: adding a member may move the others
+            reply["time"] = std::move(time);
+        }
+        if (reply.contains("time")) GetTimeStamp::CallbackGetServerTime(reply);
+    }
+    if (ReplyValue::IsOne(reply, "reload")) Progression::SetCurrentStory(0, true);
+    if (ReplyValue::IsOne(reply, "histoire_progression")) {
+        ::ProgressionValues position = Progression::Instance()->ProgressionValues();
+        if (position.chapterAbsoluteId == 1 && position.sceneId == 1 && position.phraseId == 1) {
+            if (ConsoleLog::EnableVerboseLogs())
+                engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this),
+                                                         "Reload Reload Reload Reload Reload !!"));
+            engine::SceneManager::LoadSceneAsync("Main");
+        }
+    }
+    if (reply.contains("video_jour")) {
+        if (Config* config = Config::GetInstance()) {
+            config->video_jour = ReplyValue::IsOne(reply, "video_jour");
+            engine::PlayerPrefs::SetInt("adsAlreadyWatched",
+                                        ReplyValue::Int(reply, "video_jour").value_or(0));
+        }
+    }
+    if (auto image = ReplyValue::Text(reply, "image")) SecretScene::CallbackFromServer(*image);
+}
+
+std::optional<int> ReplyValue::ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
+    }
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ReplyValue::ParseBool(std::string_view text) {
+    text = Trim(text);
+    auto equals = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == y;
+               });
+    };
+    if (equals(text, "true")) return true;
+    if (equals(text, "false")) return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReplyValue::Text(const engine::Json& reply, std::string_view key) {
+    if (!reply.is_object()) return std::nullopt;
+    auto it = reply.find(key);
+    if (it == reply.end()) return std::nullopt;
+    return GetWWWCrypt::GetValueText(*it);
+}
+
+std::optional<int> ReplyValue::Int(const engine::Json& reply, std::string_view key) {
+    auto text = Text(reply, key);
+    return text ? ParseInt(*text) : std::nullopt;
+}
+
+bool ReplyValue::IsOne(const engine::Json& reply, std::string_view key) {
+    return Int(reply, key) == 1;
+}

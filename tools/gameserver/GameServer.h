@@ -1,0 +1,147 @@
+#pragma once
+// The local game server: the game-server protocol over HTTP on a loopback address.
+// - "gateway.php?action=<name>": form POSTs. Every request must carry a valid "chk" (else HTTP
+//   403 and the action does not run); every answer is a JSON object signed the same way.
+// - "/profile/?epoch=1": the publisher configuration path, answering the country code in the
+//   "Varnok-Zone" header.
+// Actions live in a table: AddAction("name", handler) adds or replaces one. Handlers run one at
+// a time on the server's threads, so the state they keep needs no lock of its own. Test
+// switches make the server misbehave on request.
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/Json.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+class ContentReader;
+}  // namespace httplib
+
+namespace gameserver {
+
+using Field = std::pair<std::string, std::string>;
+
+// One gateway request as posted.
+struct ActionRequest {
+    std::string action;
+    std::vector<Field> fields;  // in the order received, "chk" included
+
+    // The first field of that name.
+    std::optional<std::string> Find(std::string_view name) const;
+    // "" when absent.
+    std::string Value(std::string_view name) const;
+};
+
+// An action's answer: a JSON object (anything else answers an empty one), signed on the way out.
+using Action = std::function<engine::Json(const ActionRequest&)>;
+
+enum class Misbehaviour {
+    None,
+    Delay,      // answers after the delay (SetDelay)
+    NoAnswer,   // holds the request until Behave() or Stop()
+    WrongChk,   // a reply whose "chk" does not match
+    NoChk,      // a reply without "chk"
+    Html,       // an HTML page with status 200
+    EmptyBody,  // status 200, nothing in the body
+    HugeBody,   // a signed reply of more than 409,600 characters
+    Http500,    // status 500
+};
+
+class GameServer {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";
+        int port = 0;                      // 0: a free one, see Port()
+        std::filesystem::path contentDir;  // the game's content folder
+        std::string cryptoKey;             // empty: "cryptoKey" of the content's ConfigSettings.json
+    };
+
+    // A gateway request as it arrived, whatever became of it.
+    struct Received {
+        std::string action;
+        std::vector<Field> fields;
+        bool checksumValid = false;
+    };
+
+    static constexpr const char* ProfilePath = "/profile/";
+    static constexpr const char* CountryHeader = "Varnok-Zone";
+    static constexpr size_t HugeBodyLength = 409600 + 4096;
+
+    explicit GameServer(Options options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds and serves on a thread of its own; false, with the reason in Error(), when it cannot.
+    bool Start();
+    void Stop();
+    bool Running() const;
+    int Port() const { return _port; }
+    // "http://<address>:<port>/", the host setting a client needs.
+    std::string BaseUrl() const;
+    const std::string& Error() const { return _error; }
+
+    void AddAction(std::string name, Action action);
+
+    // What the "config" action answers, key by key ("host" is always this server's address).
+    void SetConfigValue(const std::string& key, engine::Json value);
+    engine::Json ConfigValues() const;
+    // The country code of "/profile/"; empty: no header at all.
+    void SetCountry(std::string code);
+
+    // Test switches: every request (or only those of one action; "profile" for the profile
+    // path) misbehaves until Behave().
+    void Misbehave(Misbehaviour what, std::string onlyAction = {});
+    void SetDelay(std::chrono::milliseconds delay);
+    void Behave();
+
+    std::vector<Received> Requests() const;
+    void ClearRequests();
+
+private:
+    void HandleGateway(const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& reader);
+    void HandleProfile(const httplib::Request& req, httplib::Response& res);
+    Misbehaviour MisbehaviourFor(const std::string& action) const;
+    // Applies Delay and NoAnswer; false when the server is stopping meanwhile.
+    bool Hold(Misbehaviour what);
+    // Html, EmptyBody and Http500 answers; false for every other switch.
+    static bool AnswerFault(Misbehaviour what, httplib::Response& res);
+    engine::Json ConfigReply(const ActionRequest& request);
+    void LoadContent();
+
+    Options _options;
+    std::string _key;
+    std::string _error;
+    int _port = 0;
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+
+    mutable std::mutex _mutex;  // everything below
+    std::condition_variable _wake;
+    bool _stopping = false;
+    Misbehaviour _misbehaviour = Misbehaviour::None;
+    std::string _misbehavingAction;
+    std::chrono::milliseconds _delay{200};
+    std::map<std::string, Action> _actions;
+    engine::Json _config = engine::Json::object();
+    std::string _country = "FR";
+    std::vector<Received> _received;
+
+    std::mutex _actionMutex;  // one action at a time
+};
+
+}  // namespace gameserver
