@@ -6,6 +6,7 @@
 
 void TabButton::Awake() {
     KorvUI::Awake();
+    _selectAtStart = _selected;
     if (!_image) _image = GetComponent<ImageExtended>();
     _parentWidget = gameObject()->GetComponentInParent<TabsWidget>();
     if (_parentWidget) _parentWidget->RegisterButton(this);
@@ -13,7 +14,7 @@ void TabButton::Awake() {
 
 void TabButton::Start() {
     KorvUI::Start();
-    if (_selected) SelectTab();
+    if (_selectAtStart) SelectTab();
 }
 
 void TabButton::OnPointerDown(const engine::PointerEventData&) {

@@ -47,4 +47,10 @@ public:
 
     void SelectTab();
     void UnselectTab();
+
+private:
+    // The scene's choice, read at wake: a tab marked selected selects itself at start even when
+    // an earlier marked tab's selection has deselected it meanwhile, so the last one started
+    // wins.
+    bool _selectAtStart = false;
 };
