@@ -15,7 +15,8 @@ struct Handler {
 std::vector<Handler> HandlersOn(const GameObject* go) {
     std::vector<Handler> out;
     for (auto* b : go->GetComponents<Behaviour>())
-        if (auto* h = dynamic_cast<IPointerDownHandler*>(b); h && b->isActiveAndEnabled()) out.push_back({b, h});
+        if (auto* h = dynamic_cast<IPointerDownHandler*>(b); h && b->isActiveAndEnabled())
+            out.push_back({b, h});
     return out;
 }
 }  // namespace

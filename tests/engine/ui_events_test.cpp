@@ -73,12 +73,14 @@ TEST_F(UiEvents, ToggleGroupKeepsOneToggleOn) {
     for (const char* name : {"a", "b", "c"}) {
         auto* t = GameObject::Create(name, go->transform())->AddComponent<Toggle>();
         t->set_group(group);
-        t->onValueChanged += [&changes, name](bool on) { changes.push_back(std::string(name) + (on ? "+" : "-")); };
+        t->onValueChanged +=
+            [&changes, name](bool on) { changes.push_back(std::string(name) + (on ? "+" : "-")); };
         toggles.push_back(t);
     }
     toggles[0]->set_isOn(true);
     toggles[1]->Press();
-    EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+"})) << "the others go off before the new one reports";
+    EXPECT_EQ(changes, (std::vector<std::string>{"a+", "a-", "b+"}))
+        << "the others go off before the new one reports";
     EXPECT_EQ(group->ActiveToggles(), (std::vector<Toggle*>{toggles[1]}));
 
     changes.clear();

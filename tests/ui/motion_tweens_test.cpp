@@ -143,7 +143,8 @@ TEST_F(MotionTweens, RotationTurnsSpeedTimesASecondForEver) {
     Engine::StepSeconds(1.0);
     EXPECT_NEAR(wheel->transform()->localEulerAngles.z - start, 180, 0.01f);
     Engine::StepSeconds(5.0);
-    EXPECT_NEAR(wheel->transform()->localEulerAngles.z - start, 3 * 360, 0.01f) << "a full turn every two seconds";
+    EXPECT_NEAR(wheel->transform()->localEulerAngles.z - start, 3 * 360, 0.01f)
+        << "a full turn every two seconds";
     off->PlayReverse();
     EXPECT_EQ(still->transform()->localEulerAngles.z, 0.0f);
 }

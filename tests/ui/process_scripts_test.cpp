@@ -205,7 +205,8 @@ TEST_F(ProcessScripts, LayoutResizerFitsTheContainerAtOnceOrAfterItsEndsOfFrame)
     auto* layout = list->AddComponent<VerticalLayoutGroup>();
     layout->spacing = 10;
     auto item = [&](float height) {
-        GameObject::Create("item", list->transform())->AddComponent<RectTransform>()->sizeDelta = {100, height};
+        GameObject::Create("item", list->transform())->AddComponent<RectTransform>()->sizeDelta = {100,
+                                                                                                   height};
     };
     item(40);
     auto* resizer = list->AddComponent<LayoutContainerResizerProcessScript>();

@@ -108,9 +108,15 @@ TEST_F(Tabs, StayExclusiveThroughAnySequenceOfPresses) {
         const int index = Random::Range(0, 4);
         TabButton* tab = tabs[index];
         switch (Random::Range(0, 3)) {
-            case 0: EventSystem::PointerDown(tab->_textLabel->gameObject()); break;  // a tap on the caption
-            case 1: group->SelectButton(tab->ID()); break;
-            default: pages[index]->Select(); break;
+            case 0:
+                EventSystem::PointerDown(tab->_textLabel->gameObject());
+                break;  // a tap on the caption
+            case 1:
+                group->SelectButton(tab->ID());
+                break;
+            default:
+                pages[index]->Select();
+                break;
         }
         if (tab->gameObject()->activeInHierarchy()) last = tab;
         if (press % 7 == 0) Engine::Step();
@@ -209,7 +215,8 @@ TEST_F(Tabs, ToggleWidgetRaisesOnEverySetButNotOnInit) {
     widget->_statusOn = on;
     widget->_statusOff = off;
     Calls events;
-    widget->OnEvent += [&] { events.push_back(std::string("on:") + (on->activeSelf() ? "shown" : "hidden")); };
+    widget->OnEvent +=
+        [&] { events.push_back(std::string("on:") + (on->activeSelf() ? "shown" : "hidden")); };
     widget->OffEvent += [&] { events.push_back("off"); };
 
     widget->set_IsOn(true);  // already on

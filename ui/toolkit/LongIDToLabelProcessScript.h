@@ -25,7 +25,7 @@ public:
     // also leaves the event when it goes. A manager without the event is not followed.
     template <class Manager>
     void FollowProfileSwitch(const std::shared_ptr<Manager>& manager, bool follow) {
-        if constexpr (requires(Manager& m, engine::Delegate<void()> d) {
+        if constexpr (requires(Manager & m, engine::Delegate<void()> d) {
                           m.onSwitchActiveProfile += d;
                           m.onSwitchActiveProfile -= d;
                       }) {

@@ -6,7 +6,8 @@
 
 void TabsWidget::RegisterButton(TabButton* button) {
     if (!button) return;
-    if (std::find(_buttonList.begin(), _buttonList.end(), engine::Ref<TabButton>(button)) != _buttonList.end())
+    if (std::find(_buttonList.begin(), _buttonList.end(), engine::Ref<TabButton>(button)) !=
+        _buttonList.end())
         return;
     _buttonList.emplace_back(button);
 }

@@ -30,8 +30,7 @@ void TweenUIColor::PlayReverse() {
 
 engine::Routine TweenUIColor::BlendRoutine(bool forward) {
     const engine::Color end = forward ? _destination : _origin;
-    const engine::Color from =
-        _alwaysResetColor ? (forward ? _origin : _destination) : _colorGraphic.color();
+    const engine::Color from = _alwaysResetColor ? (forward ? _origin : _destination) : _colorGraphic.color();
     float t = 0;
     while (t < 1) {
         _colorGraphic.set_color(LegLerp(from, end, t));

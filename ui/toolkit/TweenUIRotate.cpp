@@ -8,5 +8,6 @@ void TweenUIRotate::Start() {
 }
 
 void TweenUIRotate::PlayForward() {
-    engine::ValueAnimation::RotateBy(gameObject(), _speed, 1, engine::EaseType::Linear, engine::LoopType::Loop);
+    engine::ValueAnimation::RotateBy(gameObject(), _speed, 1, engine::EaseType::Linear,
+                                     engine::LoopType::Loop);
 }
