@@ -15,11 +15,14 @@
 
 namespace engine {
 
+enum class FontStyles { Normal, Bold };
+
 class RichText : public Behaviour {
 public:
     std::string text;
     Color color = Color::white();
     float fontSize = 36;
+    FontStyles fontStyle = FontStyles::Normal;
 
     // UTF-16 units of the text as written.
     size_t Length() const { return Utf16Length(text); }

@@ -1,21 +1,20 @@
 #pragma once
 // An on/off control. Setting isOn to a new value raises onValueChanged with it; Press() flips
-// it when the toggle takes input.
+// it when the toggle takes input. In a ToggleGroup, turning on turns the group's other toggles
+// off, and the group may refuse turning its last toggle off.
 #include "engine/Delegate.h"
 #include "engine/Selectable.h"
 
 namespace engine {
+
+class ToggleGroup;
 
 class Toggle : public Selectable {
 public:
     Event<bool> onValueChanged;
 
     bool isOn() const { return _isOn; }
-    void set_isOn(bool value) {
-        if (_isOn == value) return;
-        _isOn = value;
-        onValueChanged.Invoke(value);
-    }
+    void set_isOn(bool value);
     void SetIsOnWithoutNotify(bool value) { _isOn = value; }
     bool Press() {
         if (!IsInteractable()) return false;
@@ -23,8 +22,15 @@ public:
         return true;
     }
 
+    ToggleGroup* group() const;
+    // Leaves the previous group and joins this one (null: none).
+    void set_group(ToggleGroup* group);
+
+    void OnDestroy() override;
+
 private:
     bool _isOn = false;
+    Ref<ToggleGroup> _group;
 };
 
 }  // namespace engine

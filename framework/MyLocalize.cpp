@@ -1,5 +1,7 @@
 #include "framework/MyLocalize.h"
 
+#include "engine/GameObject.h"
+#include "engine/RichText.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
 
@@ -14,4 +16,7 @@ std::optional<std::string> MyLocalize::Localize(const std::string& labelText) {
 void MyLocalize::Start() {
     Translator = i18n::GetInstance();
     mStarted = true;
+    auto* label = GetComponent<engine::RichText>();
+    if (!label) return;
+    if (auto text = Localize(label->text)) label->text = *text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A label that translates itself when it starts: its key is the editor-set `key`, or else the
-// label's own text; `UpperCase` shows the translation in capitals.
+// label's own text; `UpperCase` shows the translation in capitals. The label is the rich-text
+// label on the same object.
 #include <memory>
 #include <optional>
 #include <string>

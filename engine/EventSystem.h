@@ -1,0 +1,29 @@
+#pragma once
+// Pointer events of the UI. A component that wants a press implements IPointerDownHandler;
+// EventSystem::PointerDown delivers a press on an object to the handlers of that object or,
+// when it has none, of its nearest ancestor that has one, as a tap on a child reaches the
+// control around it. Only active and enabled handlers count.
+#include "engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+struct PointerEventData {
+    Vector2 position;                    // screen pixels
+    GameObject* pointerPress = nullptr;  // the object that took the press, set by the dispatch
+};
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& eventData) = 0;
+};
+
+class EventSystem {
+public:
+    // The object whose handlers ran, or null when none did (inactive target, no handler).
+    static GameObject* PointerDown(GameObject* target, PointerEventData eventData = {});
+};
+
+}  // namespace engine
