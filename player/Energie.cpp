@@ -43,9 +43,9 @@ void Energie::ShowLoader(bool show) {
 void Energie::Decrease(CallbackEventHandler handler) {
     ::ProgressionValues position = Progression::Instance()->ProgressionValues();
     std::string next = storyStep.currentNext ? storyStep.currentNext() : std::string();
-    auto request = ServerRequest::HistoireSpendEnergie(position.chapterAbsoluteId, position.sceneId,
-                                                       position.phraseId, std::move(next),
-                                                       Progression::GetCurrentStory());
+    auto request =
+        ServerRequest::HistoireSpendEnergie(position.chapterAbsoluteId, position.sceneId, position.phraseId,
+                                            std::move(next), Progression::GetCurrentStory());
     ShowLoader(true);
     if (ConsoleLog::EnableTemporaryLogs())
         engine::Debug::Log(ConsoleLog::LogFormat("Decreasing energy", "sending request"));
@@ -82,7 +82,8 @@ void Energie::OnSpendFailed() {
     }
     // However the alert closes (OK or the back key), the story may step again afterwards.
     alert->OnHideEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &Energie::OnConnectionAlertHidden);
-    std::string text = (translator ? translator : i18n::GetInstance())->getTranslation("ERROR_CONNEXION_SERVER");
+    std::string text =
+        (translator ? translator : i18n::GetInstance())->getTranslation("ERROR_CONNEXION_SERVER");
     alert->Display(UI_Alert::CallbackEventHandler::Bind(this, &Energie::OnConnectionAlertOk), text);
 }
 

@@ -20,9 +20,9 @@ public:
     // The story engine's side of a step. The engine binds these when it wakes; an unbound one,
     // or one whose engine is gone, is skipped.
     struct StoryStep {
-        engine::Delegate<std::string()> currentNext;    // the next value of the current row
-        engine::Delegate<void()> clearStepInProgress;   // a later tap may step again
-        engine::Delegate<void()> hideSceneTransition;   // the scene-transition overlay
+        engine::Delegate<std::string()> currentNext;   // the next value of the current row
+        engine::Delegate<void()> clearStepInProgress;  // a later tap may step again
+        engine::Delegate<void()> hideSceneTransition;  // the scene-transition overlay
     };
     static StoryStep storyStep;
 

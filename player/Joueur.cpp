@@ -62,10 +62,11 @@ void Joueur::videoDuJour() {
     if (!confirm || !AdsService::GetInstance()->IsRewardingVideoAvailable()) return;
     videoDuJourInProgress = true;
     auto t = i18n::GetInstance();
-    confirm->Display(engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourYes),
-                     engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourNo),
-                     Replace(t->getTranslation("VIDEO_REWARD_PROMPT"), "{X}", std::to_string(VideoDuJourReward)),
-                     t->getTranslation("OUI"), t->getTranslation("NON"));
+    confirm->Display(
+        engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourYes),
+        engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourNo),
+        Replace(t->getTranslation("VIDEO_REWARD_PROMPT"), "{X}", std::to_string(VideoDuJourReward)),
+        t->getTranslation("OUI"), t->getTranslation("NON"));
     // The offer counts as open until the popup closes, however it closes.
     confirm->OnHideEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &Joueur::OnVideoDuJourPopupHidden);
 }

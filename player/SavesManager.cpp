@@ -46,7 +46,8 @@ std::string LongUtcDate(int64_t unixSeconds) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(DateParser().GetCurrentCultureInfo(), status);
     if (U_FAILURE(status)) locale = icu::Locale::getUS();
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
     if (!format) return {};
     format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
     icu::UnicodeString text;
@@ -213,8 +214,8 @@ std::optional<std::string> StoredToken(const std::string& key) {
 }
 
 bool EntryHasAnyKey(const std::string& entry) {
-    for (const char* suffix : {"", KorvPlayerPrefs::TOKEN, KorvPlayerPrefs::NAME, KorvPlayerPrefs::EMAIL,
-                               KorvPlayerPrefs::ID})
+    for (const char* suffix :
+         {"", KorvPlayerPrefs::TOKEN, KorvPlayerPrefs::NAME, KorvPlayerPrefs::EMAIL, KorvPlayerPrefs::ID})
         if (MyPlayerPrefs::HasKey(entry + suffix)) return true;
     return platform::CredentialStore::Has(entry + KorvPlayerPrefs::TOKEN);
 }
@@ -224,8 +225,8 @@ void SavesManager::RemoveStaleEntries(const std::string& base, int firstIndex, i
     for (int i = firstIndex;; ++i) {
         std::string entry = EntryKey(base, i);
         if (i > previousCount && !EntryHasAnyKey(entry)) break;
-        for (const char* suffix : {"", KorvPlayerPrefs::TOKEN, KorvPlayerPrefs::NAME, KorvPlayerPrefs::EMAIL,
-                                   KorvPlayerPrefs::ID})
+        for (const char* suffix :
+             {"", KorvPlayerPrefs::TOKEN, KorvPlayerPrefs::NAME, KorvPlayerPrefs::EMAIL, KorvPlayerPrefs::ID})
             MyPlayerPrefs::DeleteKey(entry + suffix);
         platform::CredentialStore::Remove(entry + KorvPlayerPrefs::TOKEN);
     }
@@ -275,7 +276,8 @@ void SavesManager::LoadNetworkIdsAndInfos(const std::string& base, AccountTable&
 }
 
 void SavesManager::ReadPlayerPrefsNetworkId() {
-    LoadNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_APPLE_ID, _appleSaveIdsAndInfos, AppleSignInManager::Instance());
+    LoadNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_APPLE_ID, _appleSaveIdsAndInfos,
+                           AppleSignInManager::Instance());
     LoadNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_FB_ID, _fbSaveIdsAndInfos, FBLinker::Instance());
 }
 
@@ -288,8 +290,9 @@ void SavesManager::GetPlayerId(PlayerIdSuccessHandler success, PlayerIdFailedHan
     if (addFB && FacebookLogged()) fbid = Facebook()->GetUserId();
     std::optional<ServerRequest::OldIds> oldIds;
     if (addOldIds && !fbid)
-        oldIds = ServerRequest::OldIds{Joueur::advertisingId.value_or(""), engine::Device::DeviceUniqueIdentifier(),
-                                       Joueur::GetFirstIDFA(), Joueur::GetFirstDeviceId()};
+        oldIds = ServerRequest::OldIds{Joueur::advertisingId.value_or(""),
+                                       engine::Device::DeviceUniqueIdentifier(), Joueur::GetFirstIDFA(),
+                                       Joueur::GetFirstDeviceId()};
     auto request = ServerRequest::GetId(UniqueId::GetUniqueId(), std::move(fbid), std::move(oldIds));
     request.Post(
         [success, failed](const engine::Json& reply) {
@@ -313,7 +316,8 @@ void SavesManager::GetPlayerId(PlayerIdSuccessHandler success, PlayerIdFailedHan
                 if (document && document->is_object())
                     answer.tokens = std::move(*document);
                 else if (ConsoleLog::EnableWarningLogs())
-                    engine::Debug::LogWarning(ConsoleLog::LogFormat(ClassName, "unreadable tk in getid reply"));
+                    engine::Debug::LogWarning(
+                        ConsoleLog::LogFormat(ClassName, "unreadable tk in getid reply"));
             }
             if (success) success(answer);
         },
@@ -330,7 +334,8 @@ void SavesManager::GetSaveId(SaveIdCallback callback) {
     _pendingSaveIdCallback = std::move(callback);
     auto self = shared_from_this();
     GetPlayerId(PlayerIdSuccessHandler::Bind(self, &SavesManager::OnPlayerIdForSaveId),
-                PlayerIdFailedHandler::Bind(self, &SavesManager::OnPlayerIdForSaveIdFailed), true, true, true);
+                PlayerIdFailedHandler::Bind(self, &SavesManager::OnPlayerIdForSaveIdFailed), true, true,
+                true);
 }
 
 void SavesManager::FinishGetSaveId(std::optional<std::string> id) {
@@ -368,16 +373,18 @@ void SavesManager::ShowOldSavePrompt(const PlayerIdAnswer& answer) {
     if (!confirm) {
         // Without the popup the save cannot be offered; taking it keeps the player's progress.
         if (ConsoleLog::EnableWarningLogs())
-            engine::Debug::LogWarning(ConsoleLog::LogFormat(ClassName, "no confirm popup for the old save", answer.id));
+            engine::Debug::LogWarning(
+                ConsoleLog::LogFormat(ClassName, "no confirm popup for the old save", answer.id));
         TakeSaveWithProgress(answer);
         return;
     }
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::string text = Translate("OLD_SAVE_FOUND");
     text = ReplaceAll(text, "{BONUSNRJ}", std::to_string(answer.bonusEnergy));
-    text = ReplaceAll(text, "{CHAPTER}", GetChapterString(answer.chapter, answer.season, answer.seasonChapter));
+    text =
+        ReplaceAll(text, "{CHAPTER}", GetChapterString(answer.chapter, answer.season, answer.seasonChapter));
     text = ReplaceAll(text, "{DATE}", LongUtcDate(now - answer.secondsSinceLastPlay));
     auto self = shared_from_this();
     confirm->Display(UI_Confirm::CallbackEventHandler::Bind(self, &SavesManager::OnOldSaveContinue),
@@ -392,7 +399,8 @@ void SavesManager::OnOldSaveContinue() {
 void SavesManager::OnOldSaveIgnore() {
     auto self = shared_from_this();
     GetPlayerId(PlayerIdSuccessHandler::Bind(self, &SavesManager::OnIgnoredSaveAnswer),
-                PlayerIdFailedHandler::Bind(self, &SavesManager::OnPlayerIdForSaveIdFailed), true, true, false);
+                PlayerIdFailedHandler::Bind(self, &SavesManager::OnPlayerIdForSaveIdFailed), true, true,
+                false);
 }
 
 void SavesManager::OnIgnoredSaveAnswer(const PlayerIdAnswer& answer) {
@@ -448,8 +456,8 @@ SavesManager::Profile::Profile(std::string saveId) : _saveId(std::move(saveId)) 
     _chapter = GetSaveInt(_saveId, KorvPlayerPrefs::CHAPTER, 0, false);
     _season = GetSaveInt(_saveId, KorvPlayerPrefs::SEASON, 0, false);
     _season_chapter = GetSaveInt(_saveId, KorvPlayerPrefs::SEASON_CHAPTER, 0, false);
-    for (const char* name :
-         {KorvPlayerPrefs::PLAYER_FIRSTNAME, KorvPlayerPrefs::PLAYER_NAME, KorvPlayerPrefs::PLAYER_STORY_NAME})
+    for (const char* name : {KorvPlayerPrefs::PLAYER_FIRSTNAME, KorvPlayerPrefs::PLAYER_NAME,
+                             KorvPlayerPrefs::PLAYER_STORY_NAME})
         _hashTokens.Set(name, GetSaveString(_saveId, name, "", true));
 }
 
@@ -568,7 +576,8 @@ std::optional<std::string> SavesManager::Profile::GetFacebookUserName(bool getDe
 }
 
 std::optional<std::string> SavesManager::Profile::GetAppleUserName(bool getDefaultIfNotFound) const {
-    return LinkValue(GetAppleAccountInfos(), &NetworkAccountInfos::name, getDefaultIfNotFound, "UNKNOWN_NAME");
+    return LinkValue(GetAppleAccountInfos(), &NetworkAccountInfos::name, getDefaultIfNotFound,
+                     "UNKNOWN_NAME");
 }
 
 std::optional<std::string> SavesManager::Profile::GetFacebookUserEmail(bool getDefaultIfNotFound) const {
@@ -576,7 +585,8 @@ std::optional<std::string> SavesManager::Profile::GetFacebookUserEmail(bool getD
 }
 
 std::optional<std::string> SavesManager::Profile::GetAppleUserEmail(bool getDefaultIfNotFound) const {
-    return LinkValue(GetAppleAccountInfos(), &NetworkAccountInfos::email, getDefaultIfNotFound, "UNKNOWN_EMAIL");
+    return LinkValue(GetAppleAccountInfos(), &NetworkAccountInfos::email, getDefaultIfNotFound,
+                     "UNKNOWN_EMAIL");
 }
 
 std::string SavesManager::Profile::GetNameInitials() const {

@@ -135,7 +135,8 @@ public:
     bool isAppleReadyForLogin();
 
     void SaveNetworkIdsAndInfos(const std::string& base, const AccountTable& table);
-    void LoadNetworkIdsAndInfos(const std::string& base, AccountTable& table, INetworkAccountManager* network);
+    void LoadNetworkIdsAndInfos(const std::string& base, AccountTable& table,
+                                INetworkAccountManager* network);
     void ReadPlayerPrefsNetworkId();
 
     // The pre-profile keys "firstname" or "imagegain" are stored: this device played before

@@ -64,9 +64,12 @@ TEST(StorySourceTest, StepsAlongNextAndAnswersTheScreensRow) {
         std::optional<StoryPosition> to;
     };
     const Case cases[] = {
-        {{1, 1, 1}, "2", StoryPosition{1, 1, 2}}, {{1, 1, 2}, "-1", StoryPosition{1, 2, 1}},
-        {{1, 2, 1}, "-2", StoryPosition{2, 1, 1}}, {{2, 1, 1}, "-5", std::nullopt},
-        {{1, 1, 1}, "9", std::nullopt},            {{1, 1, 1}, "x", std::nullopt},
+        {{1, 1, 1}, "2", StoryPosition{1, 1, 2}},
+        {{1, 1, 2}, "-1", StoryPosition{1, 2, 1}},
+        {{1, 2, 1}, "-2", StoryPosition{2, 1, 1}},
+        {{2, 1, 1}, "-5", std::nullopt},
+        {{1, 1, 1}, "9", std::nullopt},
+        {{1, 1, 1}, "x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(story.After(c.from, c.next), c.to) << c.next;
 

@@ -78,7 +78,8 @@ protected:
         answer.reset();
         SavesManager::Instance()->GetSaveId([this](std::optional<std::string> id) { answer = id; });
         StepUntil([&] {
-            return answer.has_value() || (untilPrompt && UI_Confirm::Instance()->DisplayState() == State::SHOWN);
+            return answer.has_value() ||
+                   (untilPrompt && UI_Confirm::Instance()->DisplayState() == State::SHOWN);
         });
         return answer;
     }
@@ -140,8 +141,12 @@ TEST_F(SavesAndEnergy, GetIdWithoutAnAccountIssuesANewSaveAndWithOneFindsTheAcco
 TEST_F(SavesAndEnergy, TheOldSavePromptContinuesOrStartsANewSave) {
     server->AddAction("getid", [](const gameserver::ActionRequest& request) {
         if (!request.Find("connect_idfv")) return Json{{"id", "NEW"}};
-        return Json{{"id", "OLD"},          {"chapitre", "14"}, {"season", "2"},
-                    {"season_chap", "2"},   {"bonus_energy", "5"}, {"dt", "86400"},
+        return Json{{"id", "OLD"},
+                    {"chapitre", "14"},
+                    {"season", "2"},
+                    {"season_chap", "2"},
+                    {"bonus_energy", "5"},
+                    {"dt", "86400"},
                     {"tk", R"({"firstname":"Ada"})"}};
     });
     enum class Answer { Continue, Ignore, BackKey };
@@ -226,7 +231,8 @@ TEST_F(SpendFixture, AnAcceptedSpendAnswersTheNextScreen) {
     auto requests = server->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].action, "histoire_spendenergie");
-    EXPECT_TRUE(HasField(requests[0], "next") && HasField(requests[0], "lg") && !HasField(requests[0], "story"));
+    EXPECT_TRUE(HasField(requests[0], "next") && HasField(requests[0], "lg") &&
+                !HasField(requests[0], "story"));
 }
 
 TEST_F(SpendFixture, ARefusedSpendShowsNotEnoughEnergyWithItsShopButton) {
@@ -275,11 +281,11 @@ TEST_F(SpendFixture, TheServerTimePollBringsTimeAndEnergy) {
     poller->elapseTime = poller->secondesBetweenCheckServer + 1;
     engine::Engine::Step();
     ASSERT_TRUE(StepUntil([&] { return GetTimeStamp::lastServerTime != 0; }));
-    EXPECT_NEAR(GetTimeStamp::lastServerTime,
-                std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count(),
-                60);
+    EXPECT_NEAR(
+        GetTimeStamp::lastServerTime,
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count(),
+        60);
     ASSERT_TRUE(StepUntil([&] { return Energie::GetInstance()->CurrentEnergy() == 20; }));
     EXPECT_EQ(Energie::GetInstance()->MaxEnergy(), gameserver::SaveStore::DailyEnergy);
     auto requests = server->Requests();

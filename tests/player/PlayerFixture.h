@@ -44,7 +44,9 @@ protected:
         SavesManager::ResetForTests();
     }
     std::string SettingsFile() const { return TempDir::ReadFile(data / engine::PlayerPrefs::FileName); }
-    std::string CredentialFile() const { return TempDir::ReadFile(data / engine::ProtectedStorage::FileName); }
+    std::string CredentialFile() const {
+        return TempDir::ReadFile(data / engine::ProtectedStorage::FileName);
+    }
     unsigned CredentialFileMode() const {
         struct stat st {};
         if (stat((data / engine::ProtectedStorage::FileName).c_str(), &st) != 0) return 0;

@@ -188,10 +188,14 @@ TEST_F(SavesManagerTest, TokenStore) {
     MyPlayerPrefs::SetString("pet", "Rex");  // pre-profile key
     MyPlayerPrefs::SetString("S1name", "not read: the table holds a value");
     profile->LoadTokensFromHistoire(rows);
-    std::vector<std::pair<std::string, std::string>> tokens(profile->GetTokens().begin(), profile->GetTokens().end());
-    EXPECT_EQ(tokens, (std::vector<std::pair<std::string, std::string>>{
-                          {"firstname", ""}, {"name", "Ada"}, {"tavelle", ""}, {"title", "Countess"},
-                          {"pet", "Rex"}, {"ship", ""}}));
+    std::vector<std::pair<std::string, std::string>> tokens(profile->GetTokens().begin(),
+                                                            profile->GetTokens().end());
+    EXPECT_EQ(tokens, (std::vector<std::pair<std::string, std::string>>{{"firstname", ""},
+                                                                        {"name", "Ada"},
+                                                                        {"tavelle", ""},
+                                                                        {"title", "Countess"},
+                                                                        {"pet", "Rex"},
+                                                                        {"ship", ""}}));
     EXPECT_EQ(changes, 1);
 }
 

@@ -1,11 +1,12 @@
 // The server-time poll on the stepped clock: one "ts_nrj" each time more than 10 s have passed,
 // posted only while connected; and which replies set the last server time.
+#include "server/GetTimeStamp.h"
+
 #include <gtest/gtest.h>
 
 #include "GameTest.h"
 #include "framework/Config.h"
 #include "player/SavesManager.h"
-#include "server/GetTimeStamp.h"
 
 class GetTimeStampTest : public testsupport::GameTest {
 protected:

@@ -80,7 +80,8 @@ engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
 }
 }  // namespace
 
-void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::shared_ptr<const StorySource> story) {
+void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
+                      std::shared_ptr<const StorySource> story) {
     server.AddAction("getid", [saves](const ActionRequest& r) { return GetId(*saves, r); });
     server.AddAction("ts_nrj", [saves](const ActionRequest& r) { return TsNrj(*saves, r); });
     server.AddAction("histoire_spendenergie",

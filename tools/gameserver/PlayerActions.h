@@ -17,6 +17,7 @@ namespace gameserver {
 
 class GameServer;
 
-void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::shared_ptr<const StorySource> story);
+void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
+                      std::shared_ptr<const StorySource> story);
 
 }  // namespace gameserver

@@ -13,7 +13,8 @@ int64_t SaveStore::Now() const {
 
 int64_t SaveStore::NowLocked() const {
     if (_clock) return _clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

@@ -23,7 +23,8 @@ int IntOf(const engine::Json& object, const char* key, int fallback) {
 std::optional<int> PhraseId(const std::string& next) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(next.data(), next.data() + next.size(), value);
-    if (next.empty() || ec != std::errc() || ptr != next.data() + next.size() || value <= 0) return std::nullopt;
+    if (next.empty() || ec != std::errc() || ptr != next.data() + next.size() || value <= 0)
+        return std::nullopt;
     return value;
 }
 }  // namespace
