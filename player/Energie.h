@@ -1,18 +1,39 @@
 #pragma once
-// The display cache of the server-held energy. Least form for now: the numbers and the two
-// entry points of the reply dispatch; the spend request and the shop links come later.
+// The client's display cache of the energy the game server holds, and the spend request of every
+// story step. The numbers come from the global keys of any reply; the client never regenerates
+// or caps energy itself, it only shows purchases as bonus until the next reply.
+#include <memory>
+#include <string>
+
 #include "engine/Delegate.h"
 #include "engine/Json.h"
 #include "framework/KorvMono.h"
 
+class i18n;
+class BanquePopup;
+class KorvUI;
+
 class Energie : public KorvMono {
 public:
+    using CallbackEventHandler = engine::Delegate<void(const engine::Json&)>;
+
+    // The story engine's side of a step. The engine binds these when it wakes; an unbound one,
+    // or one whose engine is gone, is skipped.
+    struct StoryStep {
+        engine::Delegate<std::string()> currentNext;   // the next value of the current row
+        engine::Delegate<void()> clearStepInProgress;  // a later tap may step again
+        engine::Delegate<void()> hideSceneTransition;  // the scene-transition overlay
+    };
+    static StoryStep storyStep;
+
     static engine::Ref<Energie> _instance;  // the last one that woke
 
     int currentEnergy = 0;
     int currentEnergyBonus = 0;
     int currentEnergyWithBonus = 0;
     int maxEnergy = 0;
+    std::shared_ptr<i18n> translator;
+    engine::Ref<BanquePopup> shopScript;
     engine::Event<> OnEnergyValuesChangedEvent;
 
     static Energie* GetInstance() { return _instance.get(); }
@@ -22,9 +43,25 @@ public:
     int MaxEnergy() const { return maxEnergy; }
     void SetMaxEnergy(int value) { maxEnergy = value; }
 
+    // Posts "histoire_spendenergie" for the current position. The handler gets only an accepted
+    // reply ("ok" "1"); a refusal shows "PAS_ASSEZ_ENERGIE", a failure "ERROR_CONNEXION_SERVER".
+    void Decrease(CallbackEventHandler handler);
     void DisplayNRJ(int energy, int bonus);
     // Reads "max_nrj" (0 when it does not parse); nothing without it.
     void CallbackMaxEnergy(const engine::Json& reply);
+    // A completed purchase shows as bonus until the server's numbers come back.
+    void LocalUpdateEnergyDisplayed(std::string productId, int story);
+    void OpenShop();
+    void PopupBanque() { OpenShop(); }
+    void DisplayAlert();
 
     void Awake() override;
+    void Start() override;
+
+private:
+    void OnSpendReply(const engine::Json& reply, const CallbackEventHandler& handler);
+    void OnSpendFailed();
+    void OnConnectionAlertOk();
+    void OnConnectionAlertHidden(KorvUI* alert);
+    static void ShowLoader(bool show);
 };

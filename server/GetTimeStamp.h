@@ -1,6 +1,7 @@
 #pragma once
-// The server's clock as last received, in whole seconds. Least form for now: only what the
-// reply dispatch hands it; the 10-second poll comes with the player session.
+// The server's clock as last received, in whole seconds, and the poll that keeps every global
+// reply key (energy, tiers, news...) fresh: one "ts_nrj" every 10 seconds while connected. The
+// counter runs while not connected too; only the request waits for the connection.
 #include <cstdint>
 
 #include "engine/Delegate.h"
@@ -17,12 +18,18 @@ public:
 
     // The one caller waiting for the server time, if any.
     CallbackEventHandler callback;
+    float secondesBetweenCheckServer = 10;
+    // Seconds since the last poll; set above the period to poll on the next frame.
+    float elapseTime = 0;
 
     // The live poller, made on a fresh "GetTimeStampContainer" object when there is none.
     static GetTimeStamp* GetInstance();
+    // Asks once: posts "ts_nrj" when connected, else answers 0 at once. A failed poll is silent.
+    engine::Routine GetServerTime(CallbackEventHandler callback);
     // Takes "time" from a reply when its text is a whole number; otherwise nothing happens.
     static void CallbackGetServerTime(const engine::Json& reply);
     static int32_t GetLastServerTime() { return lastServerTime; }
 
     void Start() override;
+    void Update() override;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/PlayerActions.h"
 #include "tools/gameserver/Signature.h"
 
 namespace gameserver {
@@ -94,6 +95,9 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
                            {"lang", "fr,en"}};
     LoadContent();
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
+    _story = std::make_shared<StorySource>(_options.contentDir);
+    _saves = std::make_shared<SaveStore>(_story->Start());
+    AddPlayerActions(*this, _saves, _story);
 }
 
 GameServer::~GameServer() {

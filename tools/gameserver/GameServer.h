@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/StorySource.h"
 
 namespace httplib {
 class Server;
@@ -111,6 +113,11 @@ public:
     std::vector<Received> Requests() const;
     void ClearRequests();
 
+    // The saves of the player actions (ids, energy, positions, tokens) and the story they step
+    // through; tests set energy and the server's clock here.
+    SaveStore& Saves() { return *_saves; }
+    const StorySource& Story() const { return *_story; }
+
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
@@ -140,6 +147,8 @@ private:
     engine::Json _config = engine::Json::object();
     std::string _country = "FR";
     std::vector<Received> _received;
+    std::shared_ptr<const StorySource> _story;
+    std::shared_ptr<SaveStore> _saves;
 
     std::mutex _actionMutex;  // one action at a time
 };

@@ -1,0 +1,11 @@
+#pragma once
+// The shop screen. Least form for now: the screen itself, whose display state the story reads
+// while the player is in the shop; tiers, packs and offers come with the economy.
+#include "ui/toolkit/KorvUI.h"
+
+class UI_Shop : public KorvUI {
+public:
+    static engine::Ref<UI_Shop> Instance;
+
+    void Awake() override;
+};

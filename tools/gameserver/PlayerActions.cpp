@@ -1,0 +1,92 @@
+#include "tools/gameserver/PlayerActions.h"
+
+#include <algorithm>
+
+#include "tools/gameserver/GameServer.h"
+
+namespace gameserver {
+
+namespace {
+void AddEnergy(engine::Json& reply, const SaveState& save) {
+    reply["energie"] = std::to_string(save.energy);
+    reply["energie_bonus"] = std::to_string(save.bonus);
+    reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
+}
+
+engine::Json Refused(const SaveState& save, const char* why = nullptr) {
+    engine::Json reply = engine::Json::object();
+    reply["ok"] = "0";
+    if (why) reply["error"] = why;
+    AddEnergy(reply, save);
+    return reply;
+}
+
+engine::Json GetId(SaveStore& saves, const ActionRequest& request) {
+    engine::Json reply = engine::Json::object();
+    std::string account = request.Value("fbid");
+    if (account.empty()) {
+        reply["id"] = saves.Issue();
+        return reply;
+    }
+    SaveState save = saves.Get(saves.ForAccount(account));
+    reply["id"] = save.id;
+    if (save.stepped) {
+        reply["chapitre"] = std::to_string(save.position.chapitre);
+        reply["season"] = "0";
+        reply["season_chap"] = "0";
+        reply["bonus_energy"] = std::to_string(save.bonus);
+        reply["dt"] = std::to_string(std::max<int64_t>(0, saves.Now() - save.lastPlayed));
+        reply["tk"] = engine::DumpJson(save.tokens);
+    }
+    return reply;
+}
+
+engine::Json TsNrj(SaveStore& saves, const ActionRequest& request) {
+    engine::Json reply = engine::Json::object();
+    reply["time"] = std::to_string(saves.Now());
+    std::string id = request.Value("id");
+    if (!id.empty()) AddEnergy(reply, saves.Get(id));
+    return reply;
+}
+
+engine::Json SpendEnergy(SaveStore& saves, const StorySource& story, const ActionRequest& request) {
+    std::string id = request.Value("id");
+    if (id.empty()) {
+        engine::Json reply = engine::Json::object();
+        reply["ok"] = "0";
+        reply["error"] = "no save id";
+        return reply;
+    }
+    SaveState save = saves.Get(id);
+    auto target = story.After(save.position, request.Value("next"));
+    if (!target) return Refused(save, "no screen there");
+    if (!saves.Spend(id, *target)) return Refused(save);
+    engine::Json reply = story.PositionReply(*target);
+    AddEnergy(reply, saves.Get(id));
+    return reply;
+}
+
+engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
+    engine::Json reply = engine::Json::object();
+    std::string id = request.Value("id");
+    std::string name = request.Value("token_name");
+    if (id.empty() || name.empty()) {
+        reply["ok"] = "0";
+        return reply;
+    }
+    saves.SetToken(id, name, request.Value("token_value"));
+    reply["ok"] = "1";
+    return reply;
+}
+}  // namespace
+
+void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
+                      std::shared_ptr<const StorySource> story) {
+    server.AddAction("getid", [saves](const ActionRequest& r) { return GetId(*saves, r); });
+    server.AddAction("ts_nrj", [saves](const ActionRequest& r) { return TsNrj(*saves, r); });
+    server.AddAction("histoire_spendenergie",
+                     [saves, story](const ActionRequest& r) { return SpendEnergy(*saves, *story, r); });
+    server.AddAction("token_save", [saves](const ActionRequest& r) { return TokenSave(*saves, r); });
+}
+
+}  // namespace gameserver

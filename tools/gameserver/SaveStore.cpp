@@ -1,0 +1,101 @@
+#include "tools/gameserver/SaveStore.h"
+
+#include <chrono>
+
+namespace gameserver {
+
+SaveStore::SaveStore(StoryPosition start, Clock clock) : _clock(std::move(clock)), _start(start) {}
+
+int64_t SaveStore::Now() const {
+    std::lock_guard lock(_mutex);
+    return NowLocked();
+}
+
+int64_t SaveStore::NowLocked() const {
+    if (_clock) return _clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void SaveStore::SetClock(Clock clock) {
+    std::lock_guard lock(_mutex);
+    _clock = std::move(clock);
+}
+
+SaveState& SaveStore::Locked(const std::string& id) {
+    auto it = _saves.find(id);
+    if (it == _saves.end()) {
+        SaveState fresh;
+        fresh.id = id;
+        fresh.position = _start;
+        it = _saves.emplace(id, std::move(fresh)).first;
+    }
+    Refill(it->second);
+    return it->second;
+}
+
+void SaveStore::Refill(SaveState& save) {
+    int64_t now = NowLocked();
+    int64_t day = now >= 0 ? now / 86400 : (now - 86399) / 86400;
+    if (day == save.refillDay) return;
+    save.refillDay = day;
+    if (save.energy < DailyEnergy) save.energy = DailyEnergy;
+}
+
+std::string SaveStore::Issue() {
+    std::lock_guard lock(_mutex);
+    std::string id = std::to_string(_nextId++);
+    Locked(id);
+    return id;
+}
+
+std::string SaveStore::ForAccount(const std::string& accountId) {
+    std::lock_guard lock(_mutex);
+    for (const auto& [id, save] : _saves)
+        if (!accountId.empty() && save.accountId == accountId) return id;
+    std::string id = std::to_string(_nextId++);
+    Locked(id).accountId = accountId;
+    return id;
+}
+
+SaveState SaveStore::Get(const std::string& id) {
+    std::lock_guard lock(_mutex);
+    return Locked(id);
+}
+
+std::optional<SaveState> SaveStore::Find(const std::string& id) const {
+    std::lock_guard lock(_mutex);
+    auto it = _saves.find(id);
+    if (it == _saves.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SaveStore::Spend(const std::string& id, const StoryPosition& to) {
+    std::lock_guard lock(_mutex);
+    SaveState& save = Locked(id);
+    if (save.energy > 0)
+        --save.energy;
+    else if (save.bonus > 0)
+        --save.bonus;
+    else
+        return false;
+    save.position = to;
+    save.stepped = true;
+    save.lastPlayed = NowLocked();
+    return true;
+}
+
+void SaveStore::SetToken(const std::string& id, const std::string& name, const std::string& value) {
+    std::lock_guard lock(_mutex);
+    Locked(id).tokens[name] = value;
+}
+
+void SaveStore::SetEnergy(const std::string& id, int energy, int bonus) {
+    std::lock_guard lock(_mutex);
+    SaveState& save = Locked(id);
+    save.energy = energy;
+    save.bonus = bonus;
+}
+
+}  // namespace gameserver

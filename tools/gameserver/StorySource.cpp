@@ -1,0 +1,92 @@
+#include "tools/gameserver/StorySource.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace gameserver {
+
+namespace {
+int IntOf(const engine::Json& object, const char* key, int fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (it->is_number()) return it->get<int>();
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        int value = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && ptr == text.data() + text.size()) return value;
+    }
+    return fallback;
+}
+
+std::optional<int> PhraseId(const std::string& next) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(next.data(), next.data() + next.size(), value);
+    if (next.empty() || ec != std::errc() || ptr != next.data() + next.size() || value <= 0)
+        return std::nullopt;
+    return value;
+}
+}  // namespace
+
+StorySource::StorySource(const std::filesystem::path& contentDir) {
+    std::ifstream in(contentDir / RelativePath, std::ios::binary);
+    if (!in) {
+        _error = "no story at " + (contentDir / RelativePath).string();
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto document = engine::ParseJson(text.str());
+    if (!document || !document->is_object()) {
+        _error = "the story is not a JSON object";
+        return;
+    }
+    if (auto start = document->find("start"); start != document->end() && start->is_object())
+        _start = {IntOf(*start, "chapitre", 1), IntOf(*start, "scene", 1), IntOf(*start, "phrase", 1)};
+    auto rows = document->find("rows");
+    if (rows == document->end() || !rows->is_array()) {
+        _error = "the story has no rows";
+        return;
+    }
+    for (const auto& row : *rows) {
+        if (!row.is_object()) continue;
+        StoryPosition at{IntOf(row, "chapitre", 0), IntOf(row, "scene", 0), IntOf(row, "phrase", 0)};
+        _rows.emplace(at, row);
+    }
+}
+
+const engine::Json* StorySource::Row(const StoryPosition& at) const {
+    auto it = _rows.find(at);
+    return it == _rows.end() ? nullptr : &it->second;
+}
+
+std::optional<StoryPosition> StorySource::After(const StoryPosition& at, const std::string& next) const {
+    StoryPosition target = at;
+    if (auto phrase = PhraseId(next)) {
+        target.phrase = *phrase;
+    } else if (next == "-1") {
+        target = {at.chapitre, at.scene + 1, 1};
+    } else if (next == "-2") {
+        target = {at.chapitre + 1, 1, 1};
+    } else {
+        return std::nullopt;
+    }
+    if (!Row(target)) return std::nullopt;
+    return target;
+}
+
+engine::Json StorySource::PositionReply(const StoryPosition& at) const {
+    engine::Json reply = engine::Json::object();
+    const engine::Json* row = Row(at);
+    reply["ok"] = row ? "1" : "0";
+    reply["chapitre"] = std::to_string(at.chapitre);
+    reply["scene"] = std::to_string(at.scene);
+    reply["phrase"] = std::to_string(at.phrase);
+    reply["phrase2"] = "0";
+    reply["type"] = "normal";
+    if (row) reply["info"] = engine::DumpJson(*row);
+    return reply;
+}
+
+}  // namespace gameserver
