@@ -22,24 +22,19 @@ public:
 
     // Follows (or stops following) the profile-switch event of a save manager. The handler is
     // bound to this script, so the event skips it once the script is destroyed; the script
-    // also leaves the event when it goes. A manager without the event is not followed.
+    // also leaves the event when it goes.
     template <class Manager>
     void FollowProfileSwitch(const std::shared_ptr<Manager>& manager, bool follow) {
-        if constexpr (requires(Manager & m, engine::Delegate<void()> d) {
-                          m.onSwitchActiveProfile += d;
-                          m.onSwitchActiveProfile -= d;
-                      }) {
-            if (!manager) return;
-            auto handler = engine::Delegate<void()>::Bind(this, &LongIDToLabelProcessScript::OnLocalize);
-            manager->onSwitchActiveProfile -= handler;  // never twice
-            if (follow) {
-                manager->onSwitchActiveProfile += handler;
-                _unfollow = [weak = std::weak_ptr<Manager>(manager), handler] {
-                    if (auto m = weak.lock()) m->onSwitchActiveProfile -= handler;
-                };
-            } else {
-                _unfollow = nullptr;
-            }
+        if (!manager) return;
+        auto handler = engine::Delegate<void()>::Bind(this, &LongIDToLabelProcessScript::OnLocalize);
+        manager->onSwitchActiveProfile -= handler;  // never twice
+        if (follow) {
+            manager->onSwitchActiveProfile += handler;
+            _unfollow = [weak = std::weak_ptr<Manager>(manager), handler] {
+                if (auto m = weak.lock()) m->onSwitchActiveProfile -= handler;
+            };
+        } else {
+            _unfollow = nullptr;
         }
     }
 
