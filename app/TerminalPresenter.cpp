@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/Toggle.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -29,12 +30,19 @@ std::string Visible(const engine::RichText* label) {
     return Trim(engine::RichText::VisibleText(label->text));
 }
 
-std::string ButtonLabel(engine::Button* button) {
-    for (auto* label : button->gameObject()->GetComponentsInChildren<engine::RichText>()) {
+std::string ButtonLabel(engine::Selectable* control) {
+    for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
         std::string text = Visible(label);
         if (!text.empty()) return text;
     }
-    return button->gameObject()->name();
+    return control->gameObject()->name();
+}
+
+// A tap on a button, a flip of a switch; false when it takes no input.
+bool Press(engine::Selectable* control) {
+    if (auto* button = dynamic_cast<engine::Button*>(control)) return button->Press();
+    if (auto* toggle = dynamic_cast<engine::Toggle*>(control)) return toggle->Press();
+    return false;
 }
 
 struct Walker {
@@ -60,6 +68,12 @@ struct Walker {
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(ButtonLabel(button));
                 return;  // the labels below a button are its own
+            }
+            if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+                view.buttons.emplace_back(toggle);
+                view.buttonLabels.push_back(std::string(toggle->isOn() ? "[x] " : "[ ] ") +
+                                            ButtonLabel(toggle));
+                return;
             }
             if (auto* input = go->GetComponent<engine::InputField>();
                 input && input->enabled() && !view.input)
@@ -152,14 +166,14 @@ bool TerminalPresenter::Handle(const std::string& line) {
             auto shown = Collect();
             auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.buttons.empty(); });
             if (top != shown.rend() && top->buttons.size() == 1 && top->buttons[0] &&
-                top->buttons[0]->Press())
+                Press(top->buttons[0].get()))
                 break;
             _out << "(nothing to tap)\n";
             break;
         }
         case Action::Button: {
             auto shown = Collect();
-            engine::Button* pressed = nullptr;
+            engine::Selectable* pressed = nullptr;
             for (auto& view : shown) {
                 int index = c.button - view.firstButton;
                 if (index >= 0 && index < static_cast<int>(view.buttons.size()))
@@ -167,7 +181,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
             }
             if (!pressed)
                 _out << "(no button " << c.button << ")\n";
-            else if (!pressed->Press())
+            else if (!Press(pressed))
                 _out << "(button " << c.button << " is not available)\n";
             break;
         }

@@ -2,18 +2,19 @@
 // Shows the game in a terminal: log lines as they come, and what a player would see of the
 // shown screens. Reads one action a line:
 //   empty line   tap (the dialogue box, or the shown popup's only button)
-//   a number     press that numbered button
+//   a number     press that numbered button, or flip that numbered switch
 //   b            the back key
 //   q            quit
 //   other text   fills the shown input field and submits it
 //
 // A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
 // presenter. What it shows of a screen is read from the widgets below its object: the visible
-// text of its rich-text labels (tags stripped, transparent text left out) and its buttons with
-// their labels, numbered across all shown screens in drawing order (canvas sorting order, then
-// the object tree). A hidden KorvUI hides everything below it; a canvas group at alpha 0
-// inside a screen hides its part (the screen's own fading group does not). A screen is printed
-// when it appears or its view changes, and a line says when it closes.
+// text of its rich-text labels (tags stripped, transparent text left out) and its buttons and
+// on/off switches with their labels (a switch as "[x] label" or "[ ] label"), numbered across
+// all shown screens in drawing order (canvas sorting order, then the object tree). A hidden
+// KorvUI hides everything below it; a canvas group at alpha 0 inside a screen hides its part
+// (the screen's own fading group does not). A screen is printed when it appears or its view
+// changes, and a line says when it closes.
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -23,6 +24,7 @@
 #include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Selectable.h"
 
 namespace quendal {
 
@@ -40,7 +42,7 @@ public:
         uint64_t id = 0;
         std::string name;
         std::vector<std::string> lines;
-        std::vector<engine::Ref<engine::Button>> buttons;
+        std::vector<engine::Ref<engine::Selectable>> buttons;  // buttons and switches
         std::vector<std::string> buttonLabels;
         int firstButton = 1;  // number of its first button
         engine::Ref<engine::InputField> input;

@@ -59,6 +59,8 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "cryptoKey", s->cryptoKey);
     Read(data, "storePageUrl", s->storePageUrl);
     Read(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
+    Read(data, "publisherConfigHost", s->publisherConfigHost);
+    Read(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);

@@ -89,6 +89,10 @@ public:
     SplashScreenCreditsAsset splashscreenCredits;
     // The store's page of an application, completed by the application identifier.
     std::string storePageUrl = "https://store.quendal.example/details?id=";
+    // Base address of the publisher's game-configuration service, which answers the country
+    // lookup; and that lookup's whole-request limit in seconds (0: none).
+    std::string publisherConfigHost = "https://config.quendal.example/";
+    float publisherConfigTimeoutSeconds = 10;
 
 #define QUENDAL_DECLARE_URL(name, value) std::string name = value;
     QUENDAL_CONFIG_URL_FIELDS(QUENDAL_DECLARE_URL)

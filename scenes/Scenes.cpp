@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
 #include "scenes/GlobalPopups.h"
+#include "scenes/HomeScene.h"
 
 namespace scenes {
 
@@ -30,7 +31,10 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     return go;
 }
 
-void BuildHome(engine::Scene& scene) { BuildGlobalPopups(scene); }
+void BuildHome(engine::Scene& scene) {
+    BuildGlobalPopups(scene);
+    BuildHomeStartUp(scene);
+}
 void BuildStory(engine::Scene& scene) { BuildGlobalPopups(scene); }
 }  // namespace
 

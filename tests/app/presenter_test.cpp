@@ -112,18 +112,19 @@ TEST_F(Presenter, TextGoesToTheShownInputField) {
 
 TEST(PlayPopups, BackKeyOnTheEmptyStackAsksToQuitAndIsAnsweredByNumber) {
     testsupport::TempDir data;
-    std::istringstream in("b\n2\nb\n1\n");
+    // A first run: the consent popup is on screen below the question and holds 1 to 4.
+    std::istringstream in("b\n6\nb\n5\n");
     std::ostringstream out;
     int code =
         quendal::Play({data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1}, in, out);
     const std::string shown = out.str();
     engine::Engine::Reset();
     EXPECT_EQ(code, 0);
-    const std::string question = "== UI_Confirm ==\nQuit the game?\n  [1] Yes\n  [2] No\n";
+    const std::string question = "== UI_Confirm ==\nQuit the game?\n  [5] Yes\n  [6] No\n";
     const size_t first = shown.find(question);
     ASSERT_NE(first, std::string::npos) << shown;
     const size_t closed = shown.find("(UI_Confirm closed)", first);
-    ASSERT_NE(closed, std::string::npos) << "2 answers no: the question closes" << shown;
+    ASSERT_NE(closed, std::string::npos) << "6 answers no: the question closes" << shown;
     EXPECT_NE(shown.find(question, closed), std::string::npos) << "asked again" << shown;
-    EXPECT_TRUE(engine::Application::QuitRequested()) << "1 answers yes: the game quits";
+    EXPECT_TRUE(engine::Application::QuitRequested()) << "5 answers yes: the game quits";
 }

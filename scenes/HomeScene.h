@@ -1,0 +1,13 @@
+#pragma once
+// The start-up objects of the home scene: the start-up coordinator with its after-initialization
+// list, the analytics fan-out with the publisher tracker, the consent service with its popup,
+// and the home screen's controller with its play button.
+namespace engine {
+class Scene;
+}
+
+namespace scenes {
+
+void BuildHomeStartUp(engine::Scene& scene);
+
+}  // namespace scenes

@@ -1,0 +1,36 @@
+#include "ui/screens/Accueil.h"
+
+#include "engine/Scene.h"
+#include "framework/KorvPlatformMain.h"
+
+namespace {
+bool FrameworkInitialized() {
+    return KorvPlatformMain::Instance && KorvPlatformMain::Instance->IsInit();
+}
+}  // namespace
+
+void Accueil::Start() {
+    KorvMono::Start();
+    if (FrameworkInitialized()) ManualStart();
+}
+
+void Accueil::ManualStart() {
+    KorvMono::ManualStart();
+    if (_playButton) _playButton->Show();
+}
+
+void Accueil::LaunchGame() {
+    if (!FrameworkInitialized()) return;
+    _needLaunch = true;
+}
+
+void Accueil::Update() {
+    KorvMono::Update();
+    if (!_needLaunch || !FrameworkInitialized()) return;
+    _needLaunch = false;
+    StartCoroutine(LaunchNextScene(_gameSceneName));
+}
+
+engine::Routine Accueil::LaunchNextScene(std::string name) {
+    co_await engine::SceneManager::LoadSceneAsync(name);
+}

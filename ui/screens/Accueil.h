@@ -1,0 +1,26 @@
+#pragma once
+// The home screen's controller: shows the play button once the framework is initialized and,
+// when play has been asked for, leaves for the story scene.
+#include <string>
+
+#include "framework/KorvMono.h"
+#include "ui/toolkit/KorvUI.h"
+
+class Accueil : public KorvMono {
+public:
+    std::string _gameSceneName = "Main";
+    engine::Ref<KorvUI> _playButton;
+    bool _needLaunch = false;
+
+    void Start() override;
+    // The framework's start hook: from the after-initialization list, or from Start when the
+    // framework was already initialized.
+    void ManualStart() override;
+    // The play button's action.
+    void LaunchGame();
+    // The launch gate.
+    void Update() override;
+
+private:
+    engine::Routine LaunchNextScene(std::string name);
+};
