@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -22,6 +24,10 @@
 namespace quendal {
 
 namespace {
+// Ctrl-C or a terminate request ends the run through the quit path, so settings are saved.
+std::atomic<bool> g_interrupted{false};
+void OnInterrupt(int) { g_interrupted = true; }
+
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';
     out.flush();
@@ -62,10 +68,13 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
+    g_interrupted = false;
+    auto previousInt = std::signal(SIGINT, OnInterrupt);
+    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     for (;;) {
         engine::Engine::RunFrame();
         presenter.Present();
-        if (engine::Application::QuitRequested()) break;
+        if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
         // One line a frame, taken after the frame has shown its result.
         if (auto line = reader.Poll()) {
@@ -79,6 +88,8 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (next < now) next = now;  // fell behind: do not try to catch up
         std::this_thread::sleep_until(next);
     }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
     engine::Application::Quit();  // quit hooks, then stored settings saved
     return 0;
 }
