@@ -1,0 +1,5 @@
+#include "stage/CameraShake.h"
+
+void CameraShake::Shake(float s) {
+    ++_shakeCount;
+}

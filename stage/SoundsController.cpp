@@ -1,0 +1,23 @@
+#include "stage/SoundsController.h"
+
+engine::Ref<SoundsController> SoundsController::_instance;
+
+SoundsController* SoundsController::Instance() {
+    if (!_instance) engine::GameObject::Create("SoundsController")->AddComponent<SoundsController>();
+    return _instance.get();
+}
+
+void SoundsController::Awake() {
+    KorvMono::Awake();
+    _instance = this;
+}
+
+void SoundsController::OnDestroy() {
+    if (_instance.get() == this) _instance = nullptr;
+    KorvMono::OnDestroy();
+}
+
+void SoundsController::LoadSounds(std::vector<SceneryParameters> slots) {
+    _parameters = std::move(slots);
+    ++_loadCount;
+}

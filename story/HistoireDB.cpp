@@ -1,0 +1,123 @@
+#include "story/HistoireDB.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "framework/ConsoleLog.h"
+
+namespace {
+
+bool IsBlankText(std::string_view text) {
+    for (char c : text)
+        if (!(c == ' ' || (c >= '\t' && c <= '\r'))) return false;
+    return true;
+}
+
+// A row text of the reply, read on its own so that no row can change how another is read.
+// "info" and "alternative" hold one row object; "secret" holds row objects separated by
+// commas. A value that is not a string, or an empty text, gives no row. False for a text that
+// is not JSON of that shape.
+bool ReadRowText(const engine::Json& reply, const char* key, bool severalRows, HistoireDB::RowList& out) {
+    auto it = reply.find(key);
+    if (it == reply.end() || !it->is_string()) return true;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (IsBlankText(text)) return true;
+    auto rows = HistoireDBRow::ParseRows(text, severalRows);
+    if (!rows) return false;
+    for (auto& row : *rows) out.push_back(std::move(row));
+    return true;
+}
+
+bool Present(const engine::Json& reply, const char* key) {
+    auto it = reply.find(key);
+    return it != reply.end() && !it->is_null();
+}
+
+}  // namespace
+
+bool HistoireDB::LoadJSONRequest(const engine::Json& reply) {
+    _type = ::DialogueType::Unknown;
+    if (!reply.is_object() || !Present(reply, "info")) return false;
+
+    RowList rows;
+    bool readable = ReadRowText(reply, "info", false, rows);
+    if (readable && Present(reply, "alternative")) readable = ReadRowText(reply, "alternative", false, rows);
+    if (readable && Present(reply, "secret")) readable = ReadRowText(reply, "secret", true, rows);
+    if (!readable) {
+        if (ConsoleLog::EnableErrorLogs())
+            engine::Debug::LogError(ConsoleLog::LogFormat("HistoireDB", "Row text is not a JSON row object"));
+        return false;
+    }
+
+    ::DialogueType type = ::DialogueType::Unknown;
+    if (auto kind = reply.find("type"); kind != reply.end() && kind->is_string()) {
+        const std::string& text = kind->get_ref<const std::string&>();
+        if (text == "normal")
+            type = ::DialogueType::Dialogue;
+        else if (text == "choix")
+            type = ::DialogueType::Choice;
+        else if (text == "secret")
+            type = ::DialogueType::SecretScene;
+    }
+    if (Present(reply, "alternative")) type = ::DialogueType::Choice;
+    _type = type;
+
+    ReplaceRows(std::move(rows));
+    return true;
+}
+
+bool HistoireDB::LoadJSONStory(std::string_view text) {
+    if (text.empty()) return false;
+    std::optional<engine::Json> story = engine::ParseJson(text);
+    if (!story || !story->is_object()) return false;
+    auto list = story->find("HistoireDB");
+    if (list == story->end() || !list->is_array()) return false;
+    RowList rows;
+    rows.reserve(list->size());
+    for (const auto& row : *list) {
+        if (!row.is_object()) return false;
+        rows.push_back(std::make_shared<HistoireDBRow>(row));
+    }
+    ReplaceRows(std::move(rows));
+    return true;
+}
+
+void HistoireDB::ReplaceRows(RowList rows) {
+    _rows.clear();
+    _rows.reserve(rows.size());
+    if (rows.size() == 1) _type = rows.front()->TypeDialogue();
+    for (auto& row : rows) AddRow(std::move(row));
+}
+
+void HistoireDB::AddRow(std::shared_ptr<HistoireDBRow> row) {
+    if (!row) return;
+    if (Find(row->_KEY)) {
+        // Always written: a story with two rows at one position is broken on the server.
+        engine::Debug::LogError("An item with the same key has already been added. Key: " + row->_KEY);
+        engine::Debug::LogError(row->_KEY + " TWICE");
+        return;
+    }
+    _rows.push_back(std::move(row));
+}
+
+const std::shared_ptr<HistoireDBRow>* HistoireDB::Find(std::string_view key) const {
+    for (const auto& row : _rows)
+        if (row && row->_KEY == key) return &row;
+    return nullptr;
+}
+
+std::shared_ptr<HistoireDBRow> HistoireDB::GetRow(const std::string& key) const {
+    if (const auto* row = Find(key)) return *row;
+    engine::SceneManager::LoadSceneAsync("Main");
+    return nullptr;
+}
+
+std::shared_ptr<HistoireDBRow> HistoireDB::GetFirstRow() const {
+    return _rows.empty() ? nullptr : _rows.front();
+}
+
+std::string HistoireDB::ToString() const {
+    std::string out;
+    for (const auto& row : _rows)
+        if (row) out += row->_KEY + "\n";
+    return out;
+}

@@ -1,0 +1,571 @@
+#include "story/HistoireDBRow.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "framework/ConfigSettings.h"
+#include "framework/MathAndConversions.h"
+#include "server/GetWWWCrypt.h"
+
+namespace {
+
+using R = HistoireDBRow;
+using Json = engine::Json;
+
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A number in invariant notation: blanks around, an optional sign, digits with an optional
+// decimal point, an optional exponent. Nothing else (no separators, no words).
+std::optional<double> ParseInvariant(std::string_view text) {
+    text = Trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    size_t i = 0;
+    size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<double> ReadNumber(const Json& value) {
+    if (value.is_number()) {
+        double d = value.get<double>();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (value.is_string()) return ParseInvariant(value.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+int32_t ReadInt(const Json& value) {
+    std::optional<double> d = ReadNumber(value);
+    if (!d) return 0;
+    double t = std::trunc(*d);
+    if (t >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (t <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(t);
+}
+
+float ReadFloat(const Json& value) {
+    std::optional<double> d = ReadNumber(value);
+    if (!d) return 0;
+    float f = static_cast<float>(*d);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+std::string ReadText(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::number_integer:
+            return std::to_string(value.get<int64_t>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(value.get<uint64_t>());
+        case Json::value_t::number_float: {
+            char buf[400];
+            auto [ptr, ec] =
+                std::to_chars(buf, buf + sizeof buf, value.get<double>(), std::chars_format::fixed);
+            return ec == std::errc() ? std::string(buf, ptr) : std::string();
+        }
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        default:
+            return {};
+    }
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ReadFlag(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (!value.is_string() && !value.is_number()) return false;
+    std::string text = ReadText(value);
+    if (text.empty()) return false;
+    std::string_view word = Trim(text);
+    if (EqualsIgnoreCase(word, "false")) return false;
+    return true;  // "true", and any other text ("0" included)
+}
+
+float ReadVolume(const Json& value) {
+    if (value.is_null()) return 1;
+    if (value.is_string() && value.get_ref<const std::string&>().empty()) return 1;
+    return ReadFloat(value);
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t from = 0;
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, from)) {
+        parts.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::optional<std::vector<int32_t>> ReadSpeaking(const Json& value) {
+    std::string text = ReadText(value);
+    std::string_view trimmed = Trim(text);
+    if (trimmed.empty()) return std::nullopt;
+    std::vector<int32_t> slots;
+    for (std::string_view piece : Split(trimmed, ','))
+        slots.push_back(ReplyValue::ParseInt(piece).value_or(0));
+    return slots;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// One setter per JSON key; a row reads its object member by member.
+using Setter = void (*)(R&, const Json&);
+
+template <auto M>
+void SetInt(R& row, const Json& v) {
+    row.*M = ReadInt(v);
+}
+template <auto M>
+void SetFloat(R& row, const Json& v) {
+    row.*M = ReadFloat(v);
+}
+template <auto M>
+void SetVolume(R& row, const Json& v) {
+    row.*M = ReadVolume(v);
+}
+template <auto M>
+void SetFlag(R& row, const Json& v) {
+    row.*M = ReadFlag(v);
+}
+template <auto M>
+void SetText(R& row, const Json& v) {
+    row.*M = ReadText(v);
+}
+template <auto Shown, auto Base>
+void SetTextAndBase(R& row, const Json& v) {
+    row.*Base = ReadText(v);
+    row.*Shown = row.*Base;
+}
+void SetSpeaking(R& row, const Json& v) {
+    row._PNJSPEAKING = ReadSpeaking(v);
+}
+
+const std::unordered_map<std::string_view, Setter>& Columns() {
+    static const std::unordered_map<std::string_view, Setter> columns{
+        {"chapitre", &SetInt<&R::_CHAPITRE>},
+        {"scene", &SetInt<&R::_SCENE>},
+        {"phrase", &SetInt<&R::_PHRASE>},
+        {"next", &SetText<&R::_NEXT>},
+        {"text", &SetTextAndBase<&R::_TEXT, &R::_TEXT_BASE>},
+        {"pnj", &SetTextAndBase<&R::_PNJ, &R::_PNJ_BASE>},
+        {"var", &SetText<&R::_VAR>},
+        {"type", &SetText<&R::_TYPE>},
+        {"influence", &SetInt<&R::_INFLUENCE>},
+        {"vibrationtel", &SetFlag<&R::_VIBRATIONTEL>},
+        {"vibrationimage", &SetFlag<&R::_VIBRATIONIMAGE>},
+        {"imagegain", &SetText<&R::_IMAGEGAIN>},
+        {"looks", &SetText<&R::_LOOKS>},
+        {"pnjspeaking", &SetSpeaking},
+        {"pnj1img", &SetText<&R::_PNJ1IMG>},
+        {"pnj1x", &SetFloat<&R::_PNJ1X>},
+        {"pnj1y", &SetFloat<&R::_PNJ1Y>},
+        {"pnj1fade", &SetText<&R::_PNJ1FADE>},
+        {"pnj1translation", &SetText<&R::_PNJ1TRANSLATION>},
+        {"pnj2img", &SetText<&R::_PNJ2IMG>},
+        {"pnj2x", &SetFloat<&R::_PNJ2X>},
+        {"pnj2y", &SetFloat<&R::_PNJ2Y>},
+        {"pnj2fade", &SetText<&R::_PNJ2FADE>},
+        {"pnj2translation", &SetText<&R::_PNJ2TRANSLATION>},
+        {"pnj3img", &SetText<&R::_PNJ3IMG>},
+        {"pnj3x", &SetFloat<&R::_PNJ3X>},
+        {"pnj3y", &SetFloat<&R::_PNJ3Y>},
+        {"pnj3fade", &SetText<&R::_PNJ3FADE>},
+        {"pnj3translation", &SetText<&R::_PNJ3TRANSLATION>},
+        {"pnj4img", &SetText<&R::_PNJ4IMG>},
+        {"pnj4x", &SetFloat<&R::_PNJ4X>},
+        {"pnj4y", &SetFloat<&R::_PNJ4Y>},
+        {"pnj4fade", &SetText<&R::_PNJ4FADE>},
+        {"pnj4translation", &SetText<&R::_PNJ4TRANSLATION>},
+        {"bg1img", &SetText<&R::_BG1IMG>},
+        {"bg1x", &SetFloat<&R::_BG1X>},
+        {"bg1y", &SetFloat<&R::_BG1Y>},
+        {"bg1fade", &SetText<&R::_BG1FADE>},
+        {"bg1translation", &SetText<&R::_BG1TRANSLATION>},
+        {"bg1zoom", &SetText<&R::_BG1ZOOM>},
+        {"bg2img", &SetText<&R::_BG2IMG>},
+        {"bg2x", &SetFloat<&R::_BG2X>},
+        {"bg2y", &SetFloat<&R::_BG2Y>},
+        {"bg2fade", &SetText<&R::_BG2FADE>},
+        {"bg2translation", &SetText<&R::_BG2TRANSLATION>},
+        {"bg2zoom", &SetText<&R::_BG2ZOOM>},
+        {"bg3img", &SetText<&R::_BG3IMG>},
+        {"bg3x", &SetFloat<&R::_BG3X>},
+        {"bg3y", &SetFloat<&R::_BG3Y>},
+        {"bg3fade", &SetText<&R::_BG3FADE>},
+        {"bg3translation", &SetText<&R::_BG3TRANSLATION>},
+        {"bg3zoom", &SetText<&R::_BG3ZOOM>},
+        {"bg4img", &SetText<&R::_BG4IMG>},
+        {"bg4x", &SetFloat<&R::_BG4X>},
+        {"bg4y", &SetFloat<&R::_BG4Y>},
+        {"bg4fade", &SetText<&R::_BG4FADE>},
+        {"bg4translation", &SetText<&R::_BG4TRANSLATION>},
+        {"bg4zoom", &SetText<&R::_BG4ZOOM>},
+        {"fg1img", &SetText<&R::_FG1IMG>},
+        {"fg1x", &SetFloat<&R::_FG1X>},
+        {"fg1y", &SetFloat<&R::_FG1Y>},
+        {"fg1fade", &SetText<&R::_FG1FADE>},
+        {"fg1translation", &SetText<&R::_FG1TRANSLATION>},
+        {"fg2img", &SetText<&R::_FG2IMG>},
+        {"fg2x", &SetFloat<&R::_FG2X>},
+        {"fg2y", &SetFloat<&R::_FG2Y>},
+        {"fg2fade", &SetText<&R::_FG2FADE>},
+        {"fg2translation", &SetText<&R::_FG2TRANSLATION>},
+        {"fg3img", &SetText<&R::_FG3IMG>},
+        {"fg3x", &SetFloat<&R::_FG3X>},
+        {"fg3y", &SetFloat<&R::_FG3Y>},
+        {"fg3fade", &SetText<&R::_FG3FADE>},
+        {"fg3translation", &SetText<&R::_FG3TRANSLATION>},
+        {"fg4img", &SetText<&R::_FG4IMG>},
+        {"fg4x", &SetFloat<&R::_FG4X>},
+        {"fg4y", &SetFloat<&R::_FG4Y>},
+        {"fg4fade", &SetText<&R::_FG4FADE>},
+        {"fg4translation", &SetText<&R::_FG4TRANSLATION>},
+        {"fx", &SetText<&R::_FX>},
+        {"sound1", &SetText<&R::_SOUND1>},
+        {"sound2", &SetText<&R::_SOUND2>},
+        {"sound3", &SetText<&R::_SOUND3>},
+        {"sound4", &SetText<&R::_SOUND4>},
+        {"camerazoom", &SetText<&R::_CAMERA_ZOOM>},
+        {"cameratranslate", &SetText<&R::_CAMERA_TRANSLATE>},
+        {"sound1volume", &SetVolume<&R::_SOUND1_VOLUME>},
+        {"sound2volume", &SetVolume<&R::_SOUND2_VOLUME>},
+        {"sound3volume", &SetVolume<&R::_SOUND3_VOLUME>},
+        {"sound4volume", &SetVolume<&R::_SOUND4_VOLUME>},
+    };
+    return columns;
+}
+
+struct CharacterSlot {
+    std::string R::*img;
+    float R::*x;
+    float R::*y;
+    std::string R::*fade;
+    std::string R::*translation;
+};
+constexpr std::array<CharacterSlot, 4> kCharacterSlots{{
+    {&R::_PNJ1IMG, &R::_PNJ1X, &R::_PNJ1Y, &R::_PNJ1FADE, &R::_PNJ1TRANSLATION},
+    {&R::_PNJ2IMG, &R::_PNJ2X, &R::_PNJ2Y, &R::_PNJ2FADE, &R::_PNJ2TRANSLATION},
+    {&R::_PNJ3IMG, &R::_PNJ3X, &R::_PNJ3Y, &R::_PNJ3FADE, &R::_PNJ3TRANSLATION},
+    {&R::_PNJ4IMG, &R::_PNJ4X, &R::_PNJ4Y, &R::_PNJ4FADE, &R::_PNJ4TRANSLATION},
+}};
+
+struct BackgroundSlot {
+    std::string R::*img;
+    float R::*x;
+    float R::*y;
+    std::string R::*fade;
+    std::string R::*translation;
+    std::string R::*zoom;
+};
+constexpr std::array<BackgroundSlot, 4> kBackgroundSlots{{
+    {&R::_BG1IMG, &R::_BG1X, &R::_BG1Y, &R::_BG1FADE, &R::_BG1TRANSLATION, &R::_BG1ZOOM},
+    {&R::_BG2IMG, &R::_BG2X, &R::_BG2Y, &R::_BG2FADE, &R::_BG2TRANSLATION, &R::_BG2ZOOM},
+    {&R::_BG3IMG, &R::_BG3X, &R::_BG3Y, &R::_BG3FADE, &R::_BG3TRANSLATION, &R::_BG3ZOOM},
+    {&R::_BG4IMG, &R::_BG4X, &R::_BG4Y, &R::_BG4FADE, &R::_BG4TRANSLATION, &R::_BG4ZOOM},
+}};
+
+struct SoundSlot {
+    std::string R::*sound;
+    float R::*volume;
+};
+constexpr std::array<SoundSlot, 4> kSoundSlots{{
+    {&R::_SOUND1, &R::_SOUND1_VOLUME},
+    {&R::_SOUND2, &R::_SOUND2_VOLUME},
+    {&R::_SOUND3, &R::_SOUND3_VOLUME},
+    {&R::_SOUND4, &R::_SOUND4_VOLUME},
+}};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Reads row texts event by event, straight into rows: no document is built on the way. A row
+// column whose value is an object or a list reads as that empty value would.
+class RowReader {
+public:
+    using string_t = Json::string_t;
+    RowReader(bool list) : _rowDepth(list ? 2 : 1), _list(list) {}
+
+    bool null() { return Scalar(Json(nullptr)); }
+    bool boolean(bool v) { return Scalar(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Scalar(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Scalar(Json(v)); }
+    bool number_float(Json::number_float_t v, const string_t&) { return Scalar(Json(v)); }
+    bool string(string_t& v) { return Scalar(Json(std::move(v))); }
+    bool binary(Json::binary_t&) { return false; }
+    bool key(string_t& k) {
+        if (_depth == _rowDepth) {
+            auto column = Columns().find(k);
+            _pending = column == Columns().end() ? nullptr : column->second;
+        }
+        return true;
+    }
+    bool start_object(std::size_t) {
+        if (_depth == _rowDepth - 1) {
+            _row = std::make_shared<R>();
+            _pending = nullptr;
+        } else if (_depth < _rowDepth) {
+            return false;  // the top of a list text is a list
+        } else {
+            Nested(Json::object());
+        }
+        ++_depth;
+        return true;
+    }
+    bool end_object() {
+        if (--_depth == _rowDepth - 1) {
+            _row->_KEY = R::MakeKey(_row->_CHAPITRE, _row->_SCENE, _row->_PHRASE);
+            _rows.push_back(std::move(_row));
+        }
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (_depth == 0 && _list) {
+            ++_depth;
+            return true;
+        }
+        if (_depth < _rowDepth) return false;  // rows are objects
+        Nested(Json::array());
+        ++_depth;
+        return true;
+    }
+    bool end_array() {
+        --_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    std::vector<std::shared_ptr<R>> _rows;
+
+private:
+    bool Scalar(const Json& value) {
+        if (_depth < _rowDepth) return false;  // rows are objects
+        if (_depth == _rowDepth) Apply(value);
+        return true;
+    }
+    void Nested(const Json& empty) {
+        if (_depth == _rowDepth) Apply(empty);
+    }
+    void Apply(const Json& value) {
+        if (_pending) _pending(*_row, value);
+        _pending = nullptr;
+    }
+
+    int _depth = 0;
+    const int _rowDepth;
+    const bool _list;
+    std::shared_ptr<R> _row;
+    Setter _pending = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseRows(std::string_view text,
+                                                                                    bool list) {
+    RowReader reader(list);
+    try {
+        bool read;
+        if (list) {
+            // The text alone inside brackets: it cannot reach outside its own list.
+            std::string wrapped;
+            wrapped.reserve(text.size() + 2);
+            wrapped += '[';
+            wrapped += text;
+            wrapped += ']';
+            read = Json::sax_parse(wrapped.begin(), wrapped.end(), &reader);
+        } else {
+            read = Json::sax_parse(text.begin(), text.end(), &reader);
+        }
+        if (!read) return std::nullopt;
+    } catch (...) {  // only allocation failure is left
+        return std::nullopt;
+    }
+    if (!list && reader._rows.size() != 1) return std::nullopt;
+    return std::move(reader._rows);
+}
+
+HistoireDBRow::HistoireDBRow(const engine::Json& row) {
+    if (row.is_object()) {
+        const auto& columns = Columns();
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            auto column = columns.find(it.key());
+            if (column != columns.end()) column->second(*this, it.value());
+        }
+    }
+    _KEY = MakeKey(_CHAPITRE, _SCENE, _PHRASE);
+}
+
+std::string HistoireDBRow::MakeKey(int32_t chapitre, int32_t scene, int32_t phrase) {
+    std::string key = "PHRASE_";
+    key += std::to_string(chapitre);
+    key += '_';
+    key += std::to_string(scene);
+    key += '_';
+    key += std::to_string(phrase);
+    return key;
+}
+
+::DialogueType HistoireDBRow::TypeDialogue() const {
+    // First match wins: a "time" row that fills a token is still timed.
+    if (_TYPE == "viral") return ::DialogueType::Viral;
+    if (_TYPE == "time") return ::DialogueType::Time;
+    if (!_VAR.empty()) return ::DialogueType::Input;
+    if (StartsWith(_TYPE, "cutscene")) return ::DialogueType::Cutscene;
+    if (_TYPE == "choix") return ::DialogueType::Choice;
+    return ::DialogueType::Dialogue;
+}
+
+bool HistoireDBRow::IsSecretSceneRecord() const {
+    return StartsWith(_TYPE, "secret,");
+}
+
+std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRecord() const {
+    if (!IsSecretSceneRecord()) return std::nullopt;
+    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    if (parts.size() < 5) return std::nullopt;
+    return SecretSceneRecord{ReplyValue::ParseInt(parts[1]).value_or(0),
+                             ReplyValue::ParseBool(parts[2]).value_or(false)};
+}
+
+std::optional<HistoireDBRow::TimerRecord> HistoireDBRow::GetTimerRecord() const {
+    if (!StartsWith(_TYPE, "timer,")) return std::nullopt;
+    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    return TimerRecord{MathAndConversions::FloatParse(parts[1]), std::string(parts.back())};
+}
+
+std::vector<SceneryParameters> HistoireDBRow::GetCharactersParameters() const {
+    std::vector<SceneryParameters> list;
+    list.reserve(kCharacterSlots.size());
+    for (size_t i = 0; i < kCharacterSlots.size(); ++i) {
+        const CharacterSlot& slot = kCharacterSlots[i];
+        if ((this->*slot.img).empty()) {
+            list.push_back(SceneryParameters::Empty);
+            continue;
+        }
+        SceneryParameters p;
+        p.id = static_cast<int32_t>(i + 1);
+        p.name = Lower(this->*slot.img);
+        p.x = this->*slot.x;
+        p.y = this->*slot.y;
+        p.fadeExpression = this->*slot.fade;
+        p.translateExpression = this->*slot.translation;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+std::vector<SceneryParameters> HistoireDBRow::GetBackgroundsParameters() const {
+    std::vector<SceneryParameters> list;
+    list.reserve(kBackgroundSlots.size());
+    for (size_t i = 0; i < kBackgroundSlots.size(); ++i) {
+        const BackgroundSlot& slot = kBackgroundSlots[i];
+        if ((this->*slot.img).empty()) {
+            list.push_back(SceneryParameters::Empty);
+            continue;
+        }
+        SceneryParameters p;
+        p.id = static_cast<int32_t>(i + 1);
+        p.name = Lower(this->*slot.img);
+        p.x = this->*slot.x;
+        p.y = this->*slot.y;
+        p.fadeExpression = this->*slot.fade;
+        p.translateExpression = this->*slot.translation;
+        p.zoomExpression = this->*slot.zoom;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+std::vector<SceneryParameters> HistoireDBRow::GetSoundsParameters() const {
+    std::vector<SceneryParameters> list;
+    for (size_t i = 0; i < kSoundSlots.size(); ++i) {
+        const SoundSlot& slot = kSoundSlots[i];
+        if ((this->*slot.sound).empty()) continue;
+        SceneryParameters p;
+        p.id = static_cast<int32_t>(i + 1);
+        p.sound = this->*slot.sound;
+        p.soundLoop = i % 2 == 0;  // slots 1 and 3
+        p.soundVolume = this->*slot.volume;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+engine::Json HistoireDBRow::ToStringDictionary() {
+    auto settings = ConfigSettings::Settings();
+    if (!settings || !settings->testBuild) return engine::Json::object();
+    _dictionaryLogs = engine::Json::object();
+    _dictionaryLogs["KEY"] = _KEY;
+    _dictionaryLogs["CHAPITRE"] = _CHAPITRE;
+    _dictionaryLogs["SCENE"] = _SCENE;
+    _dictionaryLogs["PHRASE"] = _PHRASE;
+    _dictionaryLogs["NEXT"] = _NEXT;
+    _dictionaryLogs["TEXT"] = _TEXT;
+    _dictionaryLogs["PNJ"] = _PNJ;
+    _dictionaryLogs["TEXT_BASE"] = _TEXT_BASE;
+    _dictionaryLogs["PNJ_BASE"] = _PNJ_BASE;
+    _dictionaryLogs["VAR"] = _VAR;
+    _dictionaryLogs["TYPE"] = _TYPE;
+    _dictionaryLogs["INFLUENCE"] = _INFLUENCE;
+    _dictionaryLogs["PNJ1IMG"] = _PNJ1IMG;
+    _dictionaryLogs["PNJ1X"] = _PNJ1X;
+    _dictionaryLogs["PNJ1Y"] = _PNJ1Y;
+    _dictionaryLogs["PNJ1FADE"] = _PNJ1FADE;
+    _dictionaryLogs["PNJ1TRANSLATION"] = _PNJ1TRANSLATION;
+    _dictionaryLogs["FX"] = _FX;
+    return _dictionaryLogs;
+}
