@@ -8,6 +8,7 @@
 #include "framework/KorvCoroutine.h"
 #include "framework/i18n.h"
 #include "server/GetWWWCrypt.h"
+#include "services/tracking/TrackingService.h"
 #include "server/ServerRequest.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
@@ -256,8 +257,18 @@ void Chapter::Teleport(int32_t chapterAbsoluteId, bool reset) {
 }
 
 void Chapter::OnTeleportReply(const engine::Json& reply, bool reset) {
-    // "chapter.replay" (position before the jump, this chapter, "reset" or "continue") is sent
-    // here once the analytics fan-out exists.
+    // The position is still the one before the jump: the reply is applied by the reload.
+    if (TrackingService* tracking = TrackingService::Instance()) {
+        ::ProgressionValues before;
+        if (Progression* progression = Progression::Instance()) before = progression->ProgressionValues();
+        TrackingParameters parameters = TrackingParameters::object();
+        parameters["progressChapter"] = before.chapterAbsoluteId;
+        parameters["progressScene"] = before.sceneId;
+        parameters["progressPhrase"] = before.phraseId;
+        parameters["replayChapter"] = _absoluteConfigId;
+        parameters["replayMode"] = reset ? "reset" : "continue";
+        tracking->TrackCustomEvent("chapter.replay", parameters, false, false);
+    }
     KorvCoroutine::Start(ReloadSceneCoroutine(reply, reset));
 }
 
