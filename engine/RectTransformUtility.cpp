@@ -25,7 +25,8 @@ Rect RectTransformUtility::PixelRect(const RectTransform& rect) {
     // anchoredPosition places the pivot relative to the anchors' point at the pivot's share.
     float refX = p.x + p.width * Lerp(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x);
     float refY = p.y + p.height * Lerp(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y);
-    return {refX + rect.anchoredPosition.x - rect.pivot.x * w, refY + rect.anchoredPosition.y - rect.pivot.y * h, w, h};
+    return {refX + rect.anchoredPosition.x - rect.pivot.x * w,
+            refY + rect.anchoredPosition.y - rect.pivot.y * h, w, h};
 }
 
 Rect RectTransformUtility::CanvasPixelRect(const Canvas* canvas) {
@@ -55,7 +56,8 @@ Rect RectTransformUtility::NormalizedRect(const RectTransform& rect) {
     Rect root = RootCanvasPixelRect(rect);
     if (root.width == 0 || root.height == 0) return {};
     Rect r = PixelRect(rect);
-    return {(r.x - root.x) / root.width, (r.y - root.y) / root.height, r.width / root.width, r.height / root.height};
+    return {(r.x - root.x) / root.width, (r.y - root.y) / root.height, r.width / root.width,
+            r.height / root.height};
 }
 
 void RectTransformUtility::SetNormalizedSize(RectTransform& rect, Vector2 size) {
@@ -67,7 +69,8 @@ void RectTransformUtility::SetNormalizedSize(RectTransform& rect, Vector2 size) 
 void RectTransformUtility::SetNormalizedPosition(RectTransform& rect, Vector2 lowerLeft) {
     Rect root = RootCanvasPixelRect(rect);
     Rect r = PixelRect(rect);
-    SetPixelRect(rect, {root.x + lowerLeft.x * root.width, root.y + lowerLeft.y * root.height, r.width, r.height});
+    SetPixelRect(rect,
+                 {root.x + lowerLeft.x * root.width, root.y + lowerLeft.y * root.height, r.width, r.height});
 }
 
 }  // namespace engine

@@ -21,5 +21,6 @@ void Preloader::OnGUI() {
     engine::GUI::color.a = progress * static_cast<float>(fadeDir);
     engine::GUI::depth = depth;
     engine::GUI::DrawTexture(
-        {0, 0, static_cast<float>(engine::Device::Width()), static_cast<float>(engine::Device::Height())}, fadeTexture);
+        {0, 0, static_cast<float>(engine::Device::Width()), static_cast<float>(engine::Device::Height())},
+        fadeTexture);
 }

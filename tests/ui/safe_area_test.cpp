@@ -56,10 +56,14 @@ TEST_F(SafeAreaFit, AnchorsFollowTheDeviceSafeRectangle) {
         Vector2 min, max;
     };
     const Case cases[] = {
-        {1080, 2340, {0, 132, 1080, 2076}, {0, 0.0564f}, {1, 0.9436f}},         // notch top and bottom
-        {1125, 2436, {40, 120, 1025, 2200}, {0.0356f, 0.0493f}, {0.9467f, 0.9524f}},  // a phone with insets all round
-        {2340, 1080, {132, 0, 2076, 1080}, {0.0564f, 0}, {0.9436f, 1}},          // landscape
-        {1920, 1080, {0, 0, 1920, 1080}, {0, 0}, {1, 1}},                        // no insets
+        {1080, 2340, {0, 132, 1080, 2076}, {0, 0.0564f}, {1, 0.9436f}},  // notch top and bottom
+        {1125,
+         2436,
+         {40, 120, 1025, 2200},
+         {0.0356f, 0.0493f},
+         {0.9467f, 0.9524f}},                                            // a phone with insets all round
+        {2340, 1080, {132, 0, 2076, 1080}, {0.0564f, 0}, {0.9436f, 1}},  // landscape
+        {1920, 1080, {0, 0, 1920, 1080}, {0, 0}, {1, 1}},                // no insets
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -70,8 +74,10 @@ TEST_F(SafeAreaFit, AnchorsFollowTheDeviceSafeRectangle) {
         ExpectAnchors(fitter, c.min, c.max);
         Object::DestroyImmediate(fitter->gameObject());
     }
-    EXPECT_TRUE(log.Contains("ApplySafeArea:\n Screen.orientation: Portrait\n Screen.safeArea.position: (0.00, 132.00)"));
-    EXPECT_TRUE(log.Contains("\n Screen.width / height: (1080, 2340)\n anchorMin: (0.00, 0.06)\n anchorMax: (1.00, 0.94)"));
+    EXPECT_TRUE(log.Contains(
+        "ApplySafeArea:\n Screen.orientation: Portrait\n Screen.safeArea.position: (0.00, 132.00)"));
+    EXPECT_TRUE(log.Contains(
+        "\n Screen.width / height: (1080, 2340)\n anchorMin: (0.00, 0.06)\n anchorMax: (1.00, 0.94)"));
     EXPECT_TRUE(SafeArea::_helpers.empty());
 }
 
@@ -139,10 +145,13 @@ TEST_F(SafeAreaFit, CanvasWithoutAreaLeavesAnchorsAlone) {
 
 TEST(SafeAreaPresets, EditorRectangleTurnsAndScalesThePreset) {
     auto x = SafeAreaDevicesInfos::GetDevice(SimulatedDeviceSafeArea::IPHONE_X);
-    EXPECT_EQ(x.GetRectForScreenEditor({2436, 1125}, ScreenOrientation::LandscapeLeft), (Rect{120, 40, 2200, 1025}));
-    EXPECT_EQ(x.GetRectForScreenEditor({2436, 1125}, ScreenOrientation::LandscapeRight), (Rect{116, 60, 2200, 1025}));
+    EXPECT_EQ(x.GetRectForScreenEditor({2436, 1125}, ScreenOrientation::LandscapeLeft),
+              (Rect{120, 40, 2200, 1025}));
+    EXPECT_EQ(x.GetRectForScreenEditor({2436, 1125}, ScreenOrientation::LandscapeRight),
+              (Rect{116, 60, 2200, 1025}));
     // Portrait at half the size.
-    EXPECT_EQ(x.GetRectForScreenEditor({562.5f, 1218}, ScreenOrientation::Portrait), (Rect{20, 60, 512.5f, 1100}));
+    EXPECT_EQ(x.GetRectForScreenEditor({562.5f, 1218}, ScreenOrientation::Portrait),
+              (Rect{20, 60, 512.5f, 1100}));
     auto xr = SafeAreaDevicesInfos::GetDevice(SimulatedDeviceSafeArea::IPHONE_XR);
     EXPECT_EQ(xr.safeAreaScreenRect, (Rect{42, 88, 786, 1616}));
     // A preset without size (no screen) is not scaled rather than divided by zero.

@@ -13,7 +13,8 @@ namespace {
 std::shared_ptr<Sprite> MakeSprite(std::string name) {
     return std::make_shared<Sprite>(Sprite{std::move(name), {}});
 }
-std::shared_ptr<UISpriteLinkerItem> Item(UISprite id, std::string sprite, ImageType type = ImageType::Sliced) {
+std::shared_ptr<UISpriteLinkerItem> Item(UISprite id, std::string sprite,
+                                         ImageType type = ImageType::Sliced) {
     auto item = std::make_shared<UISpriteLinkerItem>();
     item->itemID = id;
     item->sprite = MakeSprite(std::move(sprite));
@@ -27,7 +28,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         table = std::make_shared<UISpriteLinkerAsset>();
-        table->_sprites = {Item(UISprite::Button_On, "on"), Item(UISprite::Button_Off, "off", ImageType::Simple),
+        table->_sprites = {Item(UISprite::Button_On, "on"),
+                           Item(UISprite::Button_Off, "off", ImageType::Simple),
                            Item(UISprite::Button_On, "on-again")};
         settings->uiSpriteLinker = table;
     }
@@ -119,5 +121,6 @@ TEST(SkinTable, PackagedSettingsHaveAnEntryForEverySkin) {
     auto settings = ConfigSettingsAsset::FromJson(nlohmann::ordered_json::parse(text.str()));
     ASSERT_TRUE(settings->uiSpriteLinker);
     for (int id = 0; id <= static_cast<int>(UISprite::Button_Apple_White); ++id)
-        EXPECT_TRUE(settings->uiSpriteLinker->GetSprite(static_cast<UISprite>(id))) << ToString(static_cast<UISprite>(id));
+        EXPECT_TRUE(settings->uiSpriteLinker->GetSprite(static_cast<UISprite>(id)))
+            << ToString(static_cast<UISprite>(id));
 }

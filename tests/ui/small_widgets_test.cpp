@@ -91,7 +91,8 @@ TEST_F(SmallWidgets, ColorButtonSetsTheHighlightOfButtonsAndFieldsAndWarnsOfMiss
     EXPECT_EQ(button->colors.highlightedColor, (Color{1, 0, 0, 1}));
     EXPECT_EQ(button->colors.pressedColor, (Color{0, 1, 0, 1}));
     EXPECT_EQ(field->colors.highlightedColor, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(log.Count("ColorButton: Attempting to access to a missing gameobject: Cannot set button colors"), 1u);
+    EXPECT_EQ(
+        log.Count("ColorButton: Attempting to access to a missing gameobject: Cannot set button colors"), 1u);
 }
 
 class ScrollToSelected : public testsupport::GameTest {
@@ -111,7 +112,8 @@ protected:
         content->pivot = {0.5f, 1};
         content->sizeDelta = {0, 3000};
         for (int i = 0; i < 10; ++i) {
-            auto* row = GameObject::Create("row" + std::to_string(i), content->transform())->AddComponent<RectTransform>();
+            auto* row = GameObject::Create("row" + std::to_string(i), content->transform())
+                            ->AddComponent<RectTransform>();
             row->anchorMin = {0, 1};
             row->anchorMax = {1, 1};
             row->pivot = {0.5f, 1};

@@ -48,5 +48,6 @@ void Chrono::Display() {
 void Chrono::Update() {
     KorvUI::Update();
     // The refresh runs at the engine's fixed rate, on real time.
-    for (int steps = _fixedStep.Advance(engine::Time::unscaledDeltaTime); steps > 0 && _isStarted; --steps) Display();
+    for (int steps = _fixedStep.Advance(engine::Time::unscaledDeltaTime); steps > 0 && _isStarted; --steps)
+        Display();
 }

@@ -20,8 +20,9 @@ void ColorButton::Start() {
     for (auto& entry : Buttons) {
         if (!entry) {
             if (ConsoleLog::EnableWarningLogs())
-                engine::Debug::LogWarning(ConsoleLog::LogFormat("ColorButton", "Attempting to access to a missing gameobject",
-                                                                "Cannot set button colors"));
+                engine::Debug::LogWarning(
+                    ConsoleLog::LogFormat("ColorButton", "Attempting to access to a missing gameobject",
+                                          "Cannot set button colors"));
             continue;
         }
         if (!config) continue;

@@ -31,9 +31,11 @@ void ImageExtended::UpdateSpriteFromSpriteLinker() {
         // Leaving the old entry keeps tab switches from piling handlers onto it.
         Unlink();
         auto settings = ConfigSettings::Settings();
-        if (settings && settings->uiSpriteLinker) _spriteLinkerItem = settings->uiSpriteLinker->GetSprite(_spriteID);
+        if (settings && settings->uiSpriteLinker)
+            _spriteLinkerItem = settings->uiSpriteLinker->GetSprite(_spriteID);
         if (!_spriteLinkerItem) {
-            engine::Debug::LogError("no sprite linker found : " + ToString(_spriteID) + " : " + gameObject()->name());
+            engine::Debug::LogError("no sprite linker found : " + ToString(_spriteID) + " : " +
+                                    gameObject()->name());
             return;
         }
         _spriteLinkerItem->OnSpriteChangeEvent += Handler(this);

@@ -38,8 +38,10 @@ bool IsMobile() {
 
 SafeAreaDevicesInfos SafeAreaDevicesInfos::GetDevice(SimulatedDeviceSafeArea deviceType) {
     switch (deviceType) {
-        case SimulatedDeviceSafeArea::IPHONE_X: return {deviceType, {0, 0, 1125, 2436}, {40, 120, 1025, 2200}};
-        case SimulatedDeviceSafeArea::IPHONE_XR: return {deviceType, {0, 0, 828, 1792}, {42, 88, 786, 1616}};
+        case SimulatedDeviceSafeArea::IPHONE_X:
+            return {deviceType, {0, 0, 1125, 2436}, {40, 120, 1025, 2200}};
+        case SimulatedDeviceSafeArea::IPHONE_XR:
+            return {deviceType, {0, 0, 828, 1792}, {42, 88, 786, 1616}};
         default: {
             engine::Vector2 s = ScreenSize();
             engine::Rect screen{0, 0, s.x, s.y};
@@ -97,7 +99,8 @@ void SafeArea::OnDestroy() {
     std::erase_if(_helpers, [this](const engine::Ref<SafeArea>& h) { return !h || h.get() == this; });
 }
 
-bool SafeArea::SetAnchors(engine::Vector2 min, engine::Vector2 max, engine::Vector2& outMin, engine::Vector2& outMax) {
+bool SafeArea::SetAnchors(engine::Vector2 min, engine::Vector2 max, engine::Vector2& outMin,
+                          engine::Vector2& outMax) {
     engine::Rect canvas = engine::RectTransformUtility::CanvasPixelRect(_canvas.get());
     // A canvas without area (a screen not laid out yet) has no anchors to give.
     if (canvas.width == 0 || canvas.height == 0) return false;
@@ -115,11 +118,13 @@ void SafeArea::ApplySafeArea() {
     engine::Vector2 max{safe.x + safe.width, safe.y + safe.height};
     engine::Vector2 anchorMin, anchorMax;
     if (!SetAnchors(min, max, anchorMin, anchorMax)) return;
-    engine::Debug::Log("ApplySafeArea:\n Screen.orientation: " + std::string(engine::ToString(engine::Screen::orientation())) +
+    engine::Debug::Log("ApplySafeArea:\n Screen.orientation: " +
+                       std::string(engine::ToString(engine::Screen::orientation())) +
                        "\n Screen.safeArea.position: " + Format(min) +
-                       "\n Screen.safeArea.size: " + Format({safe.width, safe.height}) + "\n Screen.width / height: (" +
-                       std::to_string(engine::Device::Width()) + ", " + std::to_string(engine::Device::Height()) + ")" +
-                       "\n anchorMin: " + Format(anchorMin) + "\n anchorMax: " + Format(anchorMax));
+                       "\n Screen.safeArea.size: " + Format({safe.width, safe.height}) +
+                       "\n Screen.width / height: (" + std::to_string(engine::Device::Width()) + ", " +
+                       std::to_string(engine::Device::Height()) + ")" + "\n anchorMin: " + Format(anchorMin) +
+                       "\n anchorMax: " + Format(anchorMax));
 }
 
 void SafeArea::ApplySimulator() {
@@ -127,7 +132,8 @@ void SafeArea::ApplySimulator() {
     if (!_rectTransform) return;
     engine::Rect canvas = engine::RectTransformUtility::CanvasPixelRect(_canvas.get());
     _currentSimulatedDeviceInfos = SafeAreaDevicesInfos::GetDevice(_simulatorEditor);
-    engine::Rect r = _currentSimulatedDeviceInfos.GetRectForScreenEditor({canvas.width, canvas.height}, _simulatedOrientation);
+    engine::Rect r = _currentSimulatedDeviceInfos.GetRectForScreenEditor({canvas.width, canvas.height},
+                                                                         _simulatedOrientation);
     engine::Vector2 anchorMin, anchorMax;
     SetAnchors({r.x, r.y}, {r.x + r.width, r.y + r.height}, anchorMin, anchorMax);
 }

@@ -25,7 +25,8 @@ struct SafeAreaDevicesInfos {
     static SafeAreaDevicesInfos GetDevice(SimulatedDeviceSafeArea deviceType);
     // The safe rectangle turned to the orientation and scaled to a screen of that size; a
     // preset of zero size gives it unscaled.
-    engine::Rect GetRectForScreenEditor(engine::Vector2 screenSize, engine::ScreenOrientation screenOrientation) const;
+    engine::Rect GetRectForScreenEditor(engine::Vector2 screenSize,
+                                        engine::ScreenOrientation screenOrientation) const;
 };
 
 class SafeArea : public KorvMono {
@@ -62,5 +63,6 @@ public:
 private:
     void FindParts();
     // Anchors of a pixel rectangle in the canvas; false when the canvas has no area.
-    bool SetAnchors(engine::Vector2 min, engine::Vector2 max, engine::Vector2& outMin, engine::Vector2& outMax);
+    bool SetAnchors(engine::Vector2 min, engine::Vector2 max, engine::Vector2& outMin,
+                    engine::Vector2& outMax);
 };

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr std::array<std::string_view, 10> kNames = {
-    "Container",    "Button_On",     "Button_Off",   "Button_Close",        "Button_MoreInfos",
+    "Container",    "Button_On",       "Button_Off",   "Button_Close",        "Button_MoreInfos",
     "Button_Share", "Button_Facebook", "Button_Apple", "Gradient_Horizontal", "Button_Apple_White",
 };
 }  // namespace

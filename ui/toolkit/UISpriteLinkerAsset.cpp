@@ -36,7 +36,8 @@ std::optional<UISprite> ReadId(const nlohmann::ordered_json& value) {
     if (value.is_string()) return UISpriteFromName(value.get<std::string>());
     if (value.is_number_integer()) {
         auto n = value.get<int64_t>();
-        if (n >= 0 && n <= static_cast<int64_t>(UISprite::Button_Apple_White)) return static_cast<UISprite>(n);
+        if (n >= 0 && n <= static_cast<int64_t>(UISprite::Button_Apple_White))
+            return static_cast<UISprite>(n);
     }
     return std::nullopt;
 }

@@ -3,10 +3,9 @@
 // that follow an entry (ImageExtended) listen to its change event, so a new sprite reaches
 // every image showing it. The game's one table lives in the build settings.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Delegate.h"
 #include "engine/ImageType.h"

@@ -16,9 +16,10 @@ void UI_Tooltip::set_LocalizationKey(std::string key) {
 void UI_Tooltip::UpdateText() {
     if (_richText) _richText->text = "(KEY) " + _localizationKey;
     if (ConsoleLog::EnableTemporaryLogs())
-        engine::Debug::LogError(ConsoleLog::LogFormat(
-            "UI_Tooltip",
-            "TODO : This not the final result. The UpdateText method needs to be connected to a localization system"));
+        engine::Debug::LogError(
+            ConsoleLog::LogFormat("UI_Tooltip",
+                                  "TODO : This not the final result. The UpdateText method needs to be "
+                                  "connected to a localization system"));
 }
 
 void UI_Tooltip::RegisterToolTip(UI_Tooltip* tooltip) {
