@@ -19,7 +19,19 @@ std::vector<Handler> HandlersOn(const GameObject* go) {
             out.push_back({b, h});
     return out;
 }
+Ref<GameObject>& Selected() {
+    static Ref<GameObject> selected;
+    return selected;
+}
 }  // namespace
+
+GameObject* EventSystem::currentSelectedGameObject() {
+    return Selected().get();
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* selected) {
+    Selected() = selected;
+}
 
 GameObject* EventSystem::PointerDown(GameObject* target, PointerEventData eventData) {
     if (!target || !target->IsAlive() || !target->activeInHierarchy()) return nullptr;

@@ -24,6 +24,10 @@ class EventSystem {
 public:
     // The object whose handlers ran, or null when none did (inactive target, no handler).
     static GameObject* PointerDown(GameObject* target, PointerEventData eventData = {});
+
+    // The UI's selected object (keyboard and controller focus); null when none or destroyed.
+    static GameObject* currentSelectedGameObject();
+    static void SetSelectedGameObject(GameObject* selected);
 };
 
 }  // namespace engine

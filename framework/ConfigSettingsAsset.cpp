@@ -10,6 +10,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "framework/ReplyText.h"
 #include "server/GetWWWCrypt.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 
 namespace {
 template <class T>
@@ -33,6 +34,7 @@ void Read(const nlohmann::ordered_json& data, const char* key, T& field) {
 
 std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohmann::ordered_json& data) {
     auto s = std::make_shared<ConfigSettingsAsset>();
+    s->uiSpriteLinker = std::make_shared<UISpriteLinkerAsset>();
     if (!data.is_object()) return s;
     Read(data, "testBuild", s->testBuild);
     Read(data, "appName", s->appName);
@@ -65,6 +67,8 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);
     }
+    if (auto linker = data.find("uiSpriteLinker"); linker != data.end())
+        s->uiSpriteLinker = UISpriteLinkerAsset::FromJson(*linker);
 #define QUENDAL_READ_URL(name, value) Read(data, #name, s->name);
     QUENDAL_CONFIG_URL_FIELDS(QUENDAL_READ_URL)
 #undef QUENDAL_READ_URL

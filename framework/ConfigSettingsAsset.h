@@ -15,6 +15,8 @@
 #include "engine/Json.h"
 #include "framework/SplashScreenCreditsAsset.h"
 
+class UISpriteLinkerAsset;
+
 // Every text field with its default, in the order the settings object holds them.
 #define QUENDAL_CONFIG_URL_FIELDS(X)                                                     \
     X(URL_CONFIG, "gateway.php?action=config")                                           \
@@ -87,6 +89,8 @@ public:
     // a transport failure, so a server that never answers cannot hang the game.
     float requestTimeoutSeconds = 30;
     SplashScreenCreditsAsset splashscreenCredits;
+    // The skin table of the interface; the packaged data always gives one, possibly empty.
+    std::shared_ptr<UISpriteLinkerAsset> uiSpriteLinker;
     // The store's page of an application, completed by the application identifier.
     std::string storePageUrl = "https://store.quendal.example/details?id=";
     // Base address of the publisher's game-configuration service, which answers the country

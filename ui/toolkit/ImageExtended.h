@@ -1,26 +1,20 @@
 #pragma once
-// An image that follows a skin entry: its skin id names the sprite it should show. Least form:
-// the id is kept and re-applied on request; the skin table that turns an id into a sprite and
-// a drawing type is not here yet, so applying leaves the image's sprite as it is.
-#include "engine/Image.h"
+// An image that follows a skin entry: its skin id names an entry of the build settings' skin
+// table, whose sprite and drawing type it shows, now and whenever the entry's sprite changes.
+// An id without an entry is logged and leaves the image as it is.
+#include <memory>
 
-// The skinnable sprites.
-enum class UISprite {
-    Container = 0,
-    Button_On = 1,
-    Button_Off = 2,
-    Button_Close = 3,
-    Button_MoreInfos = 4,
-    Button_Share = 5,
-    Button_Facebook = 6,
-    Button_Apple = 7,
-    Gradient_Horizontal = 8,
-    Button_Apple_White = 9,
-};
+#include "engine/Image.h"
+#include "engine/ImageType.h"
+#include "ui/toolkit/UISprite.h"
+
+class UISpriteLinkerItem;
 
 class ImageExtended : public engine::Image {
 public:
     UISprite _spriteID = UISprite::Container;
+    std::shared_ptr<UISpriteLinkerItem> _spriteLinkerItem;
+    engine::ImageType type = engine::ImageType::Simple;
 
     UISprite SpriteID() const { return _spriteID; }
     // Stores the id and applies its skin.
@@ -28,5 +22,12 @@ public:
         _spriteID = id;
         UpdateSpriteFromSpriteLinker();
     }
-    void UpdateSpriteFromSpriteLinker() {}
+    void UpdateSpriteFromSpriteLinker();
+    void OnSpriteLinkerChangeEvent();
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Unlink();
 };

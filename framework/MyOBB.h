@@ -1,0 +1,19 @@
+#pragma once
+// The expansion-file check screen: shows whether the main expansion file is there and offers
+// to fetch it when it is not.
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/GUI.h"
+
+class MyOBB : public engine::Behaviour, public engine::IOnGUI {
+public:
+    std::string expPath;
+    std::string mainPath;  // empty: none
+    bool downloadStarted = false;
+
+    void Start() override;
+    void OnGUI() override;
+    // Waits for the main file to appear, then loads it once.
+    engine::Routine WaitAndDisplayPlayBtn();
+};
