@@ -1,12 +1,15 @@
 #pragma once
-// The Facebook account linker. Least form for now: no SDK behind it. It is initialised at once
-// and logged out unless a caller sets a session (loggedIn, userId...), and it records the
-// account records it is handed, so the save manager's switches can be observed.
+// The Facebook account linker, on the kept object "FacebookLinkerObject". It mirrors the
+// social-login SDK's session (user id, name, e-mail) in stored preferences and raises onLogIn
+// (with the log-in's linked-connection flag) and onLogOut. The access token stays with the SDK:
+// it is handed out and restored as opaque text and never stored or logged here.
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/Delegate.h"
+#include "engine/Routine.h"
 #include "framework/KorvMono.h"
+#include "platform/social/SocialLoginSdk.h"
 #include "player/INetworkAccountManager.h"
 
 class FBLinker : public KorvMono, public INetworkAccountManager {
@@ -15,35 +18,38 @@ public:
     static constexpr const char* ObjectName = "FacebookLinkerObject";
 
     static engine::Ref<FBLinker> _instance;
-    // Made on first use on an object kept across scene loads.
+    // Made on first use on an object kept across scene loads; starts WaitForInit there.
     static FBLinker* Instance();
 
-    bool initCompleted = true;
+    bool initCompleted = false;
     bool isLinkedConnection = true;
-    bool sdkReady = true;
-    bool loggedIn = false;
     std::string userId;
     std::string userFullName;
     std::string userEmail;
-    std::string accessToken;  // the SDK's current token, opaque text
     LoginEvent onLogIn;
     engine::Event<> onLogOut;
 
-    // Every record handed to SetUserInfos, in order.
-    std::vector<NetworkAccountInfos> userInfosSet;
-
-    bool IsReady() const { return sdkReady; }
+    // The SDK is initialised.
+    bool IsReady() const;
 
     bool IsInitialized() override { return initCompleted; }
-    bool IsLogged() override { return loggedIn; }
-    std::string GetUserId() override { return userId; }
+    bool IsLogged() override;
+    std::string GetUserId() override;
     std::string GetUserName() override { return userFullName; }
     std::string GetUserEmail() override { return userEmail; }
     bool IsManageMultipleAccount() override { return true; }
-    void LogIn(bool isLink) override { isLinkedConnection = isLink; }
-    void LogOut() override { loggedIn = false; }
-    std::string GetStringUserAccessToken() override { return accessToken; }
-    void SetStringUserAccessToken(std::string token) override;
+    void LogIn(bool isLinkedConnection) override;
+    void LogOut() override;
+    std::string GetStringUserAccessToken() override;
+    void SetStringUserAccessToken(std::string accessToken) override;
     NetworkAccountInfos GetUserInfos() override;
-    void SetUserInfos(NetworkAccountInfos infos) override;
+    void SetUserInfos(NetworkAccountInfos userInfos) override;
+
+private:
+    engine::Routine WaitForInit();
+    engine::Routine CheckForSuccessfulLogout();
+    void OnInitComplete();
+    void LoginCallback(const platform::SocialLoginSdk::LogInResult* result);
+    void GetUserInfos(const platform::SocialLoginSdk::GraphResult& graphResult);
+    void StoreUser();
 };

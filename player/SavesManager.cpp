@@ -24,6 +24,8 @@
 #include "server/GetWWWCrypt.h"
 #include "server/ServerRequest.h"
 #include "story/HistoireDB.h"
+#include "framework/ConfigSettings.h"
+#include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 std::shared_ptr<SavesManager> SavesManager::_instance;
@@ -90,6 +92,7 @@ void SavesManager::Init() {
 
 engine::Routine SavesManager::WaitForInit() {
     while (!FBLinker::Instance()->IsInitialized()) co_await engine::NextFrame{};
+    ListenToNetworks();
     ReInit();
     if (HasOlderLocalData() && _currentSaveId.empty() && !FacebookLogged()) GetSaveId(nullptr);
 }
@@ -103,7 +106,28 @@ void SavesManager::ReInit() {
     if (!_localSaveId.empty()) GetProfile(_localSaveId);
     for (const auto& [id, infos] : _appleSaveIdsAndInfos) GetProfile(id);
     for (const auto& [id, infos] : _fbSaveIdsAndInfos) GetProfile(id);
+    FBLinker* fb = FBLinker::Instance();
+    if (fb->IsInitialized() && fb->IsLogged() && _fbSaveIdsAndInfos.Empty()) OnFBLoginChange(true);
     UpdateCurrentSaveId();
+}
+
+void SavesManager::ListenToNetworks() {
+    auto self = shared_from_this();
+    FBLinker* fb = FBLinker::Instance();
+    AppleSignInManager* apple = AppleSignInManager::Instance();
+    // Removed first: a second start must not listen twice.
+    auto fbIn = FBLinker::LoginEvent::Handler::Bind(self, &SavesManager::OnFBLogIn);
+    auto fbOut = engine::Event<>::Handler::Bind(self, &SavesManager::OnFBLogOut);
+    auto appleIn = AppleSignInManager::LoginEvent::Handler::Bind(self, &SavesManager::OnAppleLogIn);
+    auto appleOut = engine::Event<>::Handler::Bind(self, &SavesManager::OnAppleLogOut);
+    fb->onLogIn -= fbIn;
+    fb->onLogIn += fbIn;
+    fb->onLogOut -= fbOut;
+    fb->onLogOut += fbOut;
+    apple->onLogIn -= appleIn;
+    apple->onLogIn += appleIn;
+    apple->onLogOut -= appleOut;
+    apple->onLogOut += appleOut;
 }
 
 bool SavesManager::HasOlderLocalData() {
@@ -609,4 +633,247 @@ std::string SavesManager::Profile::ToString() {
     out += "Local : " + flag(IsLocal()) + "\n";
     out += "Active : " + flag(IsCurrentActive()) + "\n";
     return out;
+}
+
+// ---- links, merge and deletion ------------------------------------------------------------------
+
+INetworkAccountManager* SavesManager::NetworkFor(const std::string& base) {
+    if (base == KorvPlayerPrefs::PLAYER_APPLE_ID) return AppleSignInManager::Instance();
+    return FBLinker::Instance();
+}
+
+SavesManager::AccountTable& SavesManager::TableFor(const std::string& base) {
+    return base == KorvPlayerPrefs::PLAYER_APPLE_ID ? _appleSaveIdsAndInfos : _fbSaveIdsAndInfos;
+}
+
+void SavesManager::OnFBLoginChange(bool isLink) {
+    ChangeNetworkLogin(isLink, FBLinker::Instance(), KorvPlayerPrefs::PLAYER_FB_ID, _fbSaveIdsAndInfos, false,
+                       true, "fbid", ConfigSettings::Settings()->URL_FACEBOOK_LINK);
+}
+
+void SavesManager::OnAppleLoginChange(bool isLink) {
+    ChangeNetworkLogin(isLink, AppleSignInManager::Instance(), KorvPlayerPrefs::PLAYER_APPLE_ID,
+                       _appleSaveIdsAndInfos, true, false, "appleid", ConfigSettings::Settings()->URL_APPLE_LINK);
+}
+
+void SavesManager::EndRequestInFlight(const std::string& base, const std::string& userId) {
+    for (auto it = _requestsInFlight.begin(); it != _requestsInFlight.end(); ++it)
+        if (it->first == base && it->second == userId) {
+            _requestsInFlight.erase(it);
+            return;
+        }
+}
+
+void SavesManager::ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNetwork, std::string playerprefKey,
+                                      AccountTable& networkCurIdsAndInfos, bool addApple, bool addFacebook,
+                                      std::string paramId, std::string url) {
+    if (!iNetwork || !iNetwork->IsLogged()) {
+        UpdateCurrentSaveId();
+        return;
+    }
+    const std::string userId = iNetwork->GetUserId();
+    if (!userId.empty()) {
+        for (auto& [saveId, infos] : networkCurIdsAndInfos) {
+            if (infos.id.value_or("") != userId) continue;
+            const std::string found = saveId;
+            bool refreshed = false;
+            if (infos.name.value_or("").empty()) {
+                infos = iNetwork->GetUserInfos();
+                SaveNetworkIdsAndInfos(playerprefKey, networkCurIdsAndInfos);
+                refreshed = true;
+            }
+            if (_currentSaveId.empty() || !isLinker) {
+                _currentSaveId = found;
+                UpdateCurrentSaveId();
+                RaiseProfilesChange();
+            } else if (refreshed) {
+                RaiseProfilesChange();
+            }
+            return;
+        }
+    }
+
+    // The linker raises its log-in event again once the profile has been fetched: the request of
+    // the first event stands for both.
+    for (const auto& [base, account] : _requestsInFlight)
+        if (base == playerprefKey && account == userId) {
+            if (ConsoleLog::EnableVerboseLogs())
+                engine::Debug::Log(ConsoleLog::LogFormat(ClassName, "log-in already being handled", playerprefKey));
+            return;
+        }
+    _requestsInFlight.emplace_back(playerprefKey, userId);
+
+    auto self = shared_from_this();
+    if (_currentSaveId.empty() || !isLinker) {
+        GetPlayerId(
+            [self, playerprefKey, userId](const PlayerIdAnswer& answer) {
+                self->EndRequestInFlight(playerprefKey, userId);
+                self->OnNetworkSaveFound(playerprefKey, answer);
+            },
+            [self, playerprefKey, userId] {
+                self->EndRequestInFlight(playerprefKey, userId);
+                self->LinkFailure(playerprefKey);
+            },
+            addApple, addFacebook, false);
+        return;
+    }
+    const std::string linkedSaveId = _currentSaveId;
+    LinkNetworkAccount(iNetwork, paramId, url, [self, playerprefKey, userId, linkedSaveId](const engine::Json* reply) {
+        self->EndRequestInFlight(playerprefKey, userId);
+        self->OnLinkReply(playerprefKey, linkedSaveId, reply);
+    });
+    // A link that could not be sent leaves nothing in flight.
+    if (!iNetwork->IsLogged()) EndRequestInFlight(playerprefKey, userId);
+}
+
+void SavesManager::OnNetworkSaveFound(const std::string& base, const PlayerIdAnswer& answer) {
+    AccountTable& table = TableFor(base);
+    table.Set(answer.id, NetworkFor(base)->GetUserInfos());
+    SaveNetworkIdsAndInfos(base, table);
+    auto profile = GetProfile(answer.id);
+    if (answer.hasProgress) {
+        profile->SetChapterAndSeason(answer.chapter, answer.season, answer.seasonChapter);
+        if (answer.tokens) profile->LoadTokensFromJSON(&*answer.tokens);
+    }
+    _currentSaveId = answer.id;
+    UpdateCurrentSaveId();
+    RaiseProfilesChange();
+}
+
+void SavesManager::OnLinkReply(const std::string& base, const std::string& linkedSaveId,
+                               const engine::Json* reply) {
+    AccountTable& table = TableFor(base);
+    INetworkAccountManager* network = NetworkFor(base);
+    if (reply && ReplyValue::Text(*reply, "ok").value_or("") == "1") {
+        // The save the request named, even if another became current meanwhile.
+        table.Set(linkedSaveId, network->GetUserInfos());
+        SaveNetworkIdsAndInfos(base, table);
+        RaiseProfilesChange();
+        return;
+    }
+    std::string accountSave = reply ? ReplyValue::Text(*reply, "accountId").value_or("") : std::string();
+    if (accountSave.empty()) {
+        LinkFailure(base);
+        return;
+    }
+    table.Set(accountSave, network->GetUserInfos());
+    SaveNetworkIdsAndInfos(base, table);
+    auto profile = GetProfile(accountSave);
+    profile->SetChapterAndSeason(Member(*reply, "chapitre").value_or(0), Member(*reply, "season").value_or(0),
+                                 Member(*reply, "season_chap").value_or(0));
+    if (auto tk = ReplyValue::Text(*reply, "tk")) {
+        auto document = engine::ParseJson(*tk);
+        if (document && document->is_object()) profile->LoadTokensFromJSON(&*document);
+    }
+    _currentSaveId = accountSave;
+    UpdateCurrentSaveId();
+    RaiseProfilesChange();
+}
+
+void SavesManager::LinkFailure(const std::string& base) {
+    if (TableFor(base).Empty()) NetworkFor(base)->LogOut();
+    if (UI_Alert* alert = UI_Alert::Instance())
+        alert->Display(nullptr, Translate("ERROR_CONNEXION_SERVER"));
+    else if (ConsoleLog::EnableWarningLogs())
+        engine::Debug::LogWarning(ConsoleLog::LogFormat(ClassName, "link failed, no alert to show it"));
+}
+
+void SavesManager::LinkNetworkAccount(INetworkAccountManager* iNetwork, std::string paramKey, std::string URL,
+                                      LinkCallback callback) {
+    if (!iNetwork || !iNetwork->IsLogged()) {
+        engine::Debug::LogError("Network Link : User ID NULL ! " + URL);
+        return;
+    }
+    ServerRequest request;
+    request.url = std::move(URL);
+    request.fields[paramKey] = iNetwork->GetUserId();
+    request.addPlayerId = true;
+    request.Post(
+        [callback](const engine::Json& reply) {
+            if (callback) callback(&reply);
+        },
+        [callback] {
+            if (callback) callback(nullptr);
+        });
+}
+
+void SavesManager::DoFusion(std::string fusionId) {
+    const std::string old = _currentSaveId;
+    _currentSaveId = fusionId;
+    MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_CURRENT_ID, _currentSaveId);
+    if (_localSaveId == old) {
+        _localSaveId = fusionId;
+        MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LOCAL_ID, _localSaveId);
+    }
+    if (old != fusionId) {
+        for (const char* base : {KorvPlayerPrefs::PLAYER_APPLE_ID, KorvPlayerPrefs::PLAYER_FB_ID}) {
+            AccountTable& table = TableFor(base);
+            const NetworkAccountInfos* record = table.Find(old);
+            if (!record) continue;
+            NetworkAccountInfos moved = *record;
+            table.Remove(old);
+            table.Set(fusionId, std::move(moved));
+            SaveNetworkIdsAndInfos(base, table);
+        }
+    }
+    _profiles.Remove(old);
+    GetProfile(fusionId);
+    RaiseProfilesChange();
+}
+
+void SavesManager::DestroyProfileLocally(std::shared_ptr<Profile> profile) {
+    if (!profile) return;
+    const std::string id = profile->Id();
+    if (_appleSaveIdsAndInfos.Remove(id)) {
+        SaveNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_APPLE_ID, _appleSaveIdsAndInfos);
+        _currentSaveId = id;
+    }
+    if (_fbSaveIdsAndInfos.Remove(id)) {
+        SaveNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_FB_ID, _fbSaveIdsAndInfos);
+        _currentSaveId = id;
+        FBLinker::Instance()->LogOut();
+    }
+    if (_localSaveId == id) {
+        _localSaveId.clear();
+        MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LOCAL_ID, _localSaveId);
+        _currentSaveId = id;
+    }
+    if (_currentSaveId == id) {
+        _currentSaveId.clear();
+        MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_CURRENT_ID, _currentSaveId);
+    }
+    if (HasOlderLocalData()) {
+        MyPlayerPrefs::DeleteKey(KorvPlayerPrefs::PLAYER_FIRSTNAME);
+        MyPlayerPrefs::DeleteKey(KorvPlayerPrefs::PLAYER_IMAGEGAIN);
+    }
+    _profiles.Remove(id);
+    UpdateCurrentSaveId();
+    RaiseProfilesChange();
+}
+
+void SavesManager::DestroyProfileServerSide(std::shared_ptr<Profile> profile) {
+    if (!profile) return;
+    auto self = shared_from_this();
+    ServerRequest::Unlink(profile->Id())
+        .Post(
+            [self, profile](const engine::Json& reply) {
+                if (ReplyValue::Int(reply, "ok") == 1) self->DestroyProfileLocally(profile);
+            },
+            nullptr);
+}
+
+namespace {
+// The manager's own record of a profile; one made for the call when it was dropped already.
+std::shared_ptr<SavesManager::Profile> Held(const std::string& id) {
+    if (auto* held = SavesManager::Instance()->_profiles.Find(id)) return *held;
+    return std::make_shared<SavesManager::Profile>(id);
+}
+}  // namespace
+
+void SavesManager::Profile::DestroyLocally() {
+    SavesManager::Instance()->DestroyProfileLocally(Held(_saveId));
+}
+
+void SavesManager::Profile::DestroyServerSide() {
+    SavesManager::Instance()->DestroyProfileServerSide(Held(_saveId));
 }

@@ -158,11 +158,42 @@ public:
     // Raises onProfilesChange with the whole table.
     void RaiseProfilesChange();
 
+    // ---- links, merge and deletion ----
+    // The link reply, or nothing on a transport or checksum failure.
+    using LinkCallback = engine::Delegate<void(const engine::Json*)>;
+    // A log-in (with its linked-connection flag) or a log-out (flag true) of a network.
+    void OnFBLoginChange(bool isLink = true);
+    void OnAppleLoginChange(bool isLink = true);
+    // Switches to the account's save, fetches it, or links the current save to the account.
+    // One log-in sends at most one request: a repeated log-in event for the account whose
+    // request is still in flight is dropped.
+    void ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNetwork, std::string playerprefKey,
+                            AccountTable& networkCurIdsAndInfos, bool addApple, bool addFacebook,
+                            std::string paramId, std::string url);
+    void LinkNetworkAccount(INetworkAccountManager* iNetwork, std::string paramKey, std::string URL,
+                            LinkCallback callback);
+    // The server merged the current save into fusionId.
+    void DoFusion(std::string fusionId);
+    void DestroyProfileLocally(std::shared_ptr<Profile> profile);
+    void DestroyProfileServerSide(std::shared_ptr<Profile> profile);
+
     // A new manager with empty tables, as the first access of a fresh process makes it.
     static void ResetForTests();
 
 private:
     engine::Routine WaitForInit();
+    void ListenToNetworks();
+    void OnFBLogIn(bool isLink) { OnFBLoginChange(isLink); }
+    void OnFBLogOut() { OnFBLoginChange(true); }
+    void OnAppleLogIn(bool isLink) { OnAppleLoginChange(isLink); }
+    void OnAppleLogOut() { OnAppleLoginChange(true); }
+    // The linker behind a link table's base key.
+    static INetworkAccountManager* NetworkFor(const std::string& base);
+    AccountTable& TableFor(const std::string& base);
+    void OnNetworkSaveFound(const std::string& base, const PlayerIdAnswer& answer);
+    void OnLinkReply(const std::string& base, const std::string& linkedSaveId, const engine::Json* reply);
+    void LinkFailure(const std::string& base);
+    void EndRequestInFlight(const std::string& base, const std::string& userId);
     void OnPlayerIdForSaveId(const PlayerIdAnswer& answer);
     void OnPlayerIdForSaveIdFailed();
     void OnOldSaveContinue();
@@ -176,6 +207,8 @@ private:
 
     static std::shared_ptr<SavesManager> _instance;
     SaveIdCallback _pendingSaveIdCallback;
+    // Per link table: the account whose getid or link request is in flight.
+    std::vector<std::pair<std::string, std::string>> _requestsInFlight;
     PlayerIdAnswer _pendingOldSave;
 };
 
@@ -217,6 +250,8 @@ public:
     std::optional<std::string> GetAppleUserEmail(bool getDefaultIfNotFound) const;
     std::string GetNameInitials() const;
     std::string ToString();
+    void DestroyLocally();
+    void DestroyServerSide();
 
 private:
     std::string _saveId;

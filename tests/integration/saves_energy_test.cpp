@@ -113,9 +113,9 @@ TEST_F(SavesAndEnergy, GetIdWithoutAnAccountIssuesANewSaveAndWithOneFindsTheAcco
     std::string linked = saves.ForAccount("fb-77");
     ASSERT_TRUE(saves.Spend(linked, server->Story().Start()));
     saves.SetToken(linked, "firstname", "Ada");
-    FBLinker* fb = FBLinker::Instance();
-    fb->loggedIn = true;
-    fb->userId = "fb-77";
+    platform::SocialLoginSdk::Configure(true);
+    platform::SocialLoginSdk::SetSession({"fb-77", "", ""});
+    FBLinker::Instance()->userId = "fb-77";
     manager->_currentSaveId.clear();
     server->ClearRequests();
     EXPECT_EQ(NewSave(), linked);

@@ -10,6 +10,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
 #include "framework/MyPlayerPrefs.h"
+#include "platform/gamesservice/GamesService.h"
+#include "platform/social/SocialLoginSdk.h"
 #include "player/Energie.h"
 #include "player/FBLinker.h"
 #include "player/Joueur.h"
@@ -36,6 +38,10 @@ protected:
         Energie::storyStep = {};
         Joueur::advertisingId.reset();
         UniqueId::id.clear();
+        UniqueId::idHash.clear();
+        UniqueId::idShort.clear();
+        platform::SocialLoginSdk::ResetForTests();
+        platform::GamesService::ResetForTests();
     }
     // As a new process would start: both stores read from disk again, no manager yet.
     void NewProcess() {

@@ -121,11 +121,11 @@ TEST_F(SavesManagerTest, RewritingWithFewerEntriesRemovesTheEntriesBeyondTheCoun
 }
 
 TEST_F(SavesManagerTest, ReadingLinkEntries) {
+    platform::SocialLoginSdk::Configure(true);
+    platform::SocialLoginSdk::SetSession({"someone-else", "Now Logged", ""});
     FBLinker* fb = FBLinker::Instance();
-    fb->loggedIn = true;
     fb->userId = "someone-else";
     fb->userFullName = "Now Logged";
-    fb->accessToken = "token-of-someone-else";
     auto manager = SavesManager::Instance();
     SavesManager::AccountTable table;
 
@@ -238,8 +238,9 @@ TEST_F(SavesManagerTest, ChoosingTheCurrentSave) {
     manager->_fbSaveIdsAndInfos.Set("S9", record);
     manager->SetCurrentActiveProfile("S9");
     EXPECT_EQ(MyPlayerPrefs::GetString("PLAYER_CURRENT_ID"), "S9");
-    ASSERT_FALSE(FBLinker::Instance()->userInfosSet.empty());
-    EXPECT_EQ(FBLinker::Instance()->userInfosSet.back(), record);
+    EXPECT_EQ(FBLinker::Instance()->userId, "fb9");
+    EXPECT_EQ(FBLinker::Instance()->userFullName, "Nia");
+    EXPECT_EQ(MyPlayerPrefs::GetString("FB_UserId"), "fb9");
     EXPECT_TRUE(manager->GetCurrentActiveProfile()->IsCurrentActive());
     EXPECT_FALSE(manager->GetCurrentActiveProfile()->IsLocal());
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
 #include "tools/gameserver/Signature.h"
 
@@ -98,6 +99,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _story = std::make_shared<StorySource>(_options.contentDir);
     _saves = std::make_shared<SaveStore>(_story->Start());
     AddPlayerActions(*this, _saves, _story);
+    AddAccountActions(*this, _saves);
 }
 
 GameServer::~GameServer() {

@@ -23,12 +23,17 @@ engine::Json Refused(const SaveState& save, const char* why = nullptr) {
 
 engine::Json GetId(SaveStore& saves, const ActionRequest& request) {
     engine::Json reply = engine::Json::object();
+    Network network = Network::Facebook;
     std::string account = request.Value("fbid");
+    if (account.empty()) {
+        account = request.Value("appleid");
+        network = Network::Apple;
+    }
     if (account.empty()) {
         reply["id"] = saves.Issue();
         return reply;
     }
-    SaveState save = saves.Get(saves.ForAccount(account));
+    SaveState save = saves.Get(saves.ForAccount(account, network));
     reply["id"] = save.id;
     if (save.stepped) {
         reply["chapitre"] = std::to_string(save.position.chapitre);

@@ -1,6 +1,7 @@
 #pragma once
 // The actions of save ids, server time, energy spending and story tokens:
-// - "getid": a new save id, or with "fbid" the save linked to that account (made when none is);
+// - "getid": a new save id, or with "fbid" (else "appleid") the save linked to that account
+//   (made when none is);
 //   a save that has progress also answers "chapitre", "season", "season_chap", "bonus_energy",
 //   "dt" (seconds since last played) and "tk" (its tokens as JSON text).
 // - "ts_nrj": "time" (Unix seconds) and the save's energy numbers.

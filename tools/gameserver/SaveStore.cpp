@@ -50,13 +50,69 @@ std::string SaveStore::Issue() {
     return id;
 }
 
-std::string SaveStore::ForAccount(const std::string& accountId) {
+namespace {
+std::string& AccountOf(SaveState& save, Network network) {
+    return network == Network::Apple ? save.appleAccountId : save.accountId;
+}
+const std::string& AccountOf(const SaveState& save, Network network) {
+    return network == Network::Apple ? save.appleAccountId : save.accountId;
+}
+}  // namespace
+
+std::string SaveStore::ForAccount(const std::string& accountId, Network network) {
     std::lock_guard lock(_mutex);
     for (const auto& [id, save] : _saves)
-        if (!accountId.empty() && save.accountId == accountId) return id;
+        if (!accountId.empty() && AccountOf(save, network) == accountId) return id;
     std::string id = std::to_string(_nextId++);
-    Locked(id).accountId = accountId;
+    AccountOf(Locked(id), network) = accountId;
     return id;
+}
+
+std::optional<std::string> SaveStore::FindAccount(const std::string& accountId, Network network) const {
+    std::lock_guard lock(_mutex);
+    if (accountId.empty()) return std::nullopt;
+    for (const auto& [id, save] : _saves)
+        if (AccountOf(save, network) == accountId) return id;
+    return std::nullopt;
+}
+
+void SaveStore::Link(const std::string& id, const std::string& accountId, Network network) {
+    std::lock_guard lock(_mutex);
+    AccountOf(Locked(id), network) = accountId;
+}
+
+bool SaveStore::Remove(const std::string& id) {
+    std::lock_guard lock(_mutex);
+    return _saves.erase(id) > 0;
+}
+
+void SaveStore::SetMerge(const std::string& from, const std::string& into) {
+    std::lock_guard lock(_mutex);
+    _merges[from] = into;
+}
+
+std::optional<std::string> SaveStore::TakeMerge(const std::string& from) {
+    std::lock_guard lock(_mutex);
+    auto it = _merges.find(from);
+    if (it == _merges.end()) return std::nullopt;
+    std::string into = it->second;
+    _merges.erase(it);
+    return into;
+}
+
+bool SaveStore::AddSponsor(const std::string& myId, const std::string& sponsorId) {
+    std::lock_guard lock(_mutex);
+    if (myId.empty() || sponsorId.empty() || myId == sponsorId || _sponsors.count(myId)) return false;
+    _sponsors[myId] = sponsorId;
+    return true;
+}
+
+int SaveStore::SponsoredCount(const std::string& sponsorId) const {
+    std::lock_guard lock(_mutex);
+    int count = 0;
+    for (const auto& [device, sponsor] : _sponsors)
+        if (sponsor == sponsorId) ++count;
+    return count;
 }
 
 SaveState SaveStore::Get(const std::string& id) {

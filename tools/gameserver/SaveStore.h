@@ -14,6 +14,9 @@
 
 namespace gameserver {
 
+// The sign-in networks a save can be linked to; each has its own account ids.
+enum class Network { Facebook, Apple };
+
 struct SaveState {
     std::string id;
     int energy = 0;
@@ -23,7 +26,8 @@ struct SaveState {
     bool stepped = false;  // has progress beyond its first screen
     int64_t lastPlayed = 0;
     engine::Json tokens = engine::Json::object();
-    std::string accountId;  // the social account the save is linked to, if any
+    std::string accountId;       // the Facebook account the save is linked to, if any
+    std::string appleAccountId;  // the Apple account the save is linked to, if any
 };
 
 class SaveStore {
@@ -39,7 +43,21 @@ public:
     // A new save at the story's start with the day's energy.
     std::string Issue();
     // The save linked to an account id; a new one linked to it when there is none.
-    std::string ForAccount(const std::string& accountId);
+    std::string ForAccount(const std::string& accountId, Network network = Network::Facebook);
+    // The save linked to an account id, if any.
+    std::optional<std::string> FindAccount(const std::string& accountId, Network network) const;
+    // Links the save (made when new) to the account.
+    void Link(const std::string& id, const std::string& accountId, Network network);
+    // Forgets the save, its links with it; false when it was not known.
+    bool Remove(const std::string& id);
+
+    // Merges: `from` now lives on as `into`; the next connect of `from` is told so once.
+    void SetMerge(const std::string& from, const std::string& into);
+    std::optional<std::string> TakeMerge(const std::string& from);
+
+    // Referrals by short device id: one sponsor per device, never itself. False when refused.
+    bool AddSponsor(const std::string& myId, const std::string& sponsorId);
+    int SponsoredCount(const std::string& sponsorId) const;
 
     // The save after its daily refill; made when the id is new to this server.
     SaveState Get(const std::string& id);
@@ -62,6 +80,8 @@ private:
     StoryPosition _start;
     int64_t _nextId = 100001;
     std::map<std::string, SaveState> _saves;
+    std::map<std::string, std::string> _merges;
+    std::map<std::string, std::string> _sponsors;  // device -> sponsor
 };
 
 }  // namespace gameserver

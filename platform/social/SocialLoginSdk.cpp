@@ -1,0 +1,218 @@
+#include "platform/social/SocialLoginSdk.h"
+
+#include "engine/Json.h"
+#include "engine/Time.h"
+
+namespace platform {
+
+namespace {
+struct Session {
+    SocialLoginSdk::Account account;
+    std::string secret;  // the token's own credential part
+};
+
+struct State {
+    bool available = false;
+    bool initialized = false;
+    bool deferInit = false;
+    SocialLoginSdk::InitCallback pendingInit;
+    SocialLoginSdk::Outcome outcome = SocialLoginSdk::Outcome::Error;
+    SocialLoginSdk::Account scripted;
+    std::string scriptedError;
+    std::optional<Session> session;
+    float logOutDelay = 0;
+    std::optional<double> logOutAt;
+    std::string graphError;
+    int issued = 0;
+    SocialLoginSdk::Record calls;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::string TokenText(const Session& session) {
+    engine::Json token = engine::Json::object();
+    token["token"] = session.secret;
+    token["user_id"] = session.account.userId;
+    token["permissions"] = engine::Json::array({"public_profile", "email"});
+    return engine::DumpJson(token);
+}
+
+Session NewSession(SocialLoginSdk::Account account) {
+    return Session{account, "tok-" + account.userId + "-" + std::to_string(++S().issued)};
+}
+}  // namespace
+
+void SocialLoginSdk::ApplyPendingLogOut() {
+    auto& s = S();
+    if (s.logOutAt && engine::Time::unscaledTimeAsDouble >= *s.logOutAt) {
+        s.logOutAt.reset();
+        s.session.reset();
+    }
+}
+
+bool SocialLoginSdk::IsInitialized() {
+    return S().initialized;
+}
+
+void SocialLoginSdk::Init(InitCallback onInitComplete) {
+    auto& s = S();
+    ++s.calls.initCalls;
+    if (s.deferInit) {
+        s.pendingInit = std::move(onInitComplete);
+        return;
+    }
+    s.initialized = true;
+    if (onInitComplete) onInitComplete();
+}
+
+void SocialLoginSdk::ReportInit() {
+    auto& s = S();
+    s.initialized = true;
+    auto callback = std::move(s.pendingInit);
+    s.pendingInit = nullptr;
+    if (callback) callback();
+}
+
+void SocialLoginSdk::ActivateApp() {
+    ++S().calls.activateCalls;
+}
+
+bool SocialLoginSdk::IsLoggedIn() {
+    ApplyPendingLogOut();
+    return S().session.has_value();
+}
+
+std::optional<std::string> SocialLoginSdk::CurrentUserId() {
+    if (!IsLoggedIn()) return std::nullopt;
+    return S().session->account.userId;
+}
+
+void SocialLoginSdk::LogInWithReadPermissions(std::vector<std::string> permissions, LogInCallback callback) {
+    auto& s = S();
+    ++s.calls.logInCalls;
+    s.calls.permissions = std::move(permissions);
+    LogInResult result;
+    if (!s.available) {
+        result.error = NotAvailable;
+    } else if (s.outcome == Outcome::Cancel) {
+        result.cancelled = true;
+    } else if (s.outcome == Outcome::Error) {
+        result.error = s.scriptedError.empty() ? "log-in failed" : s.scriptedError;
+    } else {
+        s.logOutAt.reset();
+        s.session = NewSession(s.scripted);
+    }
+    engine::Json raw = engine::Json::object();
+    raw["cancelled"] = result.cancelled;
+    raw["error"] = result.error;
+    if (s.session) raw["access_token"] = TokenText(*s.session);
+    result.rawResult = engine::DumpJson(raw);
+    if (callback) callback(result);
+}
+
+void SocialLoginSdk::SetWebViewOnlyLogin() {
+    S().calls.webViewOnly = true;
+}
+
+void SocialLoginSdk::LogOut() {
+    auto& s = S();
+    ++s.calls.logOutCalls;
+    if (!s.session) return;
+    if (s.logOutDelay <= 0) {
+        s.session.reset();
+        s.logOutAt.reset();
+    } else {
+        s.logOutAt = engine::Time::unscaledTimeAsDouble + s.logOutDelay;
+    }
+}
+
+void SocialLoginSdk::GraphRequest(std::string query, std::string method, GraphCallback callback) {
+    auto& s = S();
+    s.calls.graphQueries.push_back(method + " " + query);
+    GraphResult result;
+    if (!s.graphError.empty())
+        result.error = s.graphError;
+    else if (!IsLoggedIn())
+        result.error = "no session";
+    else {
+        if (query.find("name") != std::string::npos) result.name = s.session->account.name;
+        if (query.find("email") != std::string::npos) result.email = s.session->account.email;
+    }
+    if (callback) callback(result);
+}
+
+std::string SocialLoginSdk::CurrentAccessToken() {
+    if (!IsLoggedIn()) return {};
+    return TokenText(*S().session);
+}
+
+bool SocialLoginSdk::SetCurrentAccessToken(const std::string& tokenText) {
+    auto parsed = engine::ParseJson(tokenText);
+    if (!parsed || !parsed->is_object()) return false;
+    auto token = parsed->find("token");
+    auto user = parsed->find("user_id");
+    if (token == parsed->end() || user == parsed->end() || !token->is_string() || !user->is_string())
+        return false;
+    auto& s = S();
+    Session session;
+    session.secret = token->get<std::string>();
+    session.account.userId = user->get<std::string>();
+    // The profile comes back with the fetch; keep what is known of the same account.
+    if (s.session && s.session->account.userId == session.account.userId) session.account = s.session->account;
+    s.session = std::move(session);
+    s.logOutAt.reset();
+    return true;
+}
+
+void SocialLoginSdk::FetchProfileForCurrentToken() {
+    ++S().calls.profileFetches;
+}
+
+void SocialLoginSdk::RefreshCurrentAccessToken() {
+    ++S().calls.refreshCalls;
+}
+
+void SocialLoginSdk::Configure(bool available) {
+    S().available = available;
+}
+
+bool SocialLoginSdk::IsAvailable() {
+    return S().available;
+}
+
+void SocialLoginSdk::DeferInit(bool deferred) {
+    S().deferInit = deferred;
+}
+
+void SocialLoginSdk::ScriptLogIn(Outcome outcome, Account account, std::string error) {
+    auto& s = S();
+    s.outcome = outcome;
+    s.scripted = std::move(account);
+    s.scriptedError = std::move(error);
+}
+
+void SocialLoginSdk::SetSession(Account account) {
+    S().session = NewSession(std::move(account));
+    S().logOutAt.reset();
+}
+
+void SocialLoginSdk::SetLogOutDelay(float seconds) {
+    S().logOutDelay = seconds;
+}
+
+void SocialLoginSdk::FailGraph(std::string error) {
+    S().graphError = std::move(error);
+}
+
+const SocialLoginSdk::Record& SocialLoginSdk::Calls() {
+    return S().calls;
+}
+
+void SocialLoginSdk::ResetForTests() {
+    S() = State{};
+}
+
+}  // namespace platform

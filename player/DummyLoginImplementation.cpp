@@ -1,0 +1,13 @@
+#include "player/DummyLoginImplementation.h"
+
+#include "engine/Log.h"
+
+engine::Event<LogInState, std::string> DummyLoginImplementation::UserLoggedIn;
+
+DummyLoginImplementation::DummyLoginImplementation() {
+    engine::Debug::Log("[Platform][SIWA] DummyLoginImplementation has been initialized.");
+}
+
+UserInformationData DummyLoginImplementation::GetUserInfo() {
+    return UserInformationData{"000000.placeholder.0000", "Sample", "User", "sample.user@example.invalid", "", ""};
+}
