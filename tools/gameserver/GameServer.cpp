@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/gameserver/PlayerActions.h"
+#include "tools/gameserver/StoryActions.h"
 #include "tools/gameserver/Signature.h"
 
 namespace gameserver {
@@ -98,6 +99,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _story = std::make_shared<StorySource>(_options.contentDir);
     _saves = std::make_shared<SaveStore>(_story->Start());
     AddPlayerActions(*this, _saves, _story);
+    AddStoryActions(*this, _saves, _story);
 }
 
 GameServer::~GameServer() {
