@@ -14,6 +14,7 @@
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_SecretSceneSelector.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/toolkit/TweenUIRedAlpha.h"
@@ -143,7 +144,9 @@ void BuildOverlays() {
     auto* close = UiObject("Close", cardGo->transform());
     close->AddComponent<engine::Button>()->onClick += Call(static_cast<KorvUI*>(card), &KorvUI::Hide);
     close->AddComponent<engine::RichText>()->text = "OK";
-    cardGo->SetActive(false);
+
+    auto* offerGo = UiObject("UI_SecretSceneSelector", canvas);
+    offerGo->AddComponent<UI_SecretSceneSelector>();
 
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
     panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
