@@ -4,16 +4,16 @@
 #include <string>
 
 #include "StoryFixture.h"
+#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/StoryScene.h"
-#include "stage/StageCalls.h"
 #include "stage/SpriteController.h"
+#include "stage/StageCalls.h"
 #include "story/DialogueController.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 
 class DialogueFixture : public StoryFixture {
 protected:
@@ -41,8 +41,13 @@ protected:
     }
 
     static engine::Json Row(int phrase, engine::Json columns = engine::Json::object()) {
-        engine::Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", std::to_string(phrase)},
-                            {"next", std::to_string(phrase + 1)}, {"type", ""}, {"pnj", ""}, {"text", ""}};
+        engine::Json row = {{"chapitre", "1"},
+                            {"scene", "1"},
+                            {"phrase", std::to_string(phrase)},
+                            {"next", std::to_string(phrase + 1)},
+                            {"type", ""},
+                            {"pnj", ""},
+                            {"text", ""}};
         for (auto it = columns.begin(); it != columns.end(); ++it) row[it.key()] = it.value();
         return row;
     }

@@ -101,7 +101,8 @@ TEST_F(DialogueFixture, CutsNeverEndInsideATagOrASurrogatePair) {
         {"a\xF0\x9F\x98\x80z", 3, 1, "z"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UI_Dialogue::SubStringThatCloseTagsByCopyingMore(c.text, c.start, c.length), c.cut) << c.text;
+        EXPECT_EQ(UI_Dialogue::SubStringThatCloseTagsByCopyingMore(c.text, c.start, c.length), c.cut)
+            << c.text;
 
     // Every step of a text with an emoji is valid text with the pair whole.
     SetToken("firstname", "Ana");
@@ -130,7 +131,8 @@ TEST_F(DialogueFixture, TokensAreReplacedAsPlainTextLongestNameFirst) {
         {"$nobody stays", "$nobody stays"},
         {"price $ 5", "price $ 5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HistoireEngine::ReplaceTokensInString(c.text), c.replaced) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(HistoireEngine::ReplaceTokensInString(c.text), c.replaced) << c.text;
 
     std::string evil = HistoireEngine::ReplaceTokensInString("I am $evil");
     EXPECT_EQ(engine::RichText::StripTags(evil), evil) << "no tag comes from a value";
@@ -139,7 +141,8 @@ TEST_F(DialogueFixture, TokensAreReplacedAsPlainTextLongestNameFirst) {
 
 TEST_F(DialogueFixture, ChoiceShowsTwoLabelsAndTheChosenRowBecomesCurrent) {
     engine::Json second = Row(2, {{"text", "Leave"}, {"next", "7"}});
-    story->ParseDictionary(Reply(1, Row(1, {{"text", "Stay"}, {"type", "choix"}, {"next", "5"}}), &second, 2));
+    story->ParseDictionary(
+        Reply(1, Row(1, {{"text", "Stay"}, {"type", "choix"}, {"next", "5"}}), &second, 2));
     EXPECT_EQ(DialogueController::Instance()->Type(), Kind::Choice);
     EXPECT_EQ(dialogue->_choiceDialogue->Choice1(), "Stay");
     EXPECT_EQ(dialogue->_choiceDialogue->Choice2(), "Leave");
@@ -156,7 +159,8 @@ TEST_F(DialogueFixture, ChoiceShowsTwoLabelsAndTheChosenRowBecomesCurrent) {
 TEST_F(DialogueFixture, ChoiceLabelsShowInfluenceInTestBuilds) {
     settings->testBuild = true;
     engine::Json second = Row(2, {{"text", "B"}, {"influence", "3"}});
-    story->ParseDictionary(Reply(1, Row(1, {{"text", "A"}, {"influence", "-2"}, {"type", "choix"}}), &second, 2));
+    story->ParseDictionary(
+        Reply(1, Row(1, {{"text", "A"}, {"influence", "-2"}, {"type", "choix"}}), &second, 2));
     EXPECT_EQ(dialogue->_choiceDialogue->Choice1(), "A<color=#ff6f52> (-2)</color>");
     EXPECT_EQ(dialogue->_choiceDialogue->Choice2(), "B<color=#80ff52> (3)</color>");
 }
@@ -193,15 +197,16 @@ TEST_F(DialogueFixture, TimerRecordsThatCannotCountDownEndWithoutReadingPastThem
         const char* type;
         std::vector<std::string> sent;
     } cases[] = {
-        {"timer", {}},            // a single part: no duration, no phrase
+        {"timer", {}},             // a single part: no duration, no phrase
         {"timer,abc,12", {"12"}},  // unreadable duration counts as 0
-        {"timer,3,abc", {}},      // unreadable phrase: the choice stays open
+        {"timer,3,abc", {}},       // unreadable phrase: the choice stays open
     };
     int phrase = 1;
     for (const auto& c : cases) {
         story->_stepRequests.clear();
         engine::Json second = Row(phrase + 1, {{"text", "B"}});
-        story->ParseDictionary(Reply(phrase, Row(phrase, {{"text", "A"}, {"type", c.type}}), &second, phrase + 1));
+        story->ParseDictionary(
+            Reply(phrase, Row(phrase, {{"text", "A"}, {"type", c.type}}), &second, phrase + 1));
         Engine::StepSeconds(3.5, kTick);
         EXPECT_EQ(story->_stepRequests, c.sent) << c.type;
         EXPECT_FALSE(dialogue->_choiceDialogue->_timerRunning);

@@ -39,8 +39,9 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
              {"fg1y", "-2"},
              {"sound1", "waves"},
              {"fx", "rain"}});
-    EXPECT_EQ(StageCalls::_calls, (std::vector<std::string>{"Shake", "Vibrate", "Looks", "Characters", "Backgrounds",
-                                                            "Calque FG/mist", "Sounds", "Effects"}));
+    EXPECT_EQ(StageCalls::_calls,
+              (std::vector<std::string>{"Shake", "Vibrate", "Looks", "Characters", "Backgrounds",
+                                        "Calque FG/mist", "Sounds", "Effects"}));
     CameraFX* camera = CameraFX::_instance.get();
     ASSERT_TRUE(camera);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 3.5f);
@@ -89,11 +90,10 @@ TEST_F(DialogueFixture, IncompleteMovesAndFadesLeaveTheCameraAndLayerAsTheyWere)
         const char* translation;
         std::vector<std::string> messages;
     } cases[] = {
-        {"in", "", {}},          // no duration
-        {"out|", "", {}},        // empty duration
-        {"up|1", "", {}},        // not a fade
-        {"", "", {}},
-        {"in|0.25", "", {"FadeIn 0.25"}},
+        {"in", "", {}},    // no duration
+        {"out|", "", {}},  // empty duration
+        {"up|1", "", {}},  // not a fade
+        {"", "", {}},     {"in|0.25", "", {"FadeIn 0.25"}},
     };
     int phrase = 1;
     for (const auto& c : cases) {
@@ -128,7 +128,8 @@ TEST_F(DialogueFixture, SecretSceneRowsArmTheOfferWithTheirStepAndFlag) {
     story->_secretSceneOnNext = false;
     Play(phrase++, {{"text", "x"}, {"type", "secret,1"}});
     EXPECT_FALSE(story->_secretSceneOnNext);
-    EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN) << "alert in test builds only";
+    EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN)
+        << "alert in test builds only";
 
     settings->testBuild = true;
     Play(phrase, {{"text", "x"}, {"type", "secret,1"}});
@@ -142,7 +143,8 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
     auto sprite = std::make_shared<engine::Sprite>();
     engine::Prefab::Register("GAIN/pearl", [sprite](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("pearl", parent);
-        engine::GameObject::Create("Image", go->transform())->AddComponent<engine::SpriteRenderer>()->sprite = sprite;
+        engine::GameObject::Create("Image", go->transform())->AddComponent<engine::SpriteRenderer>()->sprite =
+            sprite;
         return go;
     });
     Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
