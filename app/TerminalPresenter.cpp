@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -11,6 +13,14 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
+#include "stage/BackgroundsController.h"
+#include "stage/CameraFX.h"
+#include "stage/CharactersController.h"
+#include "stage/FXController.h"
+#include "stage/LooksController.h"
+#include "stage/SoundsController.h"
+#include "story/HistoireEngine.h"
+#include "story/UI_Dialogue.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -45,11 +55,65 @@ bool Press(engine::Selectable* control) {
     return false;
 }
 
+bool IsShown(const KorvUI* ui) {
+    return ui && ui->gameObject()->activeInHierarchy() &&
+           ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Number(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out.empty() ? "-" : out;
+}
+
+// The dialogue box as one story view; its boxes are read, not listed as screens.
+TerminalPresenter::ScreenView StoryView(UI_Dialogue* dialogue) {
+    TerminalPresenter::ScreenView view;
+    view.story = true;
+    view.id = dialogue->gameObject()->GetInstanceID();
+    view.name = "story";
+    if (UI_DialogueSubframe* speaker = dialogue->_speakerUI.get(); IsShown(speaker))
+        view.speaker = Visible(speaker->_label.get());
+    if (UI_DialogueSubframe* main = dialogue->_mainDialogue.get(); IsShown(main)) {
+        view.text = Visible(main->_label.get());
+        if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
+    }
+    view.textDone = !dialogue->_typeWriterEnabled;
+    if (UI_DialogueSubframeChoice* choice = dialogue->_choiceDialogue.get(); IsShown(choice)) {
+        for (auto* button : choice->GetComponentsInChildren<engine::Button>()) {
+            if (!button->enabled()) continue;
+            view.buttons.emplace_back(button);
+            view.buttonLabels.push_back(ButtonLabel(button));
+        }
+        if (choice->_timerRunning)
+            view.timer = "(" + std::to_string(static_cast<int>(std::ceil(choice->TimeLeft()))) + " s left)";
+    }
+    if (UI_DialogueSubframeInput* input = dialogue->_inputUI.get(); IsShown(input) && input->_inputPro)
+        view.input = input->_inputPro;
+    return view;
+}
+
 struct Walker {
     std::vector<TerminalPresenter::ScreenView> screens;
 
     void Visit(engine::GameObject* go, int current) {
         if (!go->activeSelf()) return;
+        if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
+            if (dialogue->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
+                screens.push_back(StoryView(dialogue));
+            return;
+        }
         if (auto* screen = go->GetComponent<KorvUI>()) {
             if (screen->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) return;
             TerminalPresenter::ScreenView view;
@@ -108,6 +172,11 @@ TerminalPresenter::~TerminalPresenter() {
 
 std::string TerminalPresenter::ScreenView::Render() const {
     std::string block = "== " + name + " ==\n";
+    if (story) {
+        if (!speaker.empty() || !text.empty())
+            block += (speaker.empty() ? std::string() : speaker + ": ") + text + "\n";
+        if (!timer.empty()) block += timer + "\n";
+    }
     for (const auto& line : lines) block += line + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + std::to_string(firstButton + static_cast<int>(i)) + "] " + buttonLabels[i] + "\n";
@@ -162,9 +231,12 @@ bool TerminalPresenter::Handle(const std::string& line) {
             engine::Input::QueueKeyDown(engine::KeyCode::Escape);
             break;
         case Action::Tap: {
-            // The topmost screen with buttons answers a tap when it has exactly one.
+            // The topmost screen that takes taps answers: the dialogue box, or a screen with
+            // exactly one button.
             auto shown = Collect();
-            auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.buttons.empty(); });
+            auto top = std::find_if(shown.rbegin(), shown.rend(),
+                                    [](auto& v) { return v.tap || !v.buttons.empty(); });
+            if (top != shown.rend() && top->tap && Press(top->tap.get())) break;
             if (top != shown.rend() && top->buttons.size() == 1 && top->buttons[0] &&
                 Press(top->buttons[0].get()))
                 break;
@@ -197,13 +269,112 @@ bool TerminalPresenter::Handle(const std::string& line) {
     return true;
 }
 
+std::string TerminalPresenter::StageLine() {
+    CharactersController* characters = CharactersController::_instance.get();
+    if (!characters || characters->_loadCount == 0) return {};
+    std::vector<std::string> parts;
+    std::vector<std::string> names;
+    if (BackgroundsController* backgrounds = BackgroundsController::_instance.get())
+        for (const auto& slot : backgrounds->_parameters)
+            if (slot.id != 0) names.push_back(slot.name);
+    parts.push_back("bg: " + Join(names));
+    names.clear();
+    for (const auto& slot : characters->_parameters) {
+        if (slot.id == 0) continue;
+        const auto& speaking = characters->_highlightedIndexes;
+        bool speaks =
+            std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
+            (characters->_highlightedName && Lower(*characters->_highlightedName) == Lower(slot.name));
+        names.push_back(slot.name + (speaks ? " (speaks)" : ""));
+    }
+    parts.push_back("chars: " + Join(names));
+    names.clear();
+    if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
+        const auto& row = *story->_currentDBRow;
+        for (const std::string* image : {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG})
+            if (!image->empty()) names.push_back(*image);
+    }
+    parts.push_back("fg: " + Join(names));
+    names.clear();
+    if (SoundsController* sounds = SoundsController::_instance.get(); sounds && sounds->_parameters)
+        for (const auto& slot : *sounds->_parameters)
+            if (!slot.sound.empty()) names.push_back(slot.sound + (slot.soundLoop ? " (loop)" : ""));
+    parts.push_back("sounds: " + Join(names));
+    FXController* effects = FXController::_instance.get();
+    parts.push_back("fx: " +
+                    (effects && !effects->_currentExpression.empty() ? effects->_currentExpression : "-"));
+    LooksController* looks = LooksController::_instance.get();
+    parts.push_back("mood: " + (looks && !looks->_expression.empty() ? looks->_expression : "-"));
+    if (CameraFX* camera = CameraFX::_instance.get())
+        parts.push_back("camera: size " + Number(camera->orthographicSize) + " at " +
+                        Number(camera->TranslateFinish.x) + "," + Number(camera->TranslateFinish.y));
+    std::string line = "[stage]";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : " | ") + parts[i];
+    return line;
+}
+
+void TerminalPresenter::PresentStory(const ScreenView& view) {
+    if (!_story) _story.emplace();
+    StoryPrinted& s = *_story;
+    auto closeLine = [&] {
+        if (s.lineOpen) _out << '\n';
+        s.lineOpen = false;
+    };
+    std::string stage = StageLine();
+    if (!stage.empty() && stage != s.stage) {
+        closeLine();
+        _out << stage << '\n';
+        s.stage = stage;
+    }
+    bool restart = view.speaker != s.speaker || view.text.compare(0, s.text.size(), s.text) != 0 ||
+                   (view.text.empty() && !s.text.empty());
+    if (restart) {
+        closeLine();
+        s.speaker = view.speaker;
+        s.text.clear();
+        if (view.text.empty() && !view.speaker.empty()) _out << view.speaker << ":\n";
+    }
+    if (view.text.size() > s.text.size()) {
+        if (s.text.empty() && !view.speaker.empty()) _out << view.speaker << ": ";
+        _out << view.text.substr(s.text.size());
+        s.text = view.text;
+        s.lineOpen = true;
+    }
+    if (view.textDone) closeLine();
+    std::string choices;
+    for (size_t i = 0; i < view.buttons.size(); ++i)
+        choices += "  [" + std::to_string(view.firstButton + static_cast<int>(i)) + "] " +
+                   view.buttonLabels[i] + "\n";
+    if (view.input) choices += "  (type a line to answer: " + view.input->text() + ")\n";
+    if (choices != s.choices) {
+        closeLine();
+        _out << choices;
+        s.choices = choices;
+    }
+    if (view.timer != s.timer) {
+        closeLine();
+        if (!view.timer.empty()) _out << "  " << view.timer << '\n';
+        s.timer = view.timer;
+    }
+}
+
 void TerminalPresenter::Present() {
     std::map<uint64_t, Printed> now;
+    bool storyShown = false;
     for (const auto& view : Collect()) {
+        if (view.story) {
+            storyShown = true;
+            PresentStory(view);
+            continue;
+        }
         Printed p{view.name, view.Render()};
         auto it = _printed.find(view.id);
         if (it == _printed.end() || it->second.block != p.block) _out << p.block;
         now.emplace(view.id, std::move(p));
+    }
+    if (!storyShown && _story) {
+        if (_story->lineOpen) _out << '\n';
+        _story.reset();
     }
     for (const auto& [id, p] : _printed)
         if (!now.count(id)) _out << "(" << p.name << " closed)\n";

@@ -15,8 +15,14 @@
 // KorvUI hides everything below it; a canvas group at alpha 0 inside a screen hides its part
 // (the screen's own fading group does not). A screen is printed when it appears or its view
 // changes, and a line says when it closes.
+//
+// The story's dialogue box reads as one screen: the speaker's name, then the text as the
+// typewriter reveals it (an empty line completes it; the next one taps on), the two choices
+// numbered, a timed choice's seconds left, and the input prompt. Above it a compact stage line
+// says what the stage was last asked to show.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,8 +52,15 @@ public:
         std::vector<std::string> buttonLabels;
         int firstButton = 1;  // number of its first button
         engine::Ref<engine::InputField> input;
+        // The story's dialogue box only.
+        bool story = false;
+        engine::Ref<engine::Button> tap;  // the dialogue box itself: not numbered
+        std::string speaker;
+        std::string text;
+        bool textDone = true;  // the typewriter has finished
+        std::string timer;     // "(8 s left)" while a timed choice runs
         std::string Render() const;
-        bool Empty() const { return lines.empty() && buttons.empty() && !input; }
+        bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
     };
 
     explicit TerminalPresenter(std::ostream& out, bool showLog = true);
@@ -56,6 +69,9 @@ public:
     static Command Parse(const std::string& line);
     // The shown screens now, in drawing order, with their buttons numbered.
     static std::vector<ScreenView> Collect();
+
+    // What the stage controllers were last asked; empty before the first screen.
+    static std::string StageLine();
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
@@ -67,9 +83,20 @@ private:
         std::string name;
         std::string block;
     };
+    // How far the story box has been printed.
+    struct StoryPrinted {
+        std::string speaker;
+        std::string text;
+        bool lineOpen = false;
+        std::string choices;
+        std::string timer;
+        std::string stage;
+    };
+    void PresentStory(const ScreenView& view);
     std::ostream& _out;
     bool _showLog;
     std::map<uint64_t, Printed> _printed;
+    std::optional<StoryPrinted> _story;
 };
 
 }  // namespace quendal

@@ -9,6 +9,7 @@
 #include "framework/ConfigSettings.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
+#include "scenes/StoryScene.h"
 
 namespace scenes {
 
@@ -35,7 +36,10 @@ void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
 }
-void BuildStory(engine::Scene& scene) { BuildGlobalPopups(scene); }
+void BuildStory(engine::Scene& scene) {
+    BuildGlobalPopups(scene);
+    BuildStoryScene(scene);
+}
 }  // namespace
 
 void RegisterAll() {

@@ -1,5 +1,6 @@
 #include "stage/BackgroundsController.h"
 
+#include "stage/StageCalls.h"
 engine::Ref<BackgroundsController> BackgroundsController::_instance;
 
 BackgroundsController* BackgroundsController::Instance() {
@@ -19,6 +20,7 @@ void BackgroundsController::OnDestroy() {
 }
 
 void BackgroundsController::LoadBackgrounds(std::vector<SceneryParameters> slots) {
+    StageCalls::Note("Backgrounds");
     _parameters = std::move(slots);
     ++_loadCount;
 }

@@ -1,15 +1,19 @@
 #include "stage/Calque.h"
 
+#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Transform.h"
 #include "stage/SpriteController.h"
+#include "stage/StageCalls.h"
 
 engine::GameObject* Calque::AddCalque(engine::Transform* root, std::string resource,
                                       std::string defaultLayerName, float x, float y, int depth) {
+    StageCalls::Note("Calque " + resource);
     engine::GameObject* layer = engine::Prefab::Instantiate(resource, root);
     if (!layer) {
         engine::Debug::LogError(resource + " doesn't exist - Fallback Empty");
+        RuntimeMissingAssetsStacktrace::AddMissingAsset(resource, MissingAssetType::FOREGROUND);
         layer = engine::Prefab::Instantiate(FallbackTemplate, root);
         if (!layer) layer = engine::GameObject::Create(FallbackTemplate, root);
     }

@@ -1,6 +1,7 @@
 #include "stage/CharactersController.h"
 
 #include "framework/ConfigSettings.h"
+#include "stage/StageCalls.h"
 
 engine::Ref<CharactersController> CharactersController::_instance;
 
@@ -21,6 +22,7 @@ void CharactersController::OnDestroy() {
 
 void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters,
                                           std::vector<int> charactersSpeakingIndexes) {
+    StageCalls::Note("Characters");
     _parameters = std::move(parameters);
     _highlightedName.reset();
     _highlightedIndexes.clear();
@@ -33,6 +35,7 @@ void CharactersController::LoadCharacters(std::vector<SceneryParameters> paramet
 
 void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters,
                                           std::string characterSpeakingName) {
+    StageCalls::Note("Characters");
     _parameters = std::move(parameters);
     _highlightedIndexes.clear();
     _highlightedName = std::move(characterSpeakingName);

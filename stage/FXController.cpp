@@ -1,6 +1,7 @@
 #include "stage/FXController.h"
 
 #include "framework/ConfigSettings.h"
+#include "stage/StageCalls.h"
 
 engine::Ref<FXController> FXController::_instance;
 
@@ -28,6 +29,7 @@ void FXController::OnDestroy() {
 
 void FXController::LoadEffects(std::string expression) {
     if (!EffectsOn()) return;
+    StageCalls::Note("Effects");
     _currentExpression = expression.empty() ? std::string(DefaultEffects) : std::move(expression);
     ++_loadCount;
 }

@@ -1,5 +1,6 @@
 #include "stage/LooksController.h"
 
+#include "stage/StageCalls.h"
 engine::Ref<LooksController> LooksController::_instance;
 
 LooksController* LooksController::Instance() {
@@ -19,6 +20,7 @@ void LooksController::OnDestroy() {
 
 void LooksController::Load(std::string expression) {
     if (expression.empty()) return;
+    StageCalls::Note("Looks");
     _expression = std::move(expression);
     ++_loadCount;
 }

@@ -1,5 +1,6 @@
 #include "stage/SoundsController.h"
 
+#include "stage/StageCalls.h"
 engine::Ref<SoundsController> SoundsController::_instance;
 
 SoundsController* SoundsController::Instance() {
@@ -18,6 +19,7 @@ void SoundsController::OnDestroy() {
 }
 
 void SoundsController::LoadSounds(std::vector<SceneryParameters> slots) {
+    StageCalls::Note("Sounds");
     _parameters = std::move(slots);
     ++_loadCount;
 }

@@ -1,10 +1,12 @@
 #include "stage/SpriteController.h"
 
 #include "framework/ConsoleLog.h"
+#include "stage/StageCalls.h"
 
 int SpriteController::_vibrateRequests = 0;
 
 void SpriteController::Vibrate() {
+    StageCalls::Note("Vibrate");
     ++_vibrateRequests;
 }
 

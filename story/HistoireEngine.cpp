@@ -1,16 +1,485 @@
 #include "story/HistoireEngine.h"
 
+#include <cctype>
+#include <charconv>
+
+#include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ConsoleLog.h"
+#include "framework/MathAndConversions.h"
+#include "framework/i18n.h"
+#include "player/SavesManager.h"
+#include "server/ServerRequest.h"
+#include "stage/BackgroundsController.h"
+#include "stage/Calque.h"
+#include "stage/CameraFX.h"
+#include "stage/CameraShake.h"
+#include "stage/CharactersController.h"
+#include "stage/FXController.h"
+#include "stage/LooksController.h"
+#include "stage/SoundsController.h"
+#include "stage/SpriteController.h"
+#include "story/DialogueController.h"
+#include "story/Progression.h"
+#include "story/StoryTokens.h"
+#include "story/UI_Dialogue.h"
+#include "story/UI_SecretSceneSelector.h"
+#include "story/UI_TransitionPanel.h"
+#include "story/UI_UnlockedImage.h"
+#include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/UI_Alert.h"
+
 engine::Ref<HistoireEngine> HistoireEngine::Instance;
+int32_t HistoireEngine::_attemptConnexionCount = 0;
+
+namespace {
+constexpr const char* StoryScene = "Main";
+constexpr const char* HomeScene = "Accueil_GDPR";
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    return parts;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+// Shortest text that reads back as the same float ("1.5", "-2").
+std::string FloatText(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+int32_t ReplyInt(const engine::Json& reply, const char* key) {
+    return ReplyValue::Int(reply, key).value_or(0);
+}
+
+std::string Translate(const std::string& key) {
+    auto translator = i18n::GetInstance();
+    return translator ? translator->getTranslation(key) : key;
+}
+
+// The first-load alert's button: the story scene again while attempts remain, else home.
+void RetryFirstLoad() {
+    if (HistoireEngine::_attemptConnexionCount < HistoireEngine::_attemptConnexionCountMax) {
+        engine::SceneManager::LoadScene(StoryScene);
+        return;
+    }
+    HistoireEngine::_attemptConnexionCount = 0;
+    engine::SceneManager::LoadScene(HomeScene);
+}
+
+void GoHome() {
+    engine::SceneManager::LoadScene(HomeScene);
+}
+
+struct ForegroundColumns {
+    std::string HistoireDBRow::*img;
+    float HistoireDBRow::*x;
+    float HistoireDBRow::*y;
+    std::string HistoireDBRow::*fade;
+    std::string HistoireDBRow::*translation;
+};
+constexpr ForegroundColumns kForegrounds[] = {
+    {&HistoireDBRow::_FG1IMG, &HistoireDBRow::_FG1X, &HistoireDBRow::_FG1Y, &HistoireDBRow::_FG1FADE,
+     &HistoireDBRow::_FG1TRANSLATION},
+    {&HistoireDBRow::_FG2IMG, &HistoireDBRow::_FG2X, &HistoireDBRow::_FG2Y, &HistoireDBRow::_FG2FADE,
+     &HistoireDBRow::_FG2TRANSLATION},
+    {&HistoireDBRow::_FG3IMG, &HistoireDBRow::_FG3X, &HistoireDBRow::_FG3Y, &HistoireDBRow::_FG3FADE,
+     &HistoireDBRow::_FG3TRANSLATION},
+    {&HistoireDBRow::_FG4IMG, &HistoireDBRow::_FG4X, &HistoireDBRow::_FG4Y, &HistoireDBRow::_FG4FADE,
+     &HistoireDBRow::_FG4TRANSLATION},
+};
+}  // namespace
 
 void HistoireEngine::Awake() {
     KorvMono::Awake();
     Instance = this;
+    _histoireDB = std::make_shared<HistoireDB>();
+    DialogueController::Instance()->SetHistoireDB(_histoireDB);
+    LoadTokens();
 }
 
 void HistoireEngine::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
     KorvMono::OnDestroy();
 }
+
+// ---- the first load ----
+
+void HistoireEngine::LoadAndPlayScreen() {
+    ServerRequest::HistoireProgress(Progression::GetCurrentStory())
+        .Post(GetWWWCrypt::CallbackEventHandler::Bind(this, &HistoireEngine::OnLoadAndPlayScreenReply),
+              GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &HistoireEngine::OnLoadAndPlayScreenError));
+}
+
+void HistoireEngine::OnLoadAndPlayScreenReply(const engine::Json& reply) {
+    ParseDictionary(reply);
+    // A reply whose position has no row is a failed load too; it must not restart the count.
+    if (!_screenRowMissing) _attemptConnexionCount = 0;
+}
+
+void HistoireEngine::OnLoadAndPlayScreenError() {
+    engine::Resources::UnloadUnusedAssets();
+    if (auto* loader = PanelLoader::GetInstance()) loader->hide();
+    ++_attemptConnexionCount;
+    UI_Alert* alert = UI_Alert::Instance();
+    if (!alert) {
+        RetryFirstLoad();
+        return;
+    }
+    alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad), Translate("ERROR_CONNEXION_SERVER"));
+}
+
+void HistoireEngine::ParseDictionary(engine::Json reply) {
+    Progression* progression = Progression::Instance();
+    ProgressionValues at;
+    at.chapterAbsoluteId = ReplyInt(reply, "chapitre");
+    if (at.chapterAbsoluteId != progression->ProgressionValues().chapterAbsoluteId)
+        progression->SetChapterStatus(at.chapterAbsoluteId, Chapter::ProgressionType::IN_PROGRESS);
+    at.sceneId = ReplyInt(reply, "scene");
+    at.phraseId = ReplyInt(reply, "phrase");
+    at.phrase2Id = ReplyInt(reply, "phrase2");
+    progression->SetCurrentProgressionValues(at);
+    if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
+        if (auto chapter = progression->GetChapter(at.chapterAbsoluteId)) {
+            auto season = chapter->Season();
+            profile->SetChapterAndSeason(chapter->AbsoluteConfigId(), season ? season->Id() : 0,
+                                         chapter->RelativeSeasonId());
+        }
+    if (_histoireDB->LoadJSONRequest(reply)) {
+        StartCoroutine(ScreenRoutineName, CallbackLoadAndPlayScreen());
+        return;
+    }
+    if (ConsoleLog::EnableErrorLogs()) {
+        std::string joined;
+        if (reply.is_object())
+            for (auto it = reply.begin(); it != reply.end(); ++it)
+                joined += it.key() + " : " + (it->is_string() ? it->get<std::string>() : it->dump());
+        engine::Debug::LogError(ConsoleLog::LogFormat(
+            ConsoleLog::TypeName(*this), "An error occured. Unable to parse JSON string.", joined));
+    }
+    if (UI_Alert* alert = UI_Alert::Instance())
+        alert->Display(UI_Alert::CallbackEventHandler(&GoHome), Translate("ERROR_CONNEXION_SERVER"));
+}
+
+// ---- one screen ----
+
+engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
+    bool faded = false;
+    if (_firstPhraseSession) {
+        _firstPhraseSession = false;
+        faded = true;
+        if (auto* panel = UI_TransitionPanel::Instance())
+            panel->FadeInAndOut(FirstScreenTimeBeforeOut, nullptr);
+        if (auto* loader = PanelLoader::GetInstance()) loader->hide();
+    }
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    std::string key = HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phraseId);
+    _currentDBRow = _histoireDB->GetRow(key);
+    _screenRowMissing = !_currentDBRow;
+    if (!_currentDBRow) {
+        // GetRow has asked for "Main" again; a story that keeps lacking the row goes home
+        // after the same attempts as a failed first load.
+        if (++_attemptConnexionCount >= _attemptConnexionCountMax) {
+            _attemptConnexionCount = 0;
+            engine::SceneManager::LoadScene(HomeScene);
+        }
+        co_return;
+    }
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "row", key));
+    ReplaceTokens(_currentDBRow);
+    std::shared_ptr<HistoireDBRow> row = _currentDBRow;
+
+    _gainImageCalledBack = false;
+    uint64_t generation = ++_screenGeneration;
+    engine::Ref<HistoireEngine> self(this);
+    // Only this screen's image counts: a GainImage of a screen cut short still calls back.
+    GainImageCallback done([self, generation](bool) {
+        if (self && self->_screenGeneration == generation) self->_gainImageCalledBack = true;
+    });
+    StartCoroutine(GainImage(row, done));
+    while (!_gainImageCalledBack) co_await engine::NextFrame{};
+
+    LoadScenery(row);
+    if (auto* dialogue = UI_Dialogue::Instance()) dialogue->UpdateGUI();
+
+    if (row->_TYPE.rfind("secret", 0) == 0) {
+        std::vector<std::string> parts = Split(row->_TYPE, ',');
+        if (parts.size() >= 5) {
+            if (auto* offer = UI_SecretSceneSelector::Instance())
+                offer->Init(ReplyValue::ParseInt(parts[1]).value_or(0),
+                            ReplyValue::ParseBool(parts[2]).value_or(false));
+            _secretSceneOnNext = true;
+        } else if (auto settings = ConfigSettings::Settings(); settings && settings->testBuild) {
+            if (UI_Alert* alert = UI_Alert::Instance())
+                alert->Display(nullptr, "Une erreur dans la formule est survenue : " + row->_TYPE + "\n" +
+                                            std::to_string(at.chapterAbsoluteId) + "_" +
+                                            std::to_string(at.sceneId) + "_" + std::to_string(at.phraseId));
+        }
+    }
+    if (at.phraseId == 1 && !faded) HideSceneTransition();
+}
+
+engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback) {
+    if (!row || row->_IMAGEGAIN.empty()) {
+        if (callback) callback(false);
+        co_return;
+    }
+    std::string name = row->_IMAGEGAIN;
+    if (const auto& chapter = Progression::Instance()->CurrentChapter())
+        chapter->SetSecretSceneStatus(name, true, true);
+    if (UI_UnlockedImage* card = UI_UnlockedImage::Instance()) {
+        std::string path = "GAIN/" + name;
+        if (engine::Prefab::Exists(path)) {
+            engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+            std::shared_ptr<engine::Sprite> sprite;
+            if (template_ && !template_->transform()->children().empty()) {
+                engine::GameObject* child = template_->transform()->children().front()->gameObject();
+                if (auto* renderer = child->GetComponent<engine::SpriteRenderer>())
+                    sprite = renderer->sprite;
+                else if (auto* image = child->GetComponent<engine::Image>())
+                    sprite = image->sprite;
+            }
+            if (template_) engine::Object::DestroyImmediate(template_);
+            card->SetSprite(sprite);
+            card->Show();
+            co_await engine::NextFrame{};
+        } else {
+            RuntimeMissingAssetsStacktrace::AddMissingAsset(path, MissingAssetType::SECRET_SCENE);
+        }
+    }
+    engine::Ref<HistoireEngine> self(this);
+    // Reply or failure alike: the screen goes on once the card is closed.
+    ServerRequest::ImageGainUnlock(name).Post(
+        GetWWWCrypt::CallbackEventHandler([self, callback](const engine::Json&) {
+            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
+        }),
+        GetWWWCrypt::CallbackEventErrorHandler([self, callback]() {
+            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
+        }));
+}
+
+engine::Routine HistoireEngine::OnCloseImageGainPopupHandler(GainImageCallback callback) {
+    for (;;) {
+        UI_UnlockedImage* card = UI_UnlockedImage::Instance();
+        if (!card || card->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN) break;
+        co_await engine::NextFrame{};
+    }
+    co_await engine::WaitForSeconds{ImageCardCloseDelay};
+    if (callback) callback(true);
+}
+
+engine::Ref<engine::GameObject>& HistoireEngine::ForegroundSlot(int slot) {
+    switch (slot) {
+        case 1:
+            return FG1;
+        case 2:
+            return FG2;
+        case 3:
+            return FG3;
+        default:
+            return FG4;
+    }
+}
+
+void HistoireEngine::LoadScenery(std::shared_ptr<HistoireDBRow> row) {
+    if (!row) return;
+    if (row->_VIBRATIONIMAGE && MainCamera)
+        for (auto* shake : MainCamera->GetComponents<CameraShake>()) shake->Shake(1);
+    if (row->_VIBRATIONTEL) SpriteController::Vibrate();
+    CameraFX* camera = CameraFX::_instance.get();
+    if (!row->_CAMERA_ZOOM.empty() && camera) {
+        camera->orthographicSize = MathAndConversions::FloatParse(row->_CAMERA_ZOOM);
+        camera->MustZoom = true;
+    }
+    if (!row->_CAMERA_TRANSLATE.empty() && camera) {
+        std::vector<std::string> parts = Split(row->_CAMERA_TRANSLATE, '|');
+        // A move needs both coordinates; with fewer the camera stays where it is.
+        if (parts.size() >= 2) {
+            camera->TranslateFinish = engine::Vector3{MathAndConversions::FloatParse(parts[0]),
+                                                      MathAndConversions::FloatParse(parts[1]), 0};
+            camera->MustTranslate = true;
+        }
+    }
+    if (!row->_LOOKS.empty()) LooksController::Instance()->Load(row->_LOOKS);
+
+    CharactersController* characters = CharactersController::Instance();
+    if (row->_PNJSPEAKING)
+        characters->LoadCharacters(row->GetCharactersParameters(), *row->_PNJSPEAKING);
+    else
+        characters->LoadCharacters(row->GetCharactersParameters(), row->_PNJ_BASE);
+
+    BackgroundsController* backgrounds = BackgroundsController::Instance();
+    backgrounds->charactersController = CharactersController::Instance();
+    backgrounds->LoadBackgrounds(row->GetBackgroundsParameters());
+
+    for (int slot = 1; slot <= 4; ++slot) {
+        const ForegroundColumns& columns = kForegrounds[slot - 1];
+        engine::Ref<engine::GameObject>& layer = ForegroundSlot(slot);
+        const std::string& image = (*row).*columns.img;
+        if (image.empty()) {
+            if (layer) engine::Object::Destroy(layer.get());
+            layer = nullptr;
+            continue;
+        }
+        if (!_previousDBRow || (*_previousDBRow).*columns.img != image || _nextSceneInProgress || !layer) {
+            if (layer) engine::Object::Destroy(layer.get());
+            layer = Calque::AddCalque(Foregrounds ? Foregrounds->transform() : nullptr, "FG/" + image, "FG",
+                                      (*row).*columns.x, (*row).*columns.y, slot);
+        }
+        LaunchEffects(layer.get(), (*row).*columns.fade, (*row).*columns.translation, (*row).*columns.x,
+                      (*row).*columns.y);
+    }
+
+    SoundsController::Instance()->LoadSounds(row->GetSoundsParameters());
+    FXController::Instance()->LoadEffects(row->_FX);
+}
+
+void HistoireEngine::LaunchEffects(engine::GameObject* layer, std::string fade, std::string translation,
+                                   float x, float y) {
+    if (!layer) return;
+    auto sprites = layer->GetComponents<SpriteController>();
+    if (!translation.empty()) {
+        std::vector<std::string> parts = Split(FloatText(x) + "|" + FloatText(y) + "|" + translation, '|');
+        for (auto* sprite : sprites) sprite->Translation(parts);
+    }
+    std::vector<std::string> parts = Split(fade, '|');
+    // A fade needs its duration; without one the layer is left as it is.
+    if (parts.size() < 2 || Trim(parts[1]).empty()) return;
+    float seconds = MathAndConversions::FloatParse(parts[1]);
+    if (parts[0] == "in")
+        for (auto* sprite : sprites) sprite->FadeIn(seconds);
+    else if (parts[0] == "out")
+        for (auto* sprite : sprites) sprite->FadeOut(seconds);
+}
+
+void HistoireEngine::HideSceneTransition() {
+    // The end-of-scene overlay comes with the in-story overlays; until then only counted.
+    ++_sceneTransitionHides;
+}
+
+// ---- tokens ----
+
+std::shared_ptr<HistoireDBRow> HistoireEngine::ReplaceTokens(std::shared_ptr<HistoireDBRow> row) {
+    if (!row) return row;
+    row->_PNJ = ReplaceTokensInString(row->_PNJ_BASE);
+    row->_TEXT = ReplaceTokensInString(row->_TEXT_BASE);
+    return row;
+}
+
+std::string HistoireEngine::ReplaceTokensInString(const std::string& text) {
+    return StoryTokens::ReplaceWithActiveProfile(text);
+}
+
+void HistoireEngine::SaveInput(std::string varName, std::string varValue) {
+    std::erase(varValue, '$');
+    varValue = Trim(varValue);
+    std::erase(varName, '$');
+    if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
+        profile->SetToken(std::move(varName), std::move(varValue));
+}
+
+void HistoireEngine::LoadTokens() {
+    LoadTokens_local();
+}
+
+void HistoireEngine::LoadTokens_local() {
+    if (!_histoireDB) return;
+    if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
+        profile->LoadTokensFromHistoire(*_histoireDB);
+}
+
+std::optional<std::string> HistoireEngine::GetScreenType(int32_t chapter, int32_t scene, int32_t phrase) {
+    auto row = _histoireDB->GetRow(HistoireDBRow::MakeKey(chapter, scene, phrase));
+    if (!row) {
+        engine::Debug::LogError("HistoireDBRow can not be found at : " + std::to_string(chapter) + " : " +
+                                std::to_string(scene) + " : " + std::to_string(phrase));
+        return std::nullopt;
+    }
+    switch (row->TypeDialogue()) {
+        case DialogueType::Viral:
+            return "viral";
+        case DialogueType::Time:
+            return "time";
+        case DialogueType::Input:
+            return "input";
+        case DialogueType::Cutscene:
+            return "cutscene";
+        default:
+            return "dialogue";
+    }
+}
+
+bool HistoireEngine::HasCharactersOnThisScreen(const std::shared_ptr<HistoireDBRow>& row) {
+    if (!row) return false;
+    for (const auto& slot : row->GetCharactersParameters()) {
+        if (slot.id == 0) continue;
+        const std::string& move = slot.translateExpression;
+        if (move != "horizontalout|-16|3" && move != "horizontalout|16|3" && move != "verticalout|16|3")
+            return true;
+    }
+    return false;
+}
+
+// ---- taps ----
+
+void HistoireEngine::StartNextStep() {
+    _stepRequests.push_back(_currentDBRow ? _currentDBRow->_NEXT : std::string());
+}
+
+void HistoireEngine::ClickOnPnjTexte() {
+    StartNextStep();
+}
+
+void HistoireEngine::ClickOnChoix(int pid) {
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    int32_t chosen = at.phraseId;
+    if (pid == 1) {
+        chosen = at.phrase2Id;
+        Progression::Instance()->SetCurrentProgressionValues(
+            ProgressionValues{at.chapterAbsoluteId, at.sceneId, at.phrase2Id, at.phrase2Id});
+    }
+    _currentDBRow = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, chosen));
+    StartNextStep();
+}
+
+void HistoireEngine::ClickTimer(int32_t phraseId) {
+    if (_currentDBRow) _currentDBRow->_NEXT = std::to_string(phraseId);
+    StartNextStep();
+}
+
+void HistoireEngine::SubmitInputPnjTexte() {
+    UI_Dialogue* dialogue = UI_Dialogue::Instance();
+    if (!dialogue) return;
+    std::string text = dialogue->GetInputDialogueText();
+    if (text.empty()) return;
+    SaveInput(_currentDBRow ? _currentDBRow->_VAR : std::string(), text);
+    dialogue->SetInputDialogueClear();
+    StartNextStep();
+}
+
+// ---- jumps and reloads ----
 
 void HistoireEngine::SetANewPhrase(engine::Json reply) {
     _newPhrases.push_back(std::move(reply));
@@ -19,4 +488,24 @@ void HistoireEngine::SetANewPhrase(engine::Json reply) {
 
 void HistoireEngine::Reload() {
     ++_reloadCount;
+    StopCoroutine(ReloadRoutineName);
+    StartCoroutine(ReloadRoutineName, ReloadSceneCoroutine());
+}
+
+engine::Routine HistoireEngine::ReloadSceneCoroutine() {
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Reloading scene",
+                                                 "Calling LoadAndPlayScreen()"));
+    if (auto* panel = UI_TransitionPanel::Instance()) panel->FadeIn(nullptr);
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeAfterIn};
+    _previousDBRow = nullptr;
+    _secretSceneOnNext = false;
+    _secretSceneImageUnlockedInSession = false;
+    _secretSceneNumberOfNextCount = 0;
+    _nextChapterInProgress = false;
+    _nextSceneInProgress = false;
+    LoadAndPlayScreen();
+    OnReloadEvent.Invoke();
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
+    if (auto* panel = UI_TransitionPanel::Instance()) panel->FadeOut(nullptr);
 }

@@ -20,3 +20,16 @@ void UI_TransitionPanel::FadeOut(Callback callback) {
     Hide();
     if (callback) callback();
 }
+
+void UI_TransitionPanel::FadeInAndOut(float timeBeforeOut, Callback callback) {
+    StartCoroutine("FadeInAndOutCoroutine", FadeInAndOutCoroutine(timeBeforeOut, std::move(callback)));
+}
+
+engine::Routine UI_TransitionPanel::FadeInAndOutCoroutine(float timeBeforeOut, Callback callback) {
+    _fadeMode = FadeMode::Fade_In_And_Out;
+    Show();
+    co_await engine::WaitForSeconds{timeBeforeOut};
+    _fadeMode = FadeMode::Fade_Out;
+    Hide();
+    if (callback) callback();
+}

@@ -20,6 +20,11 @@ public:
 
     void FadeIn(Callback callback);
     void FadeOut(Callback callback);
+    // Fades in, waits `timeBeforeOut` seconds, fades out, then calls back.
+    void FadeInAndOut(float timeBeforeOut, Callback callback);
 
     void Awake() override;
+
+private:
+    engine::Routine FadeInAndOutCoroutine(float timeBeforeOut, Callback callback);
 };

@@ -7,6 +7,7 @@
 
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
+#include "tools/gameserver/StoryActions.h"
 #include "tools/gameserver/Signature.h"
 
 namespace gameserver {
@@ -100,6 +101,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _saves = std::make_shared<SaveStore>(_story->Start());
     AddPlayerActions(*this, _saves, _story);
     AddAccountActions(*this, _saves);
+    AddStoryActions(*this, _saves, _story);
 }
 
 GameServer::~GameServer() {

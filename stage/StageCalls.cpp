@@ -1,0 +1,3 @@
+#include "stage/StageCalls.h"
+
+std::vector<std::string> StageCalls::_calls;

@@ -1,0 +1,73 @@
+#pragma once
+// The dialogue box at the bottom of every story screen: the speaker name, the main text written
+// out by a typewriter, the two-choice box with its optional countdown, and the text-input box.
+// The story engine calls UpdateGUI once a screen is staged. A tap completes a text still being
+// written, otherwise it asks the story engine for the next screen.
+//
+// Texts are measured and cut in 16-bit text units; a cut never ends inside a tag or between
+// the two halves of a surrogate pair.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "story/UI_DialogueSubframe.h"
+#include "story/UI_DialogueSubframeChoice.h"
+#include "story/UI_DialogueSubframeInput.h"
+#include "ui/toolkit/KorvUI.h"
+
+class UI_Dialogue : public KorvUI {
+public:
+    static constexpr const char* TypeWriterRoutineName = "StartTypeWriterEffectOnMainText";
+    static constexpr const char* CaptionsColor = "<color=#EEEEEE>";
+    static constexpr const char* ThirdCharacterColor = "<color=#DDDDDD>";
+    static constexpr const char* FillerColor = "<color=#FFFFFF00>";
+    static constexpr const char* CloseColor = "</color>";
+    // Longer texts are laid out whole from the start, the unrevealed rest transparent.
+    static constexpr size_t FillerThreshold = 60;
+
+    static engine::Ref<UI_Dialogue> _instance;
+    static UI_Dialogue* Instance() { return _instance.get(); }
+
+    float _typeWriterCharsPerSecond = 20;
+    std::string _rawMainText;
+    std::u16string _strBuilder;
+    std::u16string _strBuilderFiller;
+    bool _typeWriterEnabled = false;
+    engine::Ref<UI_DialogueSubframe> _speakerUI;
+    engine::Ref<UI_DialogueSubframe> _mainDialogue;
+    engine::Ref<UI_DialogueSubframeChoice> _choiceDialogue;
+    engine::Ref<UI_DialogueSubframeInput> _inputUI;
+
+    void UpdateGUI();
+    void UI_ClickOnDialogue();
+
+    void SetSpeakerText(std::optional<std::string> text);
+    void SetMainDialogueText(std::optional<std::string> text);
+    void SetChoice1Text(std::optional<std::string> text);
+    void SetChoice2Text(std::optional<std::string> text);
+    void SetChoiceTimerExpression(std::optional<std::string> text);
+    void SetChoicesClear();
+    void ShowInputDialogue(std::string defaultText);
+    void HideInputDialogue();
+    void SetInputDialogueClear();
+    std::string GetInputDialogueText();
+
+    engine::Routine StartTypeWriterEffectOnMainText();
+    // `length` units of `text` from `start`, carried on to the end of a tag the cut would split
+    // and to the end of a surrogate pair.
+    static std::string SubStringThatCloseTagsByCopyingMore(std::string_view text, size_t start,
+                                                           size_t length);
+    static std::u16string SubStringThatCloseTagsByCopyingMore(const std::u16string& text, size_t start,
+                                                              size_t length);
+
+    static std::u16string ToUtf16(std::string_view utf8);
+    static std::string ToUtf8(std::u16string_view utf16);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void ClearAndHideInput();
+    // The choice labels' suffix of a test build: the row's influence, coloured by its sign.
+    static std::string InfluenceSuffix(int32_t influence);
+};

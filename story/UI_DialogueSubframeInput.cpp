@@ -1,0 +1,46 @@
+#include "story/UI_DialogueSubframeInput.h"
+
+#include <cctype>
+
+#include "engine/RichText.h"
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+}  // namespace
+
+void UI_DialogueSubframeInput::Clear() {
+    if (_inputPro) _inputPro->set_text(std::string());
+}
+
+void UI_DialogueSubframeInput::SetTextInput(std::string text) {
+    if (_inputPro) _inputPro->set_text(std::move(text));
+}
+
+std::optional<std::string> UI_DialogueSubframeInput::TextInput() {
+    if (!_inputPro) return std::nullopt;
+    ValidateRichTextInput();
+    return _inputPro->text();
+}
+
+void UI_DialogueSubframeInput::ValidateRichTextInput() {
+    if (!_inputPro) return;
+    std::string shown = Trim(engine::RichText::StripTags(_inputPro->text()));
+    _inputPro->SetTextWithoutNotify(RemoveNonSupportedCharacters(std::move(shown)));
+}
+
+std::string UI_DialogueSubframeInput::RemoveNonSupportedCharacters(std::string text) {
+    static const std::string zeroWidthSpace = "\xE2\x80\x8B";
+    if (_inputPro) _inputPro->SetTextWithoutNotify(text);
+    if (text.size() >= zeroWidthSpace.size() &&
+        text.compare(text.size() - zeroWidthSpace.size(), zeroWidthSpace.size(), zeroWidthSpace) == 0)
+        text.resize(text.size() - zeroWidthSpace.size());
+    text = Trim(text);
+    if (_inputPro) _inputPro->SetTextWithoutNotify(text);
+    return text;
+}

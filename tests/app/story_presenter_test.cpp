@@ -1,0 +1,62 @@
+// The story screen as the terminal shows it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../story/DialogueFixture.h"
+#include "app/TerminalPresenter.h"
+
+using quendal::TerminalPresenter;
+
+class StoryPresenter : public DialogueFixture {
+protected:
+    std::string Frame(double dt = 0.05) {
+        out.str("");
+        engine::Engine::Step(dt);
+        presenter.Present();
+        return out.str();
+    }
+    std::string Input(const std::string& line) {
+        out.str("");
+        presenter.Handle(line);
+        return out.str();
+    }
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+};
+
+TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletesThenTaps) {
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
+    std::string first = Frame();
+    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren (speaks) | fg: - | sounds: - | fx: dust"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(Frame(), "Maren: T");
+    EXPECT_EQ(Frame(), "i");
+    Input("");  // completes the text
+    EXPECT_EQ(Frame(), "de is low.\n");
+    EXPECT_TRUE(story->_stepRequests.empty());
+    Input("");
+    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(Frame(), "") << "nothing changed";
+}
+
+TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
+    engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
+    story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}, {"type", "timer,5,8"}}), &second, 2));
+    std::string shown = Frame();
+    EXPECT_NE(shown.find("  [1] Hide\n  [2] Run\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(5 s left)"), std::string::npos) << shown;
+    shown.clear();
+    for (int i = 0; i < 22; ++i) shown += Frame();
+    EXPECT_NE(shown.find("(4 s left)"), std::string::npos) << shown;
+    Input("2");
+    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"9"});
+}
+
+TEST_F(StoryPresenter, InputPromptTakesATypedLine) {
+    Play(1, {{"var", "$firstname"}, {"text", "Name?"}});
+    EXPECT_NE(Frame().find("(type a line to answer: )"), std::string::npos);
+    Input("Bob");
+    EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DialogueFixture.h"
+#include "engine/Prefab.h"
+#include "engine/SpriteRenderer.h"
+#include "stage/BackgroundsController.h"
+#include "stage/CameraFX.h"
+#include "stage/CharactersController.h"
+#include "stage/FXController.h"
+#include "stage/SoundsController.h"
+#include "story/UI_SecretSceneSelector.h"
+#include "story/UI_UnlockedImage.h"
+#include "ui/toolkit/UI_Alert.h"
+
+using engine::Engine;
+
+namespace {
+std::vector<std::string> Messages(const engine::Ref<engine::GameObject>& layer) {
+    return layer ? layer->GetComponent<SpriteController>()->_messages : std::vector<std::string>{};
+}
+}  // namespace
+
+TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
+    Play(1, {{"text", "x"},
+             {"vibrationimage", "1"},
+             {"vibrationtel", "1"},
+             {"camerazoom", "3.5"},
+             {"cameratranslate", "1|-0.5"},
+             {"looks", "sepia"},
+             {"pnj1img", "Ana"},
+             {"pnjspeaking", "1"},
+             {"bg1img", "harbour"},
+             {"fg1img", "mist"},
+             {"fg1fade", "in|0.5"},
+             {"fg1translation", "left|2|1"},
+             {"fg1x", "1.5"},
+             {"fg1y", "-2"},
+             {"sound1", "waves"},
+             {"fx", "rain"}});
+    EXPECT_EQ(StageCalls::_calls,
+              (std::vector<std::string>{"Shake", "Vibrate", "Looks", "Characters", "Backgrounds",
+                                        "Calque FG/mist", "Sounds", "Effects"}));
+    CameraFX* camera = CameraFX::_instance.get();
+    ASSERT_TRUE(camera);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 3.5f);
+    EXPECT_TRUE(camera->MustZoom);
+    EXPECT_FLOAT_EQ(camera->TranslateFinish.x, 1.0f);
+    EXPECT_FLOAT_EQ(camera->TranslateFinish.y, -0.5f);
+    EXPECT_TRUE(camera->MustTranslate);
+    CharactersController* characters = CharactersController::_instance.get();
+    EXPECT_EQ(characters->_parameters[0].name, "ana");
+    EXPECT_EQ(characters->_highlightedIndexes, std::vector<int>{1});
+    EXPECT_EQ(BackgroundsController::_instance->charactersController.get(), characters);
+    EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "harbour");
+    EXPECT_EQ(Messages(story->FG1), (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
+    EXPECT_EQ(SoundsController::_instance->_parameters->at(0).sound, "waves");
+    EXPECT_EQ(FXController::_instance->_currentExpression, "rain");
+}
+
+TEST_F(DialogueFixture, SpeakerlessCharactersAreHighlightedByTheSpeakersName) {
+    Play(1, {{"text", "x"}, {"pnj", "Maren"}, {"pnj1img", "maren"}});
+    EXPECT_EQ(CharactersController::_instance->_highlightedName, "Maren");
+}
+
+TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASceneChange) {
+    Play(1, {{"text", "x"}, {"fg2img", "mist"}});
+    engine::GameObject* first = story->FG2.get();
+    ASSERT_TRUE(first);
+    story->_previousDBRow = story->_currentDBRow;
+    Play(2, {{"text", "y"}, {"fg2img", "mist"}, {"fg2fade", "out|1"}});
+    EXPECT_EQ(story->FG2.get(), first) << "same image, same scene: kept";
+    EXPECT_EQ(Messages(story->FG2), std::vector<std::string>{"FadeOut 1"});
+
+    story->_previousDBRow = story->_currentDBRow;
+    story->_nextSceneInProgress = true;
+    Play(3, {{"text", "z"}, {"fg2img", "mist"}});
+    EXPECT_NE(story->FG2.get(), first);
+    EXPECT_EQ(std::count(StageCalls::_calls.begin(), StageCalls::_calls.end(), "Calque FG/mist"), 2);
+
+    story->_previousDBRow = story->_currentDBRow;
+    Play(4, {{"text", "w"}});
+    EXPECT_FALSE(story->FG2) << "no image: the layer goes";
+}
+
+TEST_F(DialogueFixture, IncompleteMovesAndFadesLeaveTheCameraAndLayerAsTheyWere) {
+    struct Case {
+        const char* fade;
+        const char* translation;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"in", "", {}},    // no duration
+        {"out|", "", {}},  // empty duration
+        {"up|1", "", {}},  // not a fade
+        {"", "", {}},     {"in|0.25", "", {"FadeIn 0.25"}},
+    };
+    int phrase = 1;
+    for (const auto& c : cases) {
+        Play(phrase, {{"text", "x"}, {"fg1img", "img" + std::to_string(phrase)}, {"fg1fade", c.fade}});
+        EXPECT_EQ(Messages(story->FG1), c.messages) << c.fade;
+        ++phrase;
+    }
+
+    CameraFX* camera = CameraFX::_instance.get();
+    Engine::Step();  // the camera takes up anything pending
+    engine::Vector3 before = camera->TranslateFinish;
+    Play(phrase, {{"text", "x"}, {"cameratranslate", "4"}});
+    EXPECT_FALSE(camera->MustTranslate);
+    EXPECT_FLOAT_EQ(camera->TranslateFinish.x, before.x);
+}
+
+TEST_F(DialogueFixture, SecretSceneRowsArmTheOfferWithTheirStepAndFlag) {
+    struct Case {
+        const char* type;
+        int step;
+        bool flag;
+    } cases[] = {{"secret,15,TRUE,x,y", 15, true}, {"secret,abc,maybe,x,y", 0, false}};
+    int phrase = 1;
+    for (const auto& c : cases) {
+        story->_secretSceneOnNext = false;
+        Play(phrase++, {{"text", "x"}, {"type", c.type}});
+        EXPECT_TRUE(story->_secretSceneOnNext) << c.type;
+        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_step, c.step);
+        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_influenceCondition, c.flag);
+    }
+
+    story->_secretSceneOnNext = false;
+    Play(phrase++, {{"text", "x"}, {"type", "secret,1"}});
+    EXPECT_FALSE(story->_secretSceneOnNext);
+    EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN)
+        << "alert in test builds only";
+
+    settings->testBuild = true;
+    Play(phrase, {{"text", "x"}, {"type", "secret,1"}});
+    EXPECT_FALSE(story->_secretSceneOnNext);
+    EXPECT_EQ(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text,
+              "Une erreur dans la formule est survenue : secret,1\n1_1_" + std::to_string(phrase));
+}
+
+TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    engine::Prefab::Register("GAIN/pearl", [sprite](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("pearl", parent);
+        engine::GameObject::Create("Image", go->transform())->AddComponent<engine::SpriteRenderer>()->sprite =
+            sprite;
+        return go;
+    });
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    UI_UnlockedImage* card = UI_UnlockedImage::Instance();
+    EXPECT_EQ(card->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_EQ(card->_sprite, sprite);
+    EXPECT_TRUE(StageCalls::_calls.empty()) << "the stage waits for the card";
+
+    // The unlock request fails at once on the discard host; the screen still waits for the card.
+    ASSERT_TRUE(StepUntil([] { return engine::Time::time > 1.0f; }));
+    EXPECT_TRUE(StageCalls::_calls.empty());
+    card->Hide();
+    Engine::StepSeconds(0.45);
+    EXPECT_TRUE(StageCalls::_calls.empty());
+    Engine::StepSeconds(0.1);
+    EXPECT_FALSE(StageCalls::_calls.empty());
+    EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "cave");
+    EXPECT_TRUE(RuntimeMissingAssetsStacktrace::Instance()->_missingAssets.empty());
+}
+
+TEST_F(DialogueFixture, MissingImageTemplateIsReportedAndTheScreenGoesOnWithoutACard) {
+    Play(1, {{"text", "x"}, {"imagegain", "nowhere"}});
+    EXPECT_NE(UI_UnlockedImage::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    const auto& missing = RuntimeMissingAssetsStacktrace::Instance()->_missingAssets;
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].name, "GAIN/nowhere");
+    EXPECT_EQ(missing[0].type, MissingAssetType::SECRET_SCENE);
+    EXPECT_EQ(missing[0].phrase, 1);
+    ASSERT_TRUE(StepUntil([] { return !StageCalls::_calls.empty(); }));
+}
+
+TEST_F(DialogueFixture, MissingRowsReloadTheStoryAtMostThreeTimesThenGoHome) {
+    engine::SceneManager::RegisterScene("Accueil_GDPR", [](engine::Scene&) {});
+    std::vector<std::string> scenesLoaded;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // The reply's position (phrase 9) has no row among those it carries.
+        HistoireEngine::Instance->ParseDictionary(Reply(9, Row(1, {{"text", "x"}})));
+        Engine::Step();
+        scenesLoaded.push_back(engine::SceneManager::GetActiveScene()->name());
+    }
+    EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
+    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+}
+
+TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
+    engine::SceneManager::RegisterScene("Accueil_GDPR", [](engine::Scene&) {});
+    std::vector<std::string> scenesLoaded;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        HistoireEngine::Instance->LoadAndPlayScreen();
+        ASSERT_TRUE(StepUntil(
+            [] { return UI_Alert::Instance()->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; }));
+        UI_Alert::Instance()->Yes();
+        Engine::Step();
+        Engine::Step();
+        scenesLoaded.push_back(engine::SceneManager::GetActiveScene()->name());
+        if (scenesLoaded.back() != "Main") break;
+    }
+    EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
+    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+}
