@@ -39,11 +39,16 @@ engine::Json ToJson(const SaveState& save) {
     for (const auto& [chapter, value] : save.chapters) chapters[std::to_string(chapter)] = value;
     engine::Json images = engine::Json::array();
     for (const auto& image : save.images) images.push_back(image);
-    return engine::Json{{"energy", save.energy},       {"bonus", save.bonus},
-                        {"refillDay", save.refillDay}, {"position", PositionJson(save.position)},
-                        {"stepped", save.stepped},     {"lastPlayed", save.lastPlayed},
-                        {"tokens", save.tokens},       {"accountId", save.accountId},
-                        {"chapters", chapters},        {"images", images},
+    return engine::Json{{"energy", save.energy},
+                        {"bonus", save.bonus},
+                        {"refillDay", save.refillDay},
+                        {"position", PositionJson(save.position)},
+                        {"stepped", save.stepped},
+                        {"lastPlayed", save.lastPlayed},
+                        {"tokens", save.tokens},
+                        {"accountId", save.accountId},
+                        {"chapters", chapters},
+                        {"images", images},
                         {"gift", save.gift}};
 }
 
