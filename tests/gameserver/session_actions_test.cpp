@@ -146,8 +146,9 @@ TEST_F(SessionActionsTest, AnUnreadableSavesFileIsSetAsideNotOverwritten) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(other.Path())) {
         ++files;
-        if (entry.path().filename() != SaveStore::FileName)
+        if (entry.path().filename() != SaveStore::FileName) {
             EXPECT_EQ(testsupport::TempDir::ReadFile(entry.path()), "{not json");
+        }
     }
     EXPECT_EQ(files, 2);
     StartServer();
@@ -195,7 +196,9 @@ TEST(SampleStoryTest, HasEveryKindOfScreenAndConsistentPositions) {
                 else
                     kinds.insert("narration");
                 // Every next value leads somewhere, or is an end the client handles itself.
-                if (next != "-3" && next != "-5") EXPECT_TRUE(story.After({c, s, p}, next)) << c << s << p;
+                if (next != "-3" && next != "-5") {
+                    EXPECT_TRUE(story.After({c, s, p}, next)) << c << s << p;
+                }
             }
         }
     EXPECT_EQ(kinds, (std::set<std::string>{"narration", "character", "main line", "thought", "choice",
