@@ -1,5 +1,8 @@
 #include "economy/AdsService.h"
 
+#include "engine/Log.h"
+#include "framework/ConsoleLog.h"
+
 engine::Ref<AdsService> AdsService::Instance;
 
 AdsService* AdsService::GetInstance() {
@@ -14,6 +17,29 @@ void AdsService::Awake() {
 }
 
 void AdsService::PlayRewardingVideo(engine::Delegate<void(bool)> resultCallback) {
+    if (!initialized) {
+        if (ConsoleLog::EnableWarningLogs())
+            engine::Debug::LogWarning(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Ads Service is not initialized yet"));
+        return;
+    }
+    if (!rewardedVideoReady) {
+        if (ConsoleLog::EnableWarningLogs())
+            engine::Debug::LogWarning(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "No rewarded video component is ready"));
+        if (resultCallback) resultCallback(false);
+        return;
+    }
     ++rewardedVideosPlayed;
-    if (resultCallback) resultCallback(false);
+    if (resultCallback) resultCallback(rewardedVideoResult);
+}
+
+void AdsService::DisplayInterstitial() {
+    if (!initialized) {
+        if (ConsoleLog::EnableWarningLogs())
+            engine::Debug::LogWarning(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Ads Service is not initialized yet"));
+        return;
+    }
+    ++interstitialsDisplayed;
 }

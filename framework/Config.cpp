@@ -12,6 +12,7 @@
 #include "framework/ReplyText.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
+#include "player/Joueur.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 engine::Ref<Config> Config::_instance;
@@ -71,6 +72,7 @@ void Config::Awake() {
     KorvMono::Awake();
     _instance = this;
     engine::Application::targetFrameRate = fps;
+    Joueur::LaunchIDFARequesting();
 }
 
 void Config::Start() {

@@ -16,6 +16,7 @@
 #include "framework/GDPRService.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "player/Joueur.h"
 #include "services/tracking/TrackingService.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
 
@@ -175,7 +176,7 @@ void KorvPlatformMain::SendGameStartEvent() {
         {"hardware", engine::Device::DeviceModel()},
         {"installDate", DateTimeText(engine::DataFolder::CreationTime())},
         {"osVersion", OperatingSystemFamily()},
-        {"playerID", deviceId},
+        {"playerID", Joueur::GetUserID()},
         {"providerAuth", "GooglePlay"},
         {"subVersion", qrx ? qrx->GetSubVersion() : std::string()},
     };
@@ -184,9 +185,7 @@ void KorvPlatformMain::SendGameStartEvent() {
 
 void KorvPlatformMain::SendPlayerInfoEvent() {
     if (MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_INFO_SET, 0) != 0) return;
-    // The first advertising identifier seen on the device, as the player session stores it.
-    TrackingParameters parameters{
-        {"acq_marketing_id", MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_FIRST_IDFA)}};
+    TrackingParameters parameters{{"acq_marketing_id", Joueur::GetFirstIDFA()}};
     TrackingService::Instance()->TrackCustomEvent("player.info", parameters, false, false);
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_INFO_SET, 1);
 }

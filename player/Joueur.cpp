@@ -1,12 +1,33 @@
 #include "player/Joueur.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "economy/AdsService.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
 #include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ConsoleLog.h"
+#include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "platform/advertising/AdvertisingIdentifier.h"
+#include "player/SavesManager.h"
+#include "player/UniqueId.h"
+#include "server/ServerRequest.h"
+#include "services/notifications/DeviceLocalNotification.h"
+#include "services/tracking/TrackingService.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 engine::Ref<Joueur> Joueur::_instance;
@@ -20,11 +41,44 @@ std::string Replace(std::string text, const std::string& what, const std::string
         text.replace(at, what.size(), with);
     return text;
 }
+
+std::string Translate(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+
+// The maker's application identifiers and the word their texts carry.
+const std::map<std::string, std::string>& SuffixTable() {
+    static const std::map<std::string, std::string> table{
+        {"com.brisel.quendal", "_QUENDAL"},
+    };
+    return table;
+}
+
+struct Reminder {
+    const char* key;
+    int delay;
+    bool absence;  // only while the player is more than one chapter from the end
+};
+
+constexpr Reminder kReminders[] = {
+    {"localnotif_nrj", 86400, false},  {"localnotif_2j", 165600, true},   {"localnotif_3j", 259200, true},
+    {"localnotif_5j", 432000, true},   {"localnotif_7j", 604800, true},   {"localnotif_10j", 864000, true},
+    {"localnotif_15j", 1288800, true}, {"localnotif_30j", 2584800, true},
+};
+
+void ShowAlert(const std::string& text, UI_Alert::CallbackEventHandler ok = {}) {
+    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(std::move(ok), text);
+}
 }  // namespace
 
 void Joueur::Awake() {
     KorvMono::Awake();
     if (gameObject()->name() != DetachedObjectName) _instance = this;
+}
+
+void Joueur::Start() {
+    KorvMono::Start();
+    if (gameObject()->name() != DetachedObjectName) ConnectOrRegister();
 }
 
 Joueur* Joueur::GetInstance() {
@@ -35,6 +89,196 @@ Joueur* Joueur::GetInstance() {
         _detached = go->AddComponent<Joueur>();
     }
     return _detached.get();
+}
+
+void Joueur::OnApplicationFocus(bool focused) {
+    if (!focused) {
+        PauseTime = engine::Time::realtimeSinceStartup();
+        return;
+    }
+    if (PauseTime != 0 && engine::Time::realtimeSinceStartup() - PauseTime <= ReconnectAfterSeconds) return;
+    if (gameObject()->name() != DetachedObjectName) ConnectOrRegister();
+}
+
+void Joueur::ConnectOrRegister() {
+    if (ConnectOrRegisterInProgress) return;
+    ConnectOrRegisterInProgress = true;
+    ServerRequest::Connect(UniqueId::GetUniqueId(), ServerRequest::LocalUtcOffsetSeconds())
+        .Post(GetWWWCrypt::CallbackEventHandler::Bind(this, &Joueur::CallbackConnect),
+              GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &Joueur::OnConnectError));
+}
+
+void Joueur::OnConnectError() {
+    UI_Alert* alert = UI_Alert::Instance();
+    if (!alert) {
+        // Nothing can reload the scene: let the next focus gain try again.
+        ConnectOrRegisterInProgress = false;
+        return;
+    }
+    // OK reloads the scene, which makes a new session; the back key closes the alert alone,
+    // and then this session must be able to connect again.
+    alert->OnHideEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &Joueur::OnConnectAlertHidden);
+    alert->Display(UI_Alert::CallbackEventHandler::Bind(this, &Joueur::OnConnectAlertOk),
+                   Translate("ERROR_CONNEXION_SERVER"));
+}
+
+void Joueur::OnConnectAlertOk() {
+    engine::SceneManager::LoadSceneAsync("Main");
+}
+
+void Joueur::OnConnectAlertHidden(KorvUI* alert) {
+    alert->OnHideEvent -= engine::Delegate<void(KorvUI*)>::Bind(this, &Joueur::OnConnectAlertHidden);
+    ConnectOrRegisterInProgress = false;
+}
+
+void Joueur::CallbackConnect(const engine::Json& reply) {
+    Config* config = Config::GetInstance();
+    if (!config || !config->Connected) {
+        TrackingParameters parameters = engine::Json::object();
+        if (auto group = ReplyValue::Text(reply, "ab_grp")) {
+            abTesting = *group;
+            parameters["abtesting"] = *group;
+        }
+        TrackingService::Instance()->TrackCustomEvent("mobile.start", parameters, false, false);
+    }
+    if (config) config->Connected = true;
+
+    // Merging saves comes with the account-linking work.
+
+    if (auto tokens = ReplyValue::Text(reply, "token")) ApplyTokens(*tokens);
+
+    if (auto progress = ReplyValue::Text(reply, "progress"))
+        ApplyProgress(*progress);
+    else if (ConsoleLog::EnableErrorLogs())
+        engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this),
+                                                      "Connect request reponse without 'progress' field"));
+
+    int energyOfTheDay = std::max(0, ReplyValue::Int(reply, "energieDuJour").value_or(0));
+    if (energyOfTheDay > 0) {
+        if (ConsoleLog::EnableVerboseLogs())
+            engine::Debug::Log(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Energy of the day", energyOfTheDay));
+        ScheduleReminders();
+    }
+
+    if (auto count = ReplyValue::Int(reply, "nbFilleuls")) {
+        nbFilleuls = *count;
+        AnswerFilleul();
+    }
+
+    ConnectOrRegisterInProgress = false;
+    OnPlayerConnectedEvent.Invoke();
+    KorvCoroutine::Start(LaunchGameScreenCoroutine(energyOfTheDay));
+}
+
+void Joueur::ApplyTokens(const std::string& text) {
+    auto document = engine::ParseJson(text);
+    if (!document || !document->is_object()) {
+        // A bad token text costs the tokens, never the rest of the connect.
+        if (ConsoleLog::EnableErrorLogs())
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Malformed 'token' field, skipped"));
+        return;
+    }
+    if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
+        profile->LoadTokensFromJSON(&*document);
+}
+
+void Joueur::ApplyProgress(const std::string& text) {
+    auto document = engine::ParseJson(text);
+    if (!document || !document->is_object()) {
+        if (ConsoleLog::EnableErrorLogs())
+            engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Can't parse JSON",
+                                                          "the progress document is not a JSON object"));
+        return;
+    }
+    try {
+        Progression::Instance()->CreateSeasonsAndStories(*document);
+    } catch (const std::exception& e) {
+        if (ConsoleLog::EnableErrorLogs())
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Can't parse JSON", e.what()));
+    }
+}
+
+std::string Joueur::ApplicationSuffix(const std::string& applicationId) {
+    const auto& table = SuffixTable();
+    auto it = table.find(applicationId);
+    return it == table.end() ? std::string() : it->second;
+}
+
+std::string Joueur::ReminderText(const std::string& baseKey, const std::string& suffix) {
+    int variant = engine::Random::Range(1, 3);  // 1 or 2
+    std::string text = Translate(baseKey + suffix + "_" + std::to_string(variant));
+    // The player's own story tokens, so a reminder can name their characters.
+    auto profile = SavesManager::Instance()->GetCurrentActiveProfile();
+    if (!profile) return text;
+    std::vector<std::pair<std::string, std::string>> tokens(profile->GetTokens().begin(),
+                                                            profile->GetTokens().end());
+    // Longer names first, so "$firstname" is never read as "$first" followed by "name".
+    std::sort(tokens.begin(), tokens.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [name, value] : tokens)
+        if (!name.empty()) text = Replace(text, "$" + name, value);
+    return text;
+}
+
+void Joueur::ScheduleReminders() {
+    auto settings = ConfigSettings::Settings();
+    std::string suffix = ApplicationSuffix(settings ? settings->bundleID : std::string());
+    int chapter = MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
+    bool farFromEnd = chapter + 1 < Progression::LastChapterId();
+    for (const Reminder& reminder : kReminders) {
+        const char* base = reminder.absence ? "NOTIF_ABSENT" : "NOTIF_ENERGIE";
+        StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
+            !reminder.absence || farFromEnd, reminder.key, reminder.delay, ReminderText(base, suffix), true,
+            1));
+    }
+    StartCoroutine(DeviceLocalNotification::LocalSheduleGroup(GroupReminderDelay,
+                                                              ReminderText("NOTIF_ABSENT", suffix), true, 1));
+}
+
+engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {
+    // The effects benchmark comes first on a device whose quality is still to be measured; the
+    // quality level is not kept yet, so the screen opens after the usual pause.
+    co_await engine::WaitForSeconds{0.5f};
+    if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->LoadAndPlayScreen();
+    if (energyOfTheDay <= 0) co_return;
+    co_await engine::WaitForSeconds{3.0f};
+    ShowAlert(Replace(Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(energyOfTheDay)));
+}
+
+void Joueur::GetNbFilleuls(GetWWWCrypt::CallbackEventHandler callback) {
+    callbackFilleul = std::move(callback);
+    if (nbFilleuls >= 0) AnswerFilleul();
+}
+
+void Joueur::AnswerFilleul() {
+    if (!callbackFilleul || nbFilleuls < 0) return;
+    callbackFilleul(engine::Json{{"nb", std::to_string(nbFilleuls)}});
+}
+
+void Joueur::GetNbFilleuls_www(GetWWWCrypt::CallbackEventHandler callback) {
+    _wwwFilleulCallback = callback;
+    ServerRequest::GetNbFilleul(UniqueId::GetUniqueId())
+        .Post(std::move(callback),
+              GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &Joueur::OnNbFilleulsError));
+}
+
+void Joueur::OnNbFilleulsError() {
+    if (_wwwFilleulCallback) _wwwFilleulCallback(engine::Json{{"nb", "0"}});
+}
+
+void Joueur::LaunchIDFARequesting() {
+    platform::AdvertisingIdentifier::Request([](const platform::AdvertisingIdentifier::Answer& answer) {
+        OnAdvertisingId(answer.id, answer.trackingEnabled, answer.error);
+    });
+}
+
+void Joueur::OnAdvertisingId(const std::string& id, bool enabled, const std::string& error) {
+    advertisingId = id;
+    trackingEnabled = enabled;
+    engine::Debug::Log("advertisingId " + id + " " + (enabled ? "True" : "False") + " " + error);
 }
 
 std::string Joueur::GetFirstIDFA() {
@@ -53,6 +297,33 @@ std::string Joueur::GetFirstDeviceId() {
         MyPlayerPrefs::SetString(KorvPlayerPrefs::DEVICE_FIRST_ID, first);
     }
     return first;
+}
+
+std::string Joueur::GetUserID() {
+    return engine::Device::DeviceUniqueIdentifier();
+}
+
+std::string Joueur::GetDeviceId() {
+    return engine::Device::DeviceUniqueIdentifier();
+}
+
+int Joueur::GetIntUserID() {
+    std::string digits;
+    for (char c : UniqueId::GetUniqueId()) {
+        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower < 'a' || lower > 'z') digits.push_back(lower);
+    }
+    int value = ReplyValue::ParseInt(digits).value_or(0);
+    engine::Debug::Log(ConsoleLog::LogFormat("Joueur", "My Int Id = ", value));
+    return value;
+}
+
+std::string Joueur::GetLang() {
+    return engine::Device::SystemLanguage();
+}
+
+std::string Joueur::GetPlatform() {
+    return "LinuxPlayer";
 }
 
 void Joueur::videoDuJour() {
@@ -85,6 +356,33 @@ void Joueur::OnVideoDuJourNo() {
 }
 
 void Joueur::SeeVideoDuJour() {
-    ++seeVideoDuJourCount;
     if (Config* config = Config::GetInstance()) config->video_jour = false;
+    AdsService* ads = AdsService::GetInstance();
+    if (!ads->IsRewardingVideoAvailable()) return;
+    _videoStartTime = engine::Time::realtimeSinceStartup();
+    ads->PlayRewardingVideo(engine::Delegate<void(bool)>::Bind(this, &Joueur::OnVideoDuJourResult));
+}
+
+void Joueur::OnVideoDuJourResult(bool result) {
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(ConsoleLog::LogFormat(
+            ConsoleLog::TypeName(*this), "SeeVideoDuJour video ended",
+            std::string(result ? "True" : "False") + " after " +
+                std::to_string(static_cast<int>(engine::Time::realtimeSinceStartup() - _videoStartTime)) +
+                " s"));
+    ServerRequest::VideoDuJour().Post(
+        GetWWWCrypt::CallbackEventHandler::Bind(this, &Joueur::OnVideoDuJourReply),
+        GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &Joueur::OnVideoDuJourError));
+}
+
+void Joueur::OnVideoDuJourReply(const engine::Json&) {
+    ShowAlert(Replace(Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
+}
+
+void Joueur::OnVideoDuJourError() {
+    ShowAlert(Translate("ERROR_CONNEXION_SERVER"), UI_Alert::CallbackEventHandler(&Joueur::OnReloadOk));
+}
+
+void Joueur::OnReloadOk() {
+    engine::SceneManager::LoadSceneAsync("Main");
 }

@@ -47,7 +47,7 @@ TEST_F(StoryScreen, FirstLoadPlaysTheSavesPositionFromTheServer) {
     EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
     dialogue->UI_ClickOnDialogue();
     engine::Engine::Step();
-    EXPECT_EQ(MainText(), "<color=#EEEEEE>The harbour bell rings twice before dawn.</color>");
+    EXPECT_EQ(MainText(), "<color=#EEEEEE>The harbour bell rings twice before dawn, and the night ferry noses into Quendal.</color>");
     EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
 #include "tools/gameserver/StoryActions.h"
+#include "tools/gameserver/SessionActions.h"
 #include "tools/gameserver/Signature.h"
 
 namespace gameserver {
@@ -99,9 +100,11 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
     _story = std::make_shared<StorySource>(_options.contentDir);
     _saves = std::make_shared<SaveStore>(_story->Start());
+    if (!_options.dataDir.empty()) _dataOpen = _saves->Open(_options.dataDir, &_dataWarning);
     AddPlayerActions(*this, _saves, _story);
     AddAccountActions(*this, _saves);
     AddStoryActions(*this, _saves, _story);
+    AddSessionActions(*this, _saves, _story);
 }
 
 GameServer::~GameServer() {
@@ -131,6 +134,10 @@ void GameServer::LoadContent() {
 
 bool GameServer::Start() {
     if (_server) return true;
+    if (!_dataOpen) {
+        _error = _dataWarning;
+        return false;
+    }
     _key = _options.cryptoKey;
     if (_key.empty()) {
         _error =

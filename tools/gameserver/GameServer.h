@@ -69,6 +69,7 @@ public:
         int port = 0;                      // 0: a free one, see Port()
         std::filesystem::path contentDir;  // the game's content folder
         std::string cryptoKey;             // empty: "cryptoKey" of the content's ConfigSettings.json
+        std::filesystem::path dataDir{};   // where the saves are kept; empty: memory only
     };
 
     // A gateway request as it arrived, whatever became of it.
@@ -95,6 +96,8 @@ public:
     // "http://<address>:<port>/", the host setting a client needs.
     std::string BaseUrl() const;
     const std::string& Error() const { return _error; }
+    // What went wrong reading the saves of the data folder, when the server went on anyway.
+    const std::string& DataWarning() const { return _dataWarning; }
 
     void AddAction(std::string name, Action action);
 
@@ -133,6 +136,8 @@ private:
     Options _options;
     std::string _key;
     std::string _error;
+    std::string _dataWarning;
+    bool _dataOpen = true;
     int _port = 0;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

@@ -1,12 +1,16 @@
 #pragma once
-// The saves the server keeps, for as long as it runs: position, energy, tokens and the account
-// each save is linked to. Energy is per save and refilled to the daily amount on the first use
-// of each UTC day. Thread-safe: actions and tests touch it from different threads.
+// The saves the server keeps: position, energy, tokens, chapter progress, gained images and the
+// account each save is linked to. Energy is per save and refilled to the daily amount on the
+// first use of each UTC day. With a data folder (Open) every change is also written to one file
+// there, replaced atomically, so a restarted server carries on where it stopped. Thread-safe:
+// actions and tests touch it from different threads.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/Json.h"
@@ -28,14 +32,27 @@ struct SaveState {
     engine::Json tokens = engine::Json::object();
     std::string accountId;       // the Facebook account the save is linked to, if any
     std::string appleAccountId;  // the Apple account the save is linked to, if any
+    // Absolute chapter id to its progress value: below 0 locked, 0 available, 1 to 99 in
+    // progress, 100 completed, above 100 replayed. A chapter not listed is locked, but the first.
+    std::map<int, int> chapters;
+    std::set<std::string> images;  // gained collectible images
+    int gift = 0;                  // energy of the day's refill not yet reported by a connect
 };
 
 class SaveStore {
 public:
     using Clock = std::function<int64_t()>;  // Unix seconds
     static constexpr int DailyEnergy = 20;
+    static constexpr const char* FileName = "saves.json";
+    static constexpr int Completed = 100;
+    static constexpr int Replaying = 101;
 
     explicit SaveStore(StoryPosition start, Clock clock = {});
+
+    // Reads the saves kept in `folder` (made when missing) and writes every later change there.
+    // A file that cannot be read is moved aside and the store starts empty (a warning in
+    // `error`); false only when the folder cannot be made.
+    bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
 
     int64_t Now() const;
     void SetClock(Clock clock);
@@ -64,8 +81,20 @@ public:
     std::optional<SaveState> Find(const std::string& id) const;
 
     // One energy, regular before bonus, and the new position; false (nothing changed) when out.
+    // Moving into another chapter completes the one left; the chapter entered is in progress.
     bool Spend(const std::string& id, const StoryPosition& to);
     void SetToken(const std::string& id, const std::string& name, const std::string& value);
+
+    // A jump to a chapter that is not locked: at its start with reset (a completed chapter is
+    // then replayed), else where the save stands when it is already there. False when locked.
+    bool SetChapter(const std::string& id, int chapter, bool reset);
+    // The chapter of the save's position completed and the one after it made available.
+    void CompleteChapter(const std::string& id);
+    // The progress value of every chapter from 1 to `count`.
+    std::vector<int> ChapterValues(const std::string& id, int count);
+    void GainImage(const std::string& id, const std::string& image);
+    // The energy of the day's refill, reported once.
+    int TakeGift(const std::string& id);
 
     // Test switch: the save's numbers now (refill day unchanged).
     void SetEnergy(const std::string& id, int energy, int bonus);
@@ -74,6 +103,8 @@ private:
     int64_t NowLocked() const;                 // _mutex held
     SaveState& Locked(const std::string& id);  // _mutex held
     void Refill(SaveState& save);              // _mutex held
+    void Persist();                            // _mutex held; writes only when something changed
+    static int& Value(SaveState& save, int chapter);
 
     mutable std::mutex _mutex;
     Clock _clock;
@@ -82,6 +113,8 @@ private:
     std::map<std::string, SaveState> _saves;
     std::map<std::string, std::string> _merges;
     std::map<std::string, std::string> _sponsors;  // device -> sponsor
+    std::filesystem::path _file;  // empty: memory only
+    bool _dirty = false;
 };
 
 }  // namespace gameserver

@@ -44,6 +44,10 @@ StorySource::StorySource(const std::filesystem::path& contentDir) {
     }
     if (auto start = document->find("start"); start != document->end() && start->is_object())
         _start = {IntOf(*start, "chapitre", 1), IntOf(*start, "scene", 1), IntOf(*start, "phrase", 1)};
+    if (auto sl = document->find("sl"); sl != document->end() && sl->is_array() && !sl->empty()) {
+        _seasons.clear();
+        for (const auto& n : *sl) _seasons.push_back(n.is_number_integer() ? n.get<int>() : 0);
+    }
     auto rows = document->find("rows");
     if (rows == document->end() || !rows->is_array()) {
         _error = "the story has no rows";
@@ -76,16 +80,45 @@ std::optional<StoryPosition> StorySource::After(const StoryPosition& at, const s
     return target;
 }
 
+int StorySource::ChapterCount() const {
+    int count = 0;
+    for (int n : _seasons) count += n;
+    return count;
+}
+
+std::string StorySource::RowText(const engine::Json& row) {
+    engine::Json sent = engine::Json::object();
+    for (const auto& [key, value] : row.items())
+        if (key.empty() || key[0] != '_') sent[key] = value;
+    return engine::DumpJson(sent);
+}
+
 engine::Json StorySource::PositionReply(const StoryPosition& at) const {
     engine::Json reply = engine::Json::object();
     const engine::Json* row = Row(at);
+    const engine::Json* alternative = nullptr;
+    std::string secret;
+    if (row) {
+        int second = IntOf(*row, "_alternative", 0);
+        if (second > 0) alternative = Row({at.chapitre, at.scene, second});
+        if (auto it = row->find("_secret"); it != row->end() && it->is_array())
+            for (const auto& phrase : *it) {
+                const engine::Json* extra =
+                    phrase.is_number_integer() ? Row({at.chapitre, at.scene, phrase.get<int>()}) : nullptr;
+                if (!extra) continue;
+                if (!secret.empty()) secret += ",";
+                secret += RowText(*extra);
+            }
+    }
     reply["ok"] = row ? "1" : "0";
     reply["chapitre"] = std::to_string(at.chapitre);
     reply["scene"] = std::to_string(at.scene);
     reply["phrase"] = std::to_string(at.phrase);
-    reply["phrase2"] = "0";
-    reply["type"] = "normal";
-    if (row) reply["info"] = engine::DumpJson(*row);
+    reply["phrase2"] = alternative ? std::to_string(IntOf(*alternative, "phrase", 0)) : "0";
+    reply["type"] = alternative ? "choix" : !secret.empty() ? "secret" : "normal";
+    if (row) reply["info"] = RowText(*row);
+    if (alternative) reply["alternative"] = RowText(*alternative);
+    if (!secret.empty()) reply["secret"] = secret;
     return reply;
 }
 

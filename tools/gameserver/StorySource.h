@@ -1,12 +1,16 @@
 #pragma once
 // The story the server steps players through, read from "server/story.json" of its content
-// folder: {"start": {"chapitre", "scene", "phrase"}, "rows": [row objects]}. Each row carries its
-// own position; a position's reply sends the row as the JSON text the client parses.
+// folder: {"start": {"chapitre", "scene", "phrase"}, "sl": [chapters per season], "rows": [row
+// objects]}. Each row carries its own position; a position's reply sends the row as the JSON text
+// the client parses. Members whose name starts with "_" are the server's own and never sent:
+// "_alternative" (the phrase id of a choice's second option row, in the same scene) and
+// "_secret" (phrase ids of the extra rows of a secret-scene offer).
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/Json.h"
 
@@ -30,17 +34,26 @@ public:
     const engine::Json* Row(const StoryPosition& at) const;
     bool Empty() const { return _rows.empty(); }
     const std::string& Error() const { return _error; }
+    // The maximum chapter count of each season ("sl"; one season of one chapter when absent).
+    const std::vector<int>& SeasonLengths() const { return _seasons; }
+    int ChapterCount() const;
 
     // Where "next" leads from a position: a phrase id in the same scene, "-1" the next scene,
     // "-2" the next chapter; nothing for the ends of the story or a position without a row.
     std::optional<StoryPosition> After(const StoryPosition& at, const std::string& next) const;
 
-    // The position reply of one screen: "ok" "1", the ids and the row as "info".
+    // The position reply of one screen: "ok" "1", the ids and the row as "info"; a choice adds
+    // "phrase2" and "alternative" ("type" "choix"), a secret-scene offer its rows as "secret"
+    // ("type" "secret").
     engine::Json PositionReply(const StoryPosition& at) const;
 
 private:
     StoryPosition _start;
+    // A row as the client gets it: without the server's own members.
+    static std::string RowText(const engine::Json& row);
+
     std::map<StoryPosition, engine::Json> _rows;
+    std::vector<int> _seasons{1};
     std::string _error;
 };
 

@@ -29,12 +29,14 @@ int main(int argc, char** argv) {
     options.port = 8765;
     options.contentDir = QUENDAL_CONTENT_DIR;
     std::string content = options.contentDir.string();
+    std::string data;
     std::string keyFile;
     std::string key;
     cli.add_option("--port", options.port, "Port to listen on (0: a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cli.add_option("--content", content, "The game's content folder")->capture_default_str();
+    cli.add_option("--data", data, "Folder where the saves are kept across restarts (default: memory only)");
     auto* fileOption = cli.add_option("--key-file", keyFile, "File holding the request-signing constant");
     cli.add_option("--crypto-key", key,
                    "The request-signing constant (default: the content's ConfigSettings.json)")
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     options.contentDir = content;
+    options.dataDir = data;
     if (!keyFile.empty()) {
         bool ok = false;
         key = ReadKeyFile(keyFile, ok);
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;
     }
+    if (!server.DataWarning().empty()) std::cerr << "quendal-gameserver: " << server.DataWarning() << '\n';
     std::cout << "quendal-gameserver: serving on " << server.BaseUrl() << std::endl;
     int received = 0;
     sigwait(&signals, &received);

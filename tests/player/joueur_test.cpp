@@ -1,0 +1,206 @@
+// The connect reply as the session applies it: start event and A/B group, tokens, progress
+// document, reminders, referral count; the advertising-id statics.
+#include <gtest/gtest.h>
+
+#include "tools/gameserver/GameServer.h"
+
+#include "PlayerFixture.h"
+#include "framework/Config.h"
+#include "framework/KorvCoroutine.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "platform/advertising/AdvertisingIdentifier.h"
+#include "scenes/GlobalPopups.h"
+#include "services/notifications/DeviceLocalNotification.h"
+#include "services/tracking/TrackingService.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "ui/toolkit/UI_Alert.h"
+
+using engine::Json;
+using State = KorvUI::DisplayStateAttribute;
+
+namespace {
+struct Recorder : Tracker {
+    std::vector<std::pair<std::string, Json>>* events = nullptr;
+    void Init() override { SetAsInitialized(); }
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
+        events->emplace_back(name, parameters);
+    }
+};
+
+Json Reply(Json extra) {
+    Json reply{{"ok", "1"}, {"progress", R"({"s0": {"sl": [6]}})"}};
+    for (const auto& [k, v] : extra.items()) reply[k] = v;
+    return reply;
+}
+
+std::set<std::string> ScheduledKeys() {
+    std::set<std::string> keys;
+    for (const auto& s : DeviceLocalNotification::scheduled)
+        for (const char* key : {"localnotif_nrj", "localnotif_2j", "localnotif_3j", "localnotif_5j",
+                                "localnotif_7j", "localnotif_10j", "localnotif_15j", "localnotif_30j"})
+            if (MyPlayerPrefs::GetInt(key, 0) == s.id) keys.insert(key);
+    return keys;
+}
+}  // namespace
+
+class JoueurTest : public testsupport::PlayerTest {
+protected:
+    std::vector<std::pair<std::string, Json>> events;
+    Joueur* joueur = nullptr;
+    Config* config = nullptr;
+    HistoireEngine* histoire = nullptr;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        DeviceLocalNotification::ResetForTests();
+        Progression::_currentStory = 0;
+        engine::SceneManager::RegisterScene("Main", [this](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            config = engine::GameObject::Create("Config")->AddComponent<Config>();
+            auto* service = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+            auto* recorder = engine::GameObject::Create("Recorder")->AddComponent<Recorder>();
+            recorder->events = &events;
+            service->_trackersList.emplace_back(recorder);
+            histoire = engine::GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
+            // A session that does not connect by itself: these tests hand it the replies.
+            joueur = engine::GameObject::Create(Joueur::DetachedObjectName)->AddComponent<Joueur>();
+            KorvCoroutine::Instance();
+        });
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        SavesManager::Instance()->SetId("S1");
+        events.clear();
+    }
+    void TearDown() override {
+        DeviceLocalNotification::ResetForTests();
+        platform::AdvertisingIdentifier::ResetForTests();
+        PlayerTest::TearDown();
+    }
+    std::vector<std::pair<std::string, Json>> StartEvents() const {
+        std::vector<std::pair<std::string, Json>> found;
+        for (const auto& e : events)
+            if (e.first == "mobile.start") found.push_back(e);
+        return found;
+    }
+};
+
+TEST_F(JoueurTest, StartEventOnlyOnTheFirstConnectWithTheGroupWhenGiven) {
+    joueur->CallbackConnect(Reply({{"ab_grp", "B"}}));
+    ASSERT_EQ(StartEvents().size(), 1u);
+    EXPECT_EQ(StartEvents()[0].second, (Json{{"abtesting", "B"}}));
+    EXPECT_TRUE(config->Connected);
+    joueur->CallbackConnect(Reply({{"ab_grp", "A"}}));
+    EXPECT_EQ(StartEvents().size(), 1u) << "a reconnect sends no start event";
+    EXPECT_EQ(joueur->GetAbTesting(), "B");
+
+    config->Connected = false;
+    joueur->abTesting.reset();
+    events.clear();
+    joueur->CallbackConnect(Reply({}));
+    ASSERT_EQ(StartEvents().size(), 1u);
+    EXPECT_EQ(StartEvents()[0].second, Json::object());
+}
+
+TEST_F(JoueurTest, AMalformedTokenTextIsSkippedAndTheRestApplies) {
+    joueur->ConnectOrRegisterInProgress = true;
+    std::vector<Json> answers;
+    joueur->GetNbFilleuls([&](const Json& j) { answers.push_back(j); });
+    EXPECT_TRUE(answers.empty()) << "kept until the count is known";
+
+    joueur->CallbackConnect(
+        Reply({{"token", "{\"firstname\": "}, {"nbFilleuls", "4"}, {"energieDuJour", "5"}}));
+    EXPECT_TRUE(config->Connected);
+    EXPECT_FALSE(joueur->ConnectOrRegisterInProgress);
+    EXPECT_EQ(Progression::LastChapterId(), 6);
+    EXPECT_FALSE(DeviceLocalNotification::scheduled.empty());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (Json{{"nb", "4"}}));
+
+    joueur->CallbackConnect(Reply({{"token", R"({"firstname": "Ilse"})"}, {"nbFilleuls", "x"}}));
+    EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
+    EXPECT_EQ(joueur->nbFilleuls, 4) << "a count that does not parse changes nothing";
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {
+    struct Case {
+        const char* energy;
+        int storedChapter;
+        std::set<std::string> scheduled;
+        size_t group;
+    };
+    const std::set<std::string> all{"localnotif_nrj", "localnotif_2j",  "localnotif_3j",  "localnotif_5j",
+                                    "localnotif_7j",  "localnotif_10j", "localnotif_15j", "localnotif_30j"};
+    const Case cases[] = {
+        {"0", 1, {}, 0},
+        {"abc", 1, {}, 0},
+        {"5", 1, all, 1},
+        {"5", 4, all, 1},
+        {"5", 5, {"localnotif_nrj"}, 1},  // 5 + 1 is not below the last chapter 6
+    };
+    for (const auto& c : cases) {
+        DeviceLocalNotification::ResetForTests();
+        for (const auto& key : all) MyPlayerPrefs::SetInt(key, 0);
+        MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, c.storedChapter);
+        joueur->CallbackConnect(Reply({{"energieDuJour", c.energy}}));
+        EXPECT_EQ(ScheduledKeys(), c.scheduled) << c.energy << " " << c.storedChapter;
+        size_t group = 0;
+        for (const auto& s : DeviceLocalNotification::scheduled)
+            if (s.channel == DeviceLocalNotification::ComebackChannel) {
+                ++group;
+                EXPECT_EQ(s.delaySeconds, Joueur::GroupReminderDelay);
+            }
+        EXPECT_EQ(group, c.group);
+    }
+    // A reconnect replaces the stored reminders instead of stacking them.
+    DeviceLocalNotification::ResetForTests();
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
+    joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
+    joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
+    EXPECT_EQ(DeviceLocalNotification::scheduled.size(), all.size() + 2);
+    EXPECT_EQ(DeviceLocalNotification::cancelled.size(), 2 * all.size());
+}
+
+TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {
+    // A server that holds every request: the screen load is asked for and stays in flight.
+    gameserver::GameServer server(gameserver::GameServer::Options{
+        .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
+    ASSERT_TRUE(server.Start()) << server.Error();
+    server.Misbehave(gameserver::Misbehaviour::NoAnswer);
+    settings->host = server.BaseUrl();
+    auto screenLoads = [this] { return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress"); };
+    joueur->CallbackConnect(Reply({{"energieDuJour", "7"}}));
+    engine::Engine::StepSeconds(0.45);
+    EXPECT_EQ(screenLoads(), 0u);
+
+    engine::Engine::StepSeconds(0.1);
+    EXPECT_EQ(screenLoads(), 1u);
+    engine::Engine::StepSeconds(2.9);
+    EXPECT_EQ(UI_Alert::Instance()->DisplayState(), State::HIDDEN);
+    engine::Engine::StepSeconds(0.2);
+    EXPECT_EQ(UI_Alert::Instance()->DisplayState(), State::SHOWN);
+    EXPECT_NE(UI_Alert::Instance()->_mainTextLabel->text.find('7'), std::string::npos);
+
+    joueur->CallbackConnect(Reply({{"energieDuJour", "0"}}));
+    engine::Engine::StepSeconds(0.6);
+    EXPECT_EQ(screenLoads(), 2u) << "every connect reply shows the screen again";
+    engine::Engine::Reset();  // abandons the held requests before the server stops
+    server.Stop();
+}
+
+TEST_F(JoueurTest, AdvertisingIdArrivesThroughThePlatformAndFillsTheFirstOneOnce) {
+    Joueur::advertisingId.reset();  // the scene's Config asked already
+    MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_FIRST_IDFA, "");
+    EXPECT_EQ(Joueur::GetFirstIDFA(), "") << "nothing stored before the platform answers";
+    platform::AdvertisingIdentifier::SetAnswer({"ad-1", true, ""});
+    Joueur::LaunchIDFARequesting();
+    EXPECT_EQ(Joueur::GetIDFA(), "ad-1");
+    EXPECT_EQ(Joueur::GetLAT(), "1");
+    EXPECT_EQ(Joueur::GetFirstIDFA(), "ad-1");
+    platform::AdvertisingIdentifier::SetAnswer({"ad-2", false, ""});
+    Joueur::LaunchIDFARequesting();
+    EXPECT_EQ(Joueur::GetLAT(), "0");
+    EXPECT_EQ(Joueur::GetFirstIDFA(), "ad-1");
+}
