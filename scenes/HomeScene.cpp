@@ -11,6 +11,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
+#include "framework/ExitTracker.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
@@ -162,6 +163,9 @@ void BuildHomeStartUp(engine::Scene&) {
                     ->AddComponent<VarnServicesQRXTracker>();
     qrx->_settings = PublisherSettings();
     tracking->_trackersList = {qrx};
+
+    // Keeps itself across scene loads: play time is reported from every scene.
+    GameObject::Create("ExitTracker")->AddComponent<ExitTracker>();
 
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;

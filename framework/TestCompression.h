@@ -1,0 +1,9 @@
+#pragma once
+// Empty placeholder kept in scenes.
+#include "engine/Behaviour.h"
+
+class TestCompression : public engine::Behaviour {
+public:
+    void Start() override {}
+    void Update() override {}
+};
