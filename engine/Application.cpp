@@ -35,6 +35,8 @@ void Application::Quit() {
 
 void Application::SetPaused(bool paused) {
     Broadcast([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+    // A paused application may be killed without a quit: what it stored must be on disk.
+    if (paused && !PlayerPrefs::DataFolder().empty()) PlayerPrefs::Save();
 }
 
 void Application::SetFocused(bool focused) {

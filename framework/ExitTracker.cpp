@@ -15,15 +15,6 @@ engine::Ref<ExitTracker> ExitTracker::_kept;
 engine::Ref<KorvCoroutine> ExitTracker::_countHost;
 
 namespace {
-// The session's A/B group, for a session that keeps one.
-template <class Session>
-std::optional<std::string> AbTestingOf(const Session& session) {
-    if constexpr (requires { session.GetAbTesting(); })
-        return session.GetAbTesting();
-    else
-        return std::nullopt;
-}
-
 // Whole seconds, truncated; never out of the integer range.
 int WholeSeconds(float seconds) {
     if (!(seconds > 0)) return 0;
@@ -66,7 +57,7 @@ void ExitTracker::OnApplicationPause(bool paused) {
     }
     if (!Joueur::_instance) return;
     engine::Json parameters = engine::Json::object();
-    if (auto group = AbTestingOf(*Joueur::_instance.get())) parameters["abtesting"] = *group;
+    if (auto group = Joueur::_instance->GetAbTesting()) parameters["abtesting"] = *group;
     TrackingService::Instance()->TrackCustomEvent("mobile.start", parameters, false, false);
 }
 
