@@ -68,6 +68,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
+    auto waitingSince = Clock::now();
     g_interrupted = false;
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
@@ -77,10 +78,22 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
         // One line a frame, taken after the frame has shown its result.
-        if (auto line = reader.Poll()) {
-            if (!presenter.Handle(*line)) break;
+        // Quit is taken at once; any other line waits until a screen can take it. A closed
+        // input whose next line nothing takes for ten seconds ends the run.
+        if (auto next = reader.Peek()) {
+            bool quit = TerminalPresenter::Parse(*next).action == TerminalPresenter::Action::Quit;
+            if (quit || TerminalPresenter::AcceptsInput()) {
+                reader.Poll();
+                waitingSince = Clock::now();
+                if (!presenter.Handle(*next)) break;
+            } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {
+                out << "(input ended while nothing on screen could take \"" << *next << "\")\n";
+                break;
+            }
         } else if (reader.Ended()) {
             break;
+        } else {
+            waitingSince = Clock::now();
         }
         int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
         next += std::chrono::nanoseconds(1'000'000'000LL / fps);

@@ -28,6 +28,17 @@ std::optional<std::string> LineReader::Poll() {
     return line;
 }
 
+std::optional<std::string> LineReader::Peek() {
+    std::lock_guard lock(_mutex);
+    if (_lines.empty()) return std::nullopt;
+    return _lines.front();
+}
+
+bool LineReader::Closed() {
+    std::lock_guard lock(_mutex);
+    return _ended;
+}
+
 bool LineReader::Ended() {
     std::lock_guard lock(_mutex);
     return _ended && _lines.empty();

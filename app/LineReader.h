@@ -18,8 +18,12 @@ public:
 
     // The next line if one has arrived; nullopt otherwise.
     std::optional<std::string> Poll();
+    // The next line without taking it.
+    std::optional<std::string> Peek();
     // True once input has ended and every line was taken.
     bool Ended();
+    // True once input has ended, lines still waiting or not.
+    bool Closed();
 
 private:
     void Run();

@@ -222,6 +222,12 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
     return c;
 }
 
+bool TerminalPresenter::AcceptsInput() {
+    for (const auto& view : Collect())
+        if (!view.buttons.empty() || view.input || (view.story && view.tap)) return true;
+    return false;
+}
+
 bool TerminalPresenter::Handle(const std::string& line) {
     Command c = Parse(line);
     switch (c.action) {

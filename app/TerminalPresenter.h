@@ -73,6 +73,10 @@ public:
     // What the stage controllers were last asked; empty before the first screen.
     static std::string StageLine();
 
+    // True when a shown screen can take a line (a button, a switch, an input field or the
+    // dialogue box). Lines typed ahead wait for it, so a scripted play keeps pace with the game.
+    static bool AcceptsInput();
+
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
     // Called after every frame: prints what changed on screen.

@@ -11,6 +11,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
+#include "framework/Config.h"
 #include "framework/ExitTracker.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvMonoCollection.h"
@@ -153,6 +154,7 @@ std::shared_ptr<VarnServicesQRXAsset> PublisherSettings() {
 }  // namespace
 
 void BuildHomeStartUp(engine::Scene&) {
+    GameObject::Create("Config")->AddComponent<Config>();
     UI_GDPRConsentPopup* popup = BuildConsentPopup();
     Accueil* accueil = BuildHomeScreen();
 

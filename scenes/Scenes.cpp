@@ -6,7 +6,10 @@
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "player/Energie.h"
+#include "player/Joueur.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/StoryScene.h"
@@ -36,8 +39,17 @@ void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
 }
+// The session objects: run-time switches, the energy cache and the player session, which
+// connects once the scene has started.
+void BuildSession() {
+    engine::GameObject::Create("Config")->AddComponent<Config>();
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+}
+
 void BuildStory(engine::Scene& scene) {
     BuildGlobalPopups(scene);
+    BuildSession();
     BuildStoryScene(scene);
 }
 }  // namespace

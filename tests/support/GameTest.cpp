@@ -11,6 +11,7 @@
 #include "framework/ConfigSettings.h"
 #include "framework/KorvLocalization.h"
 #include "framework/i18n.h"
+#include "player/SavesManager.h"
 
 namespace testsupport {
 
@@ -25,6 +26,7 @@ void ResetRunState() {
     Config::versionStatus = Config::VersionStatusType::OK;
     Config::outOfDatePopupAlreadyDisplayed = false;
     ConfigSettings::OnInitEvent.Clear();
+    SavesManager::ResetForTests();
 }
 }  // namespace
 

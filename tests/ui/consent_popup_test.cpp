@@ -2,6 +2,8 @@
 // shows it.
 #include <gtest/gtest.h>
 
+#include "player/SavesManager.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +153,7 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
     EXPECT_NE(shown.find("== PlayGameButton ==\n  [1] Play\n"), std::string::npos) << shown;
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the press before the answer was ignored";
 
+    SavesManager::Instance()->SetId("100001");  // a known save: play leaves at once
     Input("1");
     Frames(3);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");

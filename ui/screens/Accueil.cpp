@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "framework/KorvPlatformMain.h"
+#include "player/SavesManager.h"
 
 namespace {
 bool FrameworkInitialized() {
@@ -21,7 +22,17 @@ void Accueil::ManualStart() {
 
 void Accueil::LaunchGame() {
     if (!FrameworkInitialized()) return;
+    // No current save yet: fetch or create one first, then launch again.
+    auto saves = SavesManager::Instance();
+    if (saves->GetSaveId().empty()) {
+        saves->GetSaveId(SavesManager::SaveIdCallback::Bind(this, &Accueil::OnSaveIdForLaunch));
+        return;
+    }
     _needLaunch = true;
+}
+
+void Accueil::OnSaveIdForLaunch(std::optional<std::string> id) {
+    if (id && !id->empty()) LaunchGame();
 }
 
 void Accueil::Update() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The home screen's controller: shows the play button once the framework is initialized and,
 // when play has been asked for, leaves for the story scene.
 #include <string>
@@ -18,6 +19,7 @@ public:
     void ManualStart() override;
     // The play button's action.
     void LaunchGame();
+    void OnSaveIdForLaunch(std::optional<std::string> id);
     // The launch gate.
     void Update() override;
 
