@@ -9,6 +9,7 @@
 #include "framework/ConfigSettings.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
+#include "scenes/ProfileScreens.h"
 
 namespace scenes {
 
@@ -34,6 +35,7 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
 void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
+    BuildProfileScreens(scene);
 }
 void BuildStory(engine::Scene& scene) { BuildGlobalPopups(scene); }
 }  // namespace

@@ -8,7 +8,6 @@
 #include "framework/ExtensionMethods.h"
 #include "player/AppleSignInManager.h"
 #include "player/FBLinker.h"
-#include "ui/toolkit/TabButton.h"
 
 namespace {
 constexpr const char* kRefresh = "RefreshCoroutine";
@@ -147,7 +146,10 @@ void UI_Profiles::ScrollTo(UI_ItemProfile* row) {
     auto* child = row->GetComponent<engine::RectTransform>();
     if (!content || !view || !child) return;
     // Rows made this frame are placed first, so the position reads where they will stand.
-    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->LayoutNow();
+    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) {
+        layout->LayoutNow();
+        content->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, layout->preferredHeight());
+    }
     engine::Vector2 origin = PivotPoint(*view);
     engine::Vector2 contentPosition = PivotPoint(*content) - origin;
     engine::Vector2 childPosition = PivotPoint(*child) - origin;

@@ -13,6 +13,7 @@
 #include "player/SavesManager.h"
 #include "ui/screens/ScrollRectTweener.h"
 #include "ui/screens/UI_ItemProfile.h"
+#include "ui/toolkit/TabButton.h"  // the base page holds a Ref to its tab
 #include "ui/toolkit/UI_SelectionWindow.h"
 
 class UI_Profiles : public UI_SelectionWindow {
