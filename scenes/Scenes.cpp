@@ -12,6 +12,7 @@
 #include "player/Joueur.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
+#include "scenes/ProfileScreens.h"
 #include "scenes/StoryScene.h"
 
 namespace scenes {
@@ -38,6 +39,7 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
 void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
+    BuildProfileScreens(scene);
 }
 // The session objects: run-time switches, the energy cache and the player session, which
 // connects once the scene has started.

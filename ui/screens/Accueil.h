@@ -20,6 +20,11 @@ public:
     // The play button's action.
     void LaunchGame();
     void OnSaveIdForLaunch(std::optional<std::string> id);
+    void FetchSaveIdAndLaunch();
+    void FirstLaunchApple();
+    void FirstLaunchFacebook();
+    void OnNetworkLogIn(bool isLinkedConnection);
+    void OnNetworkLogOut();
     // The launch gate.
     void Update() override;
 

@@ -1,0 +1,187 @@
+#include "scenes/ProfileScreens.h"
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/Prefab.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "engine/ScrollRect.h"
+#include "ui/screens/ConnectAppleButton.h"
+#include "ui/screens/ConnectFacebookButton.h"
+#include "ui/screens/ScrollRectTweener.h"
+#include "ui/screens/UI_FBConnect.h"
+#include "ui/screens/UI_FirstLaunch.h"
+#include "ui/screens/UI_ItemProfile.h"
+#include "ui/screens/UI_Profiles.h"
+#include "ui/toolkit/TweenUICanvasGroupAlpha.h"
+
+namespace scenes {
+
+namespace {
+using engine::GameObject;
+using engine::Transform;
+
+// Above the home screen, below the consent popup and the global popups.
+constexpr int kProfileSortingOrder = 40;
+constexpr float kFadeSeconds = 0.2f;
+constexpr float kRowHeight = 160;
+
+GameObject* UiObject(const std::string& name, Transform* parent) {
+    auto* go = GameObject::Create(name, parent);
+    go->AddComponent<engine::RectTransform>();
+    return go;
+}
+
+engine::RectTransform* Stretch(GameObject* go) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->sizeDelta = {0, 0};
+    return r;
+}
+
+engine::RichText* Label(const std::string& name, Transform* parent, float size) {
+    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
+    label->fontSize = size;
+    return label;
+}
+
+GameObject* Tappable(const std::string& name, Transform* parent, engine::Delegate<void()> onClick) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
+    return go;
+}
+
+// A screen that fades: it stays active while hidden, so it starts with its scene.
+template <class Screen>
+Screen* FadingScreen(const std::string& name, Transform* parent) {
+    auto* go = UiObject(name, parent);
+    Stretch(go);
+    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kFadeSeconds;
+    return go->AddComponent<Screen>();
+}
+
+template <class Owner>
+engine::Delegate<void()> Call(Owner* owner, void (Owner::*method)()) {
+    return engine::Delegate<void()>::Bind(owner, method);
+}
+
+template <class ConnectButton>
+GameObject* ConnectButtonObject(const std::string& name, Transform* parent, bool isLinker) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>();
+    auto* connect = go->AddComponent<ConnectButton>();
+    // The buttons never hide themselves through their display state.
+    connect->_deactivateObjectByDefaultOnHide = false;
+    connect->_isLinker = isLinker;
+    connect->_label = Label("Label", go->transform(), 36);
+    go->AddComponent<engine::Button>()->onClick += Call(connect, &ConnectButton::Toggle);
+    return go;
+}
+
+GameObject* Badge(const std::string& name, Transform* parent, engine::Ref<engine::RichText>* label) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>();
+    if (label) *label = Label("Label", go->transform(), 28);
+    return go;
+}
+
+GameObject* BuildProfileRow(Transform* parent) {
+    auto* go = UiObject("UI_ItemProfile", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {900, kRowHeight};
+    go->AddComponent<engine::Image>();
+    auto* row = go->AddComponent<UI_ItemProfile>();
+    // Rows of other saves stay listed; hiding only unmarks them.
+    row->_deactivateObjectByDefaultOnHide = false;
+    go->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnContainer);
+    Transform* t = go->transform();
+    row->_profileNameLabel = Label("Name", t, 40);
+    auto* id = Tappable("ID", t, Call(row, &UI_ItemProfile::UI_ClickOnID));
+    row->_idLabel = id->AddComponent<engine::RichText>();
+    row->_noSaveObject = Badge("NoSave", t, nullptr);
+    row->_deviceSaveObject = Badge("DeviceSave", t, &row->_deviceSaveLabel);
+    row->_appleSaveObject = Badge("AppleSave", t, &row->_appleSaveLabel);
+    row->_facebookSaveObject = Badge("FacebookSave", t, &row->_facebookSaveLabel);
+    // Signing in beside a save links that save to the account.
+    row->_signInAppleButton = ConnectButtonObject<ConnectAppleButton>("SignInApple", t, true);
+    row->_signInFacebookButton = ConnectButtonObject<ConnectFacebookButton>("SignInFacebook", t, true);
+    auto* del = Tappable("Delete", t, Call(row, &UI_ItemProfile::UI_ClickOnDeleteButton));
+    Label("Label", del->transform(), 32)->text = "X";
+    row->_deleteButton = del;
+    return go;
+}
+
+void BuildProfilePage(Transform* canvas) {
+    auto* page = FadingScreen<UI_Profiles>("UI_Profiles", canvas);
+    page->_itemTemplate = kProfileRowTemplate;
+    Transform* t = page->transform();
+
+    auto* viewGo = UiObject("ScrollView", t);
+    Stretch(viewGo);
+    auto* scroll = viewGo->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    auto* contentGo = UiObject("Content", viewGo->transform());
+    auto* content = contentGo->GetComponent<engine::RectTransform>();
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    contentGo->AddComponent<engine::VerticalLayoutGroup>()->spacing = 20;
+    scroll->content = content;
+    scroll->viewport = viewGo->GetComponent<engine::RectTransform>();
+    page->_scrollView = scroll;
+    page->_scrollRectTweener = viewGo->AddComponent<ScrollRectTweener>();
+    page->_parentItem = contentGo->transform();
+
+    // Another account: a log-in that switches to that account's save.
+    page->_fbButtonOtherAccount = ConnectButtonObject<ConnectFacebookButton>("FBOtherAccount", t, false);
+    page->_appleButtonOtherAccount = ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", t, false);
+}
+
+void BuildFirstLaunch(Transform* canvas) {
+    auto* prompt = FadingScreen<UI_FirstLaunch>("UI_FirstLaunch", canvas);
+    Transform* panel = UiObject("Panel", prompt->transform())->transform();
+    panel->gameObject()->AddComponent<engine::Image>();
+    prompt->_mainTextLabel = Label("Text", panel, 36);
+    auto* cont = Tappable("Continue", panel, Call(prompt, &UI_FirstLaunch::Continue));
+    prompt->_continueLabel = Label("Label", cont->transform(), 40);
+    auto* apple = Tappable("Apple", panel, Call(prompt, &UI_FirstLaunch::AppleSignIn));
+    prompt->_appleLabel = Label("Label", apple->transform(), 40);
+    prompt->_appleSignInButton = apple;
+    auto* fb = Tappable("Facebook", panel, Call(prompt, &UI_FirstLaunch::FacebookSignIn));
+    prompt->_facebookLabel = Label("Label", fb->transform(), 40);
+    auto* cancel = Tappable("Cancel", panel, Call(prompt, &UI_FirstLaunch::Cancel));
+    Label("Label", cancel->transform(), 40)->text = "X";
+}
+
+void BuildFBConnect(Transform* canvas) {
+    auto* popup = FadingScreen<UI_FBConnect>("UI_FBConnect", canvas);
+    Transform* container = UiObject("container", popup->transform())->transform();
+    container->gameObject()->AddComponent<engine::Image>();
+    ConnectButtonObject<ConnectFacebookButton>("FBConnect", container, true);
+    auto* close = Tappable("Close", container,
+                           Call(static_cast<KorvUI*>(popup), &KorvUI::Hide));
+    Label("Label", close->transform(), 40)->text = "X";
+}
+}  // namespace
+
+void BuildProfileScreens(engine::Scene&) {
+    if (!engine::Prefab::Exists(kProfileRowTemplate)) engine::Prefab::Register(kProfileRowTemplate, BuildProfileRow);
+    auto* canvasGo = UiObject("ProfileCanvas", nullptr);
+    Stretch(canvasGo);
+    canvasGo->AddComponent<engine::Canvas>()->sortingOrder = kProfileSortingOrder;
+    Transform* canvas = canvasGo->transform();
+    BuildProfilePage(canvas);
+    BuildFirstLaunch(canvas);
+    BuildFBConnect(canvas);
+}
+
+}  // namespace scenes
