@@ -1,4 +1,5 @@
 #include "scenes/GlobalPopups.h"
+#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -27,20 +28,6 @@ constexpr int kPopupSortingOrder = 100;
 // Short fades: a popup is readable at once and gone as fast.
 constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kBackgroundFadeSeconds = 0.15f;
-
-GameObject* UiObject(const std::string& name, Transform* parent) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
-
-engine::RectTransform* Stretch(GameObject* go) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-    return r;
-}
 
 // A panel that starts invisible and fades in when its screen shows.
 void Fading(GameObject* go, float seconds) {

@@ -1,4 +1,5 @@
 #include "scenes/HomeScene.h"
+#include "scenes/SceneObjects.h"
 
 #include <memory>
 #include <string>
@@ -32,26 +33,6 @@ using engine::Transform;
 // The consent popup draws above the home screen and below the global popups.
 constexpr int kConsentSortingOrder = 50;
 constexpr float kPopupFadeSeconds = 0.2f;
-
-GameObject* UiObject(const std::string& name, Transform* parent) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
-
-void Stretch(GameObject* go) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-}
-
-GameObject* CanvasObject(const std::string& name, int sortingOrder) {
-    auto* go = UiObject(name, nullptr);
-    Stretch(go);
-    go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-    return go;
-}
 
 // A label showing the interface text of a key, in the language of this build of the scene.
 engine::RichText* Label(const std::string& name, Transform* parent, const std::string& key, float size) {

@@ -1,4 +1,5 @@
 #include "scenes/ProfileScreens.h"
+#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -31,20 +32,6 @@ using engine::Transform;
 constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kRowHeight = 160;
-
-GameObject* UiObject(const std::string& name, Transform* parent) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
-
-engine::RectTransform* Stretch(GameObject* go) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-    return r;
-}
 
 engine::RichText* Label(const std::string& name, Transform* parent, float size) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();

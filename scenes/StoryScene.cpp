@@ -1,4 +1,5 @@
 #include "scenes/StoryScene.h"
+#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -31,22 +32,6 @@ constexpr float kTypeWriterCharsPerSecond = 30;
 constexpr int kDialogueSortingOrder = 10;
 constexpr int kOverlaySortingOrder = 40;
 constexpr float kRedPulseSeconds = 0.5f;
-
-GameObject* UiObject(const std::string& name, Transform* parent) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
-
-GameObject* CanvasObject(const std::string& name, int sortingOrder) {
-    auto* go = UiObject(name, nullptr);
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-    go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-    return go;
-}
 
 template <class Target, class Method>
 engine::Delegate<void()> Call(Target* target, Method method) {
