@@ -1,5 +1,4 @@
 #include "scenes/GlobalPopups.h"
-#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "scenes/SceneObjects.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/UI_Alert.h"

@@ -1,5 +1,4 @@
 #include "scenes/HomeScene.h"
-#include "scenes/SceneObjects.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
+#include "scenes/SceneObjects.h"
 #include "services/tracking/TrackingService.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
 #include "ui/screens/Accueil.h"

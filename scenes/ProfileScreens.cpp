@@ -1,5 +1,4 @@
 #include "scenes/ProfileScreens.h"
-#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/ScrollRect.h"
+#include "scenes/SceneObjects.h"
 #include "ui/screens/ConnectAppleButton.h"
 #include "ui/screens/ConnectFacebookButton.h"
 #include "ui/screens/ScrollRectTweener.h"

@@ -1,5 +1,4 @@
 #include "scenes/StoryScene.h"
-#include "scenes/SceneObjects.h"
 
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "scenes/SceneObjects.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
