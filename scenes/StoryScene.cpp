@@ -15,8 +15,12 @@
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_EndGame.h"
+#include "story/UI_NewChapter.h"
+#include "story/UI_Rater.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "story/UI_TransitionPanel.h"
+#include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/toolkit/TweenUIRedAlpha.h"
 #include "ui/toolkit/TweenUIScale.h"
@@ -121,7 +125,7 @@ void BuildDialogue() {
     dialogue->_inputUI = InputBox(go->transform());
 }
 
-void BuildOverlays() {
+void BuildOverlays(HistoireEngine* story) {
     Transform* canvas = CanvasObject("OverlayCanvas", kOverlaySortingOrder)->transform();
     auto* cardGo = UiObject("UI_UnlockedImage", canvas);
     auto* card = cardGo->AddComponent<UI_UnlockedImage>();
@@ -132,6 +136,16 @@ void BuildOverlays() {
 
     auto* offerGo = UiObject("UI_SecretSceneSelector", canvas);
     offerGo->AddComponent<UI_SecretSceneSelector>();
+
+    UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
+    auto* chapterGo = UiObject("UI_NewChapter", canvas);
+    auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
+    auto* goOn = UiObject("Continue", chapterGo->transform());
+    goOn->AddComponent<engine::Button>()->onClick += Call(static_cast<KorvUI*>(chapterCard), &KorvUI::Hide);
+    goOn->AddComponent<engine::RichText>()->text = "OK";
+    story->PopupNewChapitre = goOn;
+    UiObject("UI_Rater", canvas)->AddComponent<UI_Rater>();
+    UiObject("UI_EndGame", canvas)->AddComponent<UI_EndGame>();
 
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
     panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
@@ -152,7 +166,7 @@ void BuildStoryScene(engine::Scene&) {
     auto* story = GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
     BuildStage(story);
     BuildDialogue();
-    BuildOverlays();
+    BuildOverlays(story);
 }
 
 }  // namespace scenes

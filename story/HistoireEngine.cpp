@@ -4,18 +4,27 @@
 #include <charconv>
 
 #include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "economy/AdsService.h"
+#include "economy/UI_Shop.h"
+#include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/KorvCoroutine.h"
 #include "framework/MathAndConversions.h"
+#include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "player/Energie.h"
+#include "player/MyGPGS.h"
 #include "player/SavesManager.h"
 #include "server/ServerRequest.h"
+#include "services/tracking/TrackingService.h"
 #include "stage/BackgroundsController.h"
 #include "stage/Calque.h"
 #include "stage/CameraFX.h"
@@ -29,8 +38,12 @@
 #include "story/Progression.h"
 #include "story/StoryTokens.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_EndGame.h"
+#include "story/UI_NewChapter.h"
+#include "story/UI_Rater.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "story/UI_TransitionPanel.h"
+#include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -114,6 +127,13 @@ constexpr ForegroundColumns kForegrounds[] = {
 void HistoireEngine::Awake() {
     KorvMono::Awake();
     Instance = this;
+    _totalNextCountForInterstitial = MyPlayerPrefs::GetInt(InterstitialCountKey, 0);
+    nextInProgress = false;
+    Energie::storyStep.currentNext = engine::Delegate<std::string()>::Bind(this, &HistoireEngine::StepNext);
+    Energie::storyStep.clearStepInProgress =
+        engine::Delegate<void()>::Bind(this, &HistoireEngine::ClearStepInProgress);
+    Energie::storyStep.hideSceneTransition =
+        engine::Delegate<void()>::Bind(this, &HistoireEngine::HideSceneTransition);
     _histoireDB = std::make_shared<HistoireDB>();
     DialogueController::Instance()->SetHistoireDB(_histoireDB);
     LoadTokens();
@@ -154,11 +174,25 @@ void HistoireEngine::ParseDictionary(engine::Json reply) {
     Progression* progression = Progression::Instance();
     ProgressionValues at;
     at.chapterAbsoluteId = ReplyInt(reply, "chapitre");
-    if (at.chapterAbsoluteId != progression->ProgressionValues().chapterAbsoluteId)
-        progression->SetChapterStatus(at.chapterAbsoluteId, Chapter::ProgressionType::IN_PROGRESS);
     at.sceneId = ReplyInt(reply, "scene");
     at.phraseId = ReplyInt(reply, "phrase");
     at.phrase2Id = ReplyInt(reply, "phrase2");
+    // Rows first: a reply without them must not pair the new position with the old screen.
+    if (!_histoireDB->LoadJSONRequest(reply)) {
+        if (ConsoleLog::EnableErrorLogs()) {
+            std::string joined;
+            if (reply.is_object())
+                for (auto it = reply.begin(); it != reply.end(); ++it)
+                    joined += it.key() + " : " + (it->is_string() ? it->get<std::string>() : it->dump());
+            engine::Debug::LogError(ConsoleLog::LogFormat(
+                ConsoleLog::TypeName(*this), "An error occured. Unable to parse JSON string.", joined));
+        }
+        if (UI_Alert* alert = UI_Alert::Instance())
+            alert->Display(UI_Alert::CallbackEventHandler(&GoHome), Translate("ERROR_CONNEXION_SERVER"));
+        return;
+    }
+    if (at.chapterAbsoluteId != progression->ProgressionValues().chapterAbsoluteId)
+        progression->SetChapterStatus(at.chapterAbsoluteId, Chapter::ProgressionType::IN_PROGRESS);
     progression->SetCurrentProgressionValues(at);
     if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
         if (auto chapter = progression->GetChapter(at.chapterAbsoluteId)) {
@@ -166,20 +200,8 @@ void HistoireEngine::ParseDictionary(engine::Json reply) {
             profile->SetChapterAndSeason(chapter->AbsoluteConfigId(), season ? season->Id() : 0,
                                          chapter->RelativeSeasonId());
         }
-    if (_histoireDB->LoadJSONRequest(reply)) {
-        StartCoroutine(ScreenRoutineName, CallbackLoadAndPlayScreen());
-        return;
-    }
-    if (ConsoleLog::EnableErrorLogs()) {
-        std::string joined;
-        if (reply.is_object())
-            for (auto it = reply.begin(); it != reply.end(); ++it)
-                joined += it.key() + " : " + (it->is_string() ? it->get<std::string>() : it->dump());
-        engine::Debug::LogError(ConsoleLog::LogFormat(
-            ConsoleLog::TypeName(*this), "An error occured. Unable to parse JSON string.", joined));
-    }
-    if (UI_Alert* alert = UI_Alert::Instance())
-        alert->Display(UI_Alert::CallbackEventHandler(&GoHome), Translate("ERROR_CONNEXION_SERVER"));
+    StopCoroutine(ScreenRoutineName);
+    StartCoroutine(ScreenRoutineName, CallbackLoadAndPlayScreen());
 }
 
 // ---- one screen ----
@@ -375,8 +397,7 @@ void HistoireEngine::LaunchEffects(engine::GameObject* layer, std::string fade, 
 }
 
 void HistoireEngine::HideSceneTransition() {
-    // The end-of-scene overlay comes with the in-story overlays; until then only counted.
-    ++_sceneTransitionHides;
+    if (UI_TransitionScene* transition = UI_TransitionScene::Instance()) transition->Hide();
 }
 
 // ---- tokens ----
@@ -444,29 +465,81 @@ bool HistoireEngine::HasCharactersOnThisScreen(const std::shared_ptr<HistoireDBR
 
 // ---- taps ----
 
-void HistoireEngine::StartNextStep() {
-    _stepRequests.push_back(_currentDBRow ? _currentDBRow->_NEXT : std::string());
+void HistoireEngine::StartNextStep(std::string next) {
+    _stepRequests.push_back(next);
+    KorvCoroutine::Start(NextCoroutine(std::move(next)));
 }
 
 void HistoireEngine::ClickOnPnjTexte() {
-    StartNextStep();
+    StartNextStep(_currentDBRow ? _currentDBRow->_NEXT : std::string());
+}
+
+void HistoireEngine::Next(std::shared_ptr<HistoireDBRow>) {
+    ClickOnPnjTexte();
+}
+
+std::optional<ProgressionValues> HistoireEngine::ChoicePosition(
+    int pid, std::shared_ptr<HistoireDBRow>& chosen) const {
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    int32_t phrase = pid == 1 ? at.phrase2Id : at.phraseId;
+    chosen = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, phrase));
+    if (!chosen) return std::nullopt;
+    if (pid == 1) at.phraseId = at.phrase2Id;
+    return at;
 }
 
 void HistoireEngine::ClickOnChoix(int pid) {
-    ProgressionValues at = Progression::Instance()->ProgressionValues();
-    int32_t chosen = at.phraseId;
-    if (pid == 1) {
-        chosen = at.phrase2Id;
-        Progression::Instance()->SetCurrentProgressionValues(
-            ProgressionValues{at.chapterAbsoluteId, at.sceneId, at.phrase2Id, at.phrase2Id});
+    // A step in flight was sent with the first choice; a second one would only disagree with it.
+    if (nextInProgress) return;
+    std::shared_ptr<HistoireDBRow> option = _currentDBRow;
+    ProgressionValues before = Progression::Instance()->ProgressionValues();
+    std::shared_ptr<HistoireDBRow> chosen;
+    std::optional<ProgressionValues> at = ChoicePosition(pid, chosen);
+    if (!at) {
+        engine::Debug::LogError(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "choice row missing", std::to_string(pid)));
+        return;
     }
-    _currentDBRow = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, chosen));
-    StartNextStep();
+    _choiceUndo = ChoiceUndo{before, option};
+    Progression::Instance()->SetCurrentProgressionValues(*at);
+    _currentDBRow = chosen;
+    if (option)
+        TrackingService::Instance()->TrackProgressChoice(Progression::Instance()->CurrentSeasonId(),
+                                                         option->_CHAPITRE, option->_SCENE, option->_PHRASE,
+                                                         chosen->_PHRASE);
+    StartNextStep(chosen->_NEXT);
 }
 
+void HistoireEngine::ClickOnBestChoice() {
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    auto first = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phraseId));
+    auto second = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phrase2Id));
+    ClickOnChoix(first && second && first->_INFLUENCE < second->_INFLUENCE ? 1 : 0);
+}
+
+void HistoireEngine::ClickOnWorstChoice() {
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    auto first = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phraseId));
+    auto second = _histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phrase2Id));
+    ClickOnChoix(first && second && second->_INFLUENCE < first->_INFLUENCE ? 1 : 0);
+}
+
+// The timed, quick-time and secret-scene values go with the step only; the row keeps its own, so
+// a step that is refused or ignored leaves nothing behind for the next tap.
 void HistoireEngine::ClickTimer(int32_t phraseId) {
-    if (_currentDBRow) _currentDBRow->_NEXT = std::to_string(phraseId);
-    StartNextStep();
+    StartNextStep(std::to_string(phraseId));
+}
+
+void HistoireEngine::ClickOnQTE(int32_t phraseId) {
+    StartNextStep(std::to_string(phraseId));
+}
+
+void HistoireEngine::ClickOnLongStory(int32_t phraseId) {
+    ProgressionValues at = Progression::Instance()->ProgressionValues();
+    TrackingService::Instance()->TrackSecretSceneOpen(Progression::Instance()->CurrentSeasonId(),
+                                                      at.chapterAbsoluteId, at.sceneId, at.phraseId);
+    _secretSceneImageUnlockedInSession = true;
+    StartNextStep(std::to_string(phraseId));
 }
 
 void HistoireEngine::SubmitInputPnjTexte() {
@@ -476,15 +549,263 @@ void HistoireEngine::SubmitInputPnjTexte() {
     if (text.empty()) return;
     SaveInput(_currentDBRow ? _currentDBRow->_VAR : std::string(), text);
     dialogue->SetInputDialogueClear();
-    StartNextStep();
+    ClickOnPnjTexte();
+}
+
+// ---- the next step ----
+
+void HistoireEngine::EndStepUnapplied() {
+    if (_choiceUndo) {
+        Progression::Instance()->SetCurrentProgressionValues(_choiceUndo->position);
+        _currentDBRow = _choiceUndo->row;
+        _choiceUndo.reset();
+    }
+    nextInProgress = false;
+}
+
+void HistoireEngine::ClearStepInProgress() {
+    EndStepUnapplied();
+}
+
+void HistoireEngine::ChapterCompleted() {
+    ServerRequest::ChapterEnd(Progression::GetCurrentStory()).Post(nullptr, nullptr);
+}
+
+engine::Routine HistoireEngine::NextCoroutine(std::string next) {
+    if (nextInProgress) {
+        // Only a choice undoes here: it was applied for this tap, not for the step in flight.
+        co_return;
+    }
+    nextInProgress = true;
+    if (!_currentDBRow) {
+        EndStepUnapplied();
+        co_return;
+    }
+    if (_secretSceneOnNext) {
+        if (auto* offer = UI_SecretSceneSelector::Instance()) offer->Show();
+        _secretSceneOnNext = false;
+        EndStepUnapplied();
+        co_return;
+    }
+    Progression* progression = Progression::Instance();
+    int32_t a = progression->ProgressionValues().chapterAbsoluteId;
+    int32_t p = progression->ProgressionValues().phraseId;
+    const bool mainStory = Progression::GetCurrentStory() == 0;
+
+    if (next == "-5") {
+        // The end of the main story completes its last chapter on the server too.
+        if (mainStory) {
+            progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+            ChapterCompleted();
+        }
+        if (auto* end = UI_EndGame::Instance()) end->Show();
+        EndStepUnapplied();
+        co_return;
+    }
+    if (next == "-3" && a >= Progression::LastChapterId()) {
+        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, Translate("END_STORY_DEAD"));
+        EndStepUnapplied();
+        co_return;
+    }
+    if (next == "-2") {
+        progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+        if (a >= Progression::LastChapterId()) {
+            if (mainStory) {
+                ChapterCompleted();
+                if (auto* end = UI_EndGame::Instance()) end->Show();
+                EndStepUnapplied();
+                co_return;
+            }
+            int32_t story = Progression::GetCurrentStory();
+            if (auto side = progression->GetSideStory(story)) {
+                side->SetProgressionStatus(SideStory::ProgressionType::Completed);
+                engine::Json parameters = {
+                    {"sidelarkID", side->Index()},
+                    {"status", SideStory::ProgressionTypeName(side->ProgressionStatus())}};
+                TrackingService::Instance()->TrackCustomEvent("sidelark.stop", parameters, false, false);
+            }
+            ChapterCompleted();
+            Progression::SetCurrentStory(0, true);
+            co_await engine::WaitForSeconds{SideStoryEndSeconds};
+            EndStepUnapplied();
+            co_return;
+        }
+        TrackingService::Instance()->TrackProgress(a);
+        std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter();
+        if (nextChapter && nextChapter->HasAlreadyBeenPlayed()) {
+            nextChapter->ConfirmPlayChapter(
+                engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayAccepted),
+                engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayDeclined));
+            co_return;
+        }
+        if (!nextChapter) {
+            // Without the next chapter there is nothing to report or store; the server still
+            // decides the step.
+            engine::Debug::LogError(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "no next chapter", std::to_string(a)));
+        } else {
+            progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+            if (MyGPGS* games = MyGPGS::GetInstance()) games->UnlockChapter(nextChapter->AbsoluteConfigId());
+            MyPlayerPrefs::SetInt("chapitre", nextChapter->AbsoluteConfigId());
+            a = nextChapter->AbsoluteConfigId();
+            p = 1;
+        }
+        _nextChapterInProgress = true;
+    } else if (next == "-1") {
+        _nextSceneInProgress = true;
+    }
+
+    if (a == 1) {
+        _tutorialInProgress = true;
+    } else if (a == 2) {
+        if (p == 1 && _tutorialInProgress) TrackingService::Instance()->TrackTutorialCompleted();
+        _tutorialInProgress = false;
+    } else {
+        _tutorialInProgress = false;
+    }
+
+    Config* config = Config::GetInstance();
+    if (!config || !config->Connected) {
+        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, Translate("CONNEXION_EN_COURS"));
+        EndStepUnapplied();
+        co_return;
+    }
+    if (!Config::VersionOK()) {
+        config->CheckVersion();
+        EndStepUnapplied();
+        co_return;
+    }
+    Energie* energy = Energie::GetInstance();
+    if (!energy) {
+        EndStepUnapplied();
+        co_return;
+    }
+    _stepNext = next;
+    energy->Decrease(Energie::CallbackEventHandler::Bind(this, &HistoireEngine::OnSpendAccepted));
+}
+
+void HistoireEngine::OnReplayAccepted() {
+    // The jump's reply comes back through SetANewPhrase, which releases the step.
+    ChapterCompleted();
+}
+
+void HistoireEngine::OnReplayDeclined() {
+    EndStepUnapplied();
+}
+
+void HistoireEngine::OnSpendAccepted(const engine::Json& reply) {
+    StartCoroutine(NextCallback(reply, _stepNext));
+}
+
+// ---- applying a reply ----
+
+void HistoireEngine::SetANewPhrase(engine::Json reply) {
+    _newPhrases.push_back(reply);
+    // A refused jump moves nothing: the story stays where it is, ready for taps.
+    if (ReplyValue::Text(reply, "ok") == "0") {
+        engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "jump refused"));
+        EndStepUnapplied();
+        return;
+    }
+    OnReloadEvent.Invoke();
+    StartCoroutine(NextCallback(std::move(reply), _currentDBRow ? _currentDBRow->_NEXT : std::string()));
+}
+
+engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string finishedNext) {
+    nextInProgress = true;
+    Progression* progression = Progression::Instance();
+    if (_currentDBRow) {
+        Energie* energy = Energie::GetInstance();
+        if (energy && energy->CurrentEnergyWithBonus() == 0) {
+            auto shown = [](KorvUI* ui) {
+                return ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN;
+            };
+            while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get()))
+                co_await engine::NextFrame{};
+        }
+        if (finishedNext == "-1") {
+            if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
+            co_await engine::WaitForSeconds{SceneTransitionSeconds};
+            engine::Resources::UnloadUnusedAssets();
+        }
+        if (finishedNext == "-2")
+            if (std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter()) {
+                UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
+                if (panel) panel->FadeIn(nullptr);
+                co_await engine::WaitForSeconds{ChapterFadeSeconds};
+                engine::Resources::UnloadUnusedAssets();
+                co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
+                if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
+                if (UI_NewChapter* card = UI_NewChapter::Instance()) {
+                    card->SetChapter(nextChapter->AbsoluteConfigId());
+                    card->Show();
+                    if (PopupNewChapitre) engine::EventSystem::SetSelectedGameObject(PopupNewChapitre.get());
+                    while ((card = UI_NewChapter::Instance()) &&
+                           card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN)
+                        co_await engine::NextFrame{};
+                }
+            }
+    }
+    _choiceUndo.reset();
+    _previousDBRow = _currentDBRow;
+    ParseDictionary(reply);
+    ProgressionValues at = progression->ProgressionValues();
+    TrackStepEventTrackingData(at);
+    if (const auto& chapter = progression->CurrentChapter())
+        chapter->SetProgressionStatus(chapter->HasBeenCompleted()
+                                          ? Chapter::ProgressionType::REPLAY_IN_PROGRESS
+                                          : Chapter::ProgressionType::IN_PROGRESS);
+    if (_secretSceneImageUnlockedInSession) {
+        ++_secretSceneNumberOfNextCount;
+        if (_secretSceneNumberOfNextCount == _secretSceneNumberOfNextBeforeRater) {
+            if (!UI_Rater::UserHasAlreadyRated())
+                if (UI_Rater* rater = UI_Rater::Instance()) rater->Show();
+            _secretSceneImageUnlockedInSession = false;
+        }
+    }
+    nextInProgress = false;
+    if (_nextChapterInProgress) {
+        OnNewSceneEvent.Invoke();
+        _nextChapterInProgress = false;
+    }
+    if (_nextSceneInProgress) {
+        OnNewSceneEvent.Invoke();
+        _nextSceneInProgress = false;
+    }
+    if (at.chapterAbsoluteId != 1 && _totalNextCountForInterstitial < _interstitialAdsNextThreshold) {
+        ++_totalNextCountForInterstitial;
+        MyPlayerPrefs::SetInt(InterstitialCountKey, _totalNextCountForInterstitial);
+        if (_totalNextCountForInterstitial == _interstitialAdsNextThreshold)
+            KorvCoroutine::Start(DisplayInterstitialAds());
+    }
+    OnNewScreenEvent.Invoke();
+}
+
+void HistoireEngine::TrackStepEventTrackingData(ProgressionValues position) {
+    Energie* energy = Energie::GetInstance();
+    EnergySpentType source = EnergySpentType::TUTORIAL;
+    if (energy && energy->CurrentEnergy() > 0)
+        source = EnergySpentType::DAILY;
+    else if (energy && energy->CurrentEnergyBonus() > 0)
+        source = EnergySpentType::IAP;
+    else if (position.chapterAbsoluteId == 1)
+        source = EnergySpentType::DAILY;
+    if (_histoireDB->DialogueType() != ::DialogueType::Dialogue) return;
+    TrackingService::Instance()->TrackProgress(
+        Progression::GetCurrentStory(), Progression::Instance()->CurrentSeasonId(),
+        position.chapterAbsoluteId, position.sceneId, position.phraseId, source);
+}
+
+engine::Routine HistoireEngine::DisplayInterstitialAds() {
+    co_await engine::WaitForSeconds{InterstitialDelay};
+    if (AdsService* ads = AdsService::GetInstance()) ads->DisplayInterstitial();
+}
+
+void HistoireEngine::HideNewChapitre() {
+    if (UI_NewChapter* card = UI_NewChapter::Instance()) card->Hide();
 }
 
 // ---- jumps and reloads ----
-
-void HistoireEngine::SetANewPhrase(engine::Json reply) {
-    _newPhrases.push_back(std::move(reply));
-    nextInProgress = false;
-}
 
 void HistoireEngine::Reload() {
     ++_reloadCount;

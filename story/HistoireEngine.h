@@ -1,10 +1,9 @@
 #pragma once
-// The story engine of the scene "Main". This half fetches the story position, plays one screen
-// once a position reply has filled the row store (its row found, tokens replaced, its image
-// collected, the stage driven in a fixed order, the dialogue box refreshed, a secret-scene offer
-// armed), keeps the story tokens and reloads the whole story. Taps reach it through the entry
-// points below; deciding and sending a step is the next-step half, which StartNextStep stands
-// in for until then.
+// The story engine of the scene "Main". It fetches the story position, plays one screen once a
+// position reply has filled the row store (its row found, tokens replaced, its image collected,
+// the stage driven in a fixed order, the dialogue box refreshed, a secret-scene offer armed),
+// turns taps into story steps the server decides, applies each step's reply with its scene and
+// chapter transitions and pacing counters, keeps the story tokens and reloads the whole story.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "engine/Json.h"
 #include "framework/KorvMono.h"
 #include "story/HistoireDB.h"
+#include "story/Progression.h"
 
 class HistoireEngine : public KorvMono {
 public:
@@ -38,8 +38,10 @@ public:
     bool _secretSceneOnNext = false;
     bool _secretSceneImageUnlockedInSession = false;
     int32_t _secretSceneNumberOfNextCount = 0;
+    int32_t _secretSceneNumberOfNextBeforeRater = 100;
     bool _nextChapterInProgress = false;
     bool _nextSceneInProgress = false;
+    std::string ecranType = "dialogue";
     // Scene data: the camera that takes the shake message, the parent of the foreground layers.
     engine::Ref<engine::GameObject> MainCamera;
     engine::Ref<engine::GameObject> Foregrounds;
@@ -47,12 +49,26 @@ public:
     engine::Ref<engine::GameObject> FG2;
     engine::Ref<engine::GameObject> FG3;
     engine::Ref<engine::GameObject> FG4;
+    engine::Ref<engine::GameObject> PopupNewChapitre;
     // The only guard against overlapping story steps.
     bool nextInProgress = false;
+    bool _tutorialInProgress = false;
     bool _firstPhraseSession = true;
+    int32_t _totalNextCountForInterstitial = 0;
+    int32_t _interstitialAdsNextThreshold = 200;
+    engine::Event<> OnNewScreenEvent;
+    engine::Event<> OnNewSceneEvent;
     engine::Event<> OnReloadEvent;
 
+    static constexpr const char* InterstitialCountKey = "NextCountForInterstitial";
+    static constexpr const char* DontAskConnectKey = "DONT_ASK_CONNECT";
+    static constexpr float SceneTransitionSeconds = 2.5f;
+    static constexpr float ChapterFadeSeconds = 2;
+    static constexpr float SideStoryEndSeconds = 2;
+    static constexpr float InterstitialDelay = 0.5f;
+
     std::shared_ptr<HistoireDBRow> CurrentScreenDBRow() const { return _currentDBRow; }
+    const std::string& CurrentScreenType() const { return ecranType; }
 
     // Asks the server for the current position ("histoire_progress") and plays it.
     void LoadAndPlayScreen();
@@ -77,25 +93,40 @@ public:
     // Some character stays or enters on screen.
     static bool HasCharactersOnThisScreen(const std::shared_ptr<HistoireDBRow>& row);
 
-    // Tap entry points of the dialogue box.
+    // Tap entry points: each starts one story step on the shared routine host.
     void ClickOnPnjTexte();
+    void Next(std::shared_ptr<HistoireDBRow> row);
     void ClickOnChoix(int pid);
+    void ClickOnBestChoice();
+    void ClickOnWorstChoice();
     void ClickTimer(int32_t phraseId);
+    void ClickOnQTE(int32_t phraseId);
+    void ClickOnLongStory(int32_t phraseId);
     void SubmitInputPnjTexte();
 
+    // One step: the special next values handled here, any other sent as an energy spend. `next`
+    // is the value this step sends; the row on screen is never rewritten with it.
+    engine::Routine NextCoroutine(std::string next);
+    // Plays what the finished row asks for (`finishedNext`), then applies the position reply.
+    engine::Routine NextCallback(engine::Json reply, std::string finishedNext);
+    // Tells the server the current story's chapter is finished ("chapter_end"); the answer is
+    // not read.
+    void ChapterCompleted();
     // Applies a jump reply ("chapter_set") and shows its screen.
     void SetANewPhrase(engine::Json reply);
+    void TrackStepEventTrackingData(ProgressionValues position);
+    engine::Routine DisplayInterstitialAds();
+    void HideNewChapitre();
     // Fetches and shows the position of the now current story.
     void Reload();
 
     // What was asked so far.
     std::vector<engine::Json> _newPhrases;
     int _reloadCount = 0;
-    // The next values each step was asked with, until the next-step half sends them.
+    // The next value of every tap that reached the step routine.
     std::vector<std::string> _stepRequests;
     // The last screen routine found no row for its position.
     bool _screenRowMissing = false;
-    int _sceneTransitionHides = 0;
 
     void Awake() override;
     void OnDestroy() override;
@@ -105,10 +136,29 @@ private:
     void OnLoadAndPlayScreenReply(const engine::Json& reply);
     void OnLoadAndPlayScreenError();
     void OnGainImageDone(bool value);
-    void StartNextStep();
+    void StartNextStep(std::string next);
     void HideSceneTransition();
+    // Energy's side of a step.
+    std::string StepNext() { return _stepNext; }
+    void ClearStepInProgress();
+    void OnSpendAccepted(const engine::Json& reply);
+    // A step that ends without being applied puts back the position and row a choice replaced.
+    void EndStepUnapplied();
+    void OnReplayDeclined();
+    void OnReplayAccepted();
+    void OnDontAskConnect();
+    void OnContinueWithoutConnect();
+    std::optional<ProgressionValues> ChoicePosition(int pid, std::shared_ptr<HistoireDBRow>& chosen) const;
     engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
 
     bool _gainImageCalledBack = false;
     uint64_t _screenGeneration = 0;
+    // The value the step in flight sends.
+    std::string _stepNext;
+    // What a choice replaced, until its step is applied or ends unsent.
+    struct ChoiceUndo {
+        ProgressionValues position;
+        std::shared_ptr<HistoireDBRow> row;
+    };
+    std::optional<ChoiceUndo> _choiceUndo;
 };

@@ -8,6 +8,7 @@
 #include "engine/Json.h"
 #include "framework/IInitializable.h"
 #include "framework/KorvMono.h"
+#include "services/tracking/EnergySpentType.h"
 #include "services/tracking/TrackerType.h"
 
 // Event parameters: text keys to values, in the order the caller added them.
@@ -29,6 +30,12 @@ public:
     virtual void TrackCustomEvent(const std::string& eventName, const TrackingParameters& eventParameters,
                                   bool trackCurrentEnergy, bool trackCurrentProgress) {}
     virtual void TrackConsentPopupDisplay(bool fromSettingsMenu) {}
+    virtual void TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                               EnergySpentType energy) {}
+    virtual void TrackProgress(int levelID) {}
+    virtual void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {}
+    virtual void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {}
+    virtual void TrackTutorialCompleted() {}
 
     // Marks the tracker ready and raises OnInitializedEvent; later calls do nothing.
     void SetAsInitialized();

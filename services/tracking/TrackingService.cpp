@@ -91,3 +91,34 @@ void TrackingService::TrackConsentPopupDisplay(bool fromSettingsMenu) {
     for (const auto& ref : std::vector(_trackersList))
         if (Tracker* tracker = ref.get()) tracker->TrackConsentPopupDisplay(fromSettingsMenu);
 }
+
+// Every story report goes to each tracker of the list, in list order.
+template <class Call>
+static void ForEachTracker(const std::vector<engine::Ref<Tracker>>& list, Call call) {
+    for (const auto& ref : std::vector(list))
+        if (Tracker* tracker = ref.get()) call(*tracker);
+}
+
+void TrackingService::TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                                    EnergySpentType energy) {
+    ForEachTracker(_trackersList,
+                   [&](Tracker& t) { t.TrackProgress(story, season, chapter, scene, phrase, energy); });
+}
+
+void TrackingService::TrackProgress(int levelID) {
+    ForEachTracker(_trackersList, [&](Tracker& t) { t.TrackProgress(levelID); });
+}
+
+void TrackingService::TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {
+    ForEachTracker(_trackersList,
+                   [&](Tracker& t) { t.TrackProgressChoice(season, chapter, scene, phrase, choice); });
+}
+
+void TrackingService::TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {
+    ForEachTracker(_trackersList,
+                   [&](Tracker& t) { t.TrackSecretSceneOpen(season, chapter, scene, phrase); });
+}
+
+void TrackingService::TrackTutorialCompleted() {
+    ForEachTracker(_trackersList, [](Tracker& t) { t.TrackTutorialCompleted(); });
+}

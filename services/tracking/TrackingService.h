@@ -32,6 +32,11 @@ public:
     void TrackCustomEvent(const std::string& eventName, const TrackingParameters& eventParameters,
                           bool trackCurrentEnergy, bool trackCurrentProgress);
     void TrackConsentPopupDisplay(bool fromSettingsMenu);
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase, EnergySpentType energy);
+    void TrackProgress(int levelID);
+    void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice);
+    void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase);
+    void TrackTutorialCompleted();
 
     void Awake() override;
 

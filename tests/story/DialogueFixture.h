@@ -7,6 +7,7 @@
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "framework/Config.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/StoryScene.h"
 #include "stage/SpriteController.h"
@@ -26,6 +27,8 @@ protected:
         RuntimeMissingAssetsStacktrace::ResetForTests();
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
+            // Connected, with no energy service: a tap that reaches the spend goes no further.
+            engine::GameObject::Create("Config")->AddComponent<Config>()->Connected = true;
             scenes::BuildStoryScene(scene);
         });
         engine::SceneManager::LoadSceneImmediate("Main");

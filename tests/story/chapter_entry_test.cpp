@@ -63,8 +63,9 @@ protected:
         ConfigSettings* holder = ConfigSettings::Instance();
         ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
 
-        // Season 1: COMPLETED, COMPLETED, IN_PROGRESS; season 2: AVAILABLE, LOCKED.
-        progression = Build(Json{{"s0", {{"sl", {3, 2}}, {"pg", {{100, 100, 50}, {0, -1}}}}}});
+        progression = Build(Statuses());
+        // The story is already on screen: an applied jump is not the scene's first screen.
+        HistoireEngine::Instance->_firstPhraseSession = false;
         chaptersScreen = engine::GameObject::FindObjectOfType<KorvUI>();
         for (KorvUI* screen : engine::GameObject::FindObjectsOfType<KorvUI>(true))
             if (screen->gameObject()->name() == Chapter::ChaptersScreenName) chaptersScreen = screen;
@@ -75,6 +76,9 @@ protected:
         server->Stop();
         StoryFixture::TearDown();
     }
+
+    // Season 1: COMPLETED, COMPLETED, IN_PROGRESS; season 2: AVAILABLE, LOCKED.
+    static Json Statuses() { return Json{{"s0", {{"sl", {3, 2}}, {"pg", {{100, 100, 50}, {0, -1}}}}}}; }
 
     std::vector<std::vector<gameserver::Field>> Jumps() {
         std::lock_guard lock(mutex);
@@ -140,6 +144,7 @@ TEST_F(ChapterEntry, EachStatusAsksItsQuestionAndEachAnswerDoesItsPart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ClearJumps();
+        progression = Build(Statuses());  // an applied jump changes the statuses
         if (c.jump)
             chaptersScreen->Show();
         else

@@ -151,9 +151,10 @@ TEST_F(DialogueFixture, ChoiceShowsTwoLabelsAndTheChosenRowBecomesCurrent) {
     EXPECT_FALSE(dialogue->_choiceDialogue->_timerRunning) << "a plain choice has no countdown";
 
     dialogue->_choiceDialogue->UI_ClickOnChoice2();
-    EXPECT_EQ(Progression::Instance()->ProgressionValues().phraseId, 2);
-    EXPECT_EQ(story->_currentDBRow->_PHRASE, 2);
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"7"});
+    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"7"}) << "the second option's next";
+    // Unsent (no energy service here): the choice screen's position and row come back.
+    EXPECT_EQ(Progression::Instance()->ProgressionValues().phraseId, 1);
+    EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
 }
 
 TEST_F(DialogueFixture, ChoiceLabelsShowInfluenceInTestBuilds) {
@@ -187,7 +188,7 @@ TEST_F(DialogueFixture, TimedChoiceBeatsPulsesAndSendsItsPhraseOnceWhenTimeRunsO
     EXPECT_TRUE(story->_stepRequests.empty());
     Engine::StepSeconds(4.0, kTick);
     EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"57"});
-    EXPECT_EQ(story->_currentDBRow->_NEXT, "57");
+    EXPECT_EQ(story->_currentDBRow->_NEXT, "2") << "the timeout goes with the step, not onto the row";
     Engine::StepSeconds(1.0, kTick);
     EXPECT_EQ(story->_stepRequests.size(), 1u);
 }

@@ -1,0 +1,123 @@
+// Story steps against the local game server: the first chapter of the sample story read through
+// the client's own tap entry points, each step spent and applied, until the server stands in the
+// second chapter.
+#include <gtest/gtest.h>
+
+#include "../player/PlayerFixture.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "player/Energie.h"
+#include "scenes/GlobalPopups.h"
+#include "scenes/StoryScene.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/UI_Dialogue.h"
+#include "story/UI_NewChapter.h"
+#include "tools/gameserver/GameServer.h"
+
+using State = KorvUI::DisplayStateAttribute;
+
+class StoryStep : public testsupport::PlayerTest {
+protected:
+    std::unique_ptr<gameserver::GameServer> server;
+    std::string saveId;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Progression::_currentStory = 0;
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Config")->AddComponent<Config>();
+            engine::GameObject::Create("Energie")->AddComponent<Energie>();
+            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+            scenes::BuildStoryScene(scene);
+        });
+        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
+            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
+        ASSERT_TRUE(server->Start()) << server->Error();
+        settings->host = server->BaseUrl();
+        saveId = server->Saves().Issue();
+        SavesManager::Instance()->SetId(saveId);
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        story = HistoireEngine::Instance.get();
+        dialogue = UI_Dialogue::Instance();
+        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+        story->OnNewSceneEvent += engine::Delegate<void()>([this] { ++newScenes; });
+        story->OnNewScreenEvent += engine::Delegate<void()>([this] { ++newScreens; });
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        server->Stop();
+        PlayerTest::TearDown();
+    }
+    int Spends() const {
+        int n = 0;
+        for (const auto& r : server->Requests()) n += r.action == "histoire_spendenergie";
+        return n;
+    }
+    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
+    // Waits until the step's reply is applied and the screen of `key` is up.
+    void Arrive(const std::string& key) {
+        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
+    }
+    // A dialogue-box tap: the first completes the typewriter, the next steps on.
+    void Tap(const std::string& then) {
+        int before = Spends();
+        for (int i = 0; i < 3 && Spends() == before; ++i) {
+            dialogue->UI_ClickOnDialogue();
+            StepUntil([&] { return Spends() > before; }, 200);
+        }
+        ASSERT_EQ(Spends(), before + 1) << "one spend per step, at " << Key();
+        Arrive(then);
+    }
+
+    HistoireEngine* story = nullptr;
+    UI_Dialogue* dialogue = nullptr;
+    int newScenes = 0;
+    int newScreens = 0;
+};
+
+TEST_F(StoryStep, TheFirstChapterIsReadToItsEndAndTheServerStandsInTheNextOne) {
+    ASSERT_EQ(Key(), "PHRASE_1_1_1");
+    Tap("PHRASE_1_1_2");
+    Tap("PHRASE_1_1_3");
+
+    dialogue->_inputUI->_inputPro->set_text("Ilse");
+    story->SubmitInputPnjTexte();
+    Arrive("PHRASE_1_1_4");
+    EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
+    EXPECT_EQ(story->CurrentScreenDBRow()->_PNJ, "Ilse") << "the token fills the next row";
+
+    Tap("PHRASE_1_1_5");
+    EXPECT_EQ(newScenes, 0);
+    Tap("PHRASE_1_2_1");  // "-1": the scene transition, then the next scene
+    EXPECT_EQ(newScenes, 1);
+
+    int before = Spends();
+    dialogue->_choiceDialogue->UI_ClickOnChoice2();
+    dialogue->_choiceDialogue->UI_ClickOnChoice1();  // while the first is in flight: ignored
+    Arrive("PHRASE_1_2_4");
+    EXPECT_EQ(Spends(), before + 1);
+    Tap("PHRASE_1_2_5");
+
+    // "-2": fade, then the new-chapter card; the next chapter waits for the card.
+    before = Spends();
+    dialogue->UI_ClickOnDialogue();
+    dialogue->UI_ClickOnDialogue();
+    UI_NewChapter* card = UI_NewChapter::Instance();
+    ASSERT_TRUE(StepUntil([&] { return card->DisplayState() == State::SHOWN; }));
+    EXPECT_EQ(card->_chapterAbsoluteId, 2);
+    EXPECT_EQ(Key(), "PHRASE_1_2_5") << "the card comes first";
+    card->Hide();
+    Arrive("PHRASE_2_1_1");
+    EXPECT_EQ(Spends(), before + 1);
+    EXPECT_EQ(newScenes, 2);
+    EXPECT_EQ(newScreens, 8);
+
+    gameserver::SaveState save = server->Saves().Get(saveId);
+    EXPECT_EQ(save.position, (gameserver::StoryPosition{2, 1, 1}));
+    EXPECT_EQ(Progression::Instance()->ProgressionValues(), (ProgressionValues{2, 1, 1, 0}));
+    EXPECT_EQ(Progression::Instance()->GetChapter(1)->ProgressionStatus(),
+              Chapter::ProgressionType::COMPLETED);
+}
