@@ -223,8 +223,14 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 }
 
 bool TerminalPresenter::AcceptsInput() {
-    for (const auto& view : Collect())
-        if (!view.buttons.empty() || view.input || (view.story && view.tap)) return true;
+    // A story step in flight ignores taps on the dialogue box: a line typed ahead waits for
+    // the next screen. Popups shown meanwhile (a new-chapter card) still take it.
+    HistoireEngine* story = HistoireEngine::Instance.get();
+    bool stepping = story && story->nextInProgress;
+    for (const auto& view : Collect()) {
+        bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
+        if (takes && !(view.story && stepping)) return true;
+    }
     return false;
 }
 
@@ -332,16 +338,16 @@ void TerminalPresenter::PresentStory(const ScreenView& view) {
         _out << stage << '\n';
         s.stage = stage;
     }
-    bool restart = view.speaker != s.speaker || view.text.compare(0, s.text.size(), s.text) != 0 ||
-                   (view.text.empty() && !s.text.empty());
+    // The speaker box and the text change a frame apart on a tap: a speaker change alone is
+    // kept for the next text, so an old line is never printed again under the new name.
+    bool restart = view.text.compare(0, s.text.size(), s.text) != 0 || (view.text.empty() && !s.text.empty());
     if (restart) {
         closeLine();
-        s.speaker = view.speaker;
         s.text.clear();
-        if (view.text.empty() && !view.speaker.empty()) _out << view.speaker << ":\n";
     }
+    if (s.text.empty()) s.speaker = view.speaker;
     if (view.text.size() > s.text.size()) {
-        if (s.text.empty() && !view.speaker.empty()) _out << view.speaker << ": ";
+        if (s.text.empty() && !s.speaker.empty()) _out << s.speaker << ": ";
         _out << view.text.substr(s.text.size());
         s.text = view.text;
         s.lineOpen = true;
@@ -375,7 +381,14 @@ void TerminalPresenter::Present() {
         }
         Printed p{view.name, view.Render()};
         auto it = _printed.find(view.id);
-        if (it == _printed.end() || it->second.block != p.block) _out << p.block;
+        if (it == _printed.end() || it->second.block != p.block) {
+            // A screen opening mid-line starts on its own line; the story line goes on after it.
+            if (_story && _story->lineOpen) {
+                _out << '\n';
+                _story->lineOpen = false;
+            }
+            _out << p.block;
+        }
         now.emplace(view.id, std::move(p));
     }
     if (!storyShown && _story) {
