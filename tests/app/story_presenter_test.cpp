@@ -5,6 +5,7 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "ui/toolkit/UI_Alert.h"
 
 using quendal::TerminalPresenter;
 
@@ -59,4 +60,28 @@ TEST_F(StoryPresenter, InputPromptTakesATypedLine) {
     EXPECT_NE(Frame().find("(type a line to answer: )"), std::string::npos);
     Input("Bob");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
+}
+
+TEST_F(StoryPresenter, TypedAheadLinesWaitWhileAStepIsInFlightButPopupsStillTakeThem) {
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    Frame();
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput()) << "the dialogue box takes a tap";
+    story->nextInProgress = true;
+    EXPECT_FALSE(TerminalPresenter::AcceptsInput()) << "a tap now would be ignored, so the line waits";
+    UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
+    Frame();
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput()) << "a popup shown meanwhile takes it";
+    story->nextInProgress = false;
+}
+
+TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
+    Play(1, {{"pnj", ""}, {"text", "Bells."}});
+    Frame();
+    Input("");  // completes the text
+    std::string shown = Frame();
+    story->_currentDBRow->_PNJ = "Maren";
+    UI_Dialogue::Instance()->_speakerUI->_label->text = "Maren";
+    UI_Dialogue::Instance()->_speakerUI->Show();
+    std::string next = Frame();
+    EXPECT_EQ(next.find("Bells."), std::string::npos) << next;
 }
