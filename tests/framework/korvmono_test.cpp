@@ -107,3 +107,19 @@ TEST_F(Framework, UniverseTableIsAnExactMatch) {
     EXPECT_EQ(KorvMono::GetAppNamesFromUniverse("QuendalUniverse"), std::vector<std::string>{"Quendal"});
     EXPECT_TRUE(KorvMono::GetAppNamesFromUniverse("Nowhere").empty());
 }
+
+TEST_F(Framework, RoutineOnAHostMadeOutsideAFrameResumesOnTime) {
+    struct Waiter : Behaviour {
+        bool done = false;
+        Routine Wait() {
+            co_await WaitForSeconds{0.5f};
+            done = true;
+        }
+    };
+    auto* waiter = GameObject::Create("waiter")->AddComponent<Waiter>();
+    KorvCoroutine::Start(waiter->Wait());
+    Engine::StepSeconds(0.45);
+    EXPECT_FALSE(waiter->done);
+    Engine::StepSeconds(0.1);
+    EXPECT_TRUE(waiter->done);
+}
