@@ -211,3 +211,13 @@ TEST(SampleStoryTest, HasEveryKindOfScreenAndConsistentPositions) {
     EXPECT_TRUE(story.After({2, 1, 2}, "4")) << "the timeout branch";
     EXPECT_EQ(timed["phrase2"], "3");
 }
+
+TEST_F(SessionActionsTest, GainedImagesAreKeptWithTheSaveAndListedOnce) {
+    std::string id = server->Saves().Issue();
+    EXPECT_EQ(Call("imagegain_get", {{"id", id}}).value("image", "?"), "") << "none gained yet";
+    Call("imagegain_unlock", {{"id", id}, {"image", "pearl"}});
+    Call("imagegain_unlock", {{"id", id}, {"image", "pearl"}});
+    Call("imagegain_unlock", {{"id", id}, {"image", "gain_harbour_dawn"}});
+    EXPECT_EQ(Call("imagegain_get", {{"id", id}}).value("image", ""), "gain_harbour_dawn,pearl");
+    EXPECT_EQ(server->Saves().Get(id).images.size(), 2u) << "the save keeps them, so a restart keeps them";
+}

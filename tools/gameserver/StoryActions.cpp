@@ -9,11 +9,6 @@
 namespace gameserver {
 
 namespace {
-// Actions run one at a time, so this needs no lock of its own.
-struct GainedImages {
-    std::map<std::string, std::set<std::string>> bySave;
-};
-
 engine::Json NoSave() {
     engine::Json reply = engine::Json::object();
     reply["ok"] = "0";
@@ -36,7 +31,7 @@ engine::Json Progress(SaveStore& saves, const StorySource& story, const ActionRe
     return reply;
 }
 
-engine::Json ImageUnlock(GainedImages& gained, const ActionRequest& request) {
+engine::Json ImageUnlock(SaveStore& saves, const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return NoSave();
     engine::Json reply = engine::Json::object();
@@ -45,19 +40,30 @@ engine::Json ImageUnlock(GainedImages& gained, const ActionRequest& request) {
         reply["ok"] = "0";
         return reply;
     }
-    gained.bySave[id].insert(image);
+    saves.GainImage(id, image);
     reply["ok"] = "1";
+    return reply;
+}
+
+// The save's gained images, in the stored form: names separated by ",".
+engine::Json ImageGet(SaveStore& saves, const ActionRequest& request) {
+    std::string id = request.Value("id");
+    if (id.empty()) return NoSave();
+    std::string list;
+    for (const auto& image : saves.Get(id).images) list += (list.empty() ? "" : ",") + image;
+    engine::Json reply = engine::Json::object();
+    reply["ok"] = "1";
+    reply["image"] = list;
     return reply;
 }
 }  // namespace
 
 void AddStoryActions(GameServer& server, std::shared_ptr<SaveStore> saves,
                      std::shared_ptr<const StorySource> story) {
-    auto gained = std::make_shared<GainedImages>();
     server.AddAction("histoire_progress",
                      [saves, story](const ActionRequest& r) { return Progress(*saves, *story, r); });
-    server.AddAction("imagegain_unlock",
-                     [gained](const ActionRequest& r) { return ImageUnlock(*gained, r); });
+    server.AddAction("imagegain_unlock", [saves](const ActionRequest& r) { return ImageUnlock(*saves, r); });
+    server.AddAction("imagegain_get", [saves](const ActionRequest& r) { return ImageGet(*saves, r); });
 }
 
 }  // namespace gameserver

@@ -2,6 +2,7 @@
 // The actions of the story screen:
 // - "histoire_progress": the position reply of the save's current position, with its energy.
 // - "imagegain_unlock": records "image" as gained by the save, once however often it is asked.
+// - "imagegain_get": the save's gained images as "image", names separated by ",".
 #include <memory>
 
 #include "tools/gameserver/SaveStore.h"
