@@ -57,7 +57,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
                              options.contentDir);
 
-    TerminalPresenter presenter(out);
+    TerminalPresenter presenter(out, true, options.log);
     LineReader reader(in);
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);

@@ -155,9 +155,10 @@ int SortingOrder(engine::GameObject* root) {
 }
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog) : _out(out), _showLog(showLog) {
+TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showInfo)
+    : _out(out), _showLog(showLog), _showInfo(showInfo) {
     engine::Debug::SetSink([this](engine::LogLevel level, std::string_view text) {
-        if (!_showLog) return;
+        if (!_showLog || (!_showInfo && level == engine::LogLevel::Info)) return;
         const char* prefix = level == engine::LogLevel::Error     ? "[error] "
                              : level == engine::LogLevel::Warning ? "[warning] "
                                                                   : "[log] ";

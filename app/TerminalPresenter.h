@@ -63,7 +63,8 @@ public:
         bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
     };
 
-    explicit TerminalPresenter(std::ostream& out, bool showLog = true);
+    // showLog false hides every log line; showInfo false hides the information lines only.
+    explicit TerminalPresenter(std::ostream& out, bool showLog = true, bool showInfo = true);
     ~TerminalPresenter();
 
     static Command Parse(const std::string& line);
@@ -99,6 +100,7 @@ private:
     void PresentStory(const ScreenView& view);
     std::ostream& _out;
     bool _showLog;
+    bool _showInfo;
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
 };

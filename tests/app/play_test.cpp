@@ -20,6 +20,7 @@ Run Play(const std::string& input, const std::string& content, const std::string
     std::istringstream in(input);
     std::ostringstream out;
     quendal::PlayOptions options{data, content, frames};
+    options.log = true;
     int code = quendal::Play(options, in, out);
     engine::Engine::Reset();
     return {code, out.str()};
@@ -80,6 +81,7 @@ TEST(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
         std::istringstream in("q\n");
         std::ostringstream out;
         quendal::PlayOptions options{data.Path().string(), Content(), -1, lang};
+        options.log = true;
         int code = quendal::Play(options, in, out);
         engine::Engine::Reset();
         return ::Run{code, out.str()};
@@ -95,4 +97,15 @@ TEST(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
     auto bad = run("xx");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.out.find("unknown language xx"), std::string::npos);
+}
+
+TEST(Play, InformationLogLinesShowOnlyWithTheLogOption) {
+    testsupport::TempDir data;
+    std::istringstream in("q\n");
+    std::ostringstream out;
+    quendal::PlayOptions options{data.Path().string(), Content(), -1};
+    EXPECT_EQ(quendal::Play(options, in, out), 0);
+    engine::Engine::Reset();
+    EXPECT_EQ(out.str().find("[log]"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Quendal - Play"), std::string::npos) << out.str();
 }

@@ -125,6 +125,7 @@ Run Play(const std::string& input, const std::string& data) {
     std::istringstream in(input);
     std::ostringstream out;
     quendal::PlayOptions options{data, std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+    options.log = true;
     int code = quendal::Play(options, in, out);
     engine::Engine::Reset();
     return {code, out.str()};
