@@ -412,6 +412,30 @@ private:
     Setter _pending = nullptr;
 };
 
+
+// One image slot of a row: empty when the slot names no image.
+template <class Slot, size_t N>
+std::vector<SceneryParameters> SlotList(const R& row, const std::array<Slot, N>& slots) {
+    std::vector<SceneryParameters> list;
+    list.reserve(N);
+    for (size_t i = 0; i < N; ++i) {
+        const Slot& slot = slots[i];
+        if ((row.*slot.img).empty()) {
+            list.push_back(SceneryParameters::Empty);
+            continue;
+        }
+        SceneryParameters p;
+        p.id = static_cast<int32_t>(i + 1);
+        p.name = Lower(row.*slot.img);
+        p.x = row.*slot.x;
+        p.y = row.*slot.y;
+        p.fadeExpression = row.*slot.fade;
+        p.translateExpression = row.*slot.translation;
+        if constexpr (requires { slot.zoom; }) p.zoomExpression = row.*slot.zoom;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
 }  // namespace
 
 std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseRows(std::string_view text,
@@ -488,46 +512,11 @@ std::optional<HistoireDBRow::TimerRecord> HistoireDBRow::GetTimerRecord() const 
 }
 
 std::vector<SceneryParameters> HistoireDBRow::GetCharactersParameters() const {
-    std::vector<SceneryParameters> list;
-    list.reserve(kCharacterSlots.size());
-    for (size_t i = 0; i < kCharacterSlots.size(); ++i) {
-        const CharacterSlot& slot = kCharacterSlots[i];
-        if ((this->*slot.img).empty()) {
-            list.push_back(SceneryParameters::Empty);
-            continue;
-        }
-        SceneryParameters p;
-        p.id = static_cast<int32_t>(i + 1);
-        p.name = Lower(this->*slot.img);
-        p.x = this->*slot.x;
-        p.y = this->*slot.y;
-        p.fadeExpression = this->*slot.fade;
-        p.translateExpression = this->*slot.translation;
-        list.push_back(std::move(p));
-    }
-    return list;
+    return SlotList(*this, kCharacterSlots);
 }
 
 std::vector<SceneryParameters> HistoireDBRow::GetBackgroundsParameters() const {
-    std::vector<SceneryParameters> list;
-    list.reserve(kBackgroundSlots.size());
-    for (size_t i = 0; i < kBackgroundSlots.size(); ++i) {
-        const BackgroundSlot& slot = kBackgroundSlots[i];
-        if ((this->*slot.img).empty()) {
-            list.push_back(SceneryParameters::Empty);
-            continue;
-        }
-        SceneryParameters p;
-        p.id = static_cast<int32_t>(i + 1);
-        p.name = Lower(this->*slot.img);
-        p.x = this->*slot.x;
-        p.y = this->*slot.y;
-        p.fadeExpression = this->*slot.fade;
-        p.translateExpression = this->*slot.translation;
-        p.zoomExpression = this->*slot.zoom;
-        list.push_back(std::move(p));
-    }
-    return list;
+    return SlotList(*this, kBackgroundSlots);
 }
 
 std::vector<SceneryParameters> HistoireDBRow::GetSoundsParameters() const {
