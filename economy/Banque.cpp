@@ -1,12 +1,53 @@
 #include "economy/Banque.h"
 
+#include <charconv>
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Messenger.h"
+#include "engine/Routine.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/i18n.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "framework/MyPlayerPrefs.h"
+#include "economy/UI_Shop.h"
 #include "server/GetWWWCrypt.h"
+#include "services/tracking/TrackingService.h"
+
+using platform::Store;
 
 engine::Ref<Banque> Banque::Instance;
+
+namespace {
+constexpr float RetryDelay = 0.5f;
+constexpr const char* RetryInitName = "RetryInitIAP";
+constexpr const char* RetryFetchName = "RetryFetchExtraIAP";
+
+void Log(const Banque& bank, const std::string& text) {
+    engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(bank), text));
+}
+void LogError(const Banque& bank, const std::string& text) {
+    engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(bank), text));
+}
+
+// The price as the analytics want it: the decimal written and read back in the invariant form.
+double InvariantAmount(double price, bool& ok) {
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, price);
+    double value = 0;
+    auto read = std::from_chars(buffer, written.ptr, value);
+    ok = written.ec == std::errc() && read.ec == std::errc();
+    return ok ? value : 0;
+}
+}  // namespace
+
+const std::vector<std::string>& Banque::FixedProductKeys() {
+    static const std::vector<std::string> keys{"inapp1", "inapp2",    "inapp3", "inapp4",      "inapp5",
+                                               "inapp6", "inapp7", "earlybird", "secret2", "stories_pack"};
+    return keys;
+}
 
 void Banque::Awake() {
     KorvMono::Awake();
@@ -15,6 +56,122 @@ void Banque::Awake() {
         return;
     }
     Instance = this;
+    PaliersNumbers.fill(0);
+    palierNumberEarlyBird = 0;
+    _notificationsHandler = std::make_shared<::NotificationsHandler>();
+    auto settings = ConfigSettings::Settings();
+    if (settings && settings->iapPromo) _notificationsHandler->AddNotification(std::make_shared<Notification>("iapPromo"));
+}
+
+void Banque::Start() {
+    KorvMono::Start();
+    if (Instance.get() == this) InitIAP();
+}
+
+void Banque::Update() {
+    // The store stand-in answers on the main thread, once a frame.
+    if (Instance.get() == this) Store::Poll();
+}
+
+void Banque::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+    KorvMono::OnDestroy();
+}
+
+bool Banque::IsInitialised() { return Instance && Instance->Initialised; }
+
+void Banque::InitIAP() {
+    std::vector<std::string> ids;
+    for (const auto& key : FixedProductKeys()) ids.push_back(Config::inAppRoot() + key);
+    engine::Ref<Banque> self(this);
+    Store::Listener listener;
+    listener.onInitialized = [self] {
+        if (self) self->OnInitialized();
+    };
+    listener.onInitializeFailed = [self](Store::InitializationFailureReason reason) {
+        if (self) self->OnInitializeFailed(reason);
+    };
+    listener.processPurchase = [self](const Store::Product& product) {
+        if (self) self->ProcessPurchase(product);
+    };
+    listener.onPurchaseFailed = [self](const Store::Product& product, Store::PurchaseFailureReason reason) {
+        if (self) self->OnPurchaseFailed(product, reason);
+    };
+    Store::Initialize(std::move(ids), std::move(listener));
+}
+
+void Banque::OnInitialized() {
+    Initialised = true;
+    Log(*this, "OnInitialized: PASS");
+}
+
+void Banque::OnInitializeFailed(Store::InitializationFailureReason reason) {
+    Log(*this, std::string("OnInitializeFailed InitializationFailureReason:") + Store::Name(reason));
+    StopCoroutine(RetryInitName);
+    StartCoroutine(RetryInitName, RetryInitIAP());
+}
+
+engine::Routine Banque::RetryInitIAP() {
+    co_await engine::WaitForSeconds{RetryDelay};
+    InitIAP();
+}
+
+void Banque::AddExtraIAP(const std::string& name, Callback callback) {
+    if (Initialised && Store::Find(Config::inAppRoot() + name)) {
+        if (callback) callback();
+        return;
+    }
+    auto& list = extraIAPs[name];
+    if (callback) list.push_back(std::move(callback));
+    if (!currentFetching) RestartFetching();
+}
+
+void Banque::RestartFetching() {
+    StopCoroutine(RetryFetchName);
+    StartCoroutine(RetryFetchName, RetryFetchExtraIAP());
+}
+
+engine::Routine Banque::RetryFetchExtraIAP() {
+    co_await engine::WaitForSeconds{RetryDelay};
+    FetchExtraIAPs();
+}
+
+void Banque::FetchExtraIAPs() {
+    if (!Initialised) {
+        RestartFetching();
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const auto& [name, callbacks] : extraIAPs) ids.push_back(Config::inAppRoot() + name);
+    currentFetching = std::move(extraIAPs);
+    extraIAPs = {};
+    engine::Ref<Banque> self(this);
+    Store::FetchAdditionalProducts(
+        std::move(ids), [self] { if (self) self->OnFetchSuccess(); },
+        [self](Store::InitializationFailureReason reason) { if (self) self->OnFetchFailed(reason); });
+}
+
+void Banque::OnFetchSuccess() {
+    if (currentFetching) {
+        auto fetched = std::move(*currentFetching);
+        currentFetching.reset();
+        for (auto& [name, callbacks] : fetched)
+            for (auto& callback : callbacks)
+                if (callback) callback();
+    }
+    if (!extraIAPs.empty()) RestartFetching();
+}
+
+void Banque::OnFetchFailed(Store::InitializationFailureReason reason) {
+    Log(*this, std::string("OnFetchFailed InitializationFailureReason:") + Store::Name(reason));
+    IAPQueue failed = currentFetching ? std::move(*currentFetching) : IAPQueue{};
+    currentFetching.reset();
+    for (auto& [name, callbacks] : failed)
+        for (auto& callback : callbacks) {
+            auto& list = extraIAPs[name];
+            if (callback) list.push_back(std::move(callback));
+        }
+    RestartFetching();
 }
 
 void Banque::CallbackGetBanquePaliers(const engine::Json& reply) {
@@ -39,4 +196,95 @@ void Banque::CallbackGetBanquePaliers(const engine::Json& reply) {
         PaliersNumbers[i] = *value;
     }
     PaliersInitialized = true;
+}
+
+std::string Banque::GetLocalizedPriceStatic(const std::string& purchasableId) {
+    if (!Instance) {
+        engine::Debug::LogError("GetLocalizedPriceStatic INSTANCE NULL");
+        return {};
+    }
+    return Instance->GetLocalizedPrice(purchasableId);
+}
+
+std::string Banque::GetLocalizedPrice(const std::string& purchasableId) const {
+    if (!Initialised) {
+        LogError(*this, "GetLocalizedPriceStatic NOT INITIALIZED");
+        return {};
+    }
+    const Store::Product* product = Store::Find(purchasableId);
+    if (!product) {
+        LogError(*this, "GetLocalizedPriceStatic NOT FOUND " + purchasableId);
+        return {};
+    }
+    return product->localizedPriceString;
+}
+
+double Banque::GetPriceWithoutCurrencyStatic(const std::string& purchasableId) {
+    return Instance ? Instance->GetPriceWithoutCurrency(purchasableId) : 0;
+}
+
+double Banque::GetPriceWithoutCurrency(const std::string& purchasableId) const {
+    if (!Initialised) return 0;
+    const Store::Product* product = Store::Find(purchasableId);
+    return product ? product->localizedPrice : 0;
+}
+
+void Banque::PurchaseStatic(const std::string& purchasableId, int32_t storyToBuy) {
+    if (Instance) Instance->Purchase(purchasableId, storyToBuy);
+}
+
+void Banque::Purchase(const std::string& purchasableId, int32_t story) {
+    sideStoryToBuy = story;
+    Log(*this, "Banque.cs Purchase " + purchasableId);
+    if (!Initialised) {
+        Log(*this, "BuyProductID FAIL. Not initialized.");
+        return;
+    }
+    const Store::Product* product = Store::Find(purchasableId);
+    if (!product || !product->availableToPurchase) {
+        Log(*this, "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+        return;
+    }
+    Log(*this, "Purchasing product asychronously: '" + product->id + "'");
+    Store::InitiatePurchase(product->id);
+}
+
+void Banque::ProcessPurchase(const Store::Product& product) {
+    Log(*this, "Banque - Purchase OK: " + product.id);
+    Log(*this, "Banque - " + product.localizedTitle + " has now been purchased.");
+    CompletePurchase(product, sideStoryToBuy);
+}
+
+void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
+    bool ok = false;
+    double amount = InvariantAmount(product.localizedPrice, ok);
+    if (!ok) LogError(*this, "Unable to parse amount");
+    TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode, product.transactionID,
+                                               product.localizedDescription);
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 1);
+    engine::Messenger::Broadcast<std::string, int32_t>(PURCHASE_COMPLETE, product.id, story);
+}
+
+void Banque::OnPurchaseFailed(const Store::Product& product, Store::PurchaseFailureReason reason) {
+    if (reason != Store::PurchaseFailureReason::UserCancelled) {
+        if (UI_Shop* shop = UI_Shop::Instance.get())
+            shop->OpenReponse(i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR) + "\n" + Store::Name(reason),
+                              i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR_RESP));
+    }
+    Log(*this, "OnPurchaseFailed: FAIL. Product: '" + product.storeSpecificId +
+                   "', PurchaseFailureReason: " + Store::Name(reason));
+}
+
+void Banque::PlayNotifications() { _notificationsHandler->ClearNotifications(); }
+
+void Banque::RestoreStatic() {
+    if (Instance) Instance->Restore();
+}
+
+void Banque::Restore() {
+    if (!Initialised) {
+        Log(*this, "RestorePurchases FAIL. Not initialized.");
+        return;
+    }
+    Log(*this, "RestorePurchases FAIL. Not supported on this platform. Current = LinuxPlayer");
 }

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/Messenger.h"
+
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -37,6 +39,7 @@ void Engine::Reset() {
     CurrentClock() = std::make_unique<ManualClock>();
     Time::Reset(CurrentClock()->Now());
     Input::Reset();
+    Messenger::Reset();
 }
 
 void Engine::UseClock(std::unique_ptr<Clock> clock) {

@@ -1,5 +1,7 @@
 #include "engine/Scene.h"
 
+#include "engine/Messenger.h"
+
 #include <algorithm>
 #include <map>
 
@@ -123,6 +125,8 @@ void SceneManager::ApplyPendingLoad() {
         old->Unload();
         s.unloading.push_back(std::move(old));
     }
+    // Broadcast listeners do not survive a scene load; the new scene's objects subscribe anew.
+    Messenger::Reset();
     s.building = true;
     if (it != s.builders.end()) it->second(*s.active);
     s.building = false;

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "economy/Banque.h"
 #include "player/Energie.h"
 #include "player/Joueur.h"
 #include "scenes/GlobalPopups.h"
@@ -41,10 +42,11 @@ void BuildHome(engine::Scene& scene) {
     BuildHomeStartUp(scene);
     BuildProfileScreens(scene);
 }
-// The session objects: run-time switches, the energy cache and the player session, which
-// connects once the scene has started.
+// The session objects: run-time switches, the shop model, the energy cache and the player
+// session, which connects once the scene has started.
 void BuildSession() {
     engine::GameObject::Create("Config")->AddComponent<Config>();
+    engine::GameObject::Create("Banque")->AddComponent<Banque>();
     engine::GameObject::Create("Energie")->AddComponent<Energie>();
     engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
 }

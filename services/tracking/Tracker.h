@@ -36,6 +36,8 @@ public:
     virtual void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {}
     virtual void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {}
     virtual void TrackTutorialCompleted() {}
+    virtual void TrackPurchase(const std::string& productId, double amount, const std::string& currency,
+                               const std::string& transactionId, const std::string& description) {}
 
     // Marks the tracker ready and raises OnInitializedEvent; later calls do nothing.
     void SetAsInitialized();

@@ -122,3 +122,9 @@ void TrackingService::TrackSecretSceneOpen(int season, int chapter, int scene, i
 void TrackingService::TrackTutorialCompleted() {
     ForEachTracker(_trackersList, [](Tracker& t) { t.TrackTutorialCompleted(); });
 }
+
+void TrackingService::TrackPurchase(const std::string& productId, double amount, const std::string& currency,
+                                    const std::string& transactionId, const std::string& description) {
+    ForEachTracker(_trackersList,
+                   [&](Tracker& t) { t.TrackPurchase(productId, amount, currency, transactionId, description); });
+}

@@ -37,6 +37,8 @@ public:
     void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice);
     void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase);
     void TrackTutorialCompleted();
+    void TrackPurchase(const std::string& productId, double amount, const std::string& currency,
+                       const std::string& transactionId, const std::string& description);
 
     void Awake() override;
 

@@ -11,6 +11,7 @@
 #include "framework/ConfigSettings.h"
 #include "framework/KorvLocalization.h"
 #include "framework/i18n.h"
+#include "platform/store/Store.h"
 #include "player/SavesManager.h"
 
 namespace testsupport {
@@ -27,6 +28,7 @@ void ResetRunState() {
     Config::outOfDatePopupAlreadyDisplayed = false;
     ConfigSettings::OnInitEvent.Clear();
     SavesManager::ResetForTests();
+    platform::Store::ResetForTests();
 }
 }  // namespace
 

@@ -1,0 +1,121 @@
+// The shop model against the store stand-in: start-up with retry, extra products queued and
+// fetched, prices, purchases announced by the broadcast, failures and the answer panel.
+#include <gtest/gtest.h>
+
+#include "GameTest.h"
+#include "economy/Banque.h"
+#include "economy/UI_Shop.h"
+#include "engine/Messenger.h"
+#include "framework/MyPlayerPrefs.h"
+#include "platform/store/Store.h"
+#include "scenes/GlobalPopups.h"
+#include "ui/toolkit/UI_Alert.h"
+
+using platform::Store;
+
+namespace {
+Store::Product Product(std::string id, std::string price, double amount, bool available = true) {
+    Store::Product p;
+    p.id = p.storeSpecificId = std::move(id);
+    p.localizedPriceString = std::move(price);
+    p.localizedPrice = amount;
+    p.isoCurrencyCode = "EUR";
+    p.availableToPurchase = available;
+    return p;
+}
+}  // namespace
+
+class BanqueTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        settings->bundleID = "app";
+        Store::SetCatalogue({Product("app.inapp3", "4.99 €", 4.99), Product("app.secret2", "1.99 €", 1.99),
+                             Product("app.ss_a", "2.99 €", 2.99), Product("app.closed", "1 €", 1, false)});
+        engine::SceneManager::RegisterScene("Shop", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Banque")->AddComponent<Banque>();
+            engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
+        });
+        engine::SceneManager::LoadSceneImmediate("Shop");
+        engine::Messenger::AddListener<std::string, int32_t>(
+            Banque::PURCHASE_COMPLETE,
+            engine::Delegate<void(std::string, int32_t)>([this](std::string id, int32_t story) {
+                completed.push_back(id + "/" + std::to_string(story));
+            }));
+    }
+    Banque* bank() { return Banque::Instance.get(); }
+    std::vector<std::string> completed;
+};
+
+TEST_F(BanqueTest, StartsTheStoreRetryingAfterFailures) {
+    Store::SetInitializeFails(1);
+    engine::Engine::StepFrames(2);  // Start asks, the next frame's poll answers: failed
+    EXPECT_FALSE(Banque::IsInitialised());
+    EXPECT_TRUE(log.Contains("OnInitializeFailed InitializationFailureReason:PurchasingUnavailable"));
+    EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.inapp3"), "");
+    EXPECT_TRUE(log.Contains("GetLocalizedPriceStatic NOT INITIALIZED"));
+
+    engine::Engine::StepSeconds(0.6);
+    EXPECT_TRUE(Banque::IsInitialised());
+    EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.inapp3"), "4.99 €");
+    EXPECT_DOUBLE_EQ(Banque::GetPriceWithoutCurrencyStatic("app.inapp3"), 4.99);
+    EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.nothing"), "");
+    EXPECT_TRUE(log.Contains("GetLocalizedPriceStatic NOT FOUND app.nothing"));
+}
+
+TEST_F(BanqueTest, ExtraProductsWaitForTheStoreShareOneEntryAndRetryAfterAFailedFetch) {
+    int first = 0, second = 0;
+    bank()->AddExtraIAP("ss_a", [&] { ++first; });  // before the store has started
+    bank()->AddExtraIAP("ss_a", [&] { ++second; });
+    EXPECT_EQ(bank()->extraIAPs.at("ss_a").size(), 2u);
+    Store::SetFetchFails(1);
+    engine::Engine::StepSeconds(0.7);  // started, fetched once: failed, queued again
+    EXPECT_EQ(first + second, 0);
+    EXPECT_TRUE(log.Contains("OnFetchFailed InitializationFailureReason:"));
+    engine::Engine::StepSeconds(0.7);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(Store::FetchCount(), 2);
+    EXPECT_FALSE(bank()->currentFetching.has_value());
+
+    // Known now: at once, no fetch.
+    int third = 0;
+    bank()->AddExtraIAP("ss_a", [&] { ++third; });
+    EXPECT_EQ(third, 1);
+    EXPECT_EQ(Store::FetchCount(), 2);
+    EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.ss_a"), "2.99 €");
+}
+
+TEST_F(BanqueTest, ACompletedPurchaseIsTrackedStoredAndBroadcastWithItsStory) {
+    Banque::PurchaseStatic("app.secret2", 0);  // store not started yet: dropped
+    EXPECT_TRUE(log.Contains("BuyProductID FAIL. Not initialized."));
+    engine::Engine::StepFrames(2);
+    ASSERT_TRUE(Banque::IsInitialised());
+
+    Banque::PurchaseStatic("app.closed", 0);
+    EXPECT_TRUE(log.Contains("BuyProductID: FAIL. Not purchasing product, either is not found or is not available"));
+    Banque::PurchaseStatic("app.secret2", 4);
+    EXPECT_EQ(bank()->sideStoryToBuy, 4);
+    EXPECT_TRUE(completed.empty());  // the store answers later
+    engine::Engine::Step();
+    EXPECT_EQ(completed, std::vector<std::string>{"app.secret2/4"});
+    EXPECT_EQ(MyPlayerPrefs::GetInt("playerPayingSession"), 1);
+    EXPECT_EQ(Store::PurchaseLog(), std::vector<std::string>{"app.secret2"});
+}
+
+TEST_F(BanqueTest, AFailedPurchaseShowsTheAnswerPanelUnlessThePlayerCancelled) {
+    engine::Engine::StepFrames(2);
+    Store::SetPurchaseFailure(Store::PurchaseFailureReason::UserCancelled);
+    Banque::PurchaseStatic("app.inapp3", 0);
+    engine::Engine::Step();
+    EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_TRUE(log.Contains("PurchaseFailureReason: UserCancelled"));
+
+    Store::SetPurchaseFailure(Store::PurchaseFailureReason::PaymentDeclined);
+    Banque::PurchaseStatic("app.inapp3", 0);
+    engine::Engine::StepFrames(3);
+    EXPECT_EQ(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_NE(UI_Alert::Instance()->_mainTextLabel->text.find("\nPaymentDeclined\n"), std::string::npos);
+    EXPECT_TRUE(completed.empty());
+}
