@@ -10,6 +10,10 @@ double Time::timeAsDouble = 0;
 double Time::unscaledTimeAsDouble = 0;
 float Time::timeScale = 1;
 int64_t Time::frameCount = 0;
+float Time::smoothDeltaTime = 0;
+float Time::_recentDeltas[Time::SmoothFrames] = {};
+int Time::_recentCount = 0;
+int Time::_recentNext = 0;
 double Time::_lastClock = 0;
 double Time::_originClock = 0;
 
@@ -23,6 +27,8 @@ void Time::Reset(double clockNow) {
     timeAsDouble = unscaledTimeAsDouble = 0;
     timeScale = 1;
     frameCount = 0;
+    smoothDeltaTime = 0;
+    _recentCount = _recentNext = 0;
     _lastClock = _originClock = clockNow;
 }
 
@@ -37,6 +43,14 @@ void Time::BeginFrame(double clockNow) {
     unscaledTime = static_cast<float>(unscaledTimeAsDouble);
     time = static_cast<float>(timeAsDouble);
     ++frameCount;
+
+    _recentDeltas[_recentNext] = deltaTime;
+    _recentNext = (_recentNext + 1) % SmoothFrames;
+    if (_recentCount < SmoothFrames) ++_recentCount;
+    // Summed afresh each frame: a running total would drift with rounding over a long run.
+    double sum = 0;
+    for (int i = 0; i < _recentCount; ++i) sum += _recentDeltas[i];
+    smoothDeltaTime = static_cast<float>(sum / _recentCount);
 }
 
 }  // namespace engine

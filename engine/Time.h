@@ -40,6 +40,10 @@ public:
     static double unscaledTimeAsDouble;
     static float timeScale;
     static int64_t frameCount;
+    // deltaTime smoothed over the last SmoothFrames frames (their mean), so a single slow or
+    // fast frame barely moves it; 0 before the first frame.
+    static float smoothDeltaTime;
+    static constexpr int SmoothFrames = 10;
     static float realtimeSinceStartup() { return unscaledTime; }
 
     // Engine internals: start a new frame from a clock reading.
@@ -49,6 +53,9 @@ public:
 private:
     static double _lastClock;
     static double _originClock;
+    static float _recentDeltas[SmoothFrames];
+    static int _recentCount;
+    static int _recentNext;
 };
 
 }  // namespace engine

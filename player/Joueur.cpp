@@ -18,6 +18,7 @@
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/Performance.h"
 #include "framework/i18n.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
 #include "player/SavesManager.h"
@@ -25,6 +26,7 @@
 #include "server/ServerRequest.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "services/tracking/TrackingService.h"
+#include "stage/FXController.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -239,8 +241,24 @@ void Joueur::ScheduleReminders() {
 }
 
 engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {
-    // The effects benchmark comes first on a device whose quality is still to be measured; the
-    // quality level is not kept yet, so the screen opens after the usual pause.
+    // The effects benchmark comes first on a device whose quality is still to be measured.
+    auto settings = ConfigSettings::Settings();
+    if ((!settings || settings->useFX) && Performance::Instance()->Quality() == PerformanceQuality::AUTO) {
+        FXController::Instance()->LaunchBenchmark(nullptr);
+        // A check that never reports (its host gone, or the stage running no benchmark) must not
+        // hold the story back for good.
+        const double deadline = engine::Time::unscaledTimeAsDouble + QualityWaitTimeout;
+        while (Performance::Instance()->Quality() == PerformanceQuality::AUTO) {
+            if (engine::Time::unscaledTimeAsDouble >= deadline) {
+                if (ConsoleLog::EnableWarningLogs())
+                    engine::Debug::LogWarning(ConsoleLog::LogFormat(
+                        ConsoleLog::TypeName(*this), "No quality level measured, default set", "MEDIUM"));
+                Performance::Instance()->SetQuality(PerformanceQuality::MEDIUM);
+                break;
+            }
+            co_await engine::NextFrame{};
+        }
+    }
     co_await engine::WaitForSeconds{0.5f};
     if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->LoadAndPlayScreen();
     if (energyOfTheDay <= 0) co_return;

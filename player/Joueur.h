@@ -20,6 +20,8 @@ public:
     // Away this long or less, the session keeps its connection.
     static constexpr float ReconnectAfterSeconds = 300.0f;
     static constexpr int GroupReminderDelay = 165600;
+    // Real seconds the first screen waits for a quality level before it takes MEDIUM.
+    static constexpr double QualityWaitTimeout = 10.0;
 
     static engine::Ref<Joueur> _instance;
     // Absent until the platform has answered.

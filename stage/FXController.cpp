@@ -1,6 +1,7 @@
 #include "stage/FXController.h"
 
 #include "framework/ConfigSettings.h"
+#include "framework/Performance.h"
 #include "stage/StageCalls.h"
 
 engine::Ref<FXController> FXController::_instance;
@@ -36,8 +37,25 @@ void FXController::LoadEffects(std::string expression) {
 
 void FXController::LaunchBenchmark(BenchmarkCallback callback) {
     if (!EffectsOn()) return;
-    _expressionBeforeBenchmark = _currentExpression;
-    _benchmarkCallback = std::move(callback);
+    if (callback) _benchmarkCallbacks.push_back(std::move(callback));
+    if (_benchmarkRunning && _benchmarkCheck.IsRunning()) return;
+    // A check that ended without a report (its host gone) left the heavy set on stage: the
+    // text to restore is still the one from before it.
+    if (!_benchmarkRunning) _expressionBeforeBenchmark = _currentExpression;
     _benchmarkRunning = true;
     LoadEffects(BenchmarkEffects);
+    _benchmarkCheck = Performance::Instance()->StartFPSCheck(
+        Performance::FPSCheckCallback::Bind(this, &FXController::OnBenchmarkReport));
+}
+
+void FXController::OnBenchmarkReport(PerformanceQuality) {
+    _benchmarkRunning = false;
+    if (_expressionBeforeBenchmark.empty()) {
+        _currentExpression.clear();  // nothing was on stage before the heavy set
+    } else {
+        LoadEffects(_expressionBeforeBenchmark);
+    }
+    std::vector<BenchmarkCallback> callbacks;
+    callbacks.swap(_benchmarkCallbacks);
+    for (const auto& callback : callbacks) callback();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The particle and vignette effects of the stage. Least form: it keeps the effect text each
-// screen asked for and the benchmark request; the effect instances come with the stage.
+// screen asked for and runs the effects benchmark; the effect instances come with the stage.
 #include <string>
+#include <vector>
 
 #include "engine/Delegate.h"
+#include "engine/Routine.h"
 #include "framework/KorvMono.h"
+#include "framework/PerformanceQuality.h"
 
 class FXController : public KorvMono {
 public:
@@ -19,16 +22,22 @@ public:
 
     // Nothing when the build settings turn effects off; an empty text means the default set.
     void LoadEffects(std::string expression);
-    // Nothing when effects are off (the callback never comes); otherwise the heavy set goes on
-    // stage and the text shown before it is kept for when the frame-rate check reports.
+    // Nothing when effects are off (the callback never comes). Otherwise the heavy set goes on
+    // stage under the frame-rate check; when the check reports, the effects shown before come
+    // back and the callback (which may be absent) is called. A request while a check runs joins
+    // it rather than starting a second one over the heavy set.
     void LaunchBenchmark(BenchmarkCallback callback);
 
     std::string _currentExpression;
     std::string _expressionBeforeBenchmark;
-    BenchmarkCallback _benchmarkCallback;
-    bool _benchmarkRunning = false;
+    std::vector<BenchmarkCallback> _benchmarkCallbacks;
+    bool _benchmarkRunning = false;  // the heavy set is on stage in place of _expressionBeforeBenchmark
+    engine::Coroutine _benchmarkCheck;
     int _loadCount = 0;
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void OnBenchmarkReport(PerformanceQuality quality);
 };

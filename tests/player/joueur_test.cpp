@@ -171,6 +171,7 @@ TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfte
     server.Misbehave(gameserver::Misbehaviour::NoAnswer);
     settings->host = server.BaseUrl();
     auto screenLoads = [this] { return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress"); };
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::APP_PERFORMANCE, 3);  // a measured device: no benchmark first
     joueur->CallbackConnect(Reply({{"energieDuJour", "7"}}));
     engine::Engine::StepSeconds(0.45);
     EXPECT_EQ(screenLoads(), 0u);
