@@ -224,6 +224,9 @@ TEST_F(AccountLinking, ServerSideDeletionOnlyWhenTheServerConfirms) {
     EXPECT_EQ(manager->_localSaveId, "");
     EXPECT_EQ(manager->_currentSaveId, "");
     const auto sent = server->Requests().back();
-    for (const auto& [name, value] : sent.fields)
-        if (name == "id") EXPECT_EQ(value, current);
+    for (const auto& [name, value] : sent.fields) {
+        if (name == "id") {
+            EXPECT_EQ(value, current);
+        }
+    }
 }
