@@ -36,6 +36,7 @@ public:
     virtual void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {}
     virtual void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {}
     virtual void TrackTutorialCompleted() {}
+    virtual void TrackRated(float stars) {}
 
     // Marks the tracker ready and raises OnInitializedEvent; later calls do nothing.
     void SetAsInitialized();

@@ -122,3 +122,7 @@ void TrackingService::TrackSecretSceneOpen(int season, int chapter, int scene, i
 void TrackingService::TrackTutorialCompleted() {
     ForEachTracker(_trackersList, [](Tracker& t) { t.TrackTutorialCompleted(); });
 }
+
+void TrackingService::TrackRated(float stars) {
+    ForEachTracker(_trackersList, [stars](Tracker& t) { t.TrackRated(stars); });
+}

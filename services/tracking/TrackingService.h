@@ -37,6 +37,7 @@ public:
     void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice);
     void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase);
     void TrackTutorialCompleted();
+    void TrackRated(float stars);
 
     void Awake() override;
 
