@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RichText.h"
@@ -38,6 +39,12 @@ std::string Trim(const std::string& s) {
 std::string Visible(const engine::RichText* label) {
     if (!label || !label->isActiveAndEnabled() || label->color.a <= 0) return {};
     return Trim(engine::RichText::VisibleText(label->text));
+}
+
+// The picture an image shows, named after its resource; empty when it shows none.
+std::string ImageName(const engine::Image* image) {
+    if (!image || !image->isActiveAndEnabled() || image->color.a <= 0 || !image->sprite) return {};
+    return image->sprite->name;
 }
 
 std::string ButtonLabel(engine::Selectable* control) {
@@ -144,6 +151,8 @@ struct Walker {
                 view.input = input;
             std::string text = Visible(go->GetComponent<engine::RichText>());
             if (!text.empty()) view.lines.push_back(std::move(text));
+            std::string image = ImageName(go->GetComponent<engine::Image>());
+            if (!image.empty()) view.lines.push_back("[image: " + image + "]");
         }
         for (engine::Transform* child : go->transform()->children()) Visit(child->gameObject(), current);
     }

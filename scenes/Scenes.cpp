@@ -54,6 +54,7 @@ void BuildSession() {
 void BuildStory(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildSession();
+    RegisterStoryTemplates();
     BuildStoryScene(scene);
 }
 }  // namespace

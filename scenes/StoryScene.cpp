@@ -2,26 +2,36 @@
 
 #include <string>
 
+#include "engine/Animation.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/SecretScene.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_EndGame.h"
+#include "story/UI_InGameUI.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/TweenUIRedAlpha.h"
 #include "ui/toolkit/TweenUIScale.h"
 
@@ -34,12 +44,21 @@ using engine::Transform;
 // Reading pace of the shipped story: a little quicker than the component's default.
 constexpr float kTypeWriterCharsPerSecond = 30;
 constexpr int kDialogueSortingOrder = 10;
+constexpr int kHudSortingOrder = 20;
 constexpr int kOverlaySortingOrder = 40;
+constexpr int kZoomSortingOrder = 45;
+constexpr float kCardFadeSeconds = 0.3f;
+constexpr float kCardAnimationSeconds = 0.6f;
+constexpr float kPanelFadeSeconds = 0.5f;
 constexpr float kRedPulseSeconds = 0.5f;
 
 template <class Target, class Method>
 engine::Delegate<void()> Call(Target* target, Method method) {
     return engine::Delegate<void()>::Bind(target, method);
+}
+
+std::string Translate(const std::string& key) {
+    return key.empty() ? std::string() : i18n::GetInstance()->getTranslation(key);
 }
 
 // The tap entry points live on the story engine of the moment.
@@ -125,31 +144,114 @@ void BuildDialogue() {
     dialogue->_inputUI = InputBox(go->transform());
 }
 
+// A label showing the interface text of a key, in the language of this build of the scene.
+engine::RichText* Label(const std::string& name, Transform* parent, const std::string& key, float size) {
+    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
+    label->fontSize = size;
+    label->text = Translate(key);
+    return label;
+}
+
+GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
+                      engine::Delegate<void()> onClick) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
+    Label("Label", go->transform(), key, 36);
+    return go;
+}
+
+// A fade through the object's own canvas group, starting invisible.
+TweenUICanvasGroupAlpha* AddFade(GameObject* go, float seconds) {
+    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    auto* fade = go->AddComponent<TweenUICanvasGroupAlpha>();
+    fade->Duration = seconds;
+    return fade;
+}
+
+engine::Animation* AddAnimation(GameObject* go, const std::string& clip, float seconds) {
+    auto* animation = go->AddComponent<engine::Animation>();
+    animation->clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{clip, seconds, false});
+    return animation;
+}
+
+void BuildImageCard(Transform* canvas) {
+    auto* go = UiObject("UI_UnlockedImage", canvas);
+    // The card fades: hidden, it stays active so its close button can fade back out.
+    AddFade(go, kCardFadeSeconds);
+    auto* card = go->AddComponent<UI_UnlockedImage>();
+    card->_animationCard = AddAnimation(go, "CardIn", kCardAnimationSeconds);
+    auto* title = Label("Title", go->transform(), "IMAGE_UNLOCKED", 44);
+    card->_animationText = AddAnimation(title->gameObject(), "TextIn", kCardAnimationSeconds);
+    card->_image = UiObject("Image", go->transform())->AddComponent<engine::Image>();
+    AddButton("Zoom", go->transform(), "IMAGE_ZOOM", Call(card, &UI_UnlockedImage::UI_ClickOnImage));
+    auto* close = AddButton("Close", go->transform(), "CLOSE", Call(card, &UI_UnlockedImage::Hide));
+    card->_closeBtnTweener = AddFade(close, kCardFadeSeconds);
+}
+
+void BuildZoomImage() {
+    Transform* canvas = CanvasObject("ZoomCanvas", kZoomSortingOrder)->transform();
+    auto* go = UiObject("UI_ZoomImage", canvas);
+    Stretch(go);
+    auto* zoom = go->AddComponent<UI_ZoomImage>();
+    zoom->_registerBackButtonOnShowHide = true;
+    auto* image = UiObject("Image", go->transform());
+    Stretch(image);
+    zoom->_image = image->AddComponent<engine::Image>();
+    AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+}
+
+void BuildHud() {
+    Transform* canvas = CanvasObject("HudCanvas", kHudSortingOrder)->transform();
+    auto* go = UiObject("UI_InGameUI", canvas);
+    Stretch(go);
+    auto* hud = go->AddComponent<UI_InGameUI>();
+    // Up for the whole scene; screens that ask for it take it down and bring it back.
+    hud->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    hud->_deactivateObjectByDefaultOnHide = false;
+}
+
 void BuildOverlays(HistoireEngine* story) {
     Transform* canvas = CanvasObject("OverlayCanvas", kOverlaySortingOrder)->transform();
-    auto* cardGo = UiObject("UI_UnlockedImage", canvas);
-    auto* card = cardGo->AddComponent<UI_UnlockedImage>();
-    card->_image = UiObject("Image", cardGo->transform())->AddComponent<engine::Image>();
-    auto* close = UiObject("Close", cardGo->transform());
-    close->AddComponent<engine::Button>()->onClick += Call(static_cast<KorvUI*>(card), &KorvUI::Hide);
-    close->AddComponent<engine::RichText>()->text = "OK";
+    BuildImageCard(canvas);
 
     auto* offerGo = UiObject("UI_SecretSceneSelector", canvas);
     offerGo->AddComponent<UI_SecretSceneSelector>();
 
     UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
+
     auto* chapterGo = UiObject("UI_NewChapter", canvas);
     auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
-    auto* goOn = UiObject("Continue", chapterGo->transform());
-    goOn->AddComponent<engine::Button>()->onClick += Call(static_cast<KorvUI*>(chapterCard), &KorvUI::Hide);
-    goOn->AddComponent<engine::RichText>()->text = "OK";
-    story->PopupNewChapitre = goOn;
-    UiObject("UI_Rater", canvas)->AddComponent<UI_Rater>();
-    UiObject("UI_EndGame", canvas)->AddComponent<UI_EndGame>();
+    chapterCard->_label = Label("Title", chapterGo->transform(), "", 48);
+    story->PopupNewChapitre = AddButton("Continue", chapterGo->transform(), "CHAPTER_CONTINUE",
+                                        Call(story, &HistoireEngine::HideNewChapitre));
+
+    auto* raterGo = UiObject("UI_Rater", canvas);
+    auto* rater = raterGo->AddComponent<UI_Rater>();
+    rater->_registerBackButtonOnShowHide = true;
+    Label("Text", raterGo->transform(), "RATER_TEXT", 38);
+    AddButton("Rate", raterGo->transform(), "RATER_RATE", Call(rater, &UI_Rater::OpenOSRater));
+    AddButton("Later", raterGo->transform(), "RATER_LATER", Call(static_cast<KorvUI*>(rater), &KorvUI::Hide));
+
+    auto* endGo = UiObject("UI_EndGame", canvas);
+    auto* end = endGo->AddComponent<UI_EndGame>();
+    Label("Text", endGo->transform(), "END_GAME_TEXT", 40);
+    AddButton("Ok", endGo->transform(), "OK", Call(static_cast<KorvUI*>(end), &KorvUI::Hide));
 
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
+    Stretch(panelGo);
     panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
+    AddFade(panelGo, kPanelFadeSeconds);
     panelGo->AddComponent<UI_TransitionPanel>();
+}
+
+// Placeholder templates of the story's collectible images, named after the image: the first
+// child carries the sprite the card shows.
+GameObject* BuildGainTemplate(const std::string& image, Transform* parent) {
+    auto* go = GameObject::Create(image, parent);
+    auto* sprite = GameObject::Create("Sprite", go->transform())->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = std::make_shared<engine::Sprite>(engine::Sprite{image, {}});
+    return go;
 }
 
 void BuildStage(HistoireEngine* story) {
@@ -166,7 +268,20 @@ void BuildStoryScene(engine::Scene&) {
     auto* story = GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
     BuildStage(story);
     BuildDialogue();
+    BuildHud();
     BuildOverlays(story);
+    BuildZoomImage();
+}
+
+void RegisterStoryTemplates() {
+    for (const auto& [image, chapter] :
+         Progression::ReadStoryTable(SecretScene::ImageTableName, "name", "chapitre")) {
+        if (image.empty()) continue;
+        std::string path = "GAIN/" + image;
+        if (engine::Prefab::Exists(path)) continue;
+        engine::Prefab::Register(path,
+                                 [image](Transform* parent) { return BuildGainTemplate(image, parent); });
+    }
 }
 
 }  // namespace scenes

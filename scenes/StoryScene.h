@@ -1,7 +1,8 @@
 #pragma once
 // The story scene's own objects: the story engine, the stage camera and foreground root, the
-// dialogue box with its four boxes, the collected-image card and the fade panel, with their
-// editor values.
+// dialogue box with its four boxes, the HUD, the overlays laid over the story (collected-image
+// card and its full-screen view, secret-scene offer, scene transition, new-chapter card, rating
+// prompt, end of story, fade panel), with their editor values.
 namespace engine {
 class Scene;
 }
@@ -9,5 +10,8 @@ class Scene;
 namespace scenes {
 
 void BuildStoryScene(engine::Scene& scene);
+// The packaged templates the story scene loads by path: one per collectible image of the story's
+// image table ("GAIN/" + name) not already registered.
+void RegisterStoryTemplates();
 
 }  // namespace scenes

@@ -260,7 +260,8 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
                                             std::to_string(at.sceneId) + "_" + std::to_string(at.phraseId));
         }
     }
-    if (at.phraseId == 1 && !faded) HideSceneTransition();
+    // Whatever phrase the next scene starts at, its first screen takes the transition down.
+    if (!faded) HideSceneTransition();
 }
 
 engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback) {
@@ -397,7 +398,8 @@ void HistoireEngine::LaunchEffects(engine::GameObject* layer, std::string fade, 
 }
 
 void HistoireEngine::HideSceneTransition() {
-    if (UI_TransitionScene* transition = UI_TransitionScene::Instance()) transition->Hide();
+    UI_TransitionScene* transition = UI_TransitionScene::Instance();
+    if (transition && transition->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN) transition->Hide();
 }
 
 // ---- tokens ----
@@ -758,8 +760,7 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
     if (_secretSceneImageUnlockedInSession) {
         ++_secretSceneNumberOfNextCount;
         if (_secretSceneNumberOfNextCount == _secretSceneNumberOfNextBeforeRater) {
-            if (!UI_Rater::UserHasAlreadyRated())
-                if (UI_Rater* rater = UI_Rater::Instance()) rater->Show();
+            if (UI_Rater* rater = UI_Rater::Instance(); rater && !rater->UserHasAlreadyRated()) rater->Show();
             _secretSceneImageUnlockedInSession = false;
         }
     }

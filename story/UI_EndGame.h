@@ -1,5 +1,5 @@
 #pragma once
-// The end-of-story screen. Least form for now: shown over the story when its last row is reached.
+// The end-of-story screen, shown over the story when the main story's last row is passed.
 #include "ui/toolkit/KorvUI.h"
 
 class UI_EndGame : public KorvUI {

@@ -1,6 +1,9 @@
 #pragma once
-// The full-screen fade panel laid over the story. Fading in shows it, fading out hides it; a
-// fade asked while already in that mode changes nothing and drops its callback.
+// The full-screen fade panel laid over the story. Fading in shows it, fading out hides it. A
+// fade asked while the panel is already in that mode changes nothing but still calls back at
+// once: callers wait on the callback to go on. FadeInAndOut shows the panel, hides it after its
+// time and then calls back; asked again meanwhile, it starts over and only the last callback
+// comes. After it the mode stays Fade_In_And_Out, so the next FadeIn or FadeOut always acts.
 #include "engine/Delegate.h"
 #include "ui/toolkit/KorvUI.h"
 
@@ -12,19 +15,21 @@ public:
     // Waits of the sequences that show a new position behind the panel.
     static constexpr float DefaultTimeBeforeOut = 1;
     static constexpr float DefaultTimeAfterIn = 1;
+    static constexpr const char* FadeRoutineName = "FadeInAndOutCoroutine";
 
     static engine::Ref<UI_TransitionPanel> _instance;
     static UI_TransitionPanel* Instance() { return _instance.get(); }
 
+    Callback _callbackFinished;
+    float _timeBeforeOut = 1;
     FadeMode _fadeMode = FadeMode::None;
 
     void FadeIn(Callback callback);
     void FadeOut(Callback callback);
-    // Fades in, waits `timeBeforeOut` seconds, fades out, then calls back.
     void FadeInAndOut(float timeBeforeOut, Callback callback);
 
     void Awake() override;
 
 private:
-    engine::Routine FadeInAndOutCoroutine(float timeBeforeOut, Callback callback);
+    engine::Routine FadeInAndOutCoroutine();
 };

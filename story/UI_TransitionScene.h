@@ -1,6 +1,6 @@
 #pragma once
-// The end-of-scene overlay. Least form for now: shown when a scene ends, hidden by the next
-// scene's first screen.
+// The end-of-scene overlay: shown by the story engine when a step ends a scene, hidden when the
+// next scene's first screen is played or when the step's energy spend is refused.
 #include "ui/toolkit/KorvUI.h"
 
 class UI_TransitionScene : public KorvUI {

@@ -1,22 +1,39 @@
 #pragma once
-// The card that shows an image the player just collected. Least form: the sprite it was given
-// and its show and hide; its layout comes with the in-story overlays.
+// The card that shows an image the player just collected. Showing it plays the card's and the
+// text's animations, and once the card's has ended (plus a short pause) brings in the close
+// button; hiding it takes the close button back out. Tapping the image opens it full screen.
 #include <memory>
 
+#include "engine/Animation.h"
 #include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/TweenUIBase.h"
 
 class UI_UnlockedImage : public KorvUI {
 public:
+    static constexpr const char* CardRoutineName = "CardCoroutine";
+    static constexpr float CloseButtonDelay = 0.2f;
+
     static engine::Ref<UI_UnlockedImage> _instance;
     static UI_UnlockedImage* Instance() { return _instance.get(); }
 
     engine::Ref<engine::Image> _image;
+    engine::Ref<engine::Animation> _animationText;
+    engine::Ref<engine::Animation> _animationCard;
+    engine::Ref<TweenUIBase> _closeBtnTweener;
+    // The sprite last given, kept also when the card has no image.
     std::shared_ptr<engine::Sprite> _sprite;
 
     void SetSprite(std::shared_ptr<engine::Sprite> sprite);
+    void Show() override;
+    void Hide() override;
+    // Opens the card's image in the full-screen viewer, when there is one.
+    void UI_ClickOnImage();
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    engine::Routine CardCoroutine();
 };

@@ -38,6 +38,7 @@ public:
     virtual void TrackTutorialCompleted() {}
     virtual void TrackPurchase(const std::string& productId, double amount, const std::string& currency,
                                const std::string& transactionId, const std::string& description) {}
+    virtual void TrackRated(float stars) {}
 
     // Marks the tracker ready and raises OnInitializedEvent; later calls do nothing.
     void SetAsInitialized();

@@ -128,3 +128,7 @@ void TrackingService::TrackPurchase(const std::string& productId, double amount,
     ForEachTracker(_trackersList,
                    [&](Tracker& t) { t.TrackPurchase(productId, amount, currency, transactionId, description); });
 }
+
+void TrackingService::TrackRated(float stars) {
+    ForEachTracker(_trackersList, [stars](Tracker& t) { t.TrackRated(stars); });
+}

@@ -39,6 +39,7 @@ public:
     void TrackTutorialCompleted();
     void TrackPurchase(const std::string& productId, double amount, const std::string& currency,
                        const std::string& transactionId, const std::string& description);
+    void TrackRated(float stars);
 
     void Awake() override;
 

@@ -6,7 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
-#include "ui/screens/UI_InGameUI.h"
+#include "story/UI_InGameUI.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UISoundManager.h"

@@ -1,7 +1,7 @@
 #include "ui/toolkit/KorvUI.h"
 
 #include "engine/GameObject.h"
-#include "ui/screens/UI_InGameUI.h"
+#include "story/UI_InGameUI.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UISoundManager.h"

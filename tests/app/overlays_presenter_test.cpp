@@ -1,0 +1,94 @@
+// The overlays laid over the story as the terminal shows them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../story/DialogueFixture.h"
+#include "app/TerminalPresenter.h"
+#include "framework/i18n.h"
+#include "story/UI_EndGame.h"
+#include "story/UI_NewChapter.h"
+#include "story/UI_Rater.h"
+#include "story/UI_UnlockedImage.h"
+#include "ui/screens/UI_ZoomImage.h"
+
+using quendal::TerminalPresenter;
+using State = KorvUI::DisplayStateAttribute;
+
+namespace {
+std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+}  // namespace
+
+class OverlayPresenter : public DialogueFixture {
+protected:
+    void SetUp() override {
+        DialogueFixture::SetUp();
+        story->_firstPhraseSession = false;
+    }
+    std::string Frame(double dt = 0.05) {
+        out.str("");
+        engine::Engine::Step(dt);
+        presenter.Present();
+        return out.str();
+    }
+    std::string Seconds(double seconds) {
+        std::string all;
+        for (double t = 0; t < seconds; t += 0.05) all += Frame();
+        return all;
+    }
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+};
+
+TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseButton) {
+    scenes::RegisterStoryTemplates();  // the sample story's collectibles
+    Play(1, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
+    std::string shown = Frame();
+    EXPECT_NE(shown.find("== UI_UnlockedImage ==\n" + T("IMAGE_UNLOCKED") +
+                         "\n[image: gain_harbour_dawn]\n  [1] " + T("IMAGE_ZOOM") + "\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find(T("CLOSE")), std::string::npos)
+        << "the close button comes after the card's animation";
+    shown = Seconds(1.2);
+    EXPECT_NE(shown.find("  [2] " + T("CLOSE") + "\n"), std::string::npos) << shown;
+
+    out.str("");
+    presenter.Handle("1");
+    shown = Frame();
+    EXPECT_NE(shown.find("== UI_ZoomImage ==\n[image: gain_harbour_dawn]\n  [3] " + T("CLOSE") + "\n"),
+              std::string::npos)
+        << shown;
+    presenter.Handle("");  // the viewer, on top, has one button
+    EXPECT_NE(Frame().find("(UI_ZoomImage closed)"), std::string::npos);
+    presenter.Handle("2");
+    EXPECT_NE(Frame().find("(UI_UnlockedImage closed)"), std::string::npos);
+    EXPECT_TRUE(StageCalls::_calls.empty());
+    Seconds(0.6);
+    EXPECT_FALSE(StageCalls::_calls.empty()) << "the screen went on after the card";
+}
+
+TEST_F(OverlayPresenter, CardsAndPromptsShowTheirTextsAndButtons) {
+    Build(engine::Json{{"s0", {{"sl", {2, 1}}, {"pg", {{50, 0}, {0}}}}}});
+    UI_NewChapter::Instance()->SetChapter(3);
+    struct Case {
+        KorvUI* screen;
+        std::string block;
+    } cases[] = {
+        {UI_NewChapter::Instance(), "== UI_NewChapter ==\n" + T("SAISON") + " 2 \n" + T("CHAPTER") +
+                                        " 1\n  [1] " + T("CHAPTER_CONTINUE") + "\n"},
+        {UI_EndGame::Instance(), "== UI_EndGame ==\n" + T("END_GAME_TEXT") + "\n  [1] " + T("OK") + "\n"},
+        {UI_Rater::Instance(), "== UI_Rater ==\n" + T("RATER_TEXT") + "\n  [1] " + T("RATER_RATE") +
+                                   "\n  [2] " + T("RATER_LATER") + "\n"},
+    };
+    for (const auto& c : cases) {
+        c.screen->Show();
+        std::string shown = Frame();
+        EXPECT_NE(shown.find(c.block), std::string::npos) << shown;
+        presenter.Handle(c.screen == UI_Rater::Instance() ? "2" : "");
+        EXPECT_EQ(c.screen->DisplayState(), State::HIDDEN) << c.block;
+        Frame();
+    }
+}
