@@ -210,3 +210,10 @@ TEST_F(GameServerTest, RefusesToServeWithoutASigningConstant) {
     GameServer fromContent({.contentDir = Content(), .cryptoKey = ""});
     EXPECT_TRUE(fromContent.Start()) << fromContent.Error();
 }
+
+TEST_F(GameServerTest, ASecondServerOnATakenPortRefusesToStart) {
+    GameServer second(
+        GameServer::Options{.port = server->Port(), .contentDir = Content(), .cryptoKey = settings->cryptoKey});
+    EXPECT_FALSE(second.Start());
+    EXPECT_NE(second.Error().find("cannot listen on"), std::string::npos);
+}

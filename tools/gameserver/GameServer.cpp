@@ -158,6 +158,12 @@ bool GameServer::Start() {
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
 
+    // Address reuse only: the library's default also shares the port, which would let a second
+    // server on the same port take half of the first one's requests.
+    _server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.address);
         if (_port <= 0) _port = 0;
