@@ -14,13 +14,16 @@
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/Config.h"
+#include "framework/KorvPlayerPrefs.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/MathAndConversions.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "player/AppleSignInManager.h"
 #include "player/Energie.h"
+#include "player/FBLinker.h"
 #include "player/MyGPGS.h"
 #include "player/SavesManager.h"
 #include "server/ServerRequest.h"
@@ -46,7 +49,10 @@
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/toolkit/PanelLoader.h"
+#include "ui/screens/UI_Settings.h"
 #include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
+#include "ui/toolkit/UI_PopupChoice.h"
 
 engine::Ref<HistoireEngine> HistoireEngine::Instance;
 int32_t HistoireEngine::_attemptConnexionCount = 0;
@@ -738,6 +744,7 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
                 engine::Resources::UnloadUnusedAssets();
                 co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
                 if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
+                OfferConnection(nextChapter->AbsoluteConfigId());
                 if (UI_NewChapter* card = UI_NewChapter::Instance()) {
                     card->SetChapter(nextChapter->AbsoluteConfigId());
                     card->Show();
@@ -831,3 +838,33 @@ engine::Routine HistoireEngine::ReloadSceneCoroutine() {
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
     if (auto* panel = UI_TransitionPanel::Instance()) panel->FadeOut(nullptr);
 }
+
+// At a chapter start, a player with no linked account is offered to connect one, until they ask
+// not to be asked again.
+void HistoireEngine::OfferConnection(int32_t nextChapterAbsoluteId) {
+    Config* config = Config::GetInstance();
+    if (!config || !config->FBConnectAvailable || nextChapterAbsoluteId <= 1) return;
+    FBLinker* facebook = FBLinker::Instance();
+    if (facebook && !facebook->GetUserId().empty()) return;
+    AppleSignInManager* apple = AppleSignInManager::Instance();
+    if (apple && apple->IsLogged()) return;
+    if (MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 0) == 1) return;
+    if (UI_Confirm* confirm = UI_Confirm::Instance())
+        confirm->Display(UI_Confirm::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
+                         UI_Confirm::CallbackEventHandler(&HistoireEngine::ConfirmNotConnecting),
+                         Translate("EXPLI_CONNECTION"), Translate("CONNECT"), Translate("CHAPTER_CONTINUE"));
+}
+
+void HistoireEngine::ShowAccountSettings() {
+    if (UI_Settings* settings = UI_Settings::Instance()) settings->ShowAccount();
+}
+
+void HistoireEngine::ConfirmNotConnecting() {
+    if (UI_PopupChoice* choice = UI_PopupChoice::Instance())
+        choice->Display(nullptr, UI_PopupChoice::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
+                        UI_PopupChoice::CallbackEventHandler(&HistoireEngine::DontAskConnectAgain),
+                        Translate("EXPLI_CONNECTION_CONFIRM"), Translate("OUI"), Translate("CONNECT"),
+                        Translate("DONT_ASK"));
+}
+
+void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }

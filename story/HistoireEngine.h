@@ -132,6 +132,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // The connect offer at a chapter start and its answers.
+    void OfferConnection(int32_t nextChapterAbsoluteId);
+    static void ShowAccountSettings();
+    static void ConfirmNotConnecting();
+    static void DontAskConnectAgain();
     engine::Routine ReloadSceneCoroutine();
     void OnLoadAndPlayScreenReply(const engine::Json& reply);
     void OnLoadAndPlayScreenError();

@@ -15,6 +15,7 @@
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
+#include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "services/tracking/TrackingService.h"
 #include "story/UI_EndGame.h"
@@ -25,6 +26,8 @@
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/UI_Confirm.h"
+#include "ui/toolkit/UI_PopupChoice.h"
 
 using engine::Engine;
 using engine::Json;
@@ -409,4 +412,36 @@ TEST_F(Overlays, HudShakesAboutItsRestingPlaceAndComesBackToIt) {
     EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 30);
     EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 40);
     EXPECT_EQ(hud->transform()->localPosition.z, 2);
+}
+
+TEST_F(Overlays, ChapterStartOffersConnectingUntilThePlayerAsksNotToBeAskedAgain) {
+    Build(TwoSeasons());
+    UI_Confirm* confirm = UI_Confirm::Instance();
+    UI_PopupChoice* choice = UI_PopupChoice::Instance();
+    auto endChapter = [&] {
+        story->ParseDictionary(At(2, 1, 5, {{"next", "-2"}}));
+        Apply(At(3, 1, 1));
+        Engine::StepSeconds(3.5);
+    };
+
+    endChapter();  // not offered by this build
+    EXPECT_NE(confirm->DisplayState(), State::SHOWN);
+    story->PopupNewChapitre->GetComponent<engine::Button>()->Press();
+    Engine::Step();
+
+    Config::GetInstance()->FBConnectAvailable = true;
+    endChapter();
+    ASSERT_EQ(confirm->DisplayState(), State::SHOWN);
+    EXPECT_EQ(UI_NewChapter::Instance()->DisplayState(), State::SHOWN) << "the card comes with the offer";
+    confirm->No();  // "continue": asked once more, then "don't ask"
+    Engine::StepSeconds(1);
+    ASSERT_EQ(choice->DisplayState(), State::SHOWN);
+    choice->Cancel();
+    Engine::StepSeconds(1);
+    EXPECT_EQ(MyPlayerPrefs::GetInt("DONT_ASK_CONNECT"), 1);
+    story->PopupNewChapitre->GetComponent<engine::Button>()->Press();
+    Engine::Step();
+
+    endChapter();
+    EXPECT_NE(confirm->DisplayState(), State::SHOWN);
 }
