@@ -11,6 +11,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "scenes/SceneObjects.h"
+#include "scenes/SecretSceneScreens.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
@@ -134,8 +135,7 @@ void BuildOverlays(HistoireEngine* story) {
     close->AddComponent<engine::Button>()->onClick += Call(static_cast<KorvUI*>(card), &KorvUI::Hide);
     close->AddComponent<engine::RichText>()->text = "OK";
 
-    auto* offerGo = UiObject("UI_SecretSceneSelector", canvas);
-    offerGo->AddComponent<UI_SecretSceneSelector>();
+    BuildSecretSceneSelector(canvas);
 
     UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
     auto* chapterGo = UiObject("UI_NewChapter", canvas);
