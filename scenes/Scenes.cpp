@@ -14,6 +14,7 @@
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
+#include "scenes/SpriteTemplates.h"
 #include "scenes/StoryScene.h"
 
 namespace scenes {
@@ -61,6 +62,7 @@ void BuildStory(engine::Scene& scene) {
 
 void RegisterAll() {
     engine::Prefab::Register(kPackagedSettings, BuildConfigSettings);
+    RegisterSpriteTemplates("GAIN");
     engine::SceneManager::RegisterScene(kHomeScene, BuildHome);
     engine::SceneManager::RegisterScene(kStoryScene, BuildStory);
 }

@@ -16,6 +16,7 @@
 #include "engine/SpriteRenderer.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
+#include "scenes/SecretSceneScreens.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
@@ -215,8 +216,7 @@ void BuildOverlays(HistoireEngine* story) {
     Transform* canvas = CanvasObject("OverlayCanvas", kOverlaySortingOrder)->transform();
     BuildImageCard(canvas);
 
-    auto* offerGo = UiObject("UI_SecretSceneSelector", canvas);
-    offerGo->AddComponent<UI_SecretSceneSelector>();
+    BuildSecretSceneSelector(canvas);
 
     UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
 

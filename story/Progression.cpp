@@ -299,6 +299,9 @@ void Progression::RefreshFromStoredData() {
         if (auto chapter = GetChapter(chapterId))
             chapter->SetSecretSceneStatus(name, SecretScene::HaveImageGain(name), false);
     if (!_sponsorUnlockedImages) _sponsorUnlockedImages.emplace();
+    // After a profile switch the previous save's sponsor images are not this save's.
+    std::erase_if(*_sponsorUnlockedImages,
+                  [](const auto& image) { return !SecretScene::HaveImageGain(image->Name()); });
     for (const auto& [name, viralId] : {std::pair<const char*, int32_t>{"viral-1", 1}, {"viral-5", 5}}) {
         if (!SecretScene::HaveImageGain(name)) continue;
         bool known = false;

@@ -1,20 +1,72 @@
 #include "story/SecretScene.h"
 
-#include "engine/PlayerPrefs.h"
+#include "engine/GameObject.h"
+#include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/SpriteRenderer.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "framework/MyPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "player/SavesManager.h"
 #include "server/GetWWWCrypt.h"
 #include "server/ServerRequest.h"
 #include "story/Chapter.h"
 #include "story/Progression.h"
+#include "story/Season.h"
 
-bool SecretScene::_serverChecked = false;
+bool SecretScene::_updatedFromServer = false;
 std::optional<std::set<std::string>> SecretScene::_imageGains;
 std::optional<SecretScene::AppInfos> SecretScene::_allInfos;
+std::optional<SecretScene::SpriteTable> SecretScene::_allSprites;
+std::weak_ptr<SavesManager> SecretScene::_followedSaves;
+std::string SecretScene::_followedSaveId;
 
 namespace {
+std::string SaveId() {
+    return SavesManager::Instance()->GetSaveId();
+}
+
 std::string SaveKey() {
-    return SavesManager::Instance()->GetSaveId() + SecretScene::PLAYER_IMAGEGAIN;
+    return SavesManager::SaveKey(SaveId(), KorvPlayerPrefs::PLAYER_IMAGEGAIN);
+}
+
+// The save's list, else the list stored before save profiles existed; "" when neither.
+std::string StoredList() {
+    return SavesManager::GetSaveString(SaveId(), KorvPlayerPrefs::PLAYER_IMAGEGAIN, "", true);
+}
+
+bool HasStoredList() {
+    return MyPlayerPrefs::HasKey(SaveKey()) || MyPlayerPrefs::HasKey(KorvPlayerPrefs::PLAYER_IMAGEGAIN);
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    while (true) {
+        size_t at = list.find(',', from);
+        names.push_back(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 1;
+    }
+    return names;
+}
+
+std::string Translate(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+
+std::string WithX(std::string text, const std::string& x) {
+    const std::string from = "{X}";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + x.size()))
+        text.replace(at, from.size(), x);
+    return text;
+}
+
+std::shared_ptr<engine::Sprite> ChildSprite(engine::GameObject* go, size_t index) {
+    const auto& children = go->transform()->children();
+    if (index >= children.size()) return nullptr;
+    auto* renderer = children[index]->gameObject()->GetComponent<engine::SpriteRenderer>();
+    return renderer ? renderer->sprite : nullptr;
 }
 }  // namespace
 
@@ -30,9 +82,44 @@ SecretScene::SecretScene(std::string name, bool gained, int32_t viralId, bool no
 
 void SecretScene::SetUnlockState(bool gained, bool notify) {
     _unlocked = gained;
-    if (!notify) return;
-    OnStateChange.Invoke();
-    _notificationsHandler->AddNotification(std::make_shared<Notification>(gained ? "Unlocked" : "Locked"));
+    if (notify) {
+        OnStateChange.Invoke();
+        _notificationsHandler->AddNotification(
+            std::make_shared<Notification>(gained ? "Unlocked" : "Locked"));
+    }
+    if (gained) SaveSecretSceneToPlayerPrefs(_textureName);
+}
+
+void SecretScene::Play() {
+    _notificationsHandler->ClearNotifications();
+}
+
+std::shared_ptr<engine::Sprite> SecretScene::Sprite() const {
+    const SpriteTable& sprites = GetAllSprites();
+    auto it = sprites.find(_textureName);
+    if (it == sprites.end()) return nullptr;
+    return _unlocked ? it->second.mainSprite : it->second.offSprite;
+}
+
+std::string SecretScene::HowToGetTitleText() const {
+    if (_viralId >= 0)
+        return WithX(Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
+    auto chapter = _chapter.lock();
+    std::string text = WithX(Translate(_unlocked ? "OBTENUE_CHAPITRE_X" : "CACHEE_CHAPITRE_X"),
+                             std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
+    auto season = chapter ? chapter->Season() : nullptr;
+    if (season && season->Id() >= 2)
+        text += " (" + Translate("SAISON") + " " + std::to_string(season->Id()) + ")";
+    return text;
+}
+
+std::string SecretScene::HowToGetMainText() const {
+    if (_viralId >= 0)
+        return Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
+    if (_unlocked) return {};
+    auto chapter = _chapter.lock();
+    return WithX(Translate("CACHEE_CHAPITRE_X_DESC"),
+                 std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
 }
 
 std::string SecretScene::ToString() const {
@@ -40,6 +127,18 @@ std::string SecretScene::ToString() const {
     if (auto chapter = _chapter.lock())
         return out + " Chapter: " + std::to_string(chapter->AbsoluteConfigId());
     return out + " ViralId: " + std::to_string(_viralId);
+}
+
+const SecretScene::SpriteTable& SecretScene::GetAllSprites() {
+    if (_allSprites) return *_allSprites;
+    _allSprites.emplace();
+    for (const std::string& name : engine::Resources::ListFolder(SpriteFolder)) {
+        engine::GameObject* go = engine::Prefab::Instantiate(SpriteFolder + name);
+        if (!go) continue;
+        (*_allSprites)[name] = SecretSceneSprite{ChildSprite(go, 0), ChildSprite(go, 1)};
+        engine::Object::DestroyImmediate(go);
+    }
+    return *_allSprites;
 }
 
 SecretScene::AppInfos SecretScene::GetAllSecretScenesAppInfos() {
@@ -57,32 +156,36 @@ SecretScene::AppInfos SecretScene::GetAllSecretScenesAppInfos() {
 }
 
 void SecretScene::ReadPlayerPrefs() {
-    if (_imageGains || !HaveReceivedImageGains()) return;
+    FollowProfileSwitch();
+    if (_imageGains || !HasStoredList()) return;
     _imageGains.emplace();
-    std::string list = engine::PlayerPrefs::GetString(SaveKey(), "");
-    size_t from = 0;
-    while (true) {
-        size_t at = list.find(',', from);
-        _imageGains->insert(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
+    for (auto& name : SplitList(StoredList())) _imageGains->insert(std::move(name));
 }
 
 bool SecretScene::HaveReceivedImageGains() {
-    return engine::PlayerPrefs::HasKey(SaveKey());
+    return MyPlayerPrefs::HasKey(SaveKey());
 }
 
 bool SecretScene::HaveImageGain(const std::string& name) {
     return _imageGains && _imageGains->contains(name);
 }
 
+void SecretScene::SaveSecretSceneToPlayerPrefs(const std::string& name) {
+    FollowProfileSwitch();
+    if (_imageGains && _imageGains->contains(name)) return;
+    if (!_imageGains) _imageGains.emplace();
+    _imageGains->insert(name);
+    std::string list = StoredList();
+    MyPlayerPrefs::SetString(SaveKey(), list.empty() ? name : list + "," + name);
+}
+
 void SecretScene::UpdatePlayerStatsFromServer(Action action) {
-    if (_serverChecked) {
+    FollowProfileSwitch();
+    if (_updatedFromServer) {
         if (action) action();
         return;
     }
-    _serverChecked = true;
+    _updatedFromServer = true;
     ServerRequest request = ServerRequest::ImageGainGet();
     GetWWWCrypt::GetInstance()->POST(
         request.url, request.fields,
@@ -93,12 +196,41 @@ void SecretScene::UpdatePlayerStatsFromServer(Action action) {
 }
 
 void SecretScene::CallbackFromServer(std::string value) {
-    std::string key = SaveKey();
-    if (value.empty() || value == "false")
-        engine::PlayerPrefs::DeleteKey(key);
-    else
-        engine::PlayerPrefs::SetString(key, std::move(value));
+    FollowProfileSwitch();
+    _updatedFromServer = true;
+    // A short or empty answer (a server that lost track, a request that raced a gain) never
+    // takes away what the device holds.
+    if (value.empty() || value == "false") return;
+    std::vector<std::string> names = SplitList(StoredList());
+    for (auto& name : SplitList(value)) names.push_back(std::move(name));
+    std::set<std::string> seen;
+    std::string list;
+    for (const auto& name : names)
+        if (!name.empty() && seen.insert(name).second) list += (list.empty() ? "" : ",") + name;
+    if (list.empty()) return;
+    MyPlayerPrefs::SetString(SaveKey(), list);
     _imageGains.reset();
     ReadPlayerPrefs();
-    _serverChecked = true;
+}
+
+void SecretScene::FollowProfileSwitch() {
+    std::shared_ptr<SavesManager> saves = SavesManager::Instance();
+    if (_followedSaves.lock() != saves) {
+        _followedSaves = saves;
+        _followedSaveId = saves->GetSaveId();
+        saves->onSwitchActiveProfile += engine::Delegate<void()>(&SecretScene::OnSwitchActiveProfile);
+    }
+    // Some paths (a start-up reload, a merge of saves) change the save without the event.
+    if (saves->GetSaveId() != _followedSaveId) OnSwitchActiveProfile();
+}
+
+void SecretScene::OnSwitchActiveProfile() {
+    // The event also comes when the same save is set again; that changes nothing here.
+    std::string id = SavesManager::Instance()->GetSaveId();
+    if (id == _followedSaveId) return;
+    _followedSaveId = id;
+    _imageGains.reset();
+    // The server's answer was about the previous save; the new one is asked for its own.
+    _updatedFromServer = false;
+    ReadPlayerPrefs();
 }

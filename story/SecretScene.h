@@ -1,8 +1,10 @@
 #pragma once
 // A collectible image of the album: an image of a chapter, or a sponsor image without chapter.
-// Least form for now: the record, its gained state and badges, the per-save set of gained
-// images, the image table and the server's list; sprites and album texts come later.
+// The set of gained images is kept per save on the device ("<save id>imagegain", names joined
+// by ",") and refreshed from the game server once per run; the image table says which images
+// exist and where; the pictures come from the object templates under "GAIN/".
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "engine/Delegate.h"
+#include "engine/Sprite.h"
 #include "framework/NotificationsHandler.h"
 
 class Chapter;
+class SavesManager;
 
 class SecretScene {
 public:
@@ -22,8 +26,16 @@ public:
     // The image table: image name and the absolute chapter id where it can be gained.
     using AppInfos = std::vector<std::pair<std::string, int32_t>>;
 
+    // The picture of a template's first child and the locked picture of its second.
+    struct SecretSceneSprite {
+        std::shared_ptr<engine::Sprite> mainSprite;
+        std::shared_ptr<engine::Sprite> offSprite;
+    };
+    using SpriteTable = std::map<std::string, SecretSceneSprite>;
+
     static constexpr const char* PLAYER_IMAGEGAIN = "imagegain";
     static constexpr const char* ImageTableName = "images";
+    static constexpr const char* SpriteFolder = "GAIN/";
 
     // A chapter image.
     SecretScene(std::string name, bool gained, std::weak_ptr<Chapter> chapter, bool notify);
@@ -38,32 +50,49 @@ public:
         return _notificationsHandler;
     }
 
-    // With notify: the state-change event and an "Unlocked" or "Locked" badge.
+    // With notify: the state-change event and an "Unlocked" or "Locked" badge. A gain is recorded.
     void SetUnlockState(bool gained, bool notify);
+    // The album looked at this image: its badges go.
+    void Play();
+    // The picture when gained, the locked one otherwise; none when the image has no template.
+    std::shared_ptr<engine::Sprite> Sprite() const;
+    std::string HowToGetTitleText() const;
+    std::string HowToGetMainText() const;
     std::string ToString() const;
 
     engine::Event<> OnStateChange;
 
+    // Every template under "GAIN/", loaded at first use and kept for the run.
+    static const SpriteTable& GetAllSprites();
     // The image table, read once per run; entries beyond the main story's chapters are left out
     // of the answer, so reading it before the progress document loses nothing.
     static AppInfos GetAllSecretScenesAppInfos();
-    // Loads the gained set of the current save, once, when the save has a stored list.
+    // Loads the gained set once: the save's list, or the older list kept from before profiles.
     static void ReadPlayerPrefs();
+    // The current save has a list of its own.
     static bool HaveReceivedImageGains();
     static bool HaveImageGain(const std::string& name);
+    static void SaveSecretSceneToPlayerPrefs(const std::string& name);
     // Asks the server for the gained list once per run, then runs the action; when asked
     // already, runs it at once.
     static void UpdatePlayerStatsFromServer(Action action);
-    // Stores the server's list ("," separated names) as the current save's; an empty value or
-    // "false" deletes it. The gained set is then read again.
+    // Merges the server's list ("," separated names) into the save's: what the device holds is
+    // kept, in its order, and new names follow. An empty value or "false" changes nothing.
     static void CallbackFromServer(std::string value);
 
-    // Set once the server's list has been asked for or received in this run.
-    static bool _serverChecked;
+    // Set once the server's list has been asked for or received in this run (for this save).
+    static bool _updatedFromServer;
     static std::optional<std::set<std::string>> _imageGains;
     static std::optional<AppInfos> _allInfos;  // the table as read, before the chapter cut
+    static std::optional<SpriteTable> _allSprites;
 
 private:
+    // Another save's images must not show as this one's: the set follows the profile switch.
+    static void FollowProfileSwitch();
+    static void OnSwitchActiveProfile();
+    static std::weak_ptr<SavesManager> _followedSaves;
+    static std::string _followedSaveId;  // the save the loaded set and the server flag are about
+
     bool _unlocked = false;
     std::string _textureName;
     std::weak_ptr<::Chapter> _chapter;

@@ -250,9 +250,9 @@ TEST_F(ClientServer, DispatchStepsReadTheirKeysBeforeTheCallerHearsBack) {
         {"gained images",
          {{"image", "a,b"}},
          [&] { EXPECT_EQ(engine::PlayerPrefs::GetString("S1imagegain"), "a,b"); }},
-        {"gained images cleared",
+        {"gained images kept when the server has none",
          {{"image", "false"}},
-         [&] { EXPECT_FALSE(engine::PlayerPrefs::HasKey("S1imagegain")); }},
+         [&] { EXPECT_EQ(engine::PlayerPrefs::GetString("S1imagegain"), "a,b"); }},
         {"reload other than 1", {{"reload", "2"}}, [&] { EXPECT_EQ(Progression::GetCurrentStory(), 3); }},
         {"reload", {{"reload", "1"}}, [&] { EXPECT_EQ(Progression::GetCurrentStory(), 0); }},
     };

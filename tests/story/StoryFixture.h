@@ -26,7 +26,8 @@ protected:
         Chapter::_allInfos.reset();
         SecretScene::_allInfos.reset();
         SecretScene::_imageGains.reset();
-        SecretScene::_serverChecked = true;
+        SecretScene::_allSprites.reset();
+        SecretScene::_updatedFromServer = true;
         SideStory::_allSideStoriesList.clear();
         SavesManager::Instance()->_currentSaveId = "save1";
     }

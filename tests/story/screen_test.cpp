@@ -121,8 +121,8 @@ TEST_F(DialogueFixture, SecretSceneRowsArmTheOfferWithTheirStepAndFlag) {
         story->_secretSceneOnNext = false;
         Play(phrase++, {{"text", "x"}, {"type", c.type}});
         EXPECT_TRUE(story->_secretSceneOnNext) << c.type;
-        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_step, c.step);
-        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_influenceCondition, c.flag);
+        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_secretStep, c.step);
+        EXPECT_EQ(UI_SecretSceneSelector::Instance()->_scoreConditionValue, c.flag);
     }
 
     story->_secretSceneOnNext = false;
