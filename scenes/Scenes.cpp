@@ -55,7 +55,6 @@ void BuildSession() {
 void BuildStory(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildSession();
-    RegisterStoryTemplates();
     BuildStoryScene(scene);
 }
 }  // namespace

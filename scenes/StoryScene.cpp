@@ -9,25 +9,20 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
-#include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
-#include "story/Progression.h"
-#include "story/SecretScene.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_InGameUI.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
-#include "story/UI_SecretSceneSelector.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
@@ -247,13 +242,6 @@ void BuildOverlays(HistoireEngine* story) {
 
 // Placeholder templates of the story's collectible images, named after the image: the first
 // child carries the sprite the card shows.
-GameObject* BuildGainTemplate(const std::string& image, Transform* parent) {
-    auto* go = GameObject::Create(image, parent);
-    auto* sprite = GameObject::Create("Sprite", go->transform())->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = std::make_shared<engine::Sprite>(engine::Sprite{image, {}});
-    return go;
-}
-
 void BuildStage(HistoireEngine* story) {
     auto* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
@@ -271,17 +259,6 @@ void BuildStoryScene(engine::Scene&) {
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
-}
-
-void RegisterStoryTemplates() {
-    for (const auto& [image, chapter] :
-         Progression::ReadStoryTable(SecretScene::ImageTableName, "name", "chapitre")) {
-        if (image.empty()) continue;
-        std::string path = "GAIN/" + image;
-        if (engine::Prefab::Exists(path)) continue;
-        engine::Prefab::Register(path,
-                                 [image](Transform* parent) { return BuildGainTemplate(image, parent); });
-    }
 }
 
 }  // namespace scenes

@@ -10,8 +10,5 @@ class Scene;
 namespace scenes {
 
 void BuildStoryScene(engine::Scene& scene);
-// The packaged templates the story scene loads by path: one per collectible image of the story's
-// image table ("GAIN/" + name) not already registered.
-void RegisterStoryTemplates();
 
 }  // namespace scenes

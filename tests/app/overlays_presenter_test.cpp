@@ -6,6 +6,7 @@
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
 #include "framework/i18n.h"
+#include "scenes/SpriteTemplates.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
@@ -43,7 +44,7 @@ protected:
 };
 
 TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseButton) {
-    scenes::RegisterStoryTemplates();  // the sample story's collectibles
+    scenes::RegisterSpriteTemplates("GAIN");  // the sample story's collectibles
     Play(1, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
     std::string shown = Frame();
     EXPECT_NE(shown.find("== UI_UnlockedImage ==\n" + T("IMAGE_UNLOCKED") +
