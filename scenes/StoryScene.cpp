@@ -11,6 +11,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "scenes/SceneObjects.h"
+#include "scenes/ChapterScreens.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
@@ -165,6 +166,7 @@ void BuildStage(HistoireEngine* story) {
 void BuildStoryScene(engine::Scene&) {
     auto* story = GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
     BuildStage(story);
+    BuildChapterScreens();
     BuildDialogue();
     BuildOverlays(story);
 }
