@@ -285,6 +285,24 @@ TEST_F(SideStoryTest, AStoryOrThePackIsBoughtAndTheBroadcastReachesWhomItConcern
     EXPECT_FALSE(Shown(confirm));
     EXPECT_FALSE(SideStory::PackIsAvailable());
 
+    // The pack banner of the side-story page offers it too, and goes once a story is paid.
+    BuildWith({{"s1", {{"p", "sidestory2"}}}, {"s2", {{"p", "sidestory5"}}}});
+    UI_Chapters* chapters = UI_Chapters::Instance();
+    chapters->Show();
+    ASSERT_TRUE(chapters->_packBanner->activeSelf());
+    EXPECT_EQ(chapters->_packBannerLabel->text, T("SIDESTORY_PAY_CONFIRM_PACK_BUTTON") + " - 2.99 €");
+    chapters->UI_ClickOnPack();
+    ASSERT_TRUE(Shown(confirm));
+    EXPECT_EQ(confirm->_mainTextLabel->text, T("SIDESTORY_PAY_CONFIRM_PACK"));
+    confirm->Yes();
+    engine::Engine::Step();
+    EXPECT_EQ(Store::PurchaseLog().back(), "app.stories_pack");
+    EXPECT_TRUE(Story(1)->HasBeenPaid() && Story(2)->HasBeenPaid());
+    EXPECT_FALSE(chapters->_packBanner->activeSelf());
+    EXPECT_EQ(chapters->_sideStoryTiles[1]->_label->text,
+              Story(2)->DisplayName() + " - " + T("SIDESTORY_STATUS_AVAILABLE_PAID"));
+    chapters->Hide();
+
     // Without the pack on offer a side story is bought at once too.
     BuildWith({{"s1", {{"p", "sidestory2"}}}, {"s2", Json::object()}});
     ASSERT_FALSE(SideStory::PackIsAvailable()) << "a story without a product counts as bought";

@@ -60,7 +60,8 @@ void SideStoryTileWidget::SetStory(std::shared_ptr<SideStory> story) {
     _story = story;
     _timeLeft.clear();
     if (story)
-        story->OnStateChange += engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::UpdateLabel);
+        story->OnStateChange +=
+            engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::OnStoryStateChange);
     UpdateLabel();
     if (gameObject()->activeInHierarchy()) {
         StopCoroutine(UI_Chapters::CountdownRoutineName);
@@ -70,7 +71,8 @@ void SideStoryTileWidget::SetStory(std::shared_ptr<SideStory> story) {
 
 void SideStoryTileWidget::Unsubscribe() {
     if (auto story = _story.lock())
-        story->OnStateChange -= engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::UpdateLabel);
+        story->OnStateChange -=
+            engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::OnStoryStateChange);
 }
 
 void SideStoryTileWidget::OnEnable() {
@@ -82,6 +84,11 @@ void SideStoryTileWidget::OnEnable() {
 void SideStoryTileWidget::OnDestroy() {
     Unsubscribe();
     KorvMono::OnDestroy();
+}
+
+void SideStoryTileWidget::OnStoryStateChange() {
+    UpdateLabel();
+    if (_chapters) _chapters->UpdatePackBanner();
 }
 
 void SideStoryTileWidget::UI_ClickOnTile() {
@@ -141,9 +148,9 @@ void ChaptersMenuWidget::LateUpdate() {
     UI_Dialogue* dialogue = UI_Dialogue::Instance();
     UI_DialogueSubframe* main = dialogue ? dialogue->_mainDialogue.get() : nullptr;
     engine::Button* tap = main ? main->GetComponent<engine::Button>() : nullptr;
-    bool wanted = story && !story->nextInProgress && shown(dialogue) && shown(main) && tap &&
-                  tap->enabled() && !shown(dialogue->_choiceDialogue.get()) &&
-                  !shown(dialogue->_inputUI.get()) && !shown(UI_Chapters::Instance());
+    bool wanted = story && shown(dialogue) && shown(main) && tap && tap->enabled() &&
+                  !shown(dialogue->_choiceDialogue.get()) && !shown(dialogue->_inputUI.get()) &&
+                  !shown(UI_Chapters::Instance());
     if (wanted)
         Show();
     else
@@ -183,7 +190,13 @@ void UI_Chapters::Refresh() {
     SyncTiles(side, _sideStoryTiles, _sideStoryContainer.get());
     SyncTiles(events, _eventStoryTiles, _eventStoryContainer.get());
     if (_sideStoryTab) _sideStoryTab->gameObject()->SetActive(!side.empty());
-    if (_packBanner) _packBanner->SetActive(!side.empty() && SideStory::PackIsAvailable());
+    UpdatePackBanner();
+}
+
+void UI_Chapters::UpdatePackBanner() {
+    Progression* progression = Progression::_instance.get();
+    bool sideStories = progression && !progression->SideStories().empty();
+    if (_packBanner) _packBanner->SetActive(sideStories && SideStory::PackIsAvailable());
     if (_packBannerLabel) {
         std::string text = Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON");
         if (Banque::IsInitialised())

@@ -38,6 +38,7 @@ public:
 
 private:
     engine::Routine CountdownCoroutine();
+    void OnStoryStateChange();
     void Unsubscribe();
 
     std::weak_ptr<SideStory> _story;
@@ -45,8 +46,8 @@ private:
 };
 
 // The story's way to the chapter screen: a menu beside the dialogue box whose button opens it.
-// It is up only while the box waits for a plain tap, so a choice, a typed answer, a step in
-// flight or the chapter screen itself never share the screen with it.
+// It is up only while the box takes plain taps, so a choice, a typed answer or the chapter
+// screen itself never share the screen with it.
 class ChaptersMenuWidget : public KorvUI {
 public:
     // The menu's button.
@@ -82,6 +83,8 @@ public:
     // Takes the tile's story out of the progression model's event stories and deletes the tile.
     void RemoveEventStory(SideStoryTileWidget* tile);
     void Refresh();
+    // The pack is offered while no side story is paid; a purchase takes the banner down.
+    void UpdatePackBanner();
     // The pack banner's button.
     void UI_ClickOnPack();
 
