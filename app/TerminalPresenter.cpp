@@ -230,11 +230,12 @@ bool TerminalPresenter::AcceptsInput() {
     HistoireEngine* story = HistoireEngine::Instance.get();
     bool stepping = story && story->nextInProgress;
     auto views = Collect();
-    bool storyAbove = stepping && std::any_of(views.begin(), views.end(), [](auto& v) { return v.story; });
+    // In drawing order: the views before the story box are beneath it.
+    bool beneath = stepping && std::any_of(views.begin(), views.end(), [](auto& v) { return v.story; });
     for (const auto& view : views) {
-        if (view.story) storyAbove = false;
+        if (view.story) beneath = false;
         bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
-        if (takes && !(view.story && stepping) && !storyAbove) return true;
+        if (takes && !(view.story && stepping) && !beneath) return true;
     }
     return false;
 }

@@ -15,6 +15,7 @@
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_UnlockedSideStory.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -41,11 +42,13 @@ protected:
             .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
         ASSERT_TRUE(server->Start()) << server->Error();
         settings->host = server->BaseUrl();
-        // The save stands in the second scene of chapter 2: the free side story is open.
+    }
+    // The save in chapter 2 at `at`, then the story scene started on it.
+    void Start(gameserver::StoryPosition at) {
         saveId = server->Saves().Issue();
         server->Saves().CompleteChapter(saveId);
         server->Saves().SetChapter(saveId, 2, false);
-        server->Saves().Spend(saveId, {2, 2, 1});
+        server->Saves().Spend(saveId, at);
         SavesManager::Instance()->SetId(saveId);
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
@@ -79,7 +82,24 @@ protected:
     UI_Dialogue* dialogue = nullptr;
 };
 
+TEST_F(SideStoryPlay, ReachingItsPointInTheMainStoryUnlocksTheFreeSideStory) {
+    Start({2, 1, 6});  // the scene's last screen: the next tap goes into scene 2
+    auto side = Progression::Instance()->GetSideStory(1);
+    ASSERT_TRUE(side);
+    ASSERT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Locked_paid);
+    UI_UnlockedSideStory* popup = UI_UnlockedSideStory::Instance();
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_2_2_1" && !story->nextInProgress; })) << Key();
+    EXPECT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Available_paid);
+    ASSERT_EQ(popup->DisplayState(), State::SHOWN);
+    EXPECT_EQ(popup->_sideStoryTitleLabel->text, side->DisplayName());
+    ASSERT_TRUE(popup->GetComponentInChildren<engine::Button>()->Press());
+    EXPECT_EQ(UI_Chapters::Instance()->DisplayState(), State::SHOWN);
+    EXPECT_TRUE(UI_Chapters::Instance()->_sideStoryTab->IsSelected());
+}
+
 TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
+    Start({2, 2, 1});  // past the free side story's point
     const std::string mainKey = Key();
     ASSERT_EQ(mainKey, "PHRASE_2_2_1");
     auto side = Progression::Instance()->GetSideStory(1);

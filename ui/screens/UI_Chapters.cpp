@@ -123,7 +123,7 @@ engine::Routine SideStoryTileWidget::CountdownCoroutine() {
                 co_return;
             }
             std::string text = Translate("EVENTSTORY_EXPIRE_DURATION");
-            // Whole seconds, rounded up: the count reaches zero as the time runs out.
+            // Whole seconds, rounded up: the last second left reads 00:00:01.
             ReplaceAll(text, "{duration}",
                        ReadableTime::SecondesToReadableTime(static_cast<float>(std::ceil(left)), false));
             if (text != _timeLeft) {
