@@ -234,12 +234,17 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 
 bool TerminalPresenter::AcceptsInput() {
     // A story step in flight ignores taps on the dialogue box: a line typed ahead waits for
-    // the next screen. Popups shown meanwhile (a new-chapter card) still take it.
+    // the next screen, and so do the screens drawn beneath the box (the menus beside it).
+    // Popups shown meanwhile (a new-chapter card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
     bool stepping = story && story->nextInProgress;
-    for (const auto& view : Collect()) {
+    auto views = Collect();
+    // In drawing order: the views before the story box are beneath it.
+    bool beneath = stepping && std::any_of(views.begin(), views.end(), [](auto& v) { return v.story; });
+    for (const auto& view : views) {
+        if (view.story) beneath = false;
         bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
-        if (takes && !(view.story && stepping)) return true;
+        if (takes && !(view.story && stepping) && !beneath) return true;
     }
     return false;
 }

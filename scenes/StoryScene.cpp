@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
+#include "scenes/ChapterScreens.h"
 #include "scenes/SecretSceneScreens.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
@@ -255,6 +256,7 @@ void BuildStage(HistoireEngine* story) {
 void BuildStoryScene(engine::Scene&) {
     auto* story = GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
     BuildStage(story);
+    BuildChapterScreens();
     BuildDialogue();
     BuildHud();
     BuildOverlays(story);

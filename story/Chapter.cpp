@@ -16,6 +16,7 @@
 #include "story/SecretScene.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
+#include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_PopupChoice.h"
@@ -33,11 +34,8 @@ void ReplaceAll(std::string& text, std::string_view from, const std::string& to)
         text.replace(at, from.size(), to);
 }
 
-// The chapter screen, shown or hidden wherever it is in the loaded scenes.
 KorvUI* ChaptersScreen() {
-    for (KorvUI* screen : engine::GameObject::FindObjectsOfType<KorvUI>(true))
-        if (screen->gameObject()->name() == Chapter::ChaptersScreenName) return screen;
-    return nullptr;
+    return UI_Chapters::Instance();
 }
 
 // Whatever closes the connection alert (its button or the back key) restarts the story scene,

@@ -48,6 +48,7 @@
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/PanelLoader.h"
 #include "ui/screens/UI_Settings.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -635,6 +636,10 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
             ChapterCompleted();
             Progression::SetCurrentStory(0, true);
             co_await engine::WaitForSeconds{SideStoryEndSeconds};
+            if (UI_Chapters* chapters = UI_Chapters::Instance()) {
+                chapters->Show();
+                chapters->SelectTabSideStory();
+            }
             EndStepUnapplied();
             co_return;
         }

@@ -3,14 +3,49 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/PlayerPrefs.h"
+#include "economy/Banque.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Messenger.h"
+#include "engine/Prefab.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
+#include "framework/Config.h"
+#include "framework/ConsoleLog.h"
+#include "framework/KorvCoroutine.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "player/SavesManager.h"
 #include "server/GetWWWCrypt.h"
+#include "server/ServerRequest.h"
+#include "services/tracking/TrackingService.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/Season.h"
+#include "story/UI_TransitionPanel.h"
+#include "story/UI_UnlockedSideStory.h"
+#include "ui/screens/UI_Chapters.h"
+#include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
+#include "ui/toolkit/UI_PopupChoice.h"
 
 std::vector<std::weak_ptr<SideStory>> SideStory::_allSideStoriesList;
 
 namespace {
+
+using PurchaseHandler = engine::Delegate<void(std::string, int32_t)>;
+using SceneHandler = engine::Delegate<void()>;
+
+std::string Translate(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 // A whole number given as a JSON number or as its text; nothing otherwise.
 std::optional<int64_t> ReadInt64(const engine::Json& value) {
     if (value.is_number_integer()) return value.get<int64_t>();
@@ -25,14 +60,48 @@ std::optional<int64_t> ReadInt64(const engine::Json& value) {
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     return out;
 }
+
+void LogError(const std::string& message, const std::string& value = {}) {
+    if (!ConsoleLog::EnableErrorLogs()) return;
+    engine::Debug::LogError(value.empty() ? ConsoleLog::LogFormat("SideStory", message)
+                                          : ConsoleLog::LogFormat("SideStory", message, value));
+}
+
+void HideChaptersScreen() {
+    if (UI_Chapters* chapters = UI_Chapters::Instance()) chapters->Hide();
+}
+
+void TrackStart(int32_t index) {
+    TrackingParameters parameters = TrackingParameters::object();
+    parameters["sidelarkID"] = index;
+    TrackingService::Instance()->TrackCustomEvent("sidelark.start", parameters, false, false);
+}
+
 }  // namespace
+
+// ---- creation and release ----
 
 std::shared_ptr<SideStory> SideStory::Create(int32_t index, const engine::Json& entry) {
     std::shared_ptr<SideStory> story(new SideStory());
     story->_notificationsHandler = std::make_shared<::NotificationsHandler>();
     _allSideStoriesList.push_back(story);
+    story->Listen();
     story->Read(index, entry);
     return story;
+}
+
+// A destroyed story needs no goodbye: the list and both listeners hold it weakly, so it drops
+// out of them by itself.
+SideStory::~SideStory() = default;
+
+void SideStory::Listen() {
+    engine::Messenger::AddListener<std::string, int32_t>(
+        Banque::PURCHASE_COMPLETE, PurchaseHandler::Bind(shared_from_this(), &SideStory::OnPurchaseComplete));
+    if (HistoireEngine* story = HistoireEngine::Instance.get()) {
+        _engine = story;
+        story->OnNewSceneEvent += SceneHandler::Bind(shared_from_this(), &SideStory::OnNewSceneEventHandler);
+    }
+    _listening = true;
 }
 
 void SideStory::Release() {
@@ -40,11 +109,18 @@ void SideStory::Release() {
         auto held = s.lock();
         return !held || held.get() == this;
     });
+    if (!_listening) return;
+    _listening = false;
+    // Bound to the same member of the same story: equal to the handlers added.
+    engine::Messenger::RemoveListener<std::string, int32_t>(
+        Banque::PURCHASE_COMPLETE, PurchaseHandler::Bind(this, &SideStory::OnPurchaseComplete));
+    if (_engine) _engine->OnNewSceneEvent -= SceneHandler::Bind(this, &SideStory::OnNewSceneEventHandler);
+    _engine = nullptr;
 }
 
 void SideStory::Read(int32_t index, const engine::Json& entry) {
     _index = index;
-    _displayName = i18n::GetInstance()->getTranslation("SIDESTORY_TITLE_" + std::to_string(index));
+    _displayName = Translate("SIDESTORY_TITLE_" + std::to_string(index));
     if (!entry.is_object()) {
         UpdateData();
         return;
@@ -53,11 +129,21 @@ void SideStory::Read(int32_t index, const engine::Json& entry) {
         // Kept within a century either way: the clock's range is only a few of them.
         constexpr int64_t kCentury = 100LL * 365 * 24 * 3600;
         int64_t seconds = std::clamp<int64_t>(ReadInt64(*xp).value_or(0), -kCentury, kCentury);
-        _expirationDate = Clock::now() + std::chrono::seconds(seconds);
+        _expirationDate = UtcNow() + std::chrono::seconds(seconds);
     }
     if (auto p = ReplyValue::Text(entry, "p")) {
         _iap = *p;
-        _paymentType = *p == "free" ? PaymentType::Free : PaymentType::Payable;
+        if (*p == "free") {
+            _paymentType = PaymentType::Free;
+        } else {
+            _paymentType = PaymentType::Payable;
+            if (Banque* bank = Banque::Instance.get()) {
+                std::weak_ptr<SideStory> weak = weak_from_this();
+                bank->AddExtraIAP(*p, [weak] {
+                    if (auto story = weak.lock()) story->OnStateChange.Invoke();
+                });
+            }
+        }
     }
     _unlockChapter = ReplyValue::Int(entry, "ch").value_or(0);
     _unlockScene = ReplyValue::Int(entry, "sc").value_or(0);
@@ -72,6 +158,8 @@ void SideStory::Read(int32_t index, const engine::Json& entry) {
     UpdateData();
 }
 
+// ---- status and description ----
+
 void SideStory::UpdateData() {
     if (_paymentType == PaymentType::Payable)
         _progressionType = _toUnlock ? ProgressionType::Locked : ProgressionType::Available_not_paid;
@@ -83,7 +171,28 @@ void SideStory::UpdateData() {
         _progressionType = ProgressionType::Completed;
     else
         _progressionType = ProgressionType::In_progress;
+    UpdateDescription();
     OnStateChange.Invoke();
+}
+
+void SideStory::UpdateDescription() {
+    if (_unlockChapter <= 0 || !_toUnlock) {
+        _displayDescription = Translate("SIDESTORY_DESCR_" + std::to_string(_index));
+        return;
+    }
+    Progression* progression = Progression::_instance.get();
+    std::shared_ptr<Chapter> chapter = progression ? progression->GetChapter(_unlockChapter) : nullptr;
+    if (!chapter) {
+        _displayDescription = Translate("SIDESTORY_TOUNLOCK");
+        ReplaceAll(_displayDescription, "$chapter", std::to_string(_unlockChapter - 1));
+        return;
+    }
+    bool severalSeasons = progression->Seasons().size() >= 2;
+    _displayDescription =
+        Translate(severalSeasons ? "SIDESTORY_TOUNLOCK_SEVERAL_SEASONS" : "SIDESTORY_TOUNLOCK");
+    auto season = chapter->Season();
+    ReplaceAll(_displayDescription, "$season", std::to_string(season ? season->Id() : 1));
+    ReplaceAll(_displayDescription, "$chapter", std::to_string(chapter->RelativeSeasonId()));
 }
 
 void SideStory::SetProgressionStatus(ProgressionType status) {
@@ -99,18 +208,256 @@ bool SideStory::IsUnlocked() const {
     return static_cast<int>(_progressionType) >= static_cast<int>(ProgressionType::Available_not_paid);
 }
 
+// ---- store ----
+
+std::string SideStory::GetProductID() const {
+    return Config::inAppRoot() + _iap.value_or(std::string());
+}
+
+std::string SideStory::GetPackProductID() {
+    return Config::inAppRoot() + PackSuffix;
+}
+
+bool SideStory::PackIsAvailable() {
+    for (const auto& weak : _allSideStoriesList)
+        if (auto story = weak.lock(); story && !story->IsEventStory() && story->HasBeenPaid()) return false;
+    return true;
+}
+
+std::string SideStory::DisplayPrice() const {
+    return Banque::GetLocalizedPriceStatic(GetProductID());
+}
+
+std::string SideStory::PackDisplayPrice() {
+    return Banque::GetLocalizedPriceStatic(GetPackProductID());
+}
+
+std::shared_ptr<engine::Sprite> SideStory::Thumbnail() {
+    if (_thumbnail) return _thumbnail;
+    std::string path = ThumbnailTemplatePrefix + std::to_string(_index);
+    if (!engine::Prefab::Exists(path)) return nullptr;
+    engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+    if (!template_) return nullptr;
+    if (auto* renderer = template_->GetComponent<engine::SpriteRenderer>()) _thumbnail = renderer->sprite;
+    engine::Object::DestroyImmediate(template_);
+    return _thumbnail;
+}
+
+// ---- badges ----
+
 std::string SideStory::StoredKey() const {
-    return std::string(SIDE_STORY) + std::to_string(_index);
+    return std::string(KorvPlayerPrefs::SIDE_STORY) + std::to_string(_index);
+}
+
+std::string SideStory::PerSaveKey() const {
+    return SavesManager::Instance()->GetSaveId() + StoredKey();
 }
 
 void SideStory::StartNotificationStatus() {
-    std::string perSave = SavesManager::Instance()->GetSaveId() + StoredKey();
-    int stored = engine::PlayerPrefs::HasKey(perSave) ? engine::PlayerPrefs::GetInt(perSave, -1)
-                                                      : engine::PlayerPrefs::GetInt(StoredKey(), -1);
+    // Stored before save profiles existed: the bare key.
+    int stored = MyPlayerPrefs::HasKey(PerSaveKey()) ? MyPlayerPrefs::GetInt(PerSaveKey(), -1)
+                                                     : MyPlayerPrefs::GetInt(StoredKey(), -1);
     if (stored != 1 && IsUnlocked()) {
         _notificationsHandler->AddNotification(std::make_shared<Notification>("Unlocked"));
-        engine::PlayerPrefs::SetInt(perSave, 0);
+        MyPlayerPrefs::SetInt(PerSaveKey(), 0);
     }
+}
+
+// ---- the tile and its dialogues ----
+
+void SideStory::ConfirmPlay() {
+    _notificationsHandler->ClearNotifications();
+    MyPlayerPrefs::SetInt(PerSaveKey(), 1);
+    switch (_progressionType) {
+        case ProgressionType::Locked_paid: {
+            std::string text = Translate("SIDESTORY_TOUNLOCK");
+            ReplaceAll(text, "$chapter", std::to_string(_unlockChapter - 1));
+            if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, text);
+            return;
+        }
+        case ProgressionType::Available_paid:
+        case ProgressionType::Completed:
+            LaunchSideStory();
+            return;
+        case ProgressionType::In_progress:
+            LaunchSideStoryInProgress();
+            return;
+        case ProgressionType::Locked:
+        case ProgressionType::Available_not_paid: {
+            if (!PackIsAvailable() || IsEventStory()) {
+                BuyStory();
+                return;
+            }
+            UI_PopupChoice* choice = UI_PopupChoice::Instance();
+            if (!choice) {
+                LogError("No popup to ask with", "UI_PopupChoice");
+                return;
+            }
+            auto self = shared_from_this();  // the answers keep the story alive
+            choice->Display(UI_PopupChoice::CallbackEventHandler([self] { self->BuyStory(); }),
+                            UI_PopupChoice::CallbackEventHandler([self] { self->BuyPack(); }), nullptr,
+                            Translate("SIDESTORY_PAY_CONFIRM") + "\n" + Translate("SIDESTORY_PAY_WARNING"),
+                            Translate("SIDESTORY_PAY_CONFIRM_UNIT_BUTTON"),
+                            Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"));
+            return;
+        }
+    }
+}
+
+void SideStory::BuyStory() {
+    Banque::PurchaseStatic(GetProductID(), _index);
+}
+
+void SideStory::BuyPack() {
+    Banque::PurchaseStatic(GetPackProductID(), _index);
+}
+
+void SideStory::ConfirmPaymentPack() {
+    UI_Confirm* confirm = UI_Confirm::Instance();
+    if (!confirm) {
+        LogError("No popup to ask with", "UI_Confirm");
+        return;
+    }
+    confirm->Display(UI_Confirm::CallbackEventHandler([] { Banque::PurchaseStatic(GetPackProductID(), 0); }),
+                     nullptr, Translate("SIDESTORY_PAY_CONFIRM_PACK"),
+                     Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"), Translate("CANCEL"));
+}
+
+void SideStory::LaunchSideStory() {
+    UI_Confirm* confirm = UI_Confirm::Instance();
+    if (!confirm) {
+        LogError("No popup to ask with", "UI_Confirm");
+        return;
+    }
+    std::string text = Translate("SIDESTORY_PLAY_CONFIRM");
+    ReplaceAll(text, "$name", _displayName);
+    auto self = shared_from_this();
+    confirm->Display(UI_Confirm::CallbackEventHandler([self] { self->OnStartAccepted(); }), nullptr, text,
+                     Translate("JOUER"), Translate("CANCEL"));
+}
+
+void SideStory::LaunchSideStoryInProgress() {
+    UI_PopupChoice* choice = UI_PopupChoice::Instance();
+    if (!choice) {
+        LogError("No popup to ask with", "UI_PopupChoice");
+        return;
+    }
+    std::string text = Translate("SIDESTORY_PLAY_CONFIRM");
+    ReplaceAll(text, "$name", _displayName);
+    auto self = shared_from_this();
+    choice->Display(UI_PopupChoice::CallbackEventHandler([self] { self->OnContinue(); }),
+                    UI_PopupChoice::CallbackEventHandler([self] { self->OnRestart(); }), nullptr, text,
+                    Translate("CHAPTER_CONTINUE"), Translate("CHAPTER_RESET"));
+}
+
+void SideStory::StartPlaying(bool reload) {
+    SetProgressionStatus(ProgressionType::In_progress);
+    Progression::SetCurrentStory(_index, reload);
+    HideChaptersScreen();
+}
+
+void SideStory::OnStartAccepted() {
+    TrackStart(_index);
+    _progress = 1;
+    StartPlaying(true);
+}
+
+void SideStory::OnContinue() {
+    TrackStart(_index);
+    StartPlaying(true);
+}
+
+void SideStory::OnRestart() {
+    // The chapter screen stays until the server has answered.
+    ServerRequest request = ServerRequest::ChapterSet(1, _index, true);
+    auto self = shared_from_this();
+    GetWWWCrypt::GetInstance()->POST(
+        request.url, request.fields,
+        GetWWWCrypt::CallbackEventHandler([self](const engine::Json& reply) { self->OnRestartReply(reply); }),
+        nullptr, request.addPlayerId);
+}
+
+void SideStory::OnRestartReply(const engine::Json& reply) {
+    // A refused restart moves nothing: making the story current without its position would send
+    // the main story's next step as this story's.
+    if (ReplyValue::Text(reply, "ok") != "1") {
+        LogError("Restart refused", std::to_string(_index));
+        return;
+    }
+    TrackStart(_index);
+    _progress = 1;
+    SetProgressionStatus(ProgressionType::In_progress);
+    Progression::SetCurrentStory(_index, false);
+    KorvCoroutine::Start(ReloadSceneCoroutine(reply));
+    HideChaptersScreen();
+}
+
+engine::Routine SideStory::ReloadSceneCoroutine(engine::Json reply) {
+    if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeIn(nullptr);
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeAfterIn};
+    if (HistoireEngine* story = HistoireEngine::Instance.get()) story->SetANewPhrase(reply);
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
+    if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeOut(nullptr);
+}
+
+// ---- purchases and unlocking ----
+
+void SideStory::OnPurchaseComplete(std::string productId, int32_t index) {
+    if (productId == GetProductID() && index == _index) {
+        SetAsPaid();
+        if (_progressionType == ProgressionType::Available_paid) LaunchSideStory();
+    }
+    if (productId == GetPackProductID() && !IsEventStory()) SetAsPaid();
+}
+
+void SideStory::SetAsPaid() {
+    _paymentType = PaymentType::Paid;
+    _notificationsHandler->AddNotification(std::make_shared<Notification>("Paid"));
+    SetProgressionStatus(_progressionType);
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(ConsoleLog::LogFormat("SideStory", "SideStory paid : " + _displayName,
+                                                 ProgressionTypeName(_progressionType)));
+    OnStateChange.Invoke();
+}
+
+void SideStory::OnNewSceneEventHandler() {
+    if (Progression::GetCurrentStory() != 0) return;
+    if (_progressionType != ProgressionType::Locked && _progressionType != ProgressionType::Locked_paid)
+        return;
+    Progression* progression = Progression::_instance.get();
+    if (!progression) return;
+    ::ProgressionValues at = progression->ProgressionValues();
+    if (at.chapterAbsoluteId == _unlockChapter && at.sceneId == _unlockScene) Unlock();
+}
+
+void SideStory::Unlock() {
+    if (!_toUnlock) return;
+    _toUnlock = false;
+    SetProgressionStatus(_progressionType == ProgressionType::Locked_paid
+                             ? ProgressionType::Available_paid
+                             : ProgressionType::Available_not_paid);
+    _notificationsHandler->AddNotification(std::make_shared<Notification>("Unlocked"));
+    if (UI_UnlockedSideStory* popup = UI_UnlockedSideStory::Instance()) {
+        popup->SetSideStoryUnlocked(shared_from_this());
+        popup->Show();
+    }
+}
+
+// ---- clock and dump ----
+
+SideStory::Clock::time_point SideStory::UtcNow() {
+    static Clock::time_point anchorUtc;
+    static double anchorEngine = 0;
+    static bool anchored = false;
+    double engineNow = engine::Time::unscaledTimeAsDouble;
+    // A new engine run (its clock starts over) takes the system's time again.
+    if (!anchored || engineNow <= anchorEngine) {
+        anchorUtc = Clock::now();
+        anchorEngine = engineNow;
+        anchored = true;
+    }
+    return anchorUtc + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(engineNow - anchorEngine));
 }
 
 const char* SideStory::ProgressionTypeName(ProgressionType status) {

@@ -69,7 +69,7 @@ TEST_F(SessionActionsTest, ConnectAnswersTokensProgressAndTheDaysEnergyOnce) {
     ASSERT_EQ(first.value("ok", ""), "1");
     EXPECT_TRUE(first.value("ab_grp", "") == "A" || first.value("ab_grp", "") == "B");
     EXPECT_EQ(Inner(first, "token"), (Json{{"firstname", "Ilse"}}));
-    EXPECT_EQ(Inner(first, "progress"), (Json{{"s0", {{"pg", {{0, -1}, {-1}}}, {"sl", {2, 1}}}}}));
+    EXPECT_EQ(Inner(first, "progress")["s0"], (Json{{"pg", {{0, -1}, {-1}}}, {"sl", {2, 1}}}));
     EXPECT_EQ(first.value("energieDuJour", ""), std::to_string(SaveStore::DailyEnergy));
     EXPECT_EQ(first.value("nbFilleuls", ""), "0");
     EXPECT_EQ(first.value("energie", ""), std::to_string(SaveStore::DailyEnergy));
@@ -109,7 +109,7 @@ TEST_F(SessionActionsTest, ChapterProgressFollowsStepsJumpsAndEnds) {
     for (auto fields : std::vector<std::vector<std::pair<std::string, std::string>>>{
              {{"id", id}, {"chapitre", "4"}},
              {{"id", id}, {"chapitre", "x"}},
-             {{"id", id}, {"chapitre", "1"}, {"story", "2"}}}) {
+             {{"id", id}, {"chapitre", "1"}, {"story", "9"}}}) {
         EXPECT_EQ(Call("chapter_set", fields).value("ok", ""), "0") << fields[1].second;
     }
 }

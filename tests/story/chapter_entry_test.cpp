@@ -15,6 +15,7 @@
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
 #include "tools/gameserver/GameServer.h"
+#include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_PopupChoice.h"
@@ -56,7 +57,7 @@ protected:
             engine::GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
             engine::GameObject::Create("UI_TransitionPanel")->AddComponent<UI_TransitionPanel>();
             engine::GameObject::Create("UI_NewChapter")->AddComponent<UI_NewChapter>();
-            engine::GameObject::Create(Chapter::ChaptersScreenName)->AddComponent<KorvUI>();
+            engine::GameObject::Create(Chapter::ChaptersScreenName)->AddComponent<UI_Chapters>();
         });
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();  // the popups are reachable once their scene has started

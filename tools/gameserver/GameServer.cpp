@@ -99,12 +99,13 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     LoadContent();
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
     _story = std::make_shared<StorySource>(_options.contentDir);
+    _sides = std::make_shared<SideStorySource>(_options.contentDir);
     _saves = std::make_shared<SaveStore>(_story->Start());
     if (!_options.dataDir.empty()) _dataOpen = _saves->Open(_options.dataDir, &_dataWarning);
-    AddPlayerActions(*this, _saves, _story);
+    AddPlayerActions(*this, _saves, _story, _sides);
     AddAccountActions(*this, _saves);
-    AddStoryActions(*this, _saves, _story);
-    AddSessionActions(*this, _saves, _story);
+    AddStoryActions(*this, _saves, _story, _sides);
+    AddSessionActions(*this, _saves, _story, _sides);
 }
 
 GameServer::~GameServer() {

@@ -23,6 +23,7 @@
 
 #include "engine/Json.h"
 #include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/SideStorySource.h"
 #include "tools/gameserver/StorySource.h"
 
 namespace httplib {
@@ -120,6 +121,7 @@ public:
     // through; tests set energy and the server's clock here.
     SaveStore& Saves() { return *_saves; }
     const StorySource& Story() const { return *_story; }
+    const SideStorySource& SideStories() const { return *_sides; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
@@ -153,6 +155,7 @@ private:
     std::string _country = "FR";
     std::vector<Received> _received;
     std::shared_ptr<const StorySource> _story;
+    std::shared_ptr<const SideStorySource> _sides;
     std::shared_ptr<SaveStore> _saves;
 
     std::mutex _actionMutex;  // one action at a time

@@ -1,6 +1,7 @@
 #include "tools/gameserver/PlayerActions.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "tools/gameserver/GameServer.h"
 
@@ -19,6 +20,14 @@ engine::Json Refused(const SaveState& save, const char* why = nullptr) {
     if (why) reply["error"] = why;
     AddEnergy(reply, save);
     return reply;
+}
+
+// The story a request plays: "story" when above 0, else the main story (0).
+int StoryNumber(const ActionRequest& request) {
+    std::string text = request.Value("story");
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : 0;
 }
 
 engine::Json GetId(SaveStore& saves, const ActionRequest& request) {
@@ -54,7 +63,8 @@ engine::Json TsNrj(SaveStore& saves, const ActionRequest& request) {
     return reply;
 }
 
-engine::Json SpendEnergy(SaveStore& saves, const StorySource& story, const ActionRequest& request) {
+engine::Json SpendEnergy(SaveStore& saves, const StorySource& main, const SideStorySource& sides,
+                         const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) {
         engine::Json reply = engine::Json::object();
@@ -63,9 +73,13 @@ engine::Json SpendEnergy(SaveStore& saves, const StorySource& story, const Actio
         return reply;
     }
     SaveState save = saves.Get(id);
-    auto target = story.After(save.position, request.Value("next"));
+    int number = StoryNumber(request);
+    const SideStoryOffer* side = number > 0 ? sides.Find(number) : nullptr;
+    if (number > 0 && !side) return Refused(save, "no such story");
+    const StorySource& story = side ? *side->source : main;
+    auto target = story.After(saves.PositionIn(id, number, story.Start()), request.Value("next"));
     if (!target) return Refused(save, "no screen there");
-    if (!saves.Spend(id, *target)) return Refused(save);
+    if (!saves.Spend(id, *target, number)) return Refused(save);
     engine::Json reply = story.PositionReply(*target);
     AddEnergy(reply, saves.Get(id));
     return reply;
@@ -86,11 +100,13 @@ engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
 }  // namespace
 
 void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story) {
+                      std::shared_ptr<const StorySource> story,
+                      std::shared_ptr<const SideStorySource> sides) {
     server.AddAction("getid", [saves](const ActionRequest& r) { return GetId(*saves, r); });
     server.AddAction("ts_nrj", [saves](const ActionRequest& r) { return TsNrj(*saves, r); });
-    server.AddAction("histoire_spendenergie",
-                     [saves, story](const ActionRequest& r) { return SpendEnergy(*saves, *story, r); });
+    server.AddAction("histoire_spendenergie", [saves, story, sides](const ActionRequest& r) {
+        return SpendEnergy(*saves, *story, *sides, r);
+    });
     server.AddAction("token_save", [saves](const ActionRequest& r) { return TokenSave(*saves, r); });
 }
 

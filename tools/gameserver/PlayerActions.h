@@ -5,13 +5,15 @@
 //   a save that has progress also answers "chapitre", "season", "season_chap", "bonus_energy",
 //   "dt" (seconds since last played) and "tk" (its tokens as JSON text).
 // - "ts_nrj": "time" (Unix seconds) and the save's energy numbers.
-// - "histoire_spendenergie": one energy for one step from the save's position along "next";
-//   answers the position reply of the next screen, or "ok" "0" when energy is out.
+// - "histoire_spendenergie": one energy for one step from the save's position along "next", in
+//   the main story or, with "story" N, in side story N; answers the position reply of the next
+//   screen, or "ok" "0" when energy is out or the story is unknown.
 // - "token_save": keeps "token_name" = "token_value" for the save.
 // Replies that know the save carry "energie", "energie_bonus" and "max_nrj".
 #include <memory>
 
 #include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/SideStorySource.h"
 #include "tools/gameserver/StorySource.h"
 
 namespace gameserver {
@@ -19,6 +21,6 @@ namespace gameserver {
 class GameServer;
 
 void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story);
+                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides);
 
 }  // namespace gameserver

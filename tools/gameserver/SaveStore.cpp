@@ -1,6 +1,7 @@
 #include "tools/gameserver/SaveStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <system_error>
 #include <vector>
@@ -34,6 +35,37 @@ T Member(const engine::Json& object, const char* key, T fallback) {
     }
 }
 
+engine::Json ToJson(const std::map<int, StoryState>& stories) {
+    engine::Json out = engine::Json::object();
+    for (const auto& [story, state] : stories) {
+        engine::Json entry{{"progress", state.progress}};
+        if (state.position) entry["position"] = PositionJson(*state.position);
+        if (state.offered) entry["offered"] = *state.offered;
+        out[std::to_string(story)] = std::move(entry);
+    }
+    return out;
+}
+
+std::map<int, StoryState> StoriesFromJson(const engine::Json& j) {
+    std::map<int, StoryState> stories;
+    if (!j.is_object()) return stories;
+    for (const auto& [key, value] : j.items()) {
+        int story = 0;
+        auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), story);
+        if (ec != std::errc() || ptr != key.data() + key.size() || story <= 0 || !value.is_object()) continue;
+        StoryState state;
+        state.progress = Member(value, "progress", 0);
+        if (auto it = value.find("position"); it != value.end()) {
+            StoryPosition at = PositionOf(*it, {0, 0, 0});
+            if (at.chapitre > 0) state.position = at;
+        }
+        if (auto it = value.find("offered"); it != value.end() && it->is_number_integer())
+            state.offered = it->get<int64_t>();
+        stories[story] = state;
+    }
+    return stories;
+}
+
 engine::Json ToJson(const SaveState& save) {
     engine::Json chapters = engine::Json::object();
     for (const auto& [chapter, value] : save.chapters) chapters[std::to_string(chapter)] = value;
@@ -50,7 +82,8 @@ engine::Json ToJson(const SaveState& save) {
                         {"appleAccountId", save.appleAccountId},
                         {"chapters", chapters},
                         {"images", images},
-                        {"gift", save.gift}};
+                        {"gift", save.gift},
+                        {"stories", ToJson(save.stories)}};
 }
 
 SaveState FromJson(const std::string& id, const engine::Json& j, StoryPosition start) {
@@ -79,6 +112,7 @@ SaveState FromJson(const std::string& id, const engine::Json& j, StoryPosition s
         for (const auto& image : *it)
             if (image.is_string()) save.images.insert(image.get<std::string>());
     save.gift = Member(j, "gift", 0);
+    if (auto it = j.find("stories"); it != j.end()) save.stories = StoriesFromJson(*it);
     return save;
 }
 }  // namespace
@@ -263,7 +297,7 @@ std::optional<SaveState> SaveStore::Find(const std::string& id) const {
     return it->second;
 }
 
-bool SaveStore::Spend(const std::string& id, const StoryPosition& to) {
+bool SaveStore::Spend(const std::string& id, const StoryPosition& to, int story) {
     std::lock_guard lock(_mutex);
     SaveState& save = Locked(id);
     if (save.energy > 0)
@@ -274,10 +308,16 @@ bool SaveStore::Spend(const std::string& id, const StoryPosition& to) {
         Persist();
         return false;
     }
-    if (to.chapitre != save.position.chapitre) Value(save, save.position.chapitre) = Completed;
-    int& entered = Value(save, to.chapitre);
-    if (entered < 1) entered = 1;
-    save.position = to;
+    if (story > 0) {
+        StoryState& state = save.stories[story];
+        state.position = to;
+        if (state.progress < 1 || state.progress >= Completed) state.progress = 1;
+    } else {
+        if (to.chapitre != save.position.chapitre) Value(save, save.position.chapitre) = Completed;
+        int& entered = Value(save, to.chapitre);
+        if (entered < 1) entered = 1;
+        save.position = to;
+    }
     save.stepped = true;
     save.lastPlayed = NowLocked();
     _dirty = true;
@@ -320,6 +360,45 @@ void SaveStore::CompleteChapter(const std::string& id) {
     if (next < 0) next = 0;
     _dirty = true;
     Persist();
+}
+
+StoryPosition SaveStore::PositionIn(const std::string& id, int story, const StoryPosition& start) {
+    std::lock_guard lock(_mutex);
+    SaveState& save = Locked(id);
+    Persist();
+    if (story <= 0) return save.position;
+    auto it = save.stories.find(story);
+    return it != save.stories.end() && it->second.position ? *it->second.position : start;
+}
+
+void SaveStore::SetStoryChapter(const std::string& id, int story, int chapter, bool reset) {
+    std::lock_guard lock(_mutex);
+    StoryState& state = Locked(id).stories[story];
+    if (reset || !state.position || state.position->chapitre != chapter)
+        state.position = StoryPosition{chapter, 1, 1};
+    if (reset || state.progress < 1 || state.progress >= Completed) state.progress = 1;
+    _dirty = true;
+    Persist();
+}
+
+void SaveStore::CompleteStory(const std::string& id, int story) {
+    std::lock_guard lock(_mutex);
+    StoryState& state = Locked(id).stories[story];
+    state.progress = Completed;
+    state.position.reset();
+    _dirty = true;
+    Persist();
+}
+
+int64_t SaveStore::OfferedAt(const std::string& id, int story) {
+    std::lock_guard lock(_mutex);
+    StoryState& state = Locked(id).stories[story];
+    if (!state.offered) {
+        state.offered = NowLocked();
+        _dirty = true;
+    }
+    Persist();
+    return *state.offered;
 }
 
 std::vector<int> SaveStore::ChapterValues(const std::string& id, int count) {

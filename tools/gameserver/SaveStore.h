@@ -21,6 +21,14 @@ namespace gameserver {
 // The sign-in networks a save can be linked to; each has its own account ids.
 enum class Network { Facebook, Apple };
 
+// Where a save stands in one side or event story.
+struct StoryState {
+    std::optional<StoryPosition> position;  // none: at the story's start
+    int progress = 0;                       // 0 not started, 1 to 99 under way, 100 finished
+    std::optional<int64_t> offered;         // an event story: first offered (Unix seconds)
+    friend bool operator==(const StoryState&, const StoryState&) = default;
+};
+
 struct SaveState {
     std::string id;
     int energy = 0;
@@ -35,8 +43,9 @@ struct SaveState {
     // Absolute chapter id to its progress value: below 0 locked, 0 available, 1 to 99 in
     // progress, 100 completed, above 100 replayed. A chapter not listed is locked, but the first.
     std::map<int, int> chapters;
-    std::set<std::string> images;  // gained collectible images
-    int gift = 0;                  // energy of the day's refill not yet reported by a connect
+    std::set<std::string> images;       // gained collectible images
+    int gift = 0;                       // energy of the day's refill not yet reported by a connect
+    std::map<int, StoryState> stories;  // side and event stories by number
 };
 
 class SaveStore {
@@ -82,7 +91,9 @@ public:
 
     // One energy, regular before bonus, and the new position; false (nothing changed) when out.
     // Moving into another chapter completes the one left; the chapter entered is in progress.
-    bool Spend(const std::string& id, const StoryPosition& to);
+    // In a side story (`story` above 0) the story is under way from its first step on, a
+    // finished one again when replayed.
+    bool Spend(const std::string& id, const StoryPosition& to, int story = 0);
     void SetToken(const std::string& id, const std::string& name, const std::string& value);
 
     // A jump to a chapter that is not locked: at its start with reset (a completed chapter is
@@ -90,6 +101,17 @@ public:
     bool SetChapter(const std::string& id, int chapter, bool reset);
     // The chapter of the save's position completed and the one after it made available.
     void CompleteChapter(const std::string& id);
+
+    // Where the save stands in a story: the main story's position for 0, else the side story's
+    // (`start` when the save has not stepped in it, or finished it).
+    StoryPosition PositionIn(const std::string& id, int story, const StoryPosition& start);
+    // A side story's chapter jump: with reset, or from elsewhere, at the chapter's start; the
+    // story is under way (a reset starts it over).
+    void SetStoryChapter(const std::string& id, int story, int chapter, bool reset);
+    // A side story read to its end: finished, its next reading from the start.
+    void CompleteStory(const std::string& id, int story);
+    // When an event story was first offered to the save: now, the first time it is asked.
+    int64_t OfferedAt(const std::string& id, int story);
     // The progress value of every chapter from 1 to `count`.
     std::vector<int> ChapterValues(const std::string& id, int count);
     void GainImage(const std::string& id, const std::string& image);
@@ -113,7 +135,7 @@ private:
     std::map<std::string, SaveState> _saves;
     std::map<std::string, std::string> _merges;
     std::map<std::string, std::string> _sponsors;  // device -> sponsor
-    std::filesystem::path _file;  // empty: memory only
+    std::filesystem::path _file;                   // empty: memory only
     bool _dirty = false;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/gameserver/SessionActions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/gameserver/GameServer.h"
@@ -27,9 +28,41 @@ engine::Json Answer(const char* ok, const char* why = nullptr) {
     return reply;
 }
 
-// Side stories are not served: "story" above 0 is refused by the chapter actions.
-bool SideStory(const ActionRequest& request) {
-    return Whole(request.Value("story")).value_or(0) > 0;
+// The story a request plays: "story" when above 0, else the main story (0).
+int StoryNumber(const ActionRequest& request) {
+    return std::max(0, Whole(request.Value("story")).value_or(0));
+}
+
+// The save has come to a main-story point: it stands there or beyond, or finished its chapter.
+bool Reached(const SaveState& save, int chapter, int scene) {
+    if (chapter <= 0 && scene <= 0) return true;
+    if (auto it = save.chapters.find(chapter);
+        it != save.chapters.end() && it->second >= SaveStore::Completed)
+        return true;
+    if (save.position.chapitre != chapter) return save.position.chapitre > chapter;
+    return save.position.scene >= scene;
+}
+
+// The side stories' entries of the progress document, as the save stands in each.
+void AddSideStories(engine::Json& document, SaveStore& saves, const SideStorySource& sides,
+                    const SaveState& save) {
+    for (const SideStoryOffer& offer : sides.Offers()) {
+        auto found = save.stories.find(offer.story);
+        StoryState state = found != save.stories.end() ? found->second : StoryState{};
+        engine::Json entry = engine::Json::object();
+        if (offer.offerSeconds) {
+            int64_t left = saves.OfferedAt(save.id, offer.story) + *offer.offerSeconds - saves.Now();
+            if (left <= 0 && state.progress == 0) continue;
+            entry["xp"] = left;
+        }
+        if (offer.product && (*offer.product == "free" || state.progress == 0)) entry["p"] = *offer.product;
+        if (!Reached(save, offer.unlockChapter, offer.unlockScene)) {
+            entry["ch"] = offer.unlockChapter;
+            entry["sc"] = offer.unlockScene;
+        }
+        entry["pg"] = engine::Json::array({engine::Json::array({state.progress})});
+        document["s" + std::to_string(offer.story)] = std::move(entry);
+    }
 }
 
 engine::Json ProgressDocument(SaveStore& saves, const StorySource& story, const std::string& id) {
@@ -47,7 +80,8 @@ engine::Json ProgressDocument(SaveStore& saves, const StorySource& story, const 
     return engine::Json{{"s0", {{"pg", std::move(pg)}, {"sl", std::move(sl)}}}};
 }
 
-engine::Json Connect(SaveStore& saves, const StorySource& story, const ActionRequest& request) {
+engine::Json Connect(SaveStore& saves, const StorySource& story, const SideStorySource& sides,
+                     const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return Answer("0", "no save id");
     int gift = saves.TakeGift(id);
@@ -55,17 +89,41 @@ engine::Json Connect(SaveStore& saves, const StorySource& story, const ActionReq
     engine::Json reply = Answer("1");
     reply["ab_grp"] = (id.back() - '0') % 2 == 0 ? "A" : "B";
     reply["token"] = engine::DumpJson(save.tokens);
-    reply["progress"] = engine::DumpJson(ProgressDocument(saves, story, id));
+    engine::Json progress = ProgressDocument(saves, story, id);
+    AddSideStories(progress, saves, sides, save);
+    reply["progress"] = engine::DumpJson(progress);
     reply["energieDuJour"] = std::to_string(gift);
     reply["nbFilleuls"] = "0";
     AddEnergy(reply, save);
     return reply;
 }
 
-engine::Json ChapterSet(SaveStore& saves, const StorySource& story, const ActionRequest& request) {
+// A side story's jump: any chapter it has, never locked.
+engine::Json SideChapterSet(SaveStore& saves, const SideStorySource& sides, const ActionRequest& request,
+                            const std::string& id, int number) {
+    const SideStoryOffer* side = sides.Find(number);
+    auto chapter = Whole(request.Value("chapitre"));
+    engine::Json refused = Answer("0");
+    if (!side) {
+        refused["error"] = "no such story";
+    } else if (!chapter || !side->source->Row({*chapter, 1, 1})) {
+        refused["error"] = "no such chapter";
+    } else {
+        saves.SetStoryChapter(id, number, *chapter, request.Value("reset") == "1");
+        engine::Json reply = side->source->PositionReply(saves.PositionIn(id, number, side->source->Start()));
+        AddEnergy(reply, saves.Get(id));
+        return reply;
+    }
+    AddEnergy(refused, saves.Get(id));
+    return refused;
+}
+
+engine::Json ChapterSet(SaveStore& saves, const StorySource& story, const SideStorySource& sides,
+                        const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return Answer("0", "no save id");
-    if (SideStory(request)) return Answer("0", "no side stories here");
+    if (int number = StoryNumber(request); number > 0)
+        return SideChapterSet(saves, sides, request, id, number);
     auto chapter = Whole(request.Value("chapitre"));
     engine::Json refused = Answer("0");
     if (!chapter || *chapter < 1 || *chapter > story.ChapterCount() || !story.Row({*chapter, 1, 1})) {
@@ -82,21 +140,32 @@ engine::Json ChapterSet(SaveStore& saves, const StorySource& story, const Action
     return refused;
 }
 
-engine::Json ChapterEnd(SaveStore& saves, const ActionRequest& request) {
+engine::Json ChapterEnd(SaveStore& saves, const SideStorySource& sides, const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return Answer("0", "no save id");
-    if (!SideStory(request)) saves.CompleteChapter(id);
+    int number = StoryNumber(request);
+    if (number == 0) {
+        saves.CompleteChapter(id);
+    } else if (sides.Find(number)) {
+        saves.CompleteStory(id, number);
+    } else {
+        return Answer("0", "no such story");
+    }
     return Answer("1");
 }
 }  // namespace
 
 void AddSessionActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                       std::shared_ptr<const StorySource> story) {
-    server.AddAction("connect",
-                     [saves, story](const ActionRequest& r) { return Connect(*saves, *story, r); });
-    server.AddAction("chapter_set",
-                     [saves, story](const ActionRequest& r) { return ChapterSet(*saves, *story, r); });
-    server.AddAction("chapter_end", [saves](const ActionRequest& r) { return ChapterEnd(*saves, r); });
+                       std::shared_ptr<const StorySource> story,
+                       std::shared_ptr<const SideStorySource> sides) {
+    server.AddAction("connect", [saves, story, sides](const ActionRequest& r) {
+        return Connect(*saves, *story, *sides, r);
+    });
+    server.AddAction("chapter_set", [saves, story, sides](const ActionRequest& r) {
+        return ChapterSet(*saves, *story, *sides, r);
+    });
+    server.AddAction("chapter_end",
+                     [saves, sides](const ActionRequest& r) { return ChapterEnd(*saves, *sides, r); });
 }
 
 }  // namespace gameserver

@@ -1,5 +1,6 @@
 #include "tools/gameserver/StoryActions.h"
 
+#include <charconv>
 #include <map>
 #include <set>
 #include <string>
@@ -22,11 +23,28 @@ void AddEnergy(engine::Json& reply, const SaveState& save) {
     reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
 }
 
-engine::Json Progress(SaveStore& saves, const StorySource& story, const ActionRequest& request) {
+int StoryNumber(const ActionRequest& request) {
+    std::string text = request.Value("story");
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : 0;
+}
+
+engine::Json Progress(SaveStore& saves, const StorySource& main, const SideStorySource& sides,
+                      const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return NoSave();
     SaveState save = saves.Get(id);
-    engine::Json reply = story.PositionReply(save.position);
+    int number = StoryNumber(request);
+    const SideStoryOffer* side = number > 0 ? sides.Find(number) : nullptr;
+    engine::Json reply = engine::Json::object();
+    if (number > 0 && !side) {
+        reply["ok"] = "0";
+        reply["error"] = "no such story";
+    } else {
+        const StorySource& story = side ? *side->source : main;
+        reply = story.PositionReply(saves.PositionIn(id, number, story.Start()));
+    }
     AddEnergy(reply, save);
     return reply;
 }
@@ -59,9 +77,10 @@ engine::Json ImageGet(SaveStore& saves, const ActionRequest& request) {
 }  // namespace
 
 void AddStoryActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                     std::shared_ptr<const StorySource> story) {
-    server.AddAction("histoire_progress",
-                     [saves, story](const ActionRequest& r) { return Progress(*saves, *story, r); });
+                     std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides) {
+    server.AddAction("histoire_progress", [saves, story, sides](const ActionRequest& r) {
+        return Progress(*saves, *story, *sides, r);
+    });
     server.AddAction("imagegain_unlock", [saves](const ActionRequest& r) { return ImageUnlock(*saves, r); });
     server.AddAction("imagegain_get", [saves](const ActionRequest& r) { return ImageGet(*saves, r); });
 }

@@ -38,18 +38,32 @@ StorySource::StorySource(const std::filesystem::path& contentDir) {
     std::stringstream text;
     text << in.rdbuf();
     auto document = engine::ParseJson(text.str());
-    if (!document || !document->is_object()) {
+    if (!document) {
         _error = "the story is not a JSON object";
         return;
     }
-    if (auto start = document->find("start"); start != document->end() && start->is_object())
+    Read(*document);
+}
+
+StorySource StorySource::FromJson(const engine::Json& document) {
+    StorySource story;
+    story.Read(document);
+    return story;
+}
+
+void StorySource::Read(const engine::Json& document) {
+    if (!document.is_object()) {
+        _error = "the story is not a JSON object";
+        return;
+    }
+    if (auto start = document.find("start"); start != document.end() && start->is_object())
         _start = {IntOf(*start, "chapitre", 1), IntOf(*start, "scene", 1), IntOf(*start, "phrase", 1)};
-    if (auto sl = document->find("sl"); sl != document->end() && sl->is_array() && !sl->empty()) {
+    if (auto sl = document.find("sl"); sl != document.end() && sl->is_array() && !sl->empty()) {
         _seasons.clear();
         for (const auto& n : *sl) _seasons.push_back(n.is_number_integer() ? n.get<int>() : 0);
     }
-    auto rows = document->find("rows");
-    if (rows == document->end() || !rows->is_array()) {
+    auto rows = document.find("rows");
+    if (rows == document.end() || !rows->is_array()) {
         _error = "the story has no rows";
         return;
     }

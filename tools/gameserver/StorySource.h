@@ -29,6 +29,8 @@ public:
 
     // A missing or unreadable file gives an empty story (Error() says why).
     explicit StorySource(const std::filesystem::path& contentDir);
+    // A story of the same shape already read (a side story's own part of its file).
+    static StorySource FromJson(const engine::Json& document);
 
     const StoryPosition& Start() const { return _start; }
     const engine::Json* Row(const StoryPosition& at) const;
@@ -48,6 +50,9 @@ public:
     engine::Json PositionReply(const StoryPosition& at) const;
 
 private:
+    StorySource() = default;
+    void Read(const engine::Json& document);
+
     StoryPosition _start;
     // A row as the client gets it: without the server's own members.
     static std::string RowText(const engine::Json& row);

@@ -1,0 +1,5 @@
+#include "story/DeactivateForTobin290.h"
+
+void DeactivateForTobin290::Start() {
+    KorvMono::Start();
+}

@@ -1,0 +1,173 @@
+// The side and event stories of the local game server: their entries in the progress document
+// as the save stands, each story's own position and progress through the story actions, the
+// end of a story, and the sample side stories' shape.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "GameTest.h"
+#include "TempDir.h"
+#include "server/GetWWWCrypt.h"
+#include "tools/gameserver/GameServer.h"
+
+using engine::Json;
+using gameserver::GameServer;
+using gameserver::SaveStore;
+using gameserver::SideStorySource;
+using gameserver::StoryPosition;
+
+namespace {
+std::string Content() {
+    return std::string(QUENDAL_SOURCE_DIR) + "/content";
+}
+}  // namespace
+
+class SideStoriesTest : public testsupport::GameTest {
+protected:
+    testsupport::TempDir data;
+    std::unique_ptr<GameServer> server;
+    int64_t now = 1'700'000'000;
+
+    void StartServer() {
+        server = std::make_unique<GameServer>(GameServer::Options{
+            .contentDir = Content(), .cryptoKey = settings->cryptoKey, .dataDir = data.Path()});
+        ASSERT_TRUE(server->Start()) << server->Error();
+        server->Saves().SetClock([this] { return now; });
+    }
+    void SetUp() override {
+        GameTest::SetUp();
+        StartServer();
+        id = server->Saves().Issue();
+        server->Saves().SetEnergy(id, 100, 0);
+    }
+    void TearDown() override {
+        server->Stop();
+        GameTest::TearDown();
+    }
+    Json Call(const std::string& action, std::vector<std::pair<std::string, std::string>> fields) {
+        httplib::Client client("127.0.0.1", server->Port());
+        client.set_read_timeout(std::chrono::seconds(5));
+        GetWWWCrypt::Fields table(fields.begin(), fields.end());
+        table["apps"] = "apps1";
+        table["id"] = id;
+        auto res =
+            client.Post(("/gateway.php?action=" + action).c_str(),
+                        GetWWWCrypt::BuildFormFromDict(table).Encoded(), "application/x-www-form-urlencoded");
+        if (!res || res->status != 200) return Json();
+        return engine::ParseJson(res->body).value_or(Json());
+    }
+    Json Document() {
+        Json reply = Call("connect", {});
+        auto parsed = engine::ParseJson(reply.value("progress", ""));
+        return parsed ? *parsed : Json();
+    }
+    static std::string Position(const Json& reply) {
+        return reply.value("chapitre", "") + "." + reply.value("scene", "") + "." + reply.value("phrase", "");
+    }
+    std::string id;
+};
+
+TEST_F(SideStoriesTest, TheDocumentOffersEachStoryAsTheSaveStandsInIt) {
+    Json first = Document();
+    EXPECT_EQ(first["s1"], (Json{{"p", "free"}, {"ch", 2}, {"sc", 2}, {"pg", {{0}}}})) << "before its point";
+    EXPECT_EQ(first["s2"], (Json{{"p", "sidestory2"}, {"pg", {{0}}}}));
+    EXPECT_EQ(first["s3"], (Json{{"xp", 604800}, {"p", "eventstory3"}, {"pg", {{0}}}}));
+
+    // The main story at the point: chapter 1 done, chapter 2 entered, its second scene reached.
+    server->Saves().CompleteChapter(id);
+    server->Saves().SetChapter(id, 2, false);
+    EXPECT_TRUE(Document()["s1"].contains("ch")) << "chapter 2, scene 1 is short of the point";
+    server->Saves().Spend(id, {2, 2, 1});
+    now += 3600;
+    Json later = Document();
+    EXPECT_EQ(later["s1"], (Json{{"p", "free"}, {"pg", {{0}}}}));
+    EXPECT_EQ(later["s3"]["xp"], 604800 - 3600) << "the offer runs from the first connect that made it";
+
+    // A story to be bought that the save has played was bought.
+    Call("histoire_spendenergie", {{"story", "2"}, {"next", "2"}});
+    EXPECT_EQ(Document()["s2"], (Json{{"pg", {{1}}}}));
+
+    now += 604800;
+    Json over = Document();
+    EXPECT_FALSE(over.contains("s3")) << "an offer that is over, never played";
+    EXPECT_TRUE(over.contains("s1"));
+}
+
+TEST_F(SideStoriesTest, ExpiredEventStoryThatWasPlayedStaysListed) {
+    Document();
+    Call("histoire_spendenergie", {{"story", "3"}, {"next", "2"}});
+    now += 604800 + 60;
+    Json entry = Document()["s3"];
+    EXPECT_EQ(entry, (Json{{"xp", -60}, {"pg", {{1}}}}));
+}
+
+TEST_F(SideStoriesTest, EachStoryKeepsItsOwnPositionAndEndsAtOneHundred) {
+    Json main = Call("histoire_progress", {});
+    EXPECT_EQ(Position(main), "1.1.1");
+    Json side = Call("histoire_progress", {{"story", "1"}});
+    ASSERT_EQ(side.value("ok", ""), "1");
+    EXPECT_EQ(Position(side), "1.1.1");
+    EXPECT_NE(side.value("info", ""), main.value("info", "")) << "the side story's own row";
+
+    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "2"}})), "1.1.2");
+    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "3"}})), "1.1.3");
+    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "-1"}})), "1.2.1");
+    EXPECT_EQ(Position(Call("histoire_progress", {{"story", "1"}})), "1.2.1");
+    EXPECT_EQ(server->Saves().Get(id).position, (StoryPosition{1, 1, 1})) << "the main story did not move";
+    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"next", "2"}})), "1.1.2");
+    EXPECT_EQ(server->Saves().Get(id).stories.at(1).progress, 1);
+
+    // A restart starts the story over; its end finishes it and the next reading starts afresh.
+    Json restart = Call("chapter_set", {{"chapitre", "1"}, {"story", "1"}, {"reset", "1"}});
+    ASSERT_EQ(restart.value("ok", ""), "1");
+    EXPECT_EQ(Position(restart), "1.1.1");
+    EXPECT_EQ(Call("chapter_end", {{"story", "1"}}).value("ok", ""), "1");
+    EXPECT_EQ(Document()["s1"]["pg"], (Json{{100}}));
+    EXPECT_EQ(Position(Call("histoire_progress", {{"story", "1"}})), "1.1.1");
+    EXPECT_EQ(server->Saves().ChapterValues(id, 2), (std::vector<int>{1, -1})) << "no main chapter ended";
+    Call("histoire_spendenergie", {{"story", "1"}, {"next", "2"}});
+    EXPECT_EQ(Document()["s1"]["pg"], (Json{{1}})) << "read again";
+
+    for (const auto& [action, fields] :
+         std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>{
+             {"histoire_progress", {{"story", "9"}}},
+             {"histoire_spendenergie", {{"story", "9"}, {"next", "2"}}},
+             {"chapter_set", {{"chapitre", "1"}, {"story", "9"}, {"reset", "1"}}},
+             {"chapter_set", {{"chapitre", "2"}, {"story", "1"}}},
+             {"chapter_end", {{"story", "9"}}}})
+        EXPECT_EQ(Call(action, fields).value("ok", ""), "0") << action;
+
+    // Kept with the save across a restart of the server.
+    auto before = server->Saves().Get(id).stories;
+    server->Stop();
+    StartServer();
+    EXPECT_EQ(server->Saves().Get(id).stories, before);
+}
+
+// Every side story's rows are reachable from its start, and each ends with the end of its
+// chapter; their numbers are the catalogue's.
+TEST(SampleSideStoriesTest, EveryStoryReadsFromItsStartToItsEnd) {
+    SideStorySource sides{std::filesystem::path(Content())};
+    ASSERT_TRUE(sides.Error().empty()) << sides.Error();
+    std::vector<int> numbers;
+    for (const auto& offer : sides.Offers()) {
+        numbers.push_back(offer.story);
+        StoryPosition at = offer.source->Start();
+        int screens = 0;
+        std::string next;
+        for (; screens < 50; ++screens) {
+            const Json* row = offer.source->Row(at);
+            ASSERT_TRUE(row) << offer.story;
+            next = row->value("next", "");
+            if (next == "-2") break;
+            auto after = offer.source->After(at, next);
+            ASSERT_TRUE(after) << offer.story << " " << next;
+            at = *after;
+        }
+        EXPECT_EQ(next, "-2") << offer.story;
+        EXPECT_GE(screens, 2) << offer.story;
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(*sides.Find(2)->product, "sidestory2");
+    EXPECT_EQ(*sides.Find(3)->product, "eventstory3");
+    EXPECT_TRUE(sides.Find(3)->offerSeconds);
+}

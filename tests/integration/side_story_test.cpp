@@ -1,0 +1,142 @@
+// A side story against the local game server: unlocked by the save's place in the main story,
+// opened from the chapter screen through the story menu, read to its end, and the main story
+// current again where it was, the side story completed on both sides.
+#include <gtest/gtest.h>
+
+#include "../player/PlayerFixture.h"
+#include "economy/Banque.h"
+#include "engine/Button.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "framework/i18n.h"
+#include "player/Energie.h"
+#include "scenes/GlobalPopups.h"
+#include "scenes/StoryScene.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/UI_Dialogue.h"
+#include "story/UI_UnlockedSideStory.h"
+#include "tools/gameserver/GameServer.h"
+#include "ui/screens/UI_Chapters.h"
+#include "ui/toolkit/UI_Confirm.h"
+
+using State = KorvUI::DisplayStateAttribute;
+
+class SideStoryPlay : public testsupport::PlayerTest {
+protected:
+    std::unique_ptr<gameserver::GameServer> server;
+    std::string saveId;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Progression::_currentStory = 0;
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Config")->AddComponent<Config>();
+            engine::GameObject::Create("Banque")->AddComponent<Banque>();
+            engine::GameObject::Create("Energie")->AddComponent<Energie>();
+            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+            scenes::BuildStoryScene(scene);
+        });
+        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
+            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
+        ASSERT_TRUE(server->Start()) << server->Error();
+        settings->host = server->BaseUrl();
+    }
+    // The save in chapter 2 at `at`, then the story scene started on it.
+    void Start(gameserver::StoryPosition at) {
+        saveId = server->Saves().Issue();
+        server->Saves().CompleteChapter(saveId);
+        server->Saves().SetChapter(saveId, 2, false);
+        server->Saves().Spend(saveId, at);
+        SavesManager::Instance()->SetId(saveId);
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        story = HistoireEngine::Instance.get();
+        dialogue = UI_Dialogue::Instance();
+        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        server->Stop();
+        PlayerTest::TearDown();
+    }
+    int Requests(const std::string& action) const {
+        int n = 0;
+        for (const auto& r : server->Requests()) n += r.action == action;
+        return n;
+    }
+    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
+    // A dialogue-box tap: the first completes the typewriter, the next steps on.
+    void Tap() {
+        int before = Requests("histoire_spendenergie") + Requests("chapter_end");
+        for (int i = 0; i < 3 && Requests("histoire_spendenergie") + Requests("chapter_end") == before; ++i) {
+            dialogue->UI_ClickOnDialogue();
+            StepUntil([&] { return Requests("histoire_spendenergie") + Requests("chapter_end") > before; },
+                      200);
+        }
+        ASSERT_EQ(Requests("histoire_spendenergie") + Requests("chapter_end"), before + 1) << Key();
+    }
+
+    HistoireEngine* story = nullptr;
+    UI_Dialogue* dialogue = nullptr;
+};
+
+TEST_F(SideStoryPlay, ReachingItsPointInTheMainStoryUnlocksTheFreeSideStory) {
+    Start({2, 1, 6});  // the scene's last screen: the next tap goes into scene 2
+    auto side = Progression::Instance()->GetSideStory(1);
+    ASSERT_TRUE(side);
+    ASSERT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Locked_paid);
+    UI_UnlockedSideStory* popup = UI_UnlockedSideStory::Instance();
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_2_2_1" && !story->nextInProgress; })) << Key();
+    EXPECT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Available_paid);
+    ASSERT_EQ(popup->DisplayState(), State::SHOWN);
+    EXPECT_EQ(popup->_sideStoryTitleLabel->text, side->DisplayName());
+    ASSERT_TRUE(popup->GetComponentInChildren<engine::Button>()->Press());
+    EXPECT_EQ(UI_Chapters::Instance()->DisplayState(), State::SHOWN);
+    EXPECT_TRUE(UI_Chapters::Instance()->_sideStoryTab->IsSelected());
+}
+
+TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
+    Start({2, 2, 1});  // past the free side story's point
+    const std::string mainKey = Key();
+    ASSERT_EQ(mainKey, "PHRASE_2_2_1");
+    auto side = Progression::Instance()->GetSideStory(1);
+    ASSERT_TRUE(side);
+    ASSERT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Available_paid);
+
+    // The story menu's button opens the chapter screen; the story's tile asks to start it.
+    auto* menu = engine::GameObject::FindObjectOfType<ChaptersMenuWidget>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(StepUntil([&] { return menu->DisplayState() == State::SHOWN; }));
+    ASSERT_TRUE(menu->GetComponentInChildren<engine::Button>()->Press());
+    UI_Chapters* chapters = UI_Chapters::Instance();
+    ASSERT_EQ(chapters->DisplayState(), State::SHOWN);
+    ASSERT_EQ(chapters->_sideStoryTiles.size(), 2u);
+    ASSERT_EQ(chapters->_sideStoryTiles[0]->Story(), side);
+    ASSERT_TRUE(chapters->_sideStoryTiles[0]->GetComponent<engine::Button>()->Press());
+    UI_Confirm::Instance()->Yes();
+    EXPECT_EQ(chapters->DisplayState(), State::HIDDEN);
+    EXPECT_EQ(Progression::GetCurrentStory(), 1);
+
+    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_1_1_1" && !story->nextInProgress; })) << Key();
+    for (const char* then : {"PHRASE_1_1_2", "PHRASE_1_1_3", "PHRASE_1_2_1", "PHRASE_1_2_2"}) {
+        Tap();
+        ASSERT_TRUE(StepUntil([&] { return Key() == then && !story->nextInProgress; })) << Key();
+    }
+    EXPECT_EQ(server->Saves().Get(saveId).stories.at(1).progress, 1);
+
+    // Its last screen ends the chapter: the story is finished and the main story shown again.
+    Tap();
+    EXPECT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Completed);
+    EXPECT_EQ(Progression::GetCurrentStory(), 0);
+    ASSERT_TRUE(StepUntil([&] { return chapters->DisplayState() == State::SHOWN; }));
+    EXPECT_TRUE(chapters->_sideStoryTab->IsSelected());
+    EXPECT_EQ(Key(), mainKey);
+    EXPECT_EQ(server->Saves().Get(saveId).stories.at(1).progress, 100);
+    EXPECT_EQ(server->Saves().Get(saveId).position, (gameserver::StoryPosition{2, 2, 1}));
+    EXPECT_NE(chapters->_sideStoryTiles[0]->_label->text.find(
+                  i18n::GetInstance()->getTranslation("SIDESTORY_STATUS_COMPLETED")),
+              std::string::npos);
+}
