@@ -89,10 +89,27 @@ void WebRequest::SetTimeout(double seconds) {
     _timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000.0)) : 0;
 }
 
+namespace {
+WebRequest::CannedReply& Canned() {
+    static WebRequest::CannedReply reply;
+    return reply;
+}
+}  // namespace
+
+void WebRequest::SetCannedReply(CannedReply reply) {
+    Canned() = std::move(reply);
+}
+
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     auto self = shared_from_this();
     if (_state != State::Unsent) {
         Debug::LogWarning("WebRequest: " + _url + " was already sent");
+        return self;
+    }
+    if (const CannedReply& canned = Canned()) {
+        _text = canned(*this);
+        _status = 200;
+        _state = State::Done;
         return self;
     }
     try {
