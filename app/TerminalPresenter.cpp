@@ -13,6 +13,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -223,11 +224,17 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
     return c;
 }
 
+bool TerminalPresenter::Busy() {
+    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad();
+}
+
 bool TerminalPresenter::AcceptsInput() {
-    // A story step in flight ignores taps on the dialogue box: a line typed ahead waits for
-    // the next screen. Popups shown meanwhile (a new-chapter card) still take it.
+    if (Busy()) return false;
+    // A story step in flight, or a screen not yet up, leaves taps on the dialogue box to the
+    // row before: a line typed ahead waits for the next screen. Popups shown meanwhile (a
+    // new-chapter card, an image card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
-    bool stepping = story && story->nextInProgress;
+    bool stepping = story && (story->nextInProgress || story->ScreenPending());
     for (const auto& view : Collect()) {
         bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
         if (takes && !(view.story && stepping)) return true;

@@ -90,6 +90,8 @@ void WebRequest::SetTimeout(double seconds) {
 }
 
 namespace {
+size_t g_inFlight = 0;
+
 WebRequest::CannedReply& Canned() {
     static WebRequest::CannedReply reply;
     return reply;
@@ -98,6 +100,10 @@ WebRequest::CannedReply& Canned() {
 
 void WebRequest::SetCannedReply(CannedReply reply) {
     Canned() = std::move(reply);
+}
+
+size_t WebRequest::InFlight() {
+    return g_inFlight;
 }
 
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
@@ -167,6 +173,7 @@ void WebRequest::Start() {
     if (CURLMcode rc = curl_multi_add_handle(_multi->handle, easy); rc != CURLM_OK)
         return Fail(curl_multi_strerror(rc));
     _state = State::Running;
+    ++g_inFlight;
 }
 
 void WebRequest::PollAll() {
@@ -226,6 +233,7 @@ void WebRequest::Abort() {
 
 // Detaches from the multi handle while still Running, so set Done only after it.
 void WebRequest::Release() {
+    if (_state == State::Running) --g_inFlight;
     if (_easy) {
         if (_state == State::Running && _multi) curl_multi_remove_handle(_multi->handle, _easy);
         curl_easy_cleanup(_easy);

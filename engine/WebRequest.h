@@ -43,6 +43,8 @@ public:
     // (status 200) and nothing goes on the wire. Empty to use the network again.
     using CannedReply = std::function<std::string(const WebRequest&)>;
     static void SetCannedReply(CannedReply reply);
+    // Requests sent whose outcome has not come yet.
+    static size_t InFlight();
 
     // Public only for make_shared; use Get or Post.
     WebRequest(Token, std::string method, std::string url, std::string body);
