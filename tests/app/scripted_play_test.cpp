@@ -3,9 +3,9 @@
 // popup, plays, continues without an account, writes the name, takes the first answer of every
 // choice (the timed one in time), goes past the secret-scene offer and reads to the end of the
 // story; the run then ends with its input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +50,8 @@ Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& inpu
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     std::string program = QUENDAL_EXECUTABLE;
     std::vector<std::string> args = {program, "play", "--content", content.string(), "--data", data.string()};
@@ -83,7 +84,8 @@ Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& inpu
 
 TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
     testsupport::TempDir root;
-    gameserver::GameServer server(gameserver::GameServer::Options{.contentDir = kSource / "content"});
+    gameserver::GameServer server(
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
     ASSERT_TRUE(server.Start()) << server.Error();
     // The first connect of a new save tells its energy of the day in a popup 3 s of wall time
     // after the first screen, which a piped line would race; this save has had it already.
@@ -100,7 +102,7 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
     fs::create_directory(root / "data");
 
     Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data/whole_story_answers.txt",
-                        root / "out.txt", 180s);
+                        root / "out.txt", 100s);
     std::string out = root.Read("out.txt");
     server.Stop();
     ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;

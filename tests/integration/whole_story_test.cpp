@@ -94,9 +94,12 @@ protected:
     }
     void Choose(int option, const std::string& then) {
         ASSERT_TRUE(Shown(dialogue->_choiceDialogue.get())) << "no choice at " << Key();
-        Step([this, option] { option == 1 ? dialogue->_choiceDialogue->UI_ClickOnChoice1()
-                                          : dialogue->_choiceDialogue->UI_ClickOnChoice2(); },
-             then);
+        Step(
+            [this, option] {
+                option == 1 ? dialogue->_choiceDialogue->UI_ClickOnChoice1()
+                            : dialogue->_choiceDialogue->UI_ClickOnChoice2();
+            },
+            then);
     }
     // A tap on a chapter's last row: the fade, the new-chapter card (closed here), the next chapter.
     void EndChapter(int next) {
@@ -190,7 +193,8 @@ TEST_F(WholeStory, TheBoldRouteEntersTheSecretSceneAndReachesTheEnd) {
     EXPECT_EQ(save.tokens.value("firstname", ""), "Ilse");
     EXPECT_EQ(save.images, (std::set<std::string>{"gain_harbour_dawn"}));
     EXPECT_EQ(save.energy + save.bonus, gameserver::SaveStore::DailyEnergy - spends);
-    EXPECT_EQ(Progression::Instance()->GetChapter(3)->ProgressionStatus(), Chapter::ProgressionType::COMPLETED);
+    EXPECT_EQ(Progression::Instance()->GetChapter(3)->ProgressionStatus(),
+              Chapter::ProgressionType::COMPLETED);
 }
 
 // Lets the timed choice run out, declines the secret scene, saves the oil: the dead end.

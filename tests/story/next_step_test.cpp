@@ -94,14 +94,15 @@ protected:
     }
     // The screen of (chapter, 1, phrase) whose row leads to `next`.
     void Show(int chapter, int phrase, const std::string& next, Json columns = Json::object()) {
-        story->ParseDictionary(ChapterReply(chapter, phrase, ChapterRow(chapter, phrase, next, std::move(columns))));
+        story->ParseDictionary(
+            ChapterReply(chapter, phrase, ChapterRow(chapter, phrase, next, std::move(columns))));
         engine::Engine::Step();
     }
     // A choice screen of chapter 2: phrase 1 (leading to 5) or phrase 2 (leading to 6).
     void ShowChoice(const std::string& type) {
         Json second = ChapterRow(2, 2, "6", {{"text", "Run"}});
-        story->ParseDictionary(ChapterReply(2, 1, ChapterRow(2, 1, "5", {{"text", "Hide"}, {"type", type}}),
-                                            &second, 2));
+        story->ParseDictionary(
+            ChapterReply(2, 1, ChapterRow(2, 1, "5", {{"text", "Hide"}, {"type", type}}), &second, 2));
         engine::Engine::Step();
     }
     // Applies a step reply of (chapter, 1, phrase) as an accepted spend would.
@@ -118,37 +119,35 @@ protected:
 };
 
 TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffects) {
+    enum class Outcome {
+        EndOfStory,      // the end-of-story screen, and the server told the chapter is done
+        DeadEnd,         // the alert "END_STORY_DEAD"
+        ReplayQuestion,  // the chapter's replay question, the step waiting on the answer
+        Sent,            // the spend goes out with this next value and the tapped row's chapter
+    };
+    enum class Flag { None, NextChapter, NextScene };
     struct Case {
         const char* what;
         const Json& document;
         int chapter;
         std::string next;
-        bool endScreen;
-        const char* alert;  // localization key of the alert shown, if any
-        bool replayQuestion;
-        bool sent;  // the spend goes to the server with this next value and the position's chapter
-        bool chapterEnd;
+        Outcome outcome;
         std::optional<Status> status;  // of the tapped row's chapter afterwards
         int storedChapter;             // "chapitre" afterwards; 0: not written
-        bool nextChapter;
-        bool nextScene;
+        Flag flag;
     };
     const Case cases[] = {
-        {"-5 ends the story", kPlayed, 3, "-5", true, nullptr, false, false, true, Status::COMPLETED, 0},
-        {"-3 in the last chapter is the dead end", kPlayed, 3, "-3", false, "END_STORY_DEAD", false, false,
-         false, std::nullopt, 0},
-        {"-3 before the last chapter goes to the server", kPlayed, 2, "-3", false, nullptr, false, true, false,
-         std::nullopt, 0},
-        {"-2 in the last chapter ends the story", kPlayed, 3, "-2", true, nullptr, false, false, true,
-         Status::COMPLETED, 0},
-        {"-2 into an unplayed chapter", kFresh, 1, "-2", false, nullptr, false, true, false, Status::COMPLETED,
-         2, true},
-        {"-2 into a chapter played before asks first", kPlayed, 1, "-2", false, nullptr, true, false, false,
-         Status::COMPLETED, 0},
-        {"-2 without a next chapter still goes to the server", kShort, 2, "-2", false, nullptr, false, true,
-         false, Status::COMPLETED, 0, true},
-        {"-1 ends the scene", kPlayed, 2, "-1", false, nullptr, false, true, false, std::nullopt, 0, false,
-         true},
+        {"-5 ends the story", kPlayed, 3, "-5", Outcome::EndOfStory, Status::COMPLETED, 0, Flag::None},
+        {"-3 in the last chapter", kPlayed, 3, "-3", Outcome::DeadEnd, std::nullopt, 0, Flag::None},
+        {"-3 before the last chapter", kPlayed, 2, "-3", Outcome::Sent, std::nullopt, 0, Flag::None},
+        {"-2 in the last chapter", kPlayed, 3, "-2", Outcome::EndOfStory, Status::COMPLETED, 0, Flag::None},
+        {"-2 into an unplayed chapter", kFresh, 1, "-2", Outcome::Sent, Status::COMPLETED, 2,
+         Flag::NextChapter},
+        {"-2 into a chapter played before", kPlayed, 1, "-2", Outcome::ReplayQuestion, Status::COMPLETED, 0,
+         Flag::None},
+        {"-2 without a next chapter", kShort, 2, "-2", Outcome::Sent, Status::COMPLETED, 0,
+         Flag::NextChapter},
+        {"-1 ends the scene", kPlayed, 2, "-1", Outcome::Sent, std::nullopt, 0, Flag::NextScene},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,15 +158,18 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         server->ClearRequests();
         log.Clear();
         Show(c.chapter, 4, c.next);
+        const bool sent = c.outcome == Outcome::Sent;
+        const bool ends = c.outcome == Outcome::EndOfStory;
 
         story->ClickOnPnjTexte();
-        EXPECT_EQ(Shown(UI_EndGame::Instance()), c.endScreen);
-        EXPECT_EQ(Shown(UI_Alert::Instance()) && UI_Alert::Instance()->_mainTextLabel->text ==
-                                                     (c.alert ? T(c.alert) : std::string("-")),
-                  c.alert != nullptr);
-        EXPECT_EQ(Shown(UI_PopupChoice::Instance()), c.replayQuestion);
-        EXPECT_EQ(story->nextInProgress, c.sent || c.replayQuestion) << "busy only while something is asked";
-        if (c.sent) {
+        EXPECT_EQ(Shown(UI_EndGame::Instance()), ends);
+        EXPECT_EQ(
+            Shown(UI_Alert::Instance()) && UI_Alert::Instance()->_mainTextLabel->text == T("END_STORY_DEAD"),
+            c.outcome == Outcome::DeadEnd);
+        EXPECT_EQ(Shown(UI_PopupChoice::Instance()), c.outcome == Outcome::ReplayQuestion);
+        EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
+            << "busy only while something is asked";
+        if (sent) {
             ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
             auto spends = Sent("histoire_spendenergie");
             ASSERT_EQ(spends.size(), 1u);
@@ -175,17 +177,23 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             EXPECT_EQ(Field(spends[0], "chapitre"), std::to_string(c.chapter));
             EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("PAS_ASSEZ_ENERGIE")) << "refused here";
         }
-        if (c.chapterEnd) ASSERT_TRUE(StepUntil([&] { return Sent("chapter_end").size() == 1; }));
-        if (c.replayQuestion) {
+        if (ends) {
+            ASSERT_TRUE(StepUntil([&] { return Sent("chapter_end").size() == 1; }));
+        }
+        if (c.outcome == Outcome::ReplayQuestion) {
             UI_PopupChoice::Instance()->Cancel();
             EXPECT_FALSE(story->nextInProgress) << "declining leaves the story ready";
         }
-        EXPECT_EQ(Sent("chapter_end").size(), c.chapterEnd ? 1u : 0u);
-        if (!c.sent) EXPECT_TRUE(Sent("histoire_spendenergie").empty());
-        if (c.status) EXPECT_EQ(Progression::Instance()->GetChapter(c.chapter)->ProgressionStatus(), *c.status);
+        EXPECT_EQ(Sent("chapter_end").size(), ends ? 1u : 0u);
+        if (!sent) {
+            EXPECT_TRUE(Sent("histoire_spendenergie").empty());
+        }
+        if (c.status) {
+            EXPECT_EQ(Progression::Instance()->GetChapter(c.chapter)->ProgressionStatus(), *c.status);
+        }
         EXPECT_EQ(MyPlayerPrefs::GetInt("chapitre", 0), c.storedChapter);
-        EXPECT_EQ(story->_nextChapterInProgress, c.nextChapter);
-        EXPECT_EQ(story->_nextSceneInProgress, c.nextScene);
+        EXPECT_EQ(story->_nextChapterInProgress, c.flag == Flag::NextChapter);
+        EXPECT_EQ(story->_nextSceneInProgress, c.flag == Flag::NextScene);
         EXPECT_EQ(log.Contains("no next chapter"), &c.document == &kShort);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 4) << "nothing applied";
 
@@ -201,7 +209,8 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     SetSpendReply(ChapterReply(2, 2, ChapterRow(2, 2, "3")));
     story->ClickOnPnjTexte();
     story->ClickOnPnjTexte();
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
     EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
