@@ -72,26 +72,34 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     g_interrupted = false;
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+    bool busy = true;
     for (;;) {
         engine::Engine::RunFrame();
         presenter.Present();
         if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
         // One line a frame, taken after the frame has shown its result.
-        // Quit is taken at once; any other line waits until a screen can take it. A closed
-        // input whose next line nothing takes for ten seconds ends the run.
+        // Quit is taken at once; any other line waits until the game has settled (not busy in
+        // this frame nor the one before, and no line taken in the one before) and a screen can
+        // take it. A closed input whose next line nothing takes for ten seconds ends the run; a
+        // closed input with every line taken ends it once the game has settled, so the last
+        // line's request is not cut off.
+        bool settled = !busy;
+        busy = TerminalPresenter::Busy();
+        settled = settled && !busy;
         if (auto next = reader.Peek()) {
             bool quit = TerminalPresenter::Parse(*next).action == TerminalPresenter::Action::Quit;
-            if (quit || TerminalPresenter::AcceptsInput()) {
+            if (quit || (settled && TerminalPresenter::AcceptsInput())) {
                 reader.Poll();
                 waitingSince = Clock::now();
                 if (!presenter.Handle(*next)) break;
+                busy = true;  // what the line set going shows from the next frame on
             } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {
                 out << "(input ended while nothing on screen could take \"" << *next << "\")\n";
                 break;
             }
         } else if (reader.Ended()) {
-            break;
+            if (settled) break;
         } else {
             waitingSince = Clock::now();
         }

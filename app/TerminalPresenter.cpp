@@ -14,6 +14,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -22,6 +23,7 @@
 #include "stage/SoundsController.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_UnlockedImage.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -232,15 +234,30 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
     return c;
 }
 
+bool TerminalPresenter::Busy() {
+    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad();
+}
+
 bool TerminalPresenter::AcceptsInput() {
-    // A story step in flight ignores taps on the dialogue box: a line typed ahead waits for
-    // the next screen, and so do the screens drawn beneath the box (the menus beside it).
-    // Popups shown meanwhile (a new-chapter card) still take it.
+    if (Busy()) return false;
+    // The gained-image card takes its answer once its close button has come in, so a line
+    // typed ahead closes the card rather than opening the zoom.
+    if (UI_UnlockedImage* card = UI_UnlockedImage::Instance();
+        card && card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN && card->_closeBtnTweener) {
+        auto* group = card->_closeBtnTweener->GetComponent<engine::CanvasGroup>();
+        if (!card->_closeBtnTweener->gameObject()->activeInHierarchy() || (group && group->alpha <= 0)) return false;
+    }
+    // A story step in flight, or a screen not yet up, leaves taps on the dialogue box to the
+    // row before: a line typed ahead waits for the next screen, and so do the screens drawn
+    // beneath the box (the menus beside it). Popups shown meanwhile (a new-chapter card, an
+    // image card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
-    bool stepping = story && story->nextInProgress;
+    bool stepping = story && (story->nextInProgress || story->ScreenPending());
     auto views = Collect();
-    // In drawing order: the views before the story box are beneath it.
-    bool beneath = stepping && std::any_of(views.begin(), views.end(), [](auto& v) { return v.story; });
+    // In drawing order: the views before the story box are beneath it, and take a line only
+    // while the box itself would take a tap (not between a choice and its step).
+    auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });
+    bool beneath = box != views.end() && (stepping || !box->tap);
     for (const auto& view : views) {
         if (view.story) beneath = false;
         bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);

@@ -78,6 +78,10 @@ public:
     // True when a shown screen can take a line (a button, a switch, an input field or the
     // dialogue box). Lines typed ahead wait for it, so a scripted play keeps pace with the game.
     static bool AcceptsInput();
+    // True while the game is at work on something a line must not overtake: a request to the
+    // game server in flight or a scene load asked for. A line also waits for the frame after
+    // such work, where what it started (a load after a reply) begins.
+    static bool Busy();
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);

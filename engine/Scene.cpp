@@ -103,6 +103,10 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
     return op;
 }
 
+bool SceneManager::HasPendingLoad() {
+    return State().hasPending;
+}
+
 bool SceneManager::LoadSceneImmediate(std::string_view name) {
     auto op = LoadSceneAsync(name);
     if (!State().hasPending) return false;

@@ -64,6 +64,8 @@ public:
     static Scene* GetActiveScene();
     static Scene* KeptScene();  // "DontDestroyOnLoad"
     static bool IsBuilding();
+    // A load asked for and not yet applied.
+    static bool HasPendingLoad();
 
     // Engine internals.
     static void ApplyPendingLoad();

@@ -89,10 +89,33 @@ void WebRequest::SetTimeout(double seconds) {
     _timeoutMs = seconds > 0 ? std::max(1L, std::lround(seconds * 1000.0)) : 0;
 }
 
+namespace {
+size_t g_inFlight = 0;
+
+WebRequest::CannedReply& Canned() {
+    static WebRequest::CannedReply reply;
+    return reply;
+}
+}  // namespace
+
+void WebRequest::SetCannedReply(CannedReply reply) {
+    Canned() = std::move(reply);
+}
+
+size_t WebRequest::InFlight() {
+    return g_inFlight;
+}
+
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
     auto self = shared_from_this();
     if (_state != State::Unsent) {
         Debug::LogWarning("WebRequest: " + _url + " was already sent");
+        return self;
+    }
+    if (const CannedReply& canned = Canned()) {
+        _text = canned(*this);
+        _status = 200;
+        _state = State::Done;
         return self;
     }
     try {
@@ -150,6 +173,7 @@ void WebRequest::Start() {
     if (CURLMcode rc = curl_multi_add_handle(_multi->handle, easy); rc != CURLM_OK)
         return Fail(curl_multi_strerror(rc));
     _state = State::Running;
+    ++g_inFlight;
 }
 
 void WebRequest::PollAll() {
@@ -209,6 +233,7 @@ void WebRequest::Abort() {
 
 // Detaches from the multi handle while still Running, so set Done only after it.
 void WebRequest::Release() {
+    if (_state == State::Running) --g_inFlight;
     if (_easy) {
         if (_state == State::Running && _multi) curl_multi_remove_handle(_multi->handle, _easy);
         curl_easy_cleanup(_easy);

@@ -9,6 +9,7 @@
 // curl's message in Error(); HTTP error (status >= 400) with the status line in Error() and
 // the body still in Text().
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ public:
 
     // Advances all requests in flight and finishes those curl reports complete.
     static void PollAll();
+
+    // For benchmarks: while set, a request sent is answered at once with the body this returns
+    // (status 200) and nothing goes on the wire. Empty to use the network again.
+    using CannedReply = std::function<std::string(const WebRequest&)>;
+    static void SetCannedReply(CannedReply reply);
+    // Requests sent whose outcome has not come yet.
+    static size_t InFlight();
 
     // Public only for make_shared; use Get or Post.
     WebRequest(Token, std::string method, std::string url, std::string body);

@@ -214,6 +214,7 @@ void HistoireEngine::ParseDictionary(engine::Json reply) {
 // ---- one screen ----
 
 engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
+    _screenPending = false;  // a screen cut short by this one shows nothing more
     bool faded = false;
     if (_firstPhraseSession) {
         _firstPhraseSession = false;
@@ -248,7 +249,9 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
         if (self && self->_screenGeneration == generation) self->_gainImageCalledBack = true;
     });
     StartCoroutine(GainImage(row, done));
+    _screenPending = !_gainImageCalledBack;
     while (!_gainImageCalledBack) co_await engine::NextFrame{};
+    _screenPending = false;
 
     LoadScenery(row);
     if (auto* dialogue = UI_Dialogue::Instance()) dialogue->UpdateGUI();

@@ -127,6 +127,8 @@ public:
     std::vector<std::string> _stepRequests;
     // The last screen routine found no row for its position.
     bool _screenRowMissing = false;
+    // The current row is not on screen yet: its screen waits for its gained image first.
+    bool ScreenPending() const { return _screenPending; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -157,6 +159,7 @@ private:
     engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
 
     bool _gainImageCalledBack = false;
+    bool _screenPending = false;
     uint64_t _screenGeneration = 0;
     // The value the step in flight sends.
     std::string _stepNext;

@@ -7,7 +7,7 @@
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using Sdk = platform::SocialLoginSdk;
@@ -23,9 +23,8 @@ protected:
         PlayerTest::SetUp();
         settings->testBuild = true;  // every log gate open: the log greps see every line
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) { scenes::BuildGlobalPopups(scene); });
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         settings->host = server->BaseUrl();
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();

@@ -22,7 +22,7 @@
 #include "server/ServerRequest.h"
 #include "story/Progression.h"
 #include "story/SecretScene.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 #include "ui/screens/Actu.h"
 
 using engine::Json;
@@ -63,9 +63,8 @@ protected:
         Progression::_currentStory = 0;
         GetTimeStamp::lastServerTime = 0;
         engine::SceneManager::RegisterScene("Main", [](engine::Scene&) {});
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         server->AddAction("probe", [this](const gameserver::ActionRequest&) {
             std::lock_guard lock(probeMutex);
             return probeReply;

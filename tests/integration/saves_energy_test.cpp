@@ -14,7 +14,7 @@
 #include "scenes/GlobalPopups.h"
 #include "server/GetTimeStamp.h"
 #include "story/Progression.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -55,9 +55,8 @@ protected:
             engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
             engine::GameObject::Create("Energie")->AddComponent<Energie>();
         });
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         settings->host = server->BaseUrl();
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();

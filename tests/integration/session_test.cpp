@@ -11,7 +11,7 @@
 #include "services/notifications/DeviceLocalNotification.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using State = KorvUI::DisplayStateAttribute;
@@ -31,9 +31,8 @@ protected:
             engine::GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
             engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
         });
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         settings->host = server->BaseUrl();
         saveId = server->Saves().Issue();
         server->Saves().SetToken(saveId, "firstname", "Ilse");

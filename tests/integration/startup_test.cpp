@@ -12,7 +12,7 @@
 #include "engine/Engine.h"
 #include "framework/LocationCheck.h"
 #include "framework/MyPlayerPrefs.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 
 using gameserver::Misbehaviour;
 using namespace std::chrono_literals;
@@ -24,9 +24,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         LocationCheck::_locationCountryCode.clear();
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         settings->publisherConfigHost = server->BaseUrl();
     }
     void TearDown() override {

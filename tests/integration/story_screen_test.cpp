@@ -10,7 +10,7 @@
 #include "engine/SpriteRenderer.h"
 #include "framework/ConfigSettings.h"
 #include "story/UI_UnlockedImage.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 
 using namespace std::chrono_literals;
 
@@ -18,9 +18,8 @@ class StoryScreen : public DialogueFixture {
 protected:
     void SetUp() override {
         DialogueFixture::SetUp();
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         server->SetDelay(0ms);
         settings->host = server->BaseUrl();
         ConfigSettings* holder = ConfigSettings::Instance();

@@ -13,7 +13,7 @@
 #include "story/Progression.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_NewChapter.h"
-#include "tools/gameserver/GameServer.h"
+#include "LocalGameServer.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
@@ -32,9 +32,8 @@ protected:
             engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
             scenes::BuildStoryScene(scene);
         });
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
         settings->host = server->BaseUrl();
         saveId = server->Saves().Issue();
         SavesManager::Instance()->SetId(saveId);

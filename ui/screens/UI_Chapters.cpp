@@ -1,5 +1,7 @@
 #include "ui/screens/UI_Chapters.h"
 
+#include "story/UI_SecretSceneSelector.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -150,7 +152,7 @@ void ChaptersMenuWidget::LateUpdate() {
     engine::Button* tap = main ? main->GetComponent<engine::Button>() : nullptr;
     bool wanted = story && shown(dialogue) && shown(main) && tap && tap->enabled() &&
                   !shown(dialogue->_choiceDialogue.get()) && !shown(dialogue->_inputUI.get()) &&
-                  !shown(UI_Chapters::Instance());
+                  !shown(UI_Chapters::Instance()) && !shown(UI_SecretSceneSelector::Instance());
     if (wanted)
         Show();
     else

@@ -1,0 +1,160 @@
+// The client's side of one story step in the story scene as it ships: the tap, the spend request
+// built and signed, the signed reply verified, dispatched and applied, and the next screen staged
+// and handed to the dialogue box. The game server's replies come from memory, so no network time
+// is counted; one frame runs per step, as the reply is picked up on the frame after the tap.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/WebRequest.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "player/Energie.h"
+#include "player/SavesManager.h"
+#include "scenes/GlobalPopups.h"
+#include "scenes/StoryScene.h"
+#include "server/GetWWWCrypt.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+
+namespace {
+using engine::Json;
+
+// A full screen as the server writes it: a speaker, two characters, a background, a foreground,
+// sounds, an effect, a mood and a camera move; its next value is the other screen's phrase.
+Json Row(int phrase) {
+    return Json{{"chapitre", "2"},
+                {"scene", "1"},
+                {"phrase", std::to_string(phrase)},
+                {"next", std::to_string(3 - phrase)},
+                {"text", "The lantern swung twice before $firstname answered the knock at the door."},
+                {"pnj", "Maren"},
+                {"type", ""},
+                {"looks", "dusk(60)|2"},
+                {"pnjspeaking", "1"},
+                {"pnj1img", "maren"},
+                {"pnj1x", "-2.5"},
+                {"pnj1y", "0"},
+                {"pnj3img", "tomas"},
+                {"pnj3x", "2.5"},
+                {"pnj3y", "0"},
+                {"bg1img", "harbour_night"},
+                {"fg1img", "rain_glass"},
+                {"fg1fade", "in|1"},
+                {"fx", "rain(speed=2)"},
+                {"sound1", "harbour_ambience"},
+                {"sound1volume", "0.6"},
+                {"camerazoom", "4.5"},
+                {"cameratranslate", "0|1"}};
+}
+
+Json Signed(Json reply) {
+    reply["chk"] = GetWWWCrypt::GetCheckSum(reply);
+    return reply;
+}
+
+// The spend's accepted reply onto `phrase`, with the energy keys every spend reply carries.
+Json SpendReply(int phrase) {
+    return Signed(Json{{"ok", "1"},
+                       {"chapitre", "2"},
+                       {"scene", "1"},
+                       {"phrase", std::to_string(phrase)},
+                       {"phrase2", "0"},
+                       {"type", "normal"},
+                       {"info", engine::DumpJson(Row(phrase))},
+                       {"energie", "150"},
+                       {"energie_bonus", "20"},
+                       {"max_nrj", "200"}});
+}
+
+struct StoryScene {
+    HistoireEngine* story = nullptr;
+    std::string replies[2];
+    int spends = 0;
+
+    StoryScene() {
+        engine::Engine::Reset();
+        engine::Application::Reset();
+        engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
+        engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
+        auto settings = std::make_shared<ConfigSettingsAsset>();
+        settings->bundleVersion = "1.2";
+        settings->cryptoKey = "bench-signing-constant-30-char";
+        settings->host = "http://127.0.0.1:9/";  // never reached: every reply is canned
+        engine::Prefab::Register("ConfigSettings", [settings](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
+            go->AddComponent<ConfigSettings>()->_settings = settings;
+            return go;
+        });
+        ConfigSettings::Instance();
+        SavesManager::Instance()->_currentSaveId = "100001";
+        replies[0] = engine::DumpJson(SpendReply(1));
+        replies[1] = engine::DumpJson(SpendReply(2));
+        engine::WebRequest::SetCannedReply([this](const engine::WebRequest& request) {
+            if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
+                return engine::DumpJson(Signed(Json{{"ok", "1"}}));
+            // The server moves the save to the other screen each time.
+            return replies[++spends % 2 == 1 ? 1 : 0];
+        });
+
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Config")->AddComponent<Config>()->Connected = true;
+            engine::GameObject::Create("Energie")->AddComponent<Energie>();
+            scenes::BuildStoryScene(scene);
+        });
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::StepFrames(2);
+        Progression::Instance()->CreateSeasonsAndStories(Json{{"s0", {{"sl", {3}}, {"pg", {{100, 50, 0}}}}}});
+        story = HistoireEngine::Instance.get();
+        story->_firstPhraseSession = false;
+        story->ParseDictionary(SpendReply(1));
+        engine::Engine::StepFrames(2);
+    }
+    ~StoryScene() {
+        engine::WebRequest::SetCannedReply(nullptr);
+        engine::Engine::Reset();
+        engine::Prefab::Clear();
+        engine::Debug::SetSink(nullptr);
+    }
+};
+
+void BM_StoryStep(benchmark::State& state) {
+    StoryScene scene;
+    HistoireEngine* story = scene.story;
+    int64_t frames = 0;
+    int32_t expected = 2;
+    bool moved = true;
+    for (auto _ : state) {
+        story->ClickOnPnjTexte();
+        do {
+            engine::Engine::Step();
+            ++frames;
+        } while (story->nextInProgress);
+        moved = moved && story->CurrentScreenDBRow() && story->CurrentScreenDBRow()->_PHRASE == expected;
+        expected = 3 - expected;
+        story->_stepRequests.clear();
+    }
+    if (!moved || scene.spends != static_cast<int>(state.iterations()))
+        state.SkipWithError("a step was not applied");
+    state.counters["frames/step"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+}
+BENCHMARK(BM_StoryStep)->Unit(benchmark::kMicrosecond);
+
+// The frame alone, with nothing tapped: what each step above carries besides the step itself.
+void BM_IdleFrame(benchmark::State& state) {
+    StoryScene scene;
+    for (auto _ : state) engine::Engine::Step();
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

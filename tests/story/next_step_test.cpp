@@ -1,0 +1,346 @@
+// One story step: the special next values the engine handles itself, the busy flag, the two
+// pacing counters, and the steps that end without being applied, with the game server's spend
+// answered by the test.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+
+#include "DialogueFixture.h"
+#include "LocalGameServer.h"
+#include "economy/AdsService.h"
+#include "framework/ConfigSettings.h"
+#include "framework/MyPlayerPrefs.h"
+#include "framework/i18n.h"
+#include "player/Energie.h"
+#include "story/UI_EndGame.h"
+#include "story/UI_Rater.h"
+#include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_PopupChoice.h"
+
+using engine::Json;
+using gameserver::Misbehaviour;
+using State = KorvUI::DisplayStateAttribute;
+using Status = Chapter::ProgressionType;
+
+namespace {
+std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+bool Shown(const KorvUI* ui) {
+    return ui && ui->DisplayState() == State::SHOWN;
+}
+// Three chapters: completed, in progress, available.
+const Json kPlayed = {{"s0", {{"sl", {3}}, {"pg", {{100, 50, 0}}}}}};
+// Three chapters: in progress, available, locked.
+const Json kFresh = {{"s0", {{"sl", {3}}, {"pg", {{50, 0, -1}}}}}};
+// Two seasons of two chapters, of which the document holds only the first season.
+const Json kShort = {{"s0", {{"sl", {2, 2}}, {"pg", {{100, 50}}}}}};
+}  // namespace
+
+class NextStep : public DialogueFixture {
+protected:
+    void SetUp() override {
+        DialogueFixture::SetUp();
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
+        server->AddAction("histoire_spendenergie", [this](const gameserver::ActionRequest&) {
+            std::lock_guard lock(mutex);
+            return spendReply;
+        });
+        settings->host = server->BaseUrl();
+        ConfigSettings* holder = ConfigSettings::Instance();
+        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        engine::GameObject::Create("Energie")->AddComponent<Energie>();
+        engine::Engine::Step();
+        story->_firstPhraseSession = false;
+        server->ClearRequests();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
+        if (server) server->Stop();
+        DialogueFixture::TearDown();
+    }
+
+    void SetSpendReply(Json reply) {
+        std::lock_guard lock(mutex);
+        spendReply = std::move(reply);
+    }
+    std::vector<gameserver::GameServer::Received> Sent(const std::string& action) const {
+        std::vector<gameserver::GameServer::Received> found;
+        for (auto& r : server->Requests())
+            if (r.action == action) found.push_back(r);
+        return found;
+    }
+    static std::string Field(const gameserver::GameServer::Received& request, const std::string& name) {
+        for (const auto& [n, v] : request.fields)
+            if (n == name) return v;
+        return "<none>";
+    }
+
+    static Json ChapterRow(int chapter, int phrase, const std::string& next, Json columns = Json::object()) {
+        Json row = Row(phrase, std::move(columns));
+        row["chapitre"] = std::to_string(chapter);
+        row["next"] = next;
+        return row;
+    }
+    static Json ChapterReply(int chapter, int phrase, const Json& info, const Json* alternative = nullptr,
+                             int phrase2 = 0) {
+        Json reply = Reply(phrase, info, alternative, phrase2);
+        reply["chapitre"] = std::to_string(chapter);
+        return reply;
+    }
+    // The screen of (chapter, 1, phrase) whose row leads to `next`.
+    void Show(int chapter, int phrase, const std::string& next, Json columns = Json::object()) {
+        story->ParseDictionary(
+            ChapterReply(chapter, phrase, ChapterRow(chapter, phrase, next, std::move(columns))));
+        engine::Engine::Step();
+    }
+    // A choice screen of chapter 2: phrase 1 (leading to 5) or phrase 2 (leading to 6).
+    void ShowChoice(const std::string& type) {
+        Json second = ChapterRow(2, 2, "6", {{"text", "Run"}});
+        story->ParseDictionary(
+            ChapterReply(2, 1, ChapterRow(2, 1, "5", {{"text", "Hide"}, {"type", type}}), &second, 2));
+        engine::Engine::Step();
+    }
+    // Applies a step reply of (chapter, 1, phrase) as an accepted spend would.
+    void Apply(int chapter, int phrase) {
+        story->StartCoroutine(
+            story->NextCallback(ChapterReply(chapter, phrase, ChapterRow(chapter, phrase, "9")), "2"));
+        engine::Engine::Step();
+    }
+    ProgressionValues Position() const { return Progression::Instance()->ProgressionValues(); }
+
+    std::unique_ptr<gameserver::GameServer> server;
+    std::mutex mutex;
+    Json spendReply = Json{{"ok", "0"}};  // refused unless a test says otherwise
+};
+
+TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffects) {
+    enum class Outcome {
+        EndOfStory,      // the end-of-story screen, and the server told the chapter is done
+        DeadEnd,         // the alert "END_STORY_DEAD"
+        ReplayQuestion,  // the chapter's replay question, the step waiting on the answer
+        Sent,            // the spend goes out with this next value and the tapped row's chapter
+    };
+    enum class Flag { None, NextChapter, NextScene };
+    struct Case {
+        const char* what;
+        const Json& document;
+        int chapter;
+        std::string next;
+        Outcome outcome;
+        std::optional<Status> status;  // of the tapped row's chapter afterwards
+        int storedChapter;             // "chapitre" afterwards; 0: not written
+        Flag flag;
+    };
+    const Case cases[] = {
+        {"-5 ends the story", kPlayed, 3, "-5", Outcome::EndOfStory, Status::COMPLETED, 0, Flag::None},
+        {"-3 in the last chapter", kPlayed, 3, "-3", Outcome::DeadEnd, std::nullopt, 0, Flag::None},
+        {"-3 before the last chapter", kPlayed, 2, "-3", Outcome::Sent, std::nullopt, 0, Flag::None},
+        {"-2 in the last chapter", kPlayed, 3, "-2", Outcome::EndOfStory, Status::COMPLETED, 0, Flag::None},
+        {"-2 into an unplayed chapter", kFresh, 1, "-2", Outcome::Sent, Status::COMPLETED, 2,
+         Flag::NextChapter},
+        {"-2 into a chapter played before", kPlayed, 1, "-2", Outcome::ReplayQuestion, Status::COMPLETED, 0,
+         Flag::None},
+        {"-2 without a next chapter", kShort, 2, "-2", Outcome::Sent, Status::COMPLETED, 0,
+         Flag::NextChapter},
+        {"-1 ends the scene", kPlayed, 2, "-1", Outcome::Sent, std::nullopt, 0, Flag::NextScene},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.document);
+        MyPlayerPrefs::DeleteKey("chapitre");
+        story->_nextChapterInProgress = false;
+        story->_nextSceneInProgress = false;
+        server->ClearRequests();
+        log.Clear();
+        Show(c.chapter, 4, c.next);
+        const bool sent = c.outcome == Outcome::Sent;
+        const bool ends = c.outcome == Outcome::EndOfStory;
+
+        story->ClickOnPnjTexte();
+        EXPECT_EQ(Shown(UI_EndGame::Instance()), ends);
+        EXPECT_EQ(
+            Shown(UI_Alert::Instance()) && UI_Alert::Instance()->_mainTextLabel->text == T("END_STORY_DEAD"),
+            c.outcome == Outcome::DeadEnd);
+        EXPECT_EQ(Shown(UI_PopupChoice::Instance()), c.outcome == Outcome::ReplayQuestion);
+        EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
+            << "busy only while something is asked";
+        if (sent) {
+            ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+            auto spends = Sent("histoire_spendenergie");
+            ASSERT_EQ(spends.size(), 1u);
+            EXPECT_EQ(Field(spends[0], "next"), c.next);
+            EXPECT_EQ(Field(spends[0], "chapitre"), std::to_string(c.chapter));
+            EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("PAS_ASSEZ_ENERGIE")) << "refused here";
+        }
+        if (ends) {
+            ASSERT_TRUE(StepUntil([&] { return Sent("chapter_end").size() == 1; }));
+        }
+        if (c.outcome == Outcome::ReplayQuestion) {
+            UI_PopupChoice::Instance()->Cancel();
+            EXPECT_FALSE(story->nextInProgress) << "declining leaves the story ready";
+        }
+        EXPECT_EQ(Sent("chapter_end").size(), ends ? 1u : 0u);
+        if (!sent) {
+            EXPECT_TRUE(Sent("histoire_spendenergie").empty());
+        }
+        if (c.status) {
+            EXPECT_EQ(Progression::Instance()->GetChapter(c.chapter)->ProgressionStatus(), *c.status);
+        }
+        EXPECT_EQ(MyPlayerPrefs::GetInt("chapitre", 0), c.storedChapter);
+        EXPECT_EQ(story->_nextChapterInProgress, c.flag == Flag::NextChapter);
+        EXPECT_EQ(story->_nextSceneInProgress, c.flag == Flag::NextScene);
+        EXPECT_EQ(log.Contains("no next chapter"), &c.document == &kShort);
+        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 4) << "nothing applied";
+
+        UI_Alert::Instance()->No();
+        UI_EndGame::Instance()->Hide();
+        engine::Engine::StepFrames(3);
+    }
+}
+
+TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
+    Build(kPlayed);
+    Show(2, 1, "2");
+    SetSpendReply(ChapterReply(2, 2, ChapterRow(2, 2, "3")));
+    story->ClickOnPnjTexte();
+    story->ClickOnPnjTexte();
+    ASSERT_TRUE(
+        StepUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+    engine::Engine::StepFrames(3);
+    EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
+    EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
+}
+
+TEST_F(NextStep, RatingPromptIsOfferedOnceWhenTheCountdownReachesItsTrigger) {
+    Build(kPlayed);
+    UI_Rater* rater = UI_Rater::Instance();
+    for (bool rated : {false, true}) {
+        SCOPED_TRACE(rated ? "already rated" : "not rated yet");
+        rater->_lastRate = rated ? settings->bundleVersion : "0";
+        story->_secretSceneImageUnlockedInSession = true;
+        story->_secretSceneNumberOfNextCount = story->_secretSceneNumberOfNextBeforeRater - 2;
+        Apply(2, 2);
+        EXPECT_FALSE(Shown(rater));
+        Apply(2, 3);
+        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+        EXPECT_EQ(Shown(rater), !rated);
+        EXPECT_FALSE(story->_secretSceneImageUnlockedInSession) << "the countdown ends at its trigger";
+        rater->Hide();
+        Apply(2, 4);
+        EXPECT_FALSE(Shown(rater)) << "once until the next reload";
+        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+    }
+}
+
+TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThreshold) {
+    Build(kPlayed);
+    AdsService* ads = AdsService::GetInstance();
+    struct Case {
+        int chapter;
+        int before;
+        int after;
+        bool interstitial;
+    } const cases[] = {{2, 199, 200, true}, {1, 199, 199, false}, {2, 200, 200, false}, {3, 10, 11, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " from " + std::to_string(c.before));
+        ads->interstitialsDisplayed = 0;
+        story->_totalNextCountForInterstitial = c.before;
+        MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, c.before);
+        Apply(c.chapter, 2);
+        EXPECT_EQ(story->_totalNextCountForInterstitial, c.after);
+        EXPECT_EQ(MyPlayerPrefs::GetInt(HistoireEngine::InterstitialCountKey, -1), c.after);
+        engine::Engine::StepSeconds(0.4);
+        EXPECT_EQ(ads->interstitialsDisplayed, 0) << "half a second later, not before";
+        engine::Engine::StepSeconds(0.2);
+        EXPECT_EQ(ads->interstitialsDisplayed, c.interstitial ? 1 : 0);
+    }
+}
+
+TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {
+    Build(kPlayed);
+    story->ParseDictionary(ChapterReply(2, 1, ChapterRow(2, 1, "5", {{"type", "choix"}}), nullptr, 7));
+    engine::Engine::Step();
+    auto shown = story->CurrentScreenDBRow();
+    story->ClickOnChoix(1);
+    EXPECT_TRUE(log.Contains("choice row missing"));
+    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 7}));
+    EXPECT_EQ(story->CurrentScreenDBRow(), shown);
+}
+
+TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
+    Build(kPlayed);
+    enum class Outcome { Refused, Failed, Unsent };
+    struct Case {
+        const char* what;
+        bool timer;  // the countdown ran out, else the second answer was tapped
+        Outcome outcome;
+        const char* alert;
+    } const cases[] = {
+        {"second answer, refused", false, Outcome::Refused, "PAS_ASSEZ_ENERGIE"},
+        {"second answer, failed", false, Outcome::Failed, "ERROR_CONNEXION_SERVER"},
+        {"second answer, not connected", false, Outcome::Unsent, "CONNEXION_EN_COURS"},
+        {"timer, refused", true, Outcome::Refused, "PAS_ASSEZ_ENERGIE"},
+        {"timer, failed", true, Outcome::Failed, "ERROR_CONNEXION_SERVER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Config::GetInstance()->Connected = c.outcome != Outcome::Unsent;
+        if (c.outcome == Outcome::Failed) server->Misbehave(Misbehaviour::Http500, "histoire_spendenergie");
+        ShowChoice(c.timer ? "timer,8,9" : "choix");
+        auto first = story->CurrentScreenDBRow();
+        auto second = story->_histoireDB->GetRow(HistoireDBRow::MakeKey(2, 1, 2));
+        ASSERT_TRUE(first && second);
+
+        if (c.timer)
+            engine::Engine::StepSeconds(8.1);
+        else
+            dialogue->_choiceDialogue->UI_ClickOnChoice2();
+        ASSERT_TRUE(StepUntil([&] { return Shown(UI_Alert::Instance()); }));
+        EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T(c.alert));
+        UI_Alert::Instance()->No();  // the back key: closed without its action
+        engine::Engine::Step();
+
+        EXPECT_FALSE(story->nextInProgress);
+        EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 2}));
+        EXPECT_EQ(story->CurrentScreenDBRow(), first);
+        EXPECT_EQ(first->_NEXT, "5") << "the row keeps its own next value";
+        EXPECT_EQ(second->_NEXT, "6");
+        EXPECT_TRUE(Shown(dialogue->_choiceDialogue.get()));
+        server->Behave();
+    }
+}
+
+TEST_F(NextStep, AReplyWithoutRowsMovesNothing) {
+    Build(kPlayed);
+    Show(2, 1, "2");
+    auto shown = story->CurrentScreenDBRow();
+    story->ParseDictionary(Json{{"ok", "1"}, {"chapitre", "3"}, {"scene", "2"}, {"phrase", "4"}});
+    EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 0}));
+    EXPECT_EQ(story->CurrentScreenDBRow(), shown);
+    EXPECT_TRUE(log.Contains("An error occured. Unable to parse JSON string."));
+    EXPECT_TRUE(Shown(UI_Alert::Instance()));
+    EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("ERROR_CONNEXION_SERVER"));
+}
+
+TEST_F(NextStep, ARefusedChapterJumpIsNotApplied) {
+    Build(kPlayed);
+    Show(2, 1, "-2");
+    auto shown = story->CurrentScreenDBRow();
+    int reloads = 0;
+    story->OnReloadEvent += engine::Delegate<void()>([&] { ++reloads; });
+    story->nextInProgress = true;  // a chapter end waiting on the jump
+    Json refused = ChapterReply(1, 1, ChapterRow(1, 1, "2"));
+    refused["ok"] = "0";
+    story->SetANewPhrase(refused);
+    engine::Engine::StepFrames(3);
+    EXPECT_FALSE(story->nextInProgress) << "the story is ready for taps again";
+    EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 0}));
+    EXPECT_EQ(story->CurrentScreenDBRow(), shown);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(log.Contains("jump refused"));
+}
