@@ -3,7 +3,7 @@
 // current again where it was, the side story completed on both sides.
 #include <gtest/gtest.h>
 
-#include "../player/PlayerFixture.h"
+#include "StoryServerFixture.h"
 #include "economy/Banque.h"
 #include "engine/Button.h"
 #include "framework/Config.h"
@@ -22,64 +22,26 @@
 
 using State = KorvUI::DisplayStateAttribute;
 
-class SideStoryPlay : public testsupport::PlayerTest {
+class SideStoryPlay : public StoryServerTest {
 protected:
-    std::unique_ptr<gameserver::GameServer> server;
-    std::string saveId;
-
-    void SetUp() override {
-        PlayerTest::SetUp();
-        Progression::_currentStory = 0;
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("Banque")->AddComponent<Banque>();
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
-            scenes::BuildStoryScene(scene);
-        });
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
-        settings->host = server->BaseUrl();
-    }
     // The save in chapter 2 at `at`, then the story scene started on it.
     void Start(gameserver::StoryPosition at) {
         saveId = server->Saves().Issue();
         server->Saves().CompleteChapter(saveId);
         server->Saves().SetChapter(saveId, 2, false);
         server->Saves().Spend(saveId, at);
-        SavesManager::Instance()->SetId(saveId);
-        engine::SceneManager::LoadSceneImmediate("Main");
-        engine::Engine::Step();
-        story = HistoireEngine::Instance.get();
-        dialogue = UI_Dialogue::Instance();
-        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+        OpenStory();
     }
-    void TearDown() override {
-        engine::Engine::Reset();
-        server->Stop();
-        PlayerTest::TearDown();
-    }
-    int Requests(const std::string& action) const {
-        int n = 0;
-        for (const auto& r : server->Requests()) n += r.action == action;
-        return n;
-    }
-    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
     // A dialogue-box tap: the first completes the typewriter, the next steps on.
     void Tap() {
-        int before = Requests("histoire_spendenergie") + Requests("chapter_end");
-        for (int i = 0; i < 3 && Requests("histoire_spendenergie") + Requests("chapter_end") == before; ++i) {
+        int before = Count("histoire_spendenergie") + Count("chapter_end");
+        for (int i = 0; i < 3 && Count("histoire_spendenergie") + Count("chapter_end") == before; ++i) {
             dialogue->UI_ClickOnDialogue();
-            StepUntil([&] { return Requests("histoire_spendenergie") + Requests("chapter_end") > before; },
+            StepUntil([&] { return Count("histoire_spendenergie") + Count("chapter_end") > before; },
                       200);
         }
-        ASSERT_EQ(Requests("histoire_spendenergie") + Requests("chapter_end"), before + 1) << Key();
+        ASSERT_EQ(Count("histoire_spendenergie") + Count("chapter_end"), before + 1) << Key();
     }
-
-    HistoireEngine* story = nullptr;
-    UI_Dialogue* dialogue = nullptr;
 };
 
 TEST_F(SideStoryPlay, ReachingItsPointInTheMainStoryUnlocksTheFreeSideStory) {

@@ -3,7 +3,7 @@
 // second chapter.
 #include <gtest/gtest.h>
 
-#include "../player/PlayerFixture.h"
+#include "StoryServerFixture.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "player/Energie.h"
@@ -17,45 +17,15 @@
 
 using State = KorvUI::DisplayStateAttribute;
 
-class StoryStep : public testsupport::PlayerTest {
+class StoryStep : public StoryServerTest {
 protected:
-    std::unique_ptr<gameserver::GameServer> server;
-    std::string saveId;
-
     void SetUp() override {
-        PlayerTest::SetUp();
-        Progression::_currentStory = 0;
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
-            scenes::BuildStoryScene(scene);
-        });
-        server = testsupport::StartGameServer(settings->cryptoKey);
-        ASSERT_TRUE(server);
-        settings->host = server->BaseUrl();
+        StoryServerTest::SetUp();
         saveId = server->Saves().Issue();
-        SavesManager::Instance()->SetId(saveId);
-        engine::SceneManager::LoadSceneImmediate("Main");
-        engine::Engine::Step();
-        story = HistoireEngine::Instance.get();
-        dialogue = UI_Dialogue::Instance();
-        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+        OpenStory();
         story->OnNewSceneEvent += engine::Delegate<void()>([this] { ++newScenes; });
         story->OnNewScreenEvent += engine::Delegate<void()>([this] { ++newScreens; });
     }
-    void TearDown() override {
-        engine::Engine::Reset();
-        server->Stop();
-        PlayerTest::TearDown();
-    }
-    int Spends() const {
-        int n = 0;
-        for (const auto& r : server->Requests()) n += r.action == "histoire_spendenergie";
-        return n;
-    }
-    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
     // Waits until the step's reply is applied and the screen of `key` is up.
     void Arrive(const std::string& key) {
         ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
@@ -71,8 +41,6 @@ protected:
         Arrive(then);
     }
 
-    HistoireEngine* story = nullptr;
-    UI_Dialogue* dialogue = nullptr;
     int newScenes = 0;
     int newScreens = 0;
 };

@@ -7,8 +7,7 @@
 
 #include <functional>
 
-#include "../player/PlayerFixture.h"
-#include "LocalGameServer.h"
+#include "StoryServerFixture.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
@@ -28,47 +27,18 @@
 using State = KorvUI::DisplayStateAttribute;
 using gameserver::StoryPosition;
 
-class WholeStory : public testsupport::PlayerTest {
+class WholeStory : public StoryServerTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        Progression::_currentStory = 0;
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
-            scenes::BuildStoryScene(scene);
-        });
-        server = testsupport::StartGameServer(settings->cryptoKey);
-        ASSERT_TRUE(server);
-        settings->host = server->BaseUrl();
+        StoryServerTest::SetUp();
         saveId = server->Saves().Issue();
-        SavesManager::Instance()->SetId(saveId);
-        engine::SceneManager::LoadSceneImmediate("Main");
-        engine::Engine::Step();
-        story = HistoireEngine::Instance.get();
-        dialogue = UI_Dialogue::Instance();
-        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+        OpenStory();
         story->OnNewSceneEvent += engine::Delegate<void()>([this] { ++newScenes; });
         // The first connect of the day brings its energy, told 3 s after the first screen.
         UI_Alert* gift = UI_Alert::Instance();
         ASSERT_TRUE(StepUntil([&] { return Shown(gift); }));
         gift->Yes();
     }
-    void TearDown() override {
-        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
-        if (server) server->Stop();
-        PlayerTest::TearDown();
-    }
-
-    int Count(const std::string& action) const {
-        int n = 0;
-        for (const auto& r : server->Requests()) n += r.action == action;
-        return n;
-    }
-    int Spends() const { return Count("histoire_spendenergie"); }
-    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
     bool Shown(KorvUI* ui) const { return ui && ui->DisplayState() == State::SHOWN; }
 
     // Until the step's reply is applied and the screen of `key` is up.
@@ -144,10 +114,6 @@ protected:
     std::vector<int> ChapterValues() { return server->Saves().ChapterValues(saveId, 3); }
     static UI_TransitionScene* transition() { return UI_TransitionScene::Instance(); }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::string saveId;
-    HistoireEngine* story = nullptr;
-    UI_Dialogue* dialogue = nullptr;
     int newScenes = 0;
 };
 

@@ -1,0 +1,67 @@
+#pragma once
+// The story scene as it ships (global popups, session objects, story) against a fresh local game
+// server: the common start of the loopback story tests.
+#include <memory>
+#include <string>
+
+#include "../player/PlayerFixture.h"
+#include "LocalGameServer.h"
+#include "economy/Banque.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "framework/Config.h"
+#include "player/Energie.h"
+#include "player/Joueur.h"
+#include "player/SavesManager.h"
+#include "scenes/GlobalPopups.h"
+#include "scenes/StoryScene.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/UI_Dialogue.h"
+
+class StoryServerTest : public testsupport::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Progression::_currentStory = 0;
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Config")->AddComponent<Config>();
+            engine::GameObject::Create("Banque")->AddComponent<Banque>();
+            engine::GameObject::Create("Energie")->AddComponent<Energie>();
+            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+            scenes::BuildStoryScene(scene);
+        });
+        server = testsupport::StartGameServer(settings->cryptoKey);
+        ASSERT_TRUE(server);
+        settings->host = server->BaseUrl();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
+        if (server) server->Stop();
+        PlayerTest::TearDown();
+    }
+
+    // Opens the story scene on the save `saveId` and waits for its first screen.
+    void OpenStory() {
+        SavesManager::Instance()->SetId(saveId);
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        story = HistoireEngine::Instance.get();
+        dialogue = UI_Dialogue::Instance();
+        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+    }
+
+    int Count(const std::string& action) const {
+        int n = 0;
+        for (const auto& r : server->Requests()) n += r.action == action;
+        return n;
+    }
+    int Spends() const { return Count("histoire_spendenergie"); }
+    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
+
+    std::unique_ptr<gameserver::GameServer> server;
+    std::string saveId;
+    HistoireEngine* story = nullptr;
+    UI_Dialogue* dialogue = nullptr;
+};
