@@ -282,3 +282,9 @@ engine::Routine ExtensionMethods::ShakeRoutine(ShakePosition target, bool listed
     }
     if (callback) callback();
 }
+
+void ExtensionMethods::Replace(std::string& text, std::string_view from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}

@@ -22,6 +22,8 @@ public:
 
     // Empty or white-space text comes back unchanged; otherwise NFD, non-spacing marks dropped, NFC.
     static std::string RemoveDiacritics(const std::string& text);
+    // Replaces every occurrence of `from` in `text`, left to right, never inside what was put in.
+    static void Replace(std::string& text, std::string_view from, const std::string& to);
 
     // The lines of the text (ends: "\n", "\r\n", "\r"; not kept), each literal backslash-n made a
     // line break.

@@ -19,6 +19,8 @@ public:
     // The interface text of a key with this game's key variants applied; a story token ("$...")
     // comes back unchanged, a missing key as the key followed by "*", an empty key as "".
     std::string getTranslation(const std::string& key);
+    // The current language's text of `key` (the shared translator, made on first use).
+    static std::string Translate(const std::string& key) { return GetInstance()->getTranslation(key); }
 
     // Stores the player's choice and reloads the active scene so every label translates again.
     void ChangeLanguage(const std::string& code);

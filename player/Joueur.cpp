@@ -44,10 +44,6 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
 // The maker's application identifiers and the word their texts carry.
 const std::map<std::string, std::string>& SuffixTable() {
     static const std::map<std::string, std::string> table{
@@ -121,7 +117,7 @@ void Joueur::OnConnectError() {
     // and then this session must be able to connect again.
     alert->OnHideEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &Joueur::OnConnectAlertHidden);
     alert->Display(UI_Alert::CallbackEventHandler::Bind(this, &Joueur::OnConnectAlertOk),
-                   Translate("ERROR_CONNEXION_SERVER"));
+                   i18n::Translate("ERROR_CONNEXION_SERVER"));
 }
 
 void Joueur::OnConnectAlertOk() {
@@ -211,7 +207,7 @@ std::string Joueur::ApplicationSuffix(const std::string& applicationId) {
 
 std::string Joueur::ReminderText(const std::string& baseKey, const std::string& suffix) {
     int variant = engine::Random::Range(1, 3);  // 1 or 2
-    std::string text = Translate(baseKey + suffix + "_" + std::to_string(variant));
+    std::string text = i18n::Translate(baseKey + suffix + "_" + std::to_string(variant));
     // The player's own story tokens, so a reminder can name their characters.
     auto profile = SavesManager::Instance()->GetCurrentActiveProfile();
     if (!profile) return text;
@@ -263,7 +259,7 @@ engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {
     if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->LoadAndPlayScreen();
     if (energyOfTheDay <= 0) co_return;
     co_await engine::WaitForSeconds{3.0f};
-    ShowAlert(Replace(Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(energyOfTheDay)));
+    ShowAlert(Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(energyOfTheDay)));
 }
 
 void Joueur::GetNbFilleuls(GetWWWCrypt::CallbackEventHandler callback) {
@@ -394,11 +390,11 @@ void Joueur::OnVideoDuJourResult(bool result) {
 }
 
 void Joueur::OnVideoDuJourReply(const engine::Json&) {
-    ShowAlert(Replace(Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
+    ShowAlert(Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
 }
 
 void Joueur::OnVideoDuJourError() {
-    ShowAlert(Translate("ERROR_CONNEXION_SERVER"), UI_Alert::CallbackEventHandler(&Joueur::OnReloadOk));
+    ShowAlert(i18n::Translate("ERROR_CONNEXION_SERVER"), UI_Alert::CallbackEventHandler(&Joueur::OnReloadOk));
 }
 
 void Joueur::OnReloadOk() {

@@ -33,10 +33,6 @@ std::shared_ptr<SavesManager> SavesManager::_instance;
 namespace {
 constexpr const char* ClassName = "SavesManager";
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
@@ -153,9 +149,9 @@ void SavesManager::RaiseProfilesChange() {
 }
 
 std::string SavesManager::GetChapterString(int chapter, int season, int seasonChapter) {
-    if (chapter == 0 || chapter == 1) return Translate("TUTORIAL");
-    if (season <= 0) return Translate("CHAPTER") + " " + std::to_string(chapter - 1);
-    return Translate("SAISON") + " " + std::to_string(season) + " - " + Translate("CHAPTER") + " " +
+    if (chapter == 0 || chapter == 1) return i18n::Translate("TUTORIAL");
+    if (season <= 0) return i18n::Translate("CHAPTER") + " " + std::to_string(chapter - 1);
+    return i18n::Translate("SAISON") + " " + std::to_string(season) + " - " + i18n::Translate("CHAPTER") + " " +
            std::to_string(seasonChapter);
 }
 
@@ -405,7 +401,7 @@ void SavesManager::ShowOldSavePrompt(const PlayerIdAnswer& answer) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    std::string text = Translate("OLD_SAVE_FOUND");
+    std::string text = i18n::Translate("OLD_SAVE_FOUND");
     text = ReplaceAll(text, "{BONUSNRJ}", std::to_string(answer.bonusEnergy));
     text =
         ReplaceAll(text, "{CHAPTER}", GetChapterString(answer.chapter, answer.season, answer.seasonChapter));
@@ -413,7 +409,7 @@ void SavesManager::ShowOldSavePrompt(const PlayerIdAnswer& answer) {
     auto self = shared_from_this();
     confirm->Display(UI_Confirm::CallbackEventHandler::Bind(self, &SavesManager::OnOldSaveContinue),
                      UI_Confirm::CallbackEventHandler::Bind(self, &SavesManager::OnOldSaveIgnore), text,
-                     Translate("CHAPTER_CONTINUE"), Translate("OLD_SAVE_IGNORE"));
+                     i18n::Translate("CHAPTER_CONTINUE"), i18n::Translate("OLD_SAVE_IGNORE"));
 }
 
 void SavesManager::OnOldSaveContinue() {
@@ -590,7 +586,7 @@ std::optional<std::string> LinkValue(const std::optional<NetworkAccountInfos>& i
                                      bool getDefaultIfNotFound, const char* defaultKey) {
     if (!infos) return std::nullopt;
     if (const auto& value = (*infos).*member) return value;
-    if (getDefaultIfNotFound) return Translate(defaultKey);
+    if (getDefaultIfNotFound) return i18n::Translate(defaultKey);
     return std::nullopt;
 }
 }  // namespace
@@ -773,7 +769,7 @@ void SavesManager::OnLinkReply(const std::string& base, const std::string& linke
 void SavesManager::LinkFailure(const std::string& base) {
     if (TableFor(base).Empty()) NetworkFor(base)->LogOut();
     if (UI_Alert* alert = UI_Alert::Instance())
-        alert->Display(nullptr, Translate("ERROR_CONNEXION_SERVER"));
+        alert->Display(nullptr, i18n::Translate("ERROR_CONNEXION_SERVER"));
     else if (ConsoleLog::EnableWarningLogs())
         engine::Debug::LogWarning(ConsoleLog::LogFormat(ClassName, "link failed, no alert to show it"));
 }

@@ -30,10 +30,6 @@ constexpr int kStoryMenuSortingOrder = 5;
 constexpr int kChaptersSortingOrder = 30;
 constexpr int kUnlockedSortingOrder = 35;
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
 engine::RichText* Label(const std::string& name, Transform* parent, float size,
                         const std::string& text = {}) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
@@ -98,7 +94,7 @@ void BuildStoryMenu() {
     // It decides every frame whether it is up, so it stays awake while hidden.
     menu->_deactivateObjectByDefaultOnHide = false;
     AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
-              Translate("CHAPTERS_SCREEN_OPEN"));
+              i18n::Translate("CHAPTERS_SCREEN_OPEN"));
 }
 
 void BuildChapters() {
@@ -109,9 +105,9 @@ void BuildChapters() {
     auto* chapters = go->AddComponent<UI_Chapters>();
     chapters->_tileTemplate = kSideStoryTileTemplate;
     chapters->_registerBackButtonOnShowHide = true;
-    Label("Title", go->transform(), 44, Translate("CHAPTERS_SCREEN_TITLE"));
+    Label("Title", go->transform(), 44, i18n::Translate("CHAPTERS_SCREEN_TITLE"));
     AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide),
-              Translate("CHAPTERS_SCREEN_CLOSE"));
+              i18n::Translate("CHAPTERS_SCREEN_CLOSE"));
 
     auto* tabsGo = UiObject("Tabs", go->transform());
     tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
@@ -121,10 +117,10 @@ void BuildChapters() {
     Transform* pages = UiObject("Pages", go->transform())->transform();
 
     TabButton* sideTab = nullptr;
-    UI_SelectionWindow* sidePage = TabAndPage(UI_Chapters::SideStoryTabId, Translate("SIDESTORY_TAB"),
+    UI_SelectionWindow* sidePage = TabAndPage(UI_Chapters::SideStoryTabId, i18n::Translate("SIDESTORY_TAB"),
                                               tabsGo->transform(), pages, &sideTab);
     TabButton* eventTab = nullptr;
-    UI_SelectionWindow* eventPage = TabAndPage(UI_Chapters::EventStoryTabId, Translate("EVENTSTORY_TAB"),
+    UI_SelectionWindow* eventPage = TabAndPage(UI_Chapters::EventStoryTabId, i18n::Translate("EVENTSTORY_TAB"),
                                                tabsGo->transform(), pages, &eventTab);
     chapters->_sideStoryTab = sideTab;
     chapters->_eventStoryTab = eventTab;
@@ -145,12 +141,12 @@ void BuildUnlockedSideStory() {
     go->AddComponent<engine::Image>();
     auto* popup = go->AddComponent<UI_UnlockedSideStory>();
     popup->_registerBackButtonOnShowHide = true;
-    Label("Header", go->transform(), 40, Translate("SIDESTORY_UNLOCKED_TITLE"));
+    Label("Header", go->transform(), 40, i18n::Translate("SIDESTORY_UNLOCKED_TITLE"));
     popup->_thumbnail = UiObject("Thumbnail", go->transform())->AddComponent<engine::Image>();
     popup->_sideStoryTitleLabel = Label("Title", go->transform(), 44);
     popup->_sideStoryDescriptionLabel = Label("Description", go->transform(), 32);
     AddButton("GoToChapters", go->transform(), Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu),
-              Translate("SIDESTORY_UNLOCKED_BUTTON"));
+              i18n::Translate("SIDESTORY_UNLOCKED_BUTTON"));
 }
 }  // namespace
 

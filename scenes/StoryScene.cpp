@@ -54,10 +54,6 @@ engine::Delegate<void()> Call(Target* target, Method method) {
     return engine::Delegate<void()>::Bind(target, method);
 }
 
-std::string Translate(const std::string& key) {
-    return key.empty() ? std::string() : i18n::GetInstance()->getTranslation(key);
-}
-
 // The tap entry points live on the story engine of the moment.
 void SubmitInput(std::string) {
     if (auto* engineInstance = HistoireEngine::Instance.get()) engineInstance->SubmitInputPnjTexte();
@@ -145,7 +141,7 @@ void BuildDialogue() {
 engine::RichText* Label(const std::string& name, Transform* parent, const std::string& key, float size) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
     label->fontSize = size;
-    label->text = Translate(key);
+    label->text = i18n::Translate(key);
     return label;
 }
 

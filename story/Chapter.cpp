@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvCoroutine.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "server/GetWWWCrypt.h"
 #include "services/tracking/TrackingService.h"
@@ -24,15 +25,6 @@
 std::optional<std::vector<std::pair<int32_t, std::string>>> Chapter::_allInfos;
 
 namespace {
-
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
-void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 KorvUI* ChaptersScreen() {
     return UI_Chapters::Instance();
@@ -56,7 +48,7 @@ void ShowConnectionErrorAndRestart() {
     }
     alert->OnHideEvent -= RestartStoryOnHide();
     alert->OnHideEvent += RestartStoryOnHide();
-    alert->Display(nullptr, Translate("ERROR_CONNEXION_SERVER"));
+    alert->Display(nullptr, i18n::Translate("ERROR_CONNEXION_SERVER"));
     if (alert->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) {
         alert->OnHideEvent -= RestartStoryOnHide();
         engine::SceneManager::LoadSceneAsync("Main");
@@ -172,14 +164,14 @@ std::string Chapter::ThumbnailPath() const {
 }
 
 std::string Chapter::PopupText(const std::string& key) const {
-    std::string text = Translate(key);
+    std::string text = i18n::Translate(key);
     if (_absoluteConfigId == 1) {
-        ReplaceAll(text, "{X}", Translate("TUTORIAL"));
+        ExtensionMethods::Replace(text, "{X}", i18n::Translate("TUTORIAL"));
         return text;
     }
-    ReplaceAll(text, "{X}", std::to_string(_relativeSeasonId));
+    ExtensionMethods::Replace(text, "{X}", std::to_string(_relativeSeasonId));
     auto season = _season.lock();
-    ReplaceAll(text, "{Y}", std::to_string(season ? season->Id() : 1));
+    ExtensionMethods::Replace(text, "{Y}", std::to_string(season ? season->Id() : 1));
     return text;
 }
 
@@ -211,8 +203,8 @@ void Chapter::ConfirmPlayChapter(Action accept, Action decline) {
             choice->Display([self, accept] { self->Accept(accept, false); },
                             [self, accept] { self->Accept(accept, true); },
                             [self, decline] { self->DeclineAndReopen(decline); },
-                            PopupText("CHAPTER_IN_PROGRESS"), Translate("CHAPTER_CONTINUE"),
-                            Translate("CHAPTER_RESET"));
+                            PopupText("CHAPTER_IN_PROGRESS"), i18n::Translate("CHAPTER_CONTINUE"),
+                            i18n::Translate("CHAPTER_RESET"));
             return;
         }
         case ProgressionType::COMPLETED: {
@@ -240,7 +232,7 @@ void Chapter::DeclineAndReopen(Action decline) {
 }
 
 void Chapter::AlertChapterNotAvailable() {
-    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, Translate("CHAPITRE_ORDRE"));
+    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, i18n::Translate("CHAPITRE_ORDRE"));
 }
 
 void Chapter::Teleport(int32_t chapterAbsoluteId, bool reset) {

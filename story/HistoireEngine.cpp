@@ -93,11 +93,6 @@ int32_t ReplyInt(const engine::Json& reply, const char* key) {
     return ReplyValue::Int(reply, key).value_or(0);
 }
 
-std::string Translate(const std::string& key) {
-    auto translator = i18n::GetInstance();
-    return translator ? translator->getTranslation(key) : key;
-}
-
 // The first-load alert's button: the story scene again while attempts remain, else home.
 void RetryFirstLoad() {
     if (HistoireEngine::_attemptConnexionCount < HistoireEngine::_attemptConnexionCountMax) {
@@ -174,7 +169,7 @@ void HistoireEngine::OnLoadAndPlayScreenError() {
         RetryFirstLoad();
         return;
     }
-    alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad), Translate("ERROR_CONNEXION_SERVER"));
+    alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad), i18n::Translate("ERROR_CONNEXION_SERVER"));
 }
 
 void HistoireEngine::ParseDictionary(engine::Json reply) {
@@ -195,7 +190,7 @@ void HistoireEngine::ParseDictionary(engine::Json reply) {
                 ConsoleLog::TypeName(*this), "An error occured. Unable to parse JSON string.", joined));
         }
         if (UI_Alert* alert = UI_Alert::Instance())
-            alert->Display(UI_Alert::CallbackEventHandler(&GoHome), Translate("ERROR_CONNEXION_SERVER"));
+            alert->Display(UI_Alert::CallbackEventHandler(&GoHome), i18n::Translate("ERROR_CONNEXION_SERVER"));
         return;
     }
     if (at.chapterAbsoluteId != progression->ProgressionValues().chapterAbsoluteId)
@@ -615,7 +610,7 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
         co_return;
     }
     if (next == "-3" && a >= Progression::LastChapterId()) {
-        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, Translate("END_STORY_DEAD"));
+        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, i18n::Translate("END_STORY_DEAD"));
         EndStepUnapplied();
         co_return;
     }
@@ -682,7 +677,7 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
 
     Config* config = Config::GetInstance();
     if (!config || !config->Connected) {
-        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, Translate("CONNEXION_EN_COURS"));
+        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, i18n::Translate("CONNEXION_EN_COURS"));
         EndStepUnapplied();
         co_return;
     }
@@ -860,7 +855,7 @@ void HistoireEngine::OfferConnection(int32_t nextChapterAbsoluteId) {
     if (UI_Confirm* confirm = UI_Confirm::Instance())
         confirm->Display(UI_Confirm::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
                          UI_Confirm::CallbackEventHandler(&HistoireEngine::ConfirmNotConnecting),
-                         Translate("EXPLI_CONNECTION"), Translate("CONNECT"), Translate("CHAPTER_CONTINUE"));
+                         i18n::Translate("EXPLI_CONNECTION"), i18n::Translate("CONNECT"), i18n::Translate("CHAPTER_CONTINUE"));
 }
 
 void HistoireEngine::ShowAccountSettings() {
@@ -871,8 +866,8 @@ void HistoireEngine::ConfirmNotConnecting() {
     if (UI_PopupChoice* choice = UI_PopupChoice::Instance())
         choice->Display(nullptr, UI_PopupChoice::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
                         UI_PopupChoice::CallbackEventHandler(&HistoireEngine::DontAskConnectAgain),
-                        Translate("EXPLI_CONNECTION_CONFIRM"), Translate("OUI"), Translate("CONNECT"),
-                        Translate("DONT_ASK"));
+                        i18n::Translate("EXPLI_CONNECTION_CONFIRM"), i18n::Translate("OUI"), i18n::Translate("CONNECT"),
+                        i18n::Translate("DONT_ASK"));
 }
 
 void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }

@@ -12,9 +12,6 @@ std::optional<std::vector<int32_t>> Season::MaxChaptersPerSeasonList;
 std::vector<std::string> Season::ZeroBasedChapterApplications;
 
 namespace {
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
 }  // namespace
 
 bool Season::ZeroBasedChapters() {
@@ -30,7 +27,7 @@ std::shared_ptr<Season> Season::Create(int32_t id, std::vector<int32_t> progress
     auto season = std::make_shared<Season>();
     season->_id = id;
     season->_maxChaptersCount = (*MaxChaptersPerSeasonList)[id - 1];
-    season->_displayName = Translate("SAISON") + " " + std::to_string(id);
+    season->_displayName = i18n::Translate("SAISON") + " " + std::to_string(id);
     if (progress.size() < static_cast<size_t>(std::max(season->_maxChaptersCount, 0)))
         progress.resize(static_cast<size_t>(season->_maxChaptersCount), -1);  // missing chapters are locked
     season->SetChapters(&progress);
@@ -61,8 +58,8 @@ void Season::SetChapters(const std::vector<int32_t>* progress) {
     for (size_t i = 0; i < count; ++i) {
         int32_t index = static_cast<int32_t>(i);
         int32_t relative = index + (fromOne ? 1 : 0);
-        std::string name = _id == 1 && index == 0 ? Translate("TUTORIAL")
-                                                  : Translate("CHAPTER") + " " + std::to_string(relative);
+        std::string name = _id == 1 && index == 0 ? i18n::Translate("TUTORIAL")
+                                                  : i18n::Translate("CHAPTER") + " " + std::to_string(relative);
         auto chapter = std::make_shared<Chapter>(self, relative, first + index, std::move(name));
         chapter->SetProgressionStatus(Chapter::StatusFromProgress((*progress)[i]));
         _chapters.push_back(std::move(chapter));

@@ -51,10 +51,6 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
 std::string WithX(std::string text, const std::string& x) {
     const std::string from = "{X}";
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + x.size()))
@@ -103,22 +99,22 @@ std::shared_ptr<engine::Sprite> SecretScene::Sprite() const {
 
 std::string SecretScene::HowToGetTitleText() const {
     if (_viralId >= 0)
-        return WithX(Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
+        return WithX(i18n::Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
     auto chapter = _chapter.lock();
-    std::string text = WithX(Translate(_unlocked ? "OBTENUE_CHAPITRE_X" : "CACHEE_CHAPITRE_X"),
+    std::string text = WithX(i18n::Translate(_unlocked ? "OBTENUE_CHAPITRE_X" : "CACHEE_CHAPITRE_X"),
                              std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
     auto season = chapter ? chapter->Season() : nullptr;
     if (season && season->Id() >= 2)
-        text += " (" + Translate("SAISON") + " " + std::to_string(season->Id()) + ")";
+        text += " (" + i18n::Translate("SAISON") + " " + std::to_string(season->Id()) + ")";
     return text;
 }
 
 std::string SecretScene::HowToGetMainText() const {
     if (_viralId >= 0)
-        return Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
+        return i18n::Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
     if (_unlocked) return {};
     auto chapter = _chapter.lock();
-    return WithX(Translate("CACHEE_CHAPITRE_X_DESC"),
+    return WithX(i18n::Translate("CACHEE_CHAPITRE_X_DESC"),
                  std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
 }
 

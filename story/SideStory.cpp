@@ -15,6 +15,7 @@
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "player/SavesManager.h"
 #include "server/GetWWWCrypt.h"
@@ -36,15 +37,6 @@ namespace {
 
 using PurchaseHandler = engine::Delegate<void(std::string, int32_t)>;
 using SceneHandler = engine::Delegate<void()>;
-
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
-void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 // A whole number given as a JSON number or as its text; nothing otherwise.
 std::optional<int64_t> ReadInt64(const engine::Json& value) {
@@ -120,7 +112,7 @@ void SideStory::Release() {
 
 void SideStory::Read(int32_t index, const engine::Json& entry) {
     _index = index;
-    _displayName = Translate("SIDESTORY_TITLE_" + std::to_string(index));
+    _displayName = i18n::Translate("SIDESTORY_TITLE_" + std::to_string(index));
     if (!entry.is_object()) {
         UpdateData();
         return;
@@ -177,22 +169,22 @@ void SideStory::UpdateData() {
 
 void SideStory::UpdateDescription() {
     if (_unlockChapter <= 0 || !_toUnlock) {
-        _displayDescription = Translate("SIDESTORY_DESCR_" + std::to_string(_index));
+        _displayDescription = i18n::Translate("SIDESTORY_DESCR_" + std::to_string(_index));
         return;
     }
     Progression* progression = Progression::_instance.get();
     std::shared_ptr<Chapter> chapter = progression ? progression->GetChapter(_unlockChapter) : nullptr;
     if (!chapter) {
-        _displayDescription = Translate("SIDESTORY_TOUNLOCK");
-        ReplaceAll(_displayDescription, "$chapter", std::to_string(_unlockChapter - 1));
+        _displayDescription = i18n::Translate("SIDESTORY_TOUNLOCK");
+        ExtensionMethods::Replace(_displayDescription, "$chapter", std::to_string(_unlockChapter - 1));
         return;
     }
     bool severalSeasons = progression->Seasons().size() >= 2;
     _displayDescription =
-        Translate(severalSeasons ? "SIDESTORY_TOUNLOCK_SEVERAL_SEASONS" : "SIDESTORY_TOUNLOCK");
+        i18n::Translate(severalSeasons ? "SIDESTORY_TOUNLOCK_SEVERAL_SEASONS" : "SIDESTORY_TOUNLOCK");
     auto season = chapter->Season();
-    ReplaceAll(_displayDescription, "$season", std::to_string(season ? season->Id() : 1));
-    ReplaceAll(_displayDescription, "$chapter", std::to_string(chapter->RelativeSeasonId()));
+    ExtensionMethods::Replace(_displayDescription, "$season", std::to_string(season ? season->Id() : 1));
+    ExtensionMethods::Replace(_displayDescription, "$chapter", std::to_string(chapter->RelativeSeasonId()));
 }
 
 void SideStory::SetProgressionStatus(ProgressionType status) {
@@ -270,8 +262,8 @@ void SideStory::ConfirmPlay() {
     MyPlayerPrefs::SetInt(PerSaveKey(), 1);
     switch (_progressionType) {
         case ProgressionType::Locked_paid: {
-            std::string text = Translate("SIDESTORY_TOUNLOCK");
-            ReplaceAll(text, "$chapter", std::to_string(_unlockChapter - 1));
+            std::string text = i18n::Translate("SIDESTORY_TOUNLOCK");
+            ExtensionMethods::Replace(text, "$chapter", std::to_string(_unlockChapter - 1));
             if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, text);
             return;
         }
@@ -296,9 +288,9 @@ void SideStory::ConfirmPlay() {
             auto self = shared_from_this();  // the answers keep the story alive
             choice->Display(UI_PopupChoice::CallbackEventHandler([self] { self->BuyStory(); }),
                             UI_PopupChoice::CallbackEventHandler([self] { self->BuyPack(); }), nullptr,
-                            Translate("SIDESTORY_PAY_CONFIRM") + "\n" + Translate("SIDESTORY_PAY_WARNING"),
-                            Translate("SIDESTORY_PAY_CONFIRM_UNIT_BUTTON"),
-                            Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"));
+                            i18n::Translate("SIDESTORY_PAY_CONFIRM") + "\n" + i18n::Translate("SIDESTORY_PAY_WARNING"),
+                            i18n::Translate("SIDESTORY_PAY_CONFIRM_UNIT_BUTTON"),
+                            i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"));
             return;
         }
     }
@@ -319,8 +311,8 @@ void SideStory::ConfirmPaymentPack() {
         return;
     }
     confirm->Display(UI_Confirm::CallbackEventHandler([] { Banque::PurchaseStatic(GetPackProductID(), 0); }),
-                     nullptr, Translate("SIDESTORY_PAY_CONFIRM_PACK"),
-                     Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"), Translate("CANCEL"));
+                     nullptr, i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK"),
+                     i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"), i18n::Translate("CANCEL"));
 }
 
 void SideStory::LaunchSideStory() {
@@ -329,11 +321,11 @@ void SideStory::LaunchSideStory() {
         LogError("No popup to ask with", "UI_Confirm");
         return;
     }
-    std::string text = Translate("SIDESTORY_PLAY_CONFIRM");
-    ReplaceAll(text, "$name", _displayName);
+    std::string text = i18n::Translate("SIDESTORY_PLAY_CONFIRM");
+    ExtensionMethods::Replace(text, "$name", _displayName);
     auto self = shared_from_this();
     confirm->Display(UI_Confirm::CallbackEventHandler([self] { self->OnStartAccepted(); }), nullptr, text,
-                     Translate("JOUER"), Translate("CANCEL"));
+                     i18n::Translate("JOUER"), i18n::Translate("CANCEL"));
 }
 
 void SideStory::LaunchSideStoryInProgress() {
@@ -342,12 +334,12 @@ void SideStory::LaunchSideStoryInProgress() {
         LogError("No popup to ask with", "UI_PopupChoice");
         return;
     }
-    std::string text = Translate("SIDESTORY_PLAY_CONFIRM");
-    ReplaceAll(text, "$name", _displayName);
+    std::string text = i18n::Translate("SIDESTORY_PLAY_CONFIRM");
+    ExtensionMethods::Replace(text, "$name", _displayName);
     auto self = shared_from_this();
     choice->Display(UI_PopupChoice::CallbackEventHandler([self] { self->OnContinue(); }),
                     UI_PopupChoice::CallbackEventHandler([self] { self->OnRestart(); }), nullptr, text,
-                    Translate("CHAPTER_CONTINUE"), Translate("CHAPTER_RESET"));
+                    i18n::Translate("CHAPTER_CONTINUE"), i18n::Translate("CHAPTER_RESET"));
 }
 
 void SideStory::StartPlaying(bool reload) {

@@ -10,17 +10,12 @@ std::vector<std::pair<std::string, UI_NewChapter::SeasonNumbering>> UI_NewChapte
     {"com.brisel.quendal", {26, false}}};
 
 namespace {
-std::string Translate(const std::string& key) {
-    auto translator = i18n::GetInstance();
-    return translator ? translator->getTranslation(key) : key;
-}
-
 std::string OneLine(int32_t chapter) {
-    return Translate("CHAPTER") + " " + std::to_string(chapter);
+    return i18n::Translate("CHAPTER") + " " + std::to_string(chapter);
 }
 
 std::string TwoLines(int32_t season, int32_t chapter) {
-    return "<size=35>" + Translate("SAISON") + " " + std::to_string(season) + "</size> \n" + OneLine(chapter);
+    return "<size=35>" + i18n::Translate("SAISON") + " " + std::to_string(season) + "</size> \n" + OneLine(chapter);
 }
 }  // namespace
 
@@ -50,7 +45,7 @@ void UI_NewChapter::SetChapter(int32_t chapterAbsoluteId) {
 }
 
 std::string UI_NewChapter::GetStringChapter(int32_t i) {
-    if (i == 1) return Translate("TUTORIAL");
+    if (i == 1) return i18n::Translate("TUTORIAL");
     // The chapter screen's numbering: the chapter's own season and number within it.
     if (Progression* progression = Progression::_instance.get())
         if (auto chapter = progression->GetChapter(i))

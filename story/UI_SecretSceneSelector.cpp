@@ -17,10 +17,6 @@ engine::Ref<UI_SecretSceneSelector> UI_SecretSceneSelector::_instance;
 namespace {
 using PurchaseHandler = engine::Delegate<void(std::string, int32_t)>;
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
 // The sprite of a template's sprite renderer; false when there is no such template.
 bool TemplateSprite(const std::string& path, std::shared_ptr<engine::Sprite>& sprite) {
     if (!engine::Prefab::Exists(path)) return false;
@@ -62,7 +58,7 @@ void UI_SecretSceneSelector::Show() {
     KorvUI::Show();
     if (_scoreResultLabel)
         _scoreResultLabel->text =
-            Translate(_scoreConditionValue ? "SECRET_SCENE_GOOD_SCORE" : "SECRET_SCENE_BAD_SCORE");
+            i18n::Translate(_scoreConditionValue ? "SECRET_SCENE_GOOD_SCORE" : "SECRET_SCENE_BAD_SCORE");
     if (_imageNormalStory) ShowBackgroundPreview();
 }
 
@@ -114,7 +110,7 @@ void UI_SecretSceneSelector::UI_GoToNormalStory() {
     if (!confirm) return;
     confirm->Display(
         UI_Confirm::CallbackEventHandler::Bind(this, &UI_SecretSceneSelector::OnConfirmNormalStory),
-        Translate("HISTOIRE_LONGUE_CONFIRM_NORMALE_EXPLI"));
+        i18n::Translate("HISTOIRE_LONGUE_CONFIRM_NORMALE_EXPLI"));
 }
 
 void UI_SecretSceneSelector::OnConfirmNormalStory() {
@@ -128,5 +124,5 @@ engine::Routine UI_SecretSceneSelector::GoToNormalStoryCoroutine() {
 }
 
 void UI_SecretSceneSelector::UI_ClickOnMoreInfos() {
-    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display([] {}, Translate("SECRET_SCENE_MOREINFOS"));
+    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display([] {}, i18n::Translate("SECRET_SCENE_MOREINFOS"));
 }

@@ -13,6 +13,7 @@
 #include "engine/Prefab.h"
 #include "framework/ConsoleLog.h"
 #include "framework/ReadableTime.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
@@ -23,21 +24,12 @@ engine::Ref<UI_Chapters> UI_Chapters::_instance;
 
 namespace {
 
-std::string Translate(const std::string& key) {
-    return i18n::GetInstance()->getTranslation(key);
-}
-
-void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 // "SIDESTORY_STATUS_" and the status name in capitals: "SIDESTORY_STATUS_LOCKED_PAID".
 std::string StatusText(SideStory::ProgressionType status) {
     std::string key = "SIDESTORY_STATUS_";
     for (const char* c = SideStory::ProgressionTypeName(status); *c; ++c)
         key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    return Translate(key);
+    return i18n::Translate(key);
 }
 
 // The store's price of a story still to be bought; asked only once the store has started, so a
@@ -124,9 +116,9 @@ engine::Routine SideStoryTileWidget::CountdownCoroutine() {
                 if (_chapters) _chapters->RemoveEventStory(this);
                 co_return;
             }
-            std::string text = Translate("EVENTSTORY_EXPIRE_DURATION");
+            std::string text = i18n::Translate("EVENTSTORY_EXPIRE_DURATION");
             // Whole seconds, rounded up: the last second left reads 00:00:01.
-            ReplaceAll(text, "{duration}",
+            ExtensionMethods::Replace(text, "{duration}",
                        ReadableTime::SecondesToReadableTime(static_cast<float>(std::ceil(left)), false));
             if (text != _timeLeft) {
                 _timeLeft = std::move(text);
@@ -200,7 +192,7 @@ void UI_Chapters::UpdatePackBanner() {
     bool sideStories = progression && !progression->SideStories().empty();
     if (_packBanner) _packBanner->SetActive(sideStories && SideStory::PackIsAvailable());
     if (_packBannerLabel) {
-        std::string text = Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON");
+        std::string text = i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON");
         if (Banque::IsInitialised())
             if (std::string price = SideStory::PackDisplayPrice(); !price.empty()) text += " - " + price;
         _packBannerLabel->text = text;
