@@ -6,6 +6,7 @@
 #include <set>
 
 #include "GameTest.h"
+#include "LocalGameServer.h"
 #include "TempDir.h"
 #include "engine/WWWForm.h"
 #include "server/GetWWWCrypt.h"
@@ -47,15 +48,7 @@ protected:
         GameTest::TearDown();
     }
     Json Call(const std::string& action, std::vector<std::pair<std::string, std::string>> fields) {
-        httplib::Client client("127.0.0.1", server->Port());
-        client.set_read_timeout(std::chrono::seconds(5));
-        GetWWWCrypt::Fields table(fields.begin(), fields.end());
-        table["apps"] = "apps1";
-        auto res =
-            client.Post(("/gateway.php?action=" + action).c_str(),
-                        GetWWWCrypt::BuildFormFromDict(table).Encoded(), "application/x-www-form-urlencoded");
-        if (!res || res->status != 200) return Json();
-        return engine::ParseJson(res->body).value_or(Json());
+        return testsupport::CallGateway(*server, action, std::move(fields));
     }
     Json Step(const std::string& id, const std::string& next) {
         return Call("histoire_spendenergie", {{"id", id}, {"next", next}});

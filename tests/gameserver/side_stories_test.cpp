@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "GameTest.h"
+#include "LocalGameServer.h"
 #include "TempDir.h"
 #include "server/GetWWWCrypt.h"
 #include "tools/gameserver/GameServer.h"
@@ -44,16 +45,8 @@ protected:
         GameTest::TearDown();
     }
     Json Call(const std::string& action, std::vector<std::pair<std::string, std::string>> fields) {
-        httplib::Client client("127.0.0.1", server->Port());
-        client.set_read_timeout(std::chrono::seconds(5));
-        GetWWWCrypt::Fields table(fields.begin(), fields.end());
-        table["apps"] = "apps1";
-        table["id"] = id;
-        auto res =
-            client.Post(("/gateway.php?action=" + action).c_str(),
-                        GetWWWCrypt::BuildFormFromDict(table).Encoded(), "application/x-www-form-urlencoded");
-        if (!res || res->status != 200) return Json();
-        return engine::ParseJson(res->body).value_or(Json());
+        fields.emplace_back("id", id);
+        return testsupport::CallGateway(*server, action, std::move(fields));
     }
     Json Document() {
         Json reply = Call("connect", {});

@@ -1,6 +1,9 @@
 #include "LocalGameServer.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "server/GetWWWCrypt.h"
 
 namespace testsupport {
 
@@ -12,6 +15,18 @@ std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& crypt
         return nullptr;
     }
     return server;
+}
+
+engine::Json CallGateway(const gameserver::GameServer& server, const std::string& action,
+                         std::vector<std::pair<std::string, std::string>> fields) {
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_read_timeout(std::chrono::seconds(5));
+    GetWWWCrypt::Fields table(fields.begin(), fields.end());
+    table["apps"] = "apps1";
+    auto res = client.Post(("/gateway.php?action=" + action).c_str(), GetWWWCrypt::BuildFormFromDict(table).Encoded(),
+                           "application/x-www-form-urlencoded");
+    if (!res || res->status != 200) return engine::Json();
+    return engine::ParseJson(res->body).value_or(engine::Json());
 }
 
 }  // namespace testsupport

@@ -4,6 +4,10 @@
 // has been reset, so no request is in flight when it goes.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Json.h"
 
 #include "tools/gameserver/GameServer.h"
 
@@ -11,5 +15,10 @@ namespace testsupport {
 
 // Started, or none with the reason reported as a test failure.
 std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& cryptoKey);
+
+// One gateway action posted the client's way (signed, with the application field) over plain
+// HTTP; the reply's JSON, or null when the answer is not a 200.
+engine::Json CallGateway(const gameserver::GameServer& server, const std::string& action,
+                         std::vector<std::pair<std::string, std::string>> fields);
 
 }  // namespace testsupport
