@@ -157,6 +157,10 @@ void WebRequest::Start() {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _body.c_str());
+        // A kept-alive connection that dies before the reply makes curl send the request again
+        // on a new one by itself; a POST may change state on the server, so it always takes a
+        // connection of its own and goes out once.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         if (!has("Content-Type")) lines.push_back("Content-Type: application/x-www-form-urlencoded");
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

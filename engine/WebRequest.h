@@ -8,6 +8,8 @@
 // Outcome: success; network error (no usable reply: connect failure, time-out, Abort) with
 // curl's message in Error(); HTTP error (status >= 400) with the status line in Error() and
 // the body still in Text().
+// A POST goes out once, on a connection of its own: it is never resent, also when a connection
+// dies before its reply (that is a network error). GETs may reuse kept-alive connections.
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -85,3 +85,14 @@ TEST_F(ConsoleLogTest, HexColoursAreUpperCaseWithoutAlpha) {
     EXPECT_EQ(colors.ParameterColorHex(), "#CC8000");
     EXPECT_EQ(colors.ValueColorHex(), "#FFFFFF");
 }
+
+TEST_F(ConsoleLogTest, InTheEditorTheLineIsWrappedInTheSettingsColours) {
+    engine::Application::isEditor = true;
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "spend", 3),
+              "<color=#00FFFF>Energie:</color> <color=#CC8000>spend:</color> <color=#FFFFFF>3</color>");
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "request received"),
+              "<color=#00FFFF>Energie:</color> <color=#FFFFFF>request received</color>");
+    engine::Application::isEditor = false;
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "spend", 3), "Energie: spend: 3");
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "request received"), "Energie: request received");
+}

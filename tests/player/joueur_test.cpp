@@ -5,6 +5,7 @@
 #include "tools/gameserver/GameServer.h"
 
 #include "PlayerFixture.h"
+#include "engine/Device.h"
 #include "framework/Config.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -204,4 +205,19 @@ TEST_F(JoueurTest, AdvertisingIdArrivesThroughThePlatformAndFillsTheFirstOneOnce
     Joueur::LaunchIDFARequesting();
     EXPECT_EQ(Joueur::GetLAT(), "0");
     EXPECT_EQ(Joueur::GetFirstIDFA(), "ad-1");
+}
+
+TEST_F(JoueurTest, TheIntegerUserIdComesFromTheShortId) {
+    engine::Device::SetDeviceUniqueIdentifier("device-42");
+    UniqueId::id.clear();
+    UniqueId::idHash.clear();
+    UniqueId::idShort.clear();
+    const std::string shortId = UniqueId::GetUniqueIdShort();
+    ASSERT_EQ(shortId.size(), 7u);
+    std::string digits;
+    for (char c : shortId)
+        if (c < 'a' || c > 'z') digits.push_back(c);
+    const int expected = digits.empty() ? 0 : std::stoi(digits);
+    EXPECT_EQ(Joueur::GetIntUserID(), expected) << shortId;
+    EXPECT_TRUE(log.Contains("My Int Id = "));
 }

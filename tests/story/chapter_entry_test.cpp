@@ -14,6 +14,8 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
+#include "services/tracking/Tracker.h"
+#include "services/tracking/TrackingService.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -271,5 +273,41 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         EXPECT_FALSE(HistoireEngine::Instance->nextInProgress);
         engine::Engine::Step();  // the new scene's popups start
         server->Behave();
+    }
+}
+
+namespace {
+struct ReplayRecorder : Tracker {
+    std::vector<std::pair<std::string, engine::Json>> events;
+    void Init() override { SetAsInitialized(); }
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+        events.emplace_back(name, parameters);
+    }
+};
+}  // namespace
+
+// A granted jump reports where the player was and which chapter is replayed, and how.
+TEST_F(ChapterEntry, AGrantedJumpReportsTheReplay) {
+    auto* tracking = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+    auto* recorder = engine::GameObject::Create("Recorder")->AddComponent<ReplayRecorder>();
+    tracking->_trackersList = {recorder};
+    engine::Engine::Step();
+    const ProgressionValues before = progression->ProgressionValues();
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "continue");
+        recorder->events.clear();
+        progression->GetChapter(2)->Teleport(2, reset);
+        ASSERT_TRUE(StepUntil([&] { return !recorder->events.empty(); }));
+        ASSERT_EQ(recorder->events[0].first, "chapter.replay");
+        const engine::Json& p = recorder->events[0].second;
+        EXPECT_EQ(p.value("progressChapter", -1), before.chapterAbsoluteId);
+        EXPECT_EQ(p.value("progressScene", -1), before.sceneId);
+        EXPECT_EQ(p.value("progressPhrase", -1), before.phraseId);
+        EXPECT_EQ(p.value("replayChapter", -1), 2);
+        EXPECT_EQ(p.value("replayMode", ""), reset ? "reset" : "continue");
+        engine::Engine::StepSeconds(3);
+        if (UI_NewChapter* card = UI_NewChapter::Instance()) card->Hide();
+        engine::Engine::Step();
+        progression->SetCurrentProgressionValues(before);
     }
 }

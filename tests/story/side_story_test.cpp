@@ -479,3 +479,41 @@ TEST_F(SideStoryRestart, ARefusedRestartChangesNothing) {
     EXPECT_EQ(Story(9)->Progress(), 50);
     EXPECT_EQ(Sidelarks("sidelark.start", 9), 0);
 }
+
+// The end of a side story's last chapter completes it, reports it, tells the server and goes
+// back to the main story, then shows the side stories after two seconds; nothing is spent.
+TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
+    HistoireEngine* engine = HistoireEngine::Instance.get();
+    Progression::SetCurrentStory(2, false);
+    Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"}, {"next", "-2"},
+                {"type", ""},      {"pnj", ""},    {"text", "The end."}};
+    engine->ParseDictionary(Json{{"ok", "1"},     {"chapitre", "1"}, {"scene", "1"},
+                                 {"phrase", "4"}, {"phrase2", "0"},  {"info", engine::DumpJson(row)}});
+    engine::Engine::Step();
+    chapters->Hide();
+    engine::Engine::StepSeconds(1);
+    server->ClearRequests();
+    recorder->events.clear();
+
+    engine->ClickOnPnjTexte();
+    EXPECT_EQ(Story(2)->ProgressionStatus(), Status::Completed);
+    ASSERT_EQ(Sidelarks("sidelark.stop", 2), 1);
+    for (const auto& [event, parameters] : recorder->events)
+        if (event == "sidelark.stop") EXPECT_EQ(parameters.value("status", ""), "Completed");
+    EXPECT_EQ(Progression::GetCurrentStory(), 0);
+    ASSERT_TRUE(StepUntil([&] {
+        for (const auto& r : server->Requests())
+            if (r.action == "chapter_end") return true;
+        return false;
+    }));
+    engine::Engine::StepSeconds(1.9);
+    EXPECT_FALSE(Shown(chapters));
+    engine::Engine::StepSeconds(0.2);
+    EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
+    for (const auto& r : server->Requests()) {
+        EXPECT_NE(r.action, "histoire_spendenergie");
+        if (r.action == "chapter_end")
+            for (const auto& [name, value] : r.fields)
+                if (name == "story") EXPECT_EQ(value, "2");
+    }
+}

@@ -330,9 +330,19 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
     }
     if (!reply.is_object()) reply = engine::Json::object();
     if (what == Misbehaviour::HugeBody) reply["filler"] = std::string(HugeBodyLength, 'x');
+    // A nested member counts as empty text in the checksum: an empty array signs the same.
+    if (what == Misbehaviour::DeepReply) reply["deep"] = engine::Json::array();
     if (what != Misbehaviour::NoChk) Signature::Sign(reply, _key);
     if (what == Misbehaviour::WrongChk) reply["chk"] = Spoiled(reply.value("chk", std::string()));
-    res.set_content(engine::DumpJson(reply), "application/json");
+    std::string answer = engine::DumpJson(reply);
+    if (what == Misbehaviour::DeepReply) {
+        // Written as text: the server's own values never hold the deep member.
+        const std::string empty = "\"deep\":[]";
+        if (size_t at = answer.rfind(empty); at != std::string::npos)
+            answer.replace(at, empty.size(),
+                         "\"deep\":" + std::string(DeepReplyDepth, '[') + std::string(DeepReplyDepth, ']'));
+    }
+    res.set_content(answer, "application/json");
 }
 
 void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {

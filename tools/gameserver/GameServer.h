@@ -61,6 +61,7 @@ enum class Misbehaviour {
     EmptyBody,  // status 200, nothing in the body
     HugeBody,   // a signed reply of more than 409,600 characters
     Http500,    // status 500
+    DeepReply,  // a signed reply with a member nested DeepReplyDepth arrays deep
 };
 
 class GameServer {
@@ -83,6 +84,7 @@ public:
     static constexpr const char* ProfilePath = "/profile/";
     static constexpr const char* CountryHeader = "Varnok-Zone";
     static constexpr size_t HugeBodyLength = 409600 + 4096;
+    static constexpr size_t DeepReplyDepth = 100000;
 
     explicit GameServer(Options options);
     ~GameServer();

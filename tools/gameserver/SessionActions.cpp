@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace gameserver {
@@ -88,6 +89,7 @@ engine::Json Connect(SaveStore& saves, const StorySource& story, const SideStory
     SaveState save = saves.Get(id);
     engine::Json reply = Answer("1");
     reply["ab_grp"] = (id.back() - '0') % 2 == 0 ? "A" : "B";
+    AddMergeField(reply, saves, id);
     reply["token"] = engine::DumpJson(save.tokens);
     engine::Json progress = ProgressDocument(saves, story, id);
     AddSideStories(progress, saves, sides, save);
