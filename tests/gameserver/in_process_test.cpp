@@ -20,8 +20,8 @@ class InProcess : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        local = std::make_unique<testsupport::InProcessGameServer>(settings->cryptoKey);
-        (*local)->AddAction("probe", [this](const gameserver::ActionRequest&) {
+        local = testsupport::ServeInProcess(settings->cryptoKey);
+        local->AddAction("probe", [this](const gameserver::ActionRequest&) {
             ++probes;
             return Json{{"a", "x"}, {"n", 150}};
         });
@@ -39,15 +39,15 @@ protected:
         return request;
     }
 
-    std::unique_ptr<testsupport::InProcessGameServer> local;
+    std::shared_ptr<GameServer> local;
     std::atomic<int> probes{0};
 };
 
 TEST_F(InProcess, ASignedAnswerAtTheNextFrameAndEveryRequestLogged) {
     auto request = Post("probe");
-    ASSERT_EQ((*local)->Requests().size(), 1u) << "logged as it arrives";
-    EXPECT_EQ((*local)->Requests()[0].action, "probe");
-    EXPECT_TRUE((*local)->Requests()[0].checksumValid);
+    ASSERT_EQ(local->Requests().size(), 1u) << "logged as it arrives";
+    EXPECT_EQ(local->Requests()[0].action, "probe");
+    EXPECT_TRUE(local->Requests()[0].checksumValid);
     WebRequest::PollAll();
     EXPECT_FALSE(request->IsDone()) << "not in the frame it was sent";
     EXPECT_EQ(probes, 0);
@@ -72,7 +72,7 @@ TEST_F(InProcess, ASignedAnswerAtTheNextFrameAndEveryRequestLogged) {
     EXPECT_EQ(forged->Error(), "HTTP/1.1 403 Forbidden");
     EXPECT_EQ(unknown->Status(), 404);
     EXPECT_EQ(probes, 1);
-    const auto log = (*local)->Requests();
+    const auto log = local->Requests();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_FALSE(log[1].checksumValid);
     EXPECT_EQ(log[2].action, "nosuchaction");
@@ -83,7 +83,7 @@ TEST_F(InProcess, ASignedAnswerAtTheNextFrameAndEveryRequestLogged) {
     engine::Engine::Step();
     EXPECT_EQ(profile->ResponseHeader("Varnok-Zone"), "FR");
     EXPECT_TRUE(elsewhere->IsNetworkError());
-    EXPECT_EQ((*local)->Requests().size(), 3u) << "the profile path is not a gateway request";
+    EXPECT_EQ(local->Requests().size(), 3u) << "the profile path is not a gateway request";
 }
 
 TEST_F(InProcess, SwitchesAnswerAsTheHttpSideDoes) {
@@ -110,7 +110,7 @@ TEST_F(InProcess, SwitchesAnswerAsTheHttpSideDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.what)) + " " + c.action);
         wire.Misbehave(c.what, c.onlyAction);
-        (*local)->Misbehave(c.what, c.onlyAction);
+        local->Misbehave(c.what, c.onlyAction);
         const bool profile = c.action == "profile";
         auto expected = profile ? client.Get("/profile/?epoch=1")
                                 : client.Post(("/gateway.php?action=" + c.action).c_str(), form,
@@ -128,8 +128,8 @@ TEST_F(InProcess, SwitchesAnswerAsTheHttpSideDoes) {
 }
 
 TEST_F(InProcess, DelayAndNoAnswerHoldTheRequestInGameTime) {
-    (*local)->SetDelay(std::chrono::milliseconds(200));
-    (*local)->Misbehave(Misbehaviour::Delay);
+    local->SetDelay(std::chrono::milliseconds(200));
+    local->Misbehave(Misbehaviour::Delay);
     auto delayed = Post("probe");
     engine::Engine::StepSeconds(0.15);
     EXPECT_FALSE(delayed->IsDone());
@@ -138,7 +138,7 @@ TEST_F(InProcess, DelayAndNoAnswerHoldTheRequestInGameTime) {
     ASSERT_TRUE(delayed->IsDone());
     EXPECT_EQ(delayed->Status(), 200);
 
-    (*local)->Misbehave(Misbehaviour::NoAnswer);
+    local->Misbehave(Misbehaviour::NoAnswer);
     auto held = Post("probe");
     auto limited = WebRequest::Post(local->BaseUrl() + "gateway.php?action=probe",
                                     GetWWWCrypt::BuildFormFromDict({{"apps", "apps1"}}));
@@ -153,10 +153,10 @@ TEST_F(InProcess, DelayAndNoAnswerHoldTheRequestInGameTime) {
     EXPECT_FALSE(held->IsDone()) << "held for as long as the switch stays";
     EXPECT_EQ(probes, 1);
 
-    (*local)->Behave();
+    local->Behave();
     engine::Engine::Step();
     ASSERT_TRUE(held->IsDone());
     EXPECT_EQ(held->Status(), 200);
     EXPECT_EQ(probes, 2);
-    EXPECT_EQ((*local)->Requests().size(), 3u) << "each logged once, however long it was held";
+    EXPECT_EQ(local->Requests().size(), 3u) << "each logged once, however long it was held";
 }

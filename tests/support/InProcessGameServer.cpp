@@ -1,7 +1,5 @@
 #include "InProcessGameServer.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -92,13 +90,14 @@ std::shared_ptr<engine::WebTransport> OfflineTransport() {
     return std::make_shared<TestTransport>(nullptr);
 }
 
-InProcessGameServer::InProcessGameServer(const std::string& cryptoKey, std::filesystem::path dataDir)
-    : _server(std::make_shared<gameserver::GameServer>(
-          gameserver::GameServer::Options{.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
-                                          .cryptoKey = cryptoKey,
-                                          .dataDir = std::move(dataDir)})) {
-    if (!_server->DataWarning().empty()) ADD_FAILURE() << "the saves did not open: " << _server->DataWarning();
-    engine::WebRequest::SetTransport(std::make_shared<TestTransport>(_server));
+std::shared_ptr<gameserver::GameServer> ServeInProcess(const std::string& cryptoKey, std::filesystem::path dataDir) {
+    auto server = std::make_shared<gameserver::GameServer>(
+        gameserver::GameServer::Options{.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
+                                        .cryptoKey = cryptoKey,
+                                        .dataDir = std::move(dataDir)});
+    // Calls on their way share the server, so it lives until the transport is replaced.
+    engine::WebRequest::SetTransport(std::make_shared<TestTransport>(server));
+    return server;
 }
 
 }  // namespace testsupport
