@@ -81,7 +81,8 @@ Json SpendReply(int phrase) {
 // The game server's replies from memory, answered at the next frame's poll as over the wire.
 class CannedServer : public engine::WebTransport {
 public:
-    explicit CannedServer(std::function<std::string(const engine::WebRequest&)> reply) : _reply(std::move(reply)) {}
+    explicit CannedServer(std::function<std::string(const engine::WebRequest&)> reply)
+        : _reply(std::move(reply)) {}
     std::unique_ptr<Call> Open(const engine::WebRequest& request) override {
         return std::make_unique<Canned>(_reply(request));
     }
@@ -122,12 +123,13 @@ struct StoryScene {
         SavesManager::Instance()->_currentSaveId = "100001";
         replies[0] = engine::DumpJson(SpendReply(1));
         replies[1] = engine::DumpJson(SpendReply(2));
-        engine::WebRequest::SetTransport(std::make_shared<CannedServer>([this](const engine::WebRequest& request) {
-            if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
-                return engine::DumpJson(Signed(Json{{"ok", "1"}}));
-            // The server moves the save to the other screen each time.
-            return replies[++spends % 2 == 1 ? 1 : 0];
-        }));
+        engine::WebRequest::SetTransport(
+            std::make_shared<CannedServer>([this](const engine::WebRequest& request) {
+                if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
+                    return engine::DumpJson(Signed(Json{{"ok", "1"}}));
+                // The server moves the save to the other screen each time.
+                return replies[++spends % 2 == 1 ? 1 : 0];
+            }));
 
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);

@@ -215,7 +215,8 @@ bool WebRequest::PollCall() {
         return true;
     }
     if (_timeoutMs > 0 && waited + 1e-9 >= limit) {  // the frame times are sums of steps
-        Fail("Operation timed out after " + std::to_string(_timeoutMs) + " milliseconds with 0 bytes received");
+        Fail("Operation timed out after " + std::to_string(_timeoutMs) +
+             " milliseconds with 0 bytes received");
         return true;
     }
     return false;

@@ -27,7 +27,8 @@ protected:
         });
     }
 
-    std::shared_ptr<WebRequest> Post(const std::string& action, GetWWWCrypt::Fields fields = {{"apps", "apps1"}}) {
+    std::shared_ptr<WebRequest> Post(const std::string& action,
+                                     GetWWWCrypt::Fields fields = {{"apps", "apps1"}}) {
         return WebRequest::Post(local->BaseUrl() + "gateway.php?action=" + action,
                                 GetWWWCrypt::BuildFormFromDict(fields))
             ->SendWebRequest();
@@ -65,7 +66,8 @@ TEST_F(InProcess, ASignedAnswerAtTheNextFrameAndEveryRequestLogged) {
     engine::WWWForm forgedForm;
     forgedForm.AddField("apps", "apps1");
     forgedForm.AddField("chk", std::string(32, '0'));
-    auto forged = WebRequest::Post(local->BaseUrl() + "gateway.php?action=probe", forgedForm)->SendWebRequest();
+    auto forged =
+        WebRequest::Post(local->BaseUrl() + "gateway.php?action=probe", forgedForm)->SendWebRequest();
     auto unknown = Post("nosuchaction");
     engine::Engine::Step();
     EXPECT_TRUE(forged->IsHttpError());
@@ -101,11 +103,16 @@ TEST_F(InProcess, SwitchesAnswerAsTheHttpSideDoes) {
         std::string action;  // "profile": the profile path
     };
     const Case cases[] = {
-        {Misbehaviour::None, "", "probe"},          {Misbehaviour::Html, "", "probe"},
-        {Misbehaviour::EmptyBody, "", "probe"},     {Misbehaviour::Http500, "", "probe"},
-        {Misbehaviour::NoChk, "", "probe"},         {Misbehaviour::WrongChk, "", "probe"},
-        {Misbehaviour::HugeBody, "", "probe"},      {Misbehaviour::Http500, "probe", "config"},
-        {Misbehaviour::Http500, "profile", "profile"}, {Misbehaviour::None, "", "profile"},
+        {Misbehaviour::None, "", "probe"},
+        {Misbehaviour::Html, "", "probe"},
+        {Misbehaviour::EmptyBody, "", "probe"},
+        {Misbehaviour::Http500, "", "probe"},
+        {Misbehaviour::NoChk, "", "probe"},
+        {Misbehaviour::WrongChk, "", "probe"},
+        {Misbehaviour::HugeBody, "", "probe"},
+        {Misbehaviour::Http500, "probe", "config"},
+        {Misbehaviour::Http500, "profile", "profile"},
+        {Misbehaviour::None, "", "profile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.what)) + " " + c.action);
@@ -116,8 +123,9 @@ TEST_F(InProcess, SwitchesAnswerAsTheHttpSideDoes) {
                                 : client.Post(("/gateway.php?action=" + c.action).c_str(), form,
                                               "application/x-www-form-urlencoded");
         ASSERT_TRUE(expected);
-        auto request = Answered(profile ? WebRequest::Get(local->BaseUrl() + "profile/?epoch=1")->SendWebRequest()
-                                        : Post(c.action));
+        auto request =
+            Answered(profile ? WebRequest::Get(local->BaseUrl() + "profile/?epoch=1")->SendWebRequest()
+                             : Post(c.action));
         EXPECT_EQ(request->Status(), expected->status);
         EXPECT_EQ(request->ResponseHeader("Content-Type"), expected->get_header_value("Content-Type"));
         EXPECT_EQ(request->ResponseHeader("Varnok-Zone"), expected->get_header_value("Varnok-Zone"));

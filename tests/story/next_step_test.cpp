@@ -42,7 +42,8 @@ protected:
     void SetUp() override {
         DialogueFixture::SetUp();
         server = testsupport::ServeInProcess(settings->cryptoKey);
-        server->AddAction("histoire_spendenergie", [this](const gameserver::ActionRequest&) { return spendReply; });
+        server->AddAction("histoire_spendenergie",
+                          [this](const gameserver::ActionRequest&) { return spendReply; });
         settings->host = server->BaseUrl();
         ConfigSettings* holder = ConfigSettings::Instance();
         ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));

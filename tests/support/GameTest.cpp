@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "InProcessGameServer.h"
 #include "engine/Device.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
@@ -14,7 +15,6 @@
 #include "framework/i18n.h"
 #include "platform/store/Store.h"
 #include "player/SavesManager.h"
-#include "InProcessGameServer.h"
 
 namespace testsupport {
 

@@ -90,7 +90,8 @@ std::shared_ptr<engine::WebTransport> OfflineTransport() {
     return std::make_shared<TestTransport>(nullptr);
 }
 
-std::shared_ptr<gameserver::GameServer> ServeInProcess(const std::string& cryptoKey, std::filesystem::path dataDir) {
+std::shared_ptr<gameserver::GameServer> ServeInProcess(const std::string& cryptoKey,
+                                                       std::filesystem::path dataDir) {
     auto server = std::make_shared<gameserver::GameServer>(
         gameserver::GameServer::Options{.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
                                         .cryptoKey = cryptoKey,

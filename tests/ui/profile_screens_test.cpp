@@ -3,8 +3,8 @@
 // screens the home scene carries.
 #include <gtest/gtest.h>
 
-#include "InProcessGameServer.h"
 #include "../player/PlayerFixture.h"
+#include "InProcessGameServer.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Input.h"

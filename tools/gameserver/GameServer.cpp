@@ -360,12 +360,18 @@ void Write(GameServer::Reply reply, httplib::Response& res) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "";
+        case 200:
+            return "OK";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "";
     }
 }
 
@@ -416,11 +422,13 @@ GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
     return Arrival{};
 }
 
-std::optional<GameServer::Reply> GameServer::Answer(const Arrival& arrival, std::chrono::milliseconds waited) {
+std::optional<GameServer::Reply> GameServer::Answer(const Arrival& arrival,
+                                                    std::chrono::milliseconds waited) {
     {
         std::lock_guard lock(_mutex);
         if (arrival.what == Misbehaviour::Delay && waited < arrival.delay) return std::nullopt;
-        if (arrival.what == Misbehaviour::NoAnswer && _misbehaviour == Misbehaviour::NoAnswer) return std::nullopt;
+        if (arrival.what == Misbehaviour::NoAnswer && _misbehaviour == Misbehaviour::NoAnswer)
+            return std::nullopt;
     }
     Reply reply = Respond(arrival);
     reply.reason = Reason(reply.status);
