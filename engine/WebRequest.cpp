@@ -204,22 +204,17 @@ std::vector<WebRequest::Header> WebRequest::RequestHeaders() const {
     return headers;
 }
 
-bool WebRequest::PollCall() {
-    if (_state != State::Running || !_call) return true;
-    if (Time::frameCount <= _sentFrame) return false;  // never in the frame it was sent
+void WebRequest::PollCall() {
+    if (_state != State::Running || !_call) return;
+    if (Time::frameCount <= _sentFrame) return;  // never in the frame it was sent
     const double waited = Time::unscaledTimeAsDouble - _sentAt;
     const double limit = _timeoutMs / 1000.0;
     // A reply due by the limit still wins, however long the frame that passed it.
-    if (auto reply = _call->Poll(_timeoutMs > 0 ? std::min(waited, limit) : waited)) {
+    if (auto reply = _call->Poll(_timeoutMs > 0 ? std::min(waited, limit) : waited))
         Answer(std::move(*reply));
-        return true;
-    }
-    if (_timeoutMs > 0 && waited + 1e-9 >= limit) {  // the frame times are sums of steps
+    else if (_timeoutMs > 0 && waited + 1e-9 >= limit)  // the frame times are sums of steps
         Fail("Operation timed out after " + std::to_string(_timeoutMs) +
              " milliseconds with 0 bytes received");
-        return true;
-    }
-    return false;
 }
 
 void WebRequest::Answer(WebTransport::Reply reply) {
@@ -242,7 +237,7 @@ void WebRequest::Answer(WebTransport::Reply reply) {
 
 void WebRequest::PollAll() {
     if (!OnTransport().empty()) {
-        // Copied: a call may be answered while another is sent or dropped.
+        // A copy: finishing a request may drop its last reference; the list is pruned after.
         const auto waiting = OnTransport();
         for (const auto& weak : waiting)
             if (auto request = weak.lock()) request->PollCall();

@@ -114,8 +114,8 @@ private:
 
     void Start();
     void Finish(int curlCode);
-    // Under a transport: asks its call, minding the time-out; true once done.
-    bool PollCall();
+    // Under a transport: asks its call, minding the time-out.
+    void PollCall();
     void Answer(WebTransport::Reply reply);
     bool HasHeader(std::string_view name) const;
     void Fail(std::string error);
