@@ -2,8 +2,7 @@
 // document, reminders, referral count; the advertising-id statics.
 #include <gtest/gtest.h>
 
-#include "tools/gameserver/GameServer.h"
-
+#include "InProcessGameServer.h"
 #include "PlayerFixture.h"
 #include "engine/Device.h"
 #include "framework/Config.h"
@@ -166,11 +165,9 @@ TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {
 
 TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {
     // A server that holds every request: the screen load is asked for and stays in flight.
-    gameserver::GameServer server(gameserver::GameServer::Options{
-        .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-    ASSERT_TRUE(server.Start()) << server.Error();
-    server.Misbehave(gameserver::Misbehaviour::NoAnswer);
-    settings->host = server.BaseUrl();
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    server->Misbehave(gameserver::Misbehaviour::NoAnswer);
+    settings->host = server->BaseUrl();
     auto screenLoads = [this] { return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress"); };
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::APP_PERFORMANCE, 3);  // a measured device: no benchmark first
     joueur->CallbackConnect(Reply({{"energieDuJour", "7"}}));
@@ -188,8 +185,6 @@ TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfte
     joueur->CallbackConnect(Reply({{"energieDuJour", "0"}}));
     engine::Engine::StepSeconds(0.6);
     EXPECT_EQ(screenLoads(), 2u) << "every connect reply shows the screen again";
-    engine::Engine::Reset();  // abandons the held requests before the server stops
-    server.Stop();
 }
 
 TEST_F(JoueurTest, AdvertisingIdArrivesThroughThePlatformAndFillsTheFirstOneOnce) {

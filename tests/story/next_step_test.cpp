@@ -3,11 +3,10 @@
 // answered by the test.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 
 #include "DialogueFixture.h"
-#include "LocalGameServer.h"
+#include "InProcessGameServer.h"
 #include "economy/AdsService.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
@@ -44,30 +43,18 @@ class NextStep : public DialogueFixture {
 protected:
     void SetUp() override {
         DialogueFixture::SetUp();
-        server = testsupport::StartGameServer(settings->cryptoKey);
-        ASSERT_TRUE(server);
-        server->AddAction("histoire_spendenergie", [this](const gameserver::ActionRequest&) {
-            std::lock_guard lock(mutex);
-            return spendReply;
-        });
+        server = testsupport::ServeInProcess(settings->cryptoKey);
+        server->AddAction("histoire_spendenergie",
+                          [this](const gameserver::ActionRequest&) { return spendReply; });
         settings->host = server->BaseUrl();
         ConfigSettings* holder = ConfigSettings::Instance();
-        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
         engine::GameObject::Create("Energie")->AddComponent<Energie>();
         engine::Engine::Step();
         story->_firstPhraseSession = false;
         server->ClearRequests();
     }
-    void TearDown() override {
-        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
-        if (server) server->Stop();
-        DialogueFixture::TearDown();
-    }
-
-    void SetSpendReply(Json reply) {
-        std::lock_guard lock(mutex);
-        spendReply = std::move(reply);
-    }
+    void SetSpendReply(Json reply) { spendReply = std::move(reply); }
     std::vector<gameserver::GameServer::Received> Sent(const std::string& action) const {
         std::vector<gameserver::GameServer::Received> found;
         for (auto& r : server->Requests())
@@ -113,8 +100,7 @@ protected:
     }
     ProgressionValues Position() const { return Progression::Instance()->ProgressionValues(); }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex mutex;
+    std::shared_ptr<gameserver::GameServer> server;
     Json spendReply = Json{{"ok", "0"}};  // refused unless a test says otherwise
 };
 
@@ -170,7 +156,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
             << "busy only while something is asked";
         if (sent) {
-            ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
             auto spends = Sent("histoire_spendenergie");
             ASSERT_EQ(spends.size(), 1u);
             EXPECT_EQ(Field(spends[0], "next"), c.next);
@@ -178,7 +164,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("PAS_ASSEZ_ENERGIE")) << "refused here";
         }
         if (ends) {
-            ASSERT_TRUE(StepUntil([&] { return Sent("chapter_end").size() == 1; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return Sent("chapter_end").size() == 1; }));
         }
         if (c.outcome == Outcome::ReplayQuestion) {
             UI_PopupChoice::Instance()->Cancel();
@@ -210,7 +196,7 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     story->ClickOnPnjTexte();
     story->ClickOnPnjTexte();
     ASSERT_TRUE(
-        StepUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+        StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
     EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
@@ -302,7 +288,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
             engine::Engine::StepSeconds(8.1);
         else
             dialogue->_choiceDialogue->UI_ClickOnChoice2();
-        ASSERT_TRUE(StepUntil([&] { return Shown(UI_Alert::Instance()); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return Shown(UI_Alert::Instance()); }));
         EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T(c.alert));
         UI_Alert::Instance()->No();  // the back key: closed without its action
         engine::Engine::Step();

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "InProcessGameServer.h"
 #include "engine/Device.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/WebRequest.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/KorvLocalization.h"
@@ -35,15 +37,24 @@ void ResetRunState() {
 void GameTest::SetUp() {
     EngineTest::SetUp();
     ResetRunState();
+    engine::WebRequest::SetTransport(OfflineTransport());
     settings = std::make_shared<ConfigSettingsAsset>();
     settings->bundleVersion = "1.2";
     settings->cryptoKey = "test-signing-constant-30-chars";
-    settings->host = "http://127.0.0.1:9/";  // discard port: a stray request fails at once, locally
+    settings->host = "http://127.0.0.1:9/";  // discard port: a stray request is refused
     engine::Prefab::Register("ConfigSettings", [this](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
         go->AddComponent<ConfigSettings>()->_settings = settings;
         return go;
     });
+}
+
+bool GameTest::StepFramesUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int frame = 0; !condition(); ++frame) {
+        if (frame == maxFrames) return false;
+        engine::Engine::Step();
+    }
+    return true;
 }
 
 bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
@@ -59,6 +70,7 @@ bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
 void GameTest::TearDown() {
     engine::Prefab::Clear();
     EngineTest::TearDown();
+    engine::WebRequest::SetTransport(nullptr);  // after the reset: nothing is waiting on it
     ResetRunState();
 }
 

@@ -97,6 +97,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
                            {"maintenanceEnd", "-1"},
                            {"lang", "fr,en"}};
     LoadContent();
+    _key = _options.cryptoKey;  // in-process requests are checked without Start()
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
     _story = std::make_shared<StorySource>(_options.contentDir);
     _sides = std::make_shared<SideStorySource>(_options.contentDir);
@@ -265,70 +266,79 @@ bool GameServer::Hold(Misbehaviour what) {
     return !_stopping;
 }
 
-bool GameServer::AnswerFault(Misbehaviour what, httplib::Response& res) {
+namespace {
+GameServer::Reply Content(int status, std::string type, std::string body) {
+    GameServer::Reply reply;
+    reply.status = status;
+    if (!type.empty()) reply.headers.emplace_back("Content-Type", std::move(type));
+    reply.body = std::move(body);
+    return reply;
+}
+}  // namespace
+
+std::optional<GameServer::Reply> GameServer::AnswerFault(Misbehaviour what) {
     switch (what) {
         case Misbehaviour::Html:
-            res.status = 200;
-            res.set_content(
-                "<!DOCTYPE html><html><head><title>Maintenance</title></head>"
-                "<body><h1>Back soon</h1></body></html>",
-                "text/html");
-            return true;
+            return Content(200, "text/html",
+                           "<!DOCTYPE html><html><head><title>Maintenance</title></head>"
+                           "<body><h1>Back soon</h1></body></html>");
         case Misbehaviour::EmptyBody:
-            res.status = 200;
-            res.set_content("", "application/json");
-            return true;
+            return Content(200, "application/json", "");
         case Misbehaviour::Http500:
-            res.status = 500;
-            res.set_content("Internal Server Error", "text/plain");
-            return true;
+            return Content(500, "text/plain", "Internal Server Error");
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
-void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& res,
-                               const httplib::ContentReader& reader) {
-    std::string body;
-    reader([&body](const char* data, size_t length) {
-        body.append(data, length);
-        return true;
-    });
-    ActionRequest request{req.get_param_value("action"), ParseForm(body)};
-    auto chk = request.Find("chk");
-    bool valid = chk && *chk == Signature::OfFields(request.fields, _key);
+GameServer::Arrival GameServer::ReceiveGateway(std::string action, std::string_view body) {
+    Arrival arrival;
+    arrival.route = Arrival::Route::Gateway;
+    arrival.request = {std::move(action), ParseForm(body)};
+    auto chk = arrival.request.Find("chk");
+    arrival.checksumValid = chk && *chk == Signature::OfFields(arrival.request.fields, _key);
     {
         std::lock_guard lock(_mutex);
-        _received.push_back({request.action, request.fields, valid});
+        _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
+        arrival.delay = _delay;
     }
-    Misbehaviour what = MisbehaviourFor(request.action);
-    if (!Hold(what)) {
-        res.status = 503;
-        return;
+    arrival.what = MisbehaviourFor(arrival.request.action);
+    return arrival;
+}
+
+GameServer::Arrival GameServer::ReceiveProfile() {
+    Arrival arrival;
+    arrival.route = Arrival::Route::Profile;
+    arrival.what = MisbehaviourFor("profile");
+    std::lock_guard lock(_mutex);
+    arrival.delay = _delay;
+    return arrival;
+}
+
+GameServer::Reply GameServer::Respond(const Arrival& arrival) {
+    if (auto fault = AnswerFault(arrival.what)) return *fault;
+    if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
+    if (arrival.route == Arrival::Route::Profile) {
+        Reply reply = Content(200, "application/json", "{}");
+        std::lock_guard lock(_mutex);
+        if (!_country.empty()) reply.headers.emplace_back(CountryHeader, _country);
+        return reply;
     }
-    if (AnswerFault(what, res)) return;
     Action action;
     {
         std::lock_guard lock(_mutex);
-        if (auto it = _actions.find(request.action); it != _actions.end()) action = it->second;
+        if (auto it = _actions.find(arrival.request.action); it != _actions.end()) action = it->second;
     }
-    if (!valid) {
-        res.status = 403;
-        res.set_content("Forbidden", "text/plain");
-        return;
-    }
-    if (!action) {
-        res.status = 404;
-        res.set_content("Unknown action", "text/plain");
-        return;
-    }
+    if (!arrival.checksumValid) return Content(403, "text/plain", "Forbidden");
+    if (!action) return Content(404, "text/plain", "Unknown action");
 
     engine::Json reply;
     {
         std::lock_guard lock(_actionMutex);
-        reply = action(request);
+        reply = action(arrival.request);
     }
     if (!reply.is_object()) reply = engine::Json::object();
+    const Misbehaviour what = arrival.what;
     if (what == Misbehaviour::HugeBody) reply["filler"] = std::string(HugeBodyLength, 'x');
     // A nested member counts as empty text in the checksum: an empty array signs the same.
     if (what == Misbehaviour::DeepReply) reply["deep"] = engine::Json::array();
@@ -340,25 +350,100 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
         const std::string empty = "\"deep\":[]";
         if (size_t at = answer.rfind(empty); at != std::string::npos)
             answer.replace(at, empty.size(),
-                         "\"deep\":" + std::string(DeepReplyDepth, '[') + std::string(DeepReplyDepth, ']'));
+                           "\"deep\":" + std::string(DeepReplyDepth, '[') + std::string(DeepReplyDepth, ']'));
     }
-    res.set_content(answer, "application/json");
+    return Content(200, "application/json", std::move(answer));
 }
 
-void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {
-    Misbehaviour what = MisbehaviourFor("profile");
-    if (!Hold(what)) {
+namespace {
+void Write(GameServer::Reply reply, httplib::Response& res) {
+    res.status = reply.status;
+    std::string type;
+    for (auto& [name, value] : reply.headers) {
+        if (name == "Content-Type")
+            type = std::move(value);
+        else
+            res.set_header(name, value);
+    }
+    if (!type.empty() || !reply.body.empty()) res.set_content(std::move(reply.body), type);
+}
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "";
+    }
+}
+
+// "/gateway.php?action=x" as the path and its query fields.
+std::pair<std::string, std::vector<Field>> SplitTarget(std::string_view target) {
+    const size_t query = target.find('?');
+    if (query == std::string_view::npos) return {std::string(target), {}};
+    return {std::string(target.substr(0, query)), ParseForm(target.substr(query + 1))};
+}
+}  // namespace
+
+void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&body](const char* data, size_t length) {
+        body.append(data, length);
+        return true;
+    });
+    Arrival arrival = ReceiveGateway(req.get_param_value("action"), body);
+    if (!Hold(arrival.what)) {
         res.status = 503;
         return;
     }
-    if (AnswerFault(what, res)) return;
-    std::string country;
+    Write(Respond(arrival), res);
+}
+
+void GameServer::HandleProfile(const httplib::Request&, httplib::Response& res) {
+    Arrival arrival = ReceiveProfile();
+    if (!Hold(arrival.what)) {
+        res.status = 503;
+        return;
+    }
+    Write(Respond(arrival), res);
+}
+
+GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
+    auto [path, query] = SplitTarget(exchange.target);
+    if (exchange.method == "POST" && path == "/gateway.php") {
+        std::string action;
+        for (const auto& [name, value] : query)
+            if (name == "action") {
+                action = value;
+                break;
+            }
+        return ReceiveGateway(std::move(action), exchange.body);
+    }
+    if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile();
+    return Arrival{};
+}
+
+std::optional<GameServer::Reply> GameServer::Answer(const Arrival& arrival,
+                                                    std::chrono::milliseconds waited) {
     {
         std::lock_guard lock(_mutex);
-        country = _country;
+        if (arrival.what == Misbehaviour::Delay && waited < arrival.delay) return std::nullopt;
+        if (arrival.what == Misbehaviour::NoAnswer && _misbehaviour == Misbehaviour::NoAnswer)
+            return std::nullopt;
     }
-    if (!country.empty()) res.set_header(CountryHeader, country);
-    res.set_content("{}", "application/json");
+    Reply reply = Respond(arrival);
+    reply.reason = Reason(reply.status);
+    reply.headers.emplace_back("Content-Length", std::to_string(reply.body.size()));
+    return reply;
 }
 
 engine::Json GameServer::ConfigReply(const ActionRequest&) {
