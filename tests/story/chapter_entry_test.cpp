@@ -11,12 +11,9 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
-<<<<<<< HEAD
 #include "services/tracking/Tracker.h"
 #include "services/tracking/TrackingService.h"
 #include "tools/gameserver/GameServer.h"
-=======
->>>>>>> wt-transport
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
