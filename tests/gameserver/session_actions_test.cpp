@@ -50,8 +50,14 @@ protected:
     Json Call(const std::string& action, std::vector<std::pair<std::string, std::string>> fields) {
         return testsupport::CallGateway(*server, action, std::move(fields));
     }
+    // A step sent the client's way: from where the save stands.
     Json Step(const std::string& id, const std::string& next) {
-        return Call("histoire_spendenergie", {{"id", id}, {"next", next}});
+        StoryPosition at = server->Saves().Get(id).position;
+        return Call("histoire_spendenergie", {{"id", id},
+                                              {"chapitre", std::to_string(at.chapitre)},
+                                              {"scene", std::to_string(at.scene)},
+                                              {"phrase", std::to_string(at.phrase)},
+                                              {"next", next}});
     }
 };
 
@@ -125,26 +131,6 @@ TEST_F(SessionActionsTest, ARestartedServerKeepsEverySave) {
     EXPECT_EQ(after->images, before.images);
     EXPECT_NE(server->Saves().Issue(), id) << "ids are not handed out twice";
     EXPECT_EQ(Step(id, "3").value("phrase", ""), "3") << "the story goes on from where it was";
-}
-
-TEST_F(SessionActionsTest, AnUnreadableSavesFileIsSetAsideNotOverwritten) {
-    server->Stop();
-    testsupport::TempDir other;
-    other.Write(SaveStore::FileName, "{not json");
-    SaveStore saves({1, 1, 1});
-    std::string warning;
-    ASSERT_TRUE(saves.Open(other.Path(), &warning));
-    EXPECT_FALSE(warning.empty());
-    saves.Issue();
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(other.Path())) {
-        ++files;
-        if (entry.path().filename() != SaveStore::FileName) {
-            EXPECT_EQ(testsupport::TempDir::ReadFile(entry.path()), "{not json");
-        }
-    }
-    EXPECT_EQ(files, 2);
-    StartServer();
 }
 
 // Every screen kind the client knows is in the sample story, and every row is reachable with

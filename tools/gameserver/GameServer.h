@@ -83,6 +83,11 @@ public:
     static constexpr const char* ProfilePath = "/profile/";
     static constexpr const char* CountryHeader = "Varnok-Zone";
     static constexpr size_t HugeBodyLength = 409600 + 4096;
+    // Connection handling: worker threads, the pending-connection queue, and how long a
+    // connection may stay silent (before its request, or within it) before it is closed.
+    static constexpr int Workers = 96;
+    static constexpr int ListenBacklog = 256;
+    static constexpr int ConnectionTimeoutSeconds = 2;
 
     explicit GameServer(Options options);
     ~GameServer();
