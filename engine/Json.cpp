@@ -1,5 +1,7 @@
 #include "engine/Json.h"
 
+#include <algorithm>
+
 namespace engine {
 
 bool JsonDepthWithin(std::string_view text, int limit) noexcept {
@@ -34,6 +36,33 @@ std::optional<Json> ParseJson(std::string_view text) noexcept {
     } catch (...) {  // only allocation failure is left
         return std::nullopt;
     }
+}
+
+std::optional<Json> ParseJson(std::string_view text, int maxDepth) noexcept {
+    if (JsonDepth(text) > maxDepth) return std::nullopt;
+    return ParseJson(text);
+}
+
+int JsonDepth(std::string_view text) noexcept {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 std::string DumpJson(const Json& value, int indent) noexcept {

@@ -24,6 +24,12 @@ bool JsonDepthWithin(std::string_view text, int limit = MaxJsonDepth) noexcept;
 // nullopt for anything that is not exactly one JSON document, and for one nested deeper than
 // MaxJsonDepth.
 std::optional<Json> ParseJson(std::string_view text) noexcept;
+// The same, and nullopt too when arrays and objects nest deeper than `maxDepth`: copying or
+// writing out a value recurses once per level, so text from outside is bounded before it is
+// read at all.
+std::optional<Json> ParseJson(std::string_view text, int maxDepth) noexcept;
+// The deepest nesting of arrays and objects in JSON text, strings skipped; read without recursion.
+int JsonDepth(std::string_view text) noexcept;
 
 // Compact when indent < 0. Invalid UTF-8 in strings is written as U+FFFD instead of throwing.
 std::string DumpJson(const Json& value, int indent = -1) noexcept;

@@ -61,7 +61,7 @@ std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file) {
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    return engine::ParseJson(text.str());
+    return engine::ParseJson(text.str(), MaxJsonDepth);
 }
 
 // "chk" with every digit changed, so it can never match.
@@ -154,17 +154,36 @@ bool GameServer::Start() {
     // One request a connection: stop() never waits on an idle keep-alive connection.
     _server->set_keep_alive_max_count(1);
     _server->set_payload_max_length(8 * 1024 * 1024);
-    _server->Post("/gateway.php",
-                  [this](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& reader) { HandleGateway(req, res, reader); });
+    // A connection that stalls holds a worker only this long, and there are workers enough for
+    // dozens of stalled ones at once, so a well-behaved client is still answered at once.
+    _server->set_keep_alive_timeout(ConnectionTimeoutSeconds);
+    _server->set_read_timeout(ConnectionTimeoutSeconds, 0);
+    _server->set_write_timeout(ConnectionTimeoutSeconds, 0);
+    _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+    _server->Post("/gateway.php", [this](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+        if (req.is_multipart_form_data()) {
+            // Read to its end first: closing on unread bytes would reset the connection
+            // before the client reads the answer.
+            reader([](const httplib::MultipartFormData&) { return true; },
+                   [](const char*, size_t) { return true; });
+            res.status = 400;
+            res.set_content("a gateway request is a form (application/x-www-form-urlencoded), not multipart",
+                            "text/plain");
+            return;
+        }
+        HandleGateway(req, res, reader);
+    });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
 
     // Address reuse only: the library's default also shares the port, which would let a second
     // server on the same port take half of the first one's requests.
-    _server->set_socket_options([](socket_t sock) {
+    auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+    _server->set_socket_options([listening](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        *listening = sock;
     });
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.address);
@@ -177,6 +196,9 @@ bool GameServer::Start() {
         _server.reset();
         return false;
     }
+    // The library listens with a queue of 5; listening again only makes the queue longer, so
+    // a burst of connections waits for a worker instead of being refused.
+    if (*listening != INVALID_SOCKET) ::listen(*listening, ListenBacklog);
     _thread = std::thread([this] { _server->listen_after_bind(); });
     while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
@@ -333,9 +355,12 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     if (!action) return Content(404, "text/plain", "Unknown action");
 
     engine::Json reply;
-    {
+    try {
         std::lock_guard lock(_actionMutex);
         reply = action(arrival.request);
+    } catch (const std::exception& e) {
+        // The action's transaction was rolled back; the client sees a server error.
+        return Content(500, "text/plain", std::string("Server error: ") + e.what());
     }
     if (!reply.is_object()) reply = engine::Json::object();
     const Misbehaviour what = arrival.what;

@@ -111,6 +111,12 @@ public:
         std::chrono::milliseconds delay{0};
     };
 
+    // Connection handling: worker threads, the pending-connection queue, and how long a
+    // connection may stay silent (before its request, or within it) before it is closed.
+    static constexpr int Workers = 96;
+    static constexpr int ListenBacklog = 256;
+    static constexpr int ConnectionTimeoutSeconds = 2;
+
     explicit GameServer(Options options);
     ~GameServer();
     GameServer(const GameServer&) = delete;

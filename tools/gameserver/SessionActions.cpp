@@ -160,14 +160,15 @@ engine::Json ChapterEnd(SaveStore& saves, const SideStorySource& sides, const Ac
 void AddSessionActions(GameServer& server, std::shared_ptr<SaveStore> saves,
                        std::shared_ptr<const StorySource> story,
                        std::shared_ptr<const SideStorySource> sides) {
-    server.AddAction("connect", [saves, story, sides](const ActionRequest& r) {
-        return Connect(*saves, *story, *sides, r);
-    });
-    server.AddAction("chapter_set", [saves, story, sides](const ActionRequest& r) {
-        return ChapterSet(*saves, *story, *sides, r);
-    });
-    server.AddAction("chapter_end",
-                     [saves, sides](const ActionRequest& r) { return ChapterEnd(*saves, *sides, r); });
+    server.AddAction("connect", InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return Connect(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("chapter_set", InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return ChapterSet(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("chapter_end", InOneTransaction(saves, [saves, sides](const ActionRequest& r) {
+                         return ChapterEnd(*saves, *sides, r);
+                     }));
 }
 
 }  // namespace gameserver
