@@ -1,7 +1,6 @@
 #include "app/TerminalPresenter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
 #include "stage/BackgroundsController.h"
@@ -29,18 +29,10 @@
 namespace quendal {
 
 namespace {
-std::string Trim(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
 // What a reader sees of a label; empty when it shows nothing.
 std::string Visible(const engine::RichText* label) {
     if (!label || !label->isActiveAndEnabled() || label->color.a <= 0) return {};
-    return Trim(engine::RichText::VisibleText(label->text));
+    return std::string(engine::Trim(engine::RichText::VisibleText(label->text)));
 }
 
 // The picture an image shows, named after its resource; empty when it shows none.
@@ -67,11 +59,6 @@ bool Press(engine::Selectable* control) {
 bool IsShown(const KorvUI* ui) {
     return ui && ui->gameObject()->activeInHierarchy() &&
            ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string Number(float value) {
@@ -216,7 +203,7 @@ std::vector<TerminalPresenter::ScreenView> TerminalPresenter::Collect() {
 }
 
 TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
-    std::string line = Trim(raw);
+    const std::string_view line = engine::Trim(raw);
     Command c;
     if (line.empty()) return c;
     if (line == "q") {
@@ -224,9 +211,9 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
     } else if (line == "b") {
         c.action = Action::Back;
     } else if (line.size() <= 3 &&
-               std::all_of(line.begin(), line.end(), [](unsigned char ch) { return std::isdigit(ch); })) {
+               std::all_of(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         c.action = Action::Button;
-        c.button = std::stoi(line);
+        std::from_chars(line.data(), line.data() + line.size(), c.button);
     } else {
         c.action = Action::Text;
         c.text = raw;
@@ -326,9 +313,9 @@ std::string TerminalPresenter::StageLine() {
     for (const auto& slot : characters->_parameters) {
         if (slot.id == 0) continue;
         const auto& speaking = characters->_highlightedIndexes;
-        bool speaks =
-            std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
-            (characters->_highlightedName && Lower(*characters->_highlightedName) == Lower(slot.name));
+        bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
+                      (characters->_highlightedName &&
+                       engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
         names.push_back(slot.name + (speaks ? " (speaks)" : ""));
     }
     parts.push_back("chars: " + Join(names));
