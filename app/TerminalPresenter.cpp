@@ -24,6 +24,7 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -151,6 +152,35 @@ int SortingOrder(engine::GameObject* root) {
     auto* canvas = root->GetComponent<engine::Canvas>();
     return canvas ? canvas->sortingOrder : 0;
 }
+
+// The shown screen an object belongs to: the nearest one above it or on it. None when the
+// object is inactive or lies in a hidden screen first.
+std::optional<size_t> ScreenOf(const std::vector<TerminalPresenter::ScreenView>& screens,
+                               engine::GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return std::nullopt;
+    for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+        const uint64_t id = go->GetInstanceID();
+        auto view = std::find_if(screens.begin(), screens.end(), [id](auto& v) { return v.id == id; });
+        if (view != screens.end()) return static_cast<size_t>(view - screens.begin());
+        auto* ui = go->GetComponent<KorvUI>();
+        if (ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Where reachable screens begin in drawing order: at the shown screen that took the back key
+// last, the one a full-screen popup or panel registers while it is open. Entries bound to
+// hidden screens or to plain callbacks name no screen and are passed over.
+size_t FirstReachable(const std::vector<TerminalPresenter::ScreenView>& screens) {
+    BackButton* stack = BackButton::GetInstance();
+    if (!stack) return 0;
+    for (auto entry = stack->List.rbegin(); entry != stack->List.rend(); ++entry) {
+        auto* component = dynamic_cast<engine::Component*>(entry->BoundObject());
+        if (!component) continue;
+        if (auto index = ScreenOf(screens, component->gameObject())) return *index;
+    }
+    return 0;
+}
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showInfo)
@@ -178,8 +208,9 @@ std::string TerminalPresenter::ScreenView::Render() const {
     }
     for (const auto& line : lines) block += line + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
-        block += "  [" + std::to_string(firstButton + static_cast<int>(i)) + "] " + buttonLabels[i] + "\n";
-    if (input) block += "  (type a line to answer: " + input->text() + ")\n";
+        block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
+                 "] " + buttonLabels[i] + "\n";
+    if (input && !covered) block += "  (type a line to answer: " + input->text() + ")\n";
     return block;
 }
 
@@ -191,12 +222,17 @@ std::vector<TerminalPresenter::ScreenView> TerminalPresenter::Collect() {
                      [](auto* a, auto* b) { return SortingOrder(a) < SortingOrder(b); });
     Walker walker;
     for (auto* root : roots) walker.Visit(root, -1);
+    const size_t reachable = FirstReachable(walker.screens);
     std::vector<ScreenView> shown;
     int next = 1;
-    for (auto& view : walker.screens) {
+    for (size_t i = 0; i < walker.screens.size(); ++i) {
+        ScreenView& view = walker.screens[i];
         if (view.Empty()) continue;
-        view.firstButton = next;
-        next += static_cast<int>(view.buttons.size());
+        view.covered = i < reachable;
+        if (!view.covered) {
+            view.firstButton = next;
+            next += static_cast<int>(view.buttons.size());
+        }
         shown.push_back(std::move(view));
     }
     return shown;
@@ -247,7 +283,7 @@ bool TerminalPresenter::AcceptsInput() {
     bool beneath = box != views.end() && (stepping || !box->tap);
     for (const auto& view : views) {
         if (view.story) beneath = false;
-        bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
+        bool takes = !view.covered && (!view.buttons.empty() || view.input || (view.story && view.tap));
         if (takes && !(view.story && stepping) && !beneath) return true;
     }
     return false;
@@ -266,7 +302,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
             // exactly one button.
             auto shown = Collect();
             auto top = std::find_if(shown.rbegin(), shown.rend(),
-                                    [](auto& v) { return v.tap || !v.buttons.empty(); });
+                                    [](auto& v) { return !v.covered && (v.tap || !v.buttons.empty()); });
             if (top != shown.rend() && top->tap && Press(top->tap.get())) break;
             if (top != shown.rend() && top->buttons.size() == 1 && top->buttons[0] &&
                 Press(top->buttons[0].get()))
@@ -278,6 +314,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
             auto shown = Collect();
             engine::Selectable* pressed = nullptr;
             for (auto& view : shown) {
+                if (view.covered) continue;
                 int index = c.button - view.firstButton;
                 if (index >= 0 && index < static_cast<int>(view.buttons.size()))
                     pressed = view.buttons[index].get();
@@ -291,7 +328,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
         case Action::Text: {
             auto shown = Collect();
             auto field = std::find_if(shown.rbegin(), shown.rend(),
-                                      [](auto& v) { return static_cast<bool>(v.input); });
+                                      [](auto& v) { return !v.covered && v.input; });
             if (field == shown.rend() || !field->input->Submit(c.text)) _out << "(no input field is shown)\n";
             break;
         }
@@ -372,11 +409,17 @@ void TerminalPresenter::PresentStory(const ScreenView& view) {
         s.lineOpen = true;
     }
     if (view.textDone) closeLine();
+    // Covered, the box offers nothing; its choices come back, renumbered, once it is reachable.
+    if (view.covered && !s.covered) {
+        closeLine();
+        _out << "(" << view.name << " covered)\n";
+    }
+    s.covered = view.covered;
     std::string choices;
-    for (size_t i = 0; i < view.buttons.size(); ++i)
+    for (size_t i = 0; i < view.buttons.size() && !view.covered; ++i)
         choices += "  [" + std::to_string(view.firstButton + static_cast<int>(i)) + "] " +
                    view.buttonLabels[i] + "\n";
-    if (view.input) choices += "  (type a line to answer: " + view.input->text() + ")\n";
+    if (view.input && !view.covered) choices += "  (type a line to answer: " + view.input->text() + ")\n";
     if (choices != s.choices) {
         closeLine();
         _out << choices;
@@ -398,15 +441,23 @@ void TerminalPresenter::Present() {
             PresentStory(view);
             continue;
         }
-        Printed p{view.name, view.Render()};
+        Printed p{view.name, view.Render(), view.covered};
         auto it = _printed.find(view.id);
-        if (it == _printed.end() || it->second.block != p.block) {
+        const bool seen = it != _printed.end();
+        // A screen is printed when it appears, changes or comes out from under a cover; going
+        // under one takes a line, and what changes beneath waits until it is reachable again.
+        std::string print;
+        if (!seen || (!view.covered && (it->second.covered || it->second.block != p.block)))
+            print = p.block;
+        else if (view.covered && !it->second.covered)
+            print = "(" + view.name + " covered)\n";
+        if (!print.empty()) {
             // A screen opening mid-line starts on its own line; the story line goes on after it.
             if (_story && _story->lineOpen) {
                 _out << '\n';
                 _story->lineOpen = false;
             }
-            _out << p.block;
+            _out << print;
         }
         now.emplace(view.id, std::move(p));
     }
