@@ -126,6 +126,13 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     auto* dismiss = GameObject::Create("Dismiss", toast->transform())->AddComponent<Button>();
     dismiss->onClick += [&] { pressed = 9; };
     EXPECT_EQ(Frame(), "== UI_Toast ==\n  [3] Dismiss\n");
+    // One that opens beneath it shows its buttons unnumbered.
+    auto* later = GameObject::Create("UI_Later");
+    later->AddComponent<KorvUI>()->Show();
+    GameObject::Create("Later", later->transform())->AddComponent<Button>();
+    EXPECT_EQ(Frame(), "== UI_Later ==\n  [-] Later\n");
+    Object::Destroy(later);
+    EXPECT_EQ(Frame(), "(UI_Later closed)\n");
 
     EXPECT_EQ(Input("4"), "(no button 4)\n") << "the covered screen's buttons have no number";
     EXPECT_EQ(Input("Mira"), "(no input field is shown)\n") << "nor does its input field take text";
