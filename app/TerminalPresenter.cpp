@@ -1,7 +1,6 @@
 #include "app/TerminalPresenter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
 #include "stage/BackgroundsController.h"
@@ -24,23 +24,16 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
 
 namespace {
-std::string Trim(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
 // What a reader sees of a label; empty when it shows nothing.
 std::string Visible(const engine::RichText* label) {
     if (!label || !label->isActiveAndEnabled() || label->color.a <= 0) return {};
-    return Trim(engine::RichText::VisibleText(label->text));
+    return std::string(engine::Trim(engine::RichText::VisibleText(label->text)));
 }
 
 // The picture an image shows, named after its resource; empty when it shows none.
@@ -67,11 +60,6 @@ bool Press(engine::Selectable* control) {
 bool IsShown(const KorvUI* ui) {
     return ui && ui->gameObject()->activeInHierarchy() &&
            ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string Number(float value) {
@@ -164,6 +152,35 @@ int SortingOrder(engine::GameObject* root) {
     auto* canvas = root->GetComponent<engine::Canvas>();
     return canvas ? canvas->sortingOrder : 0;
 }
+
+// The shown screen an object belongs to: the nearest one above it or on it. None when the
+// object is inactive or lies in a hidden screen first.
+std::optional<size_t> ScreenOf(const std::vector<TerminalPresenter::ScreenView>& screens,
+                               engine::GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return std::nullopt;
+    for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+        const uint64_t id = go->GetInstanceID();
+        auto view = std::find_if(screens.begin(), screens.end(), [id](auto& v) { return v.id == id; });
+        if (view != screens.end()) return static_cast<size_t>(view - screens.begin());
+        auto* ui = go->GetComponent<KorvUI>();
+        if (ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Where reachable screens begin in drawing order: at the shown screen that took the back key
+// last, the one a full-screen popup or panel registers while it is open. Entries bound to
+// hidden screens or to plain callbacks name no screen and are passed over.
+size_t FirstReachable(const std::vector<TerminalPresenter::ScreenView>& screens) {
+    BackButton* stack = BackButton::GetInstance();
+    if (!stack) return 0;
+    for (auto entry = stack->List.rbegin(); entry != stack->List.rend(); ++entry) {
+        auto* component = dynamic_cast<engine::Component*>(entry->BoundObject());
+        if (!component) continue;
+        if (auto index = ScreenOf(screens, component->gameObject())) return *index;
+    }
+    return 0;
+}
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showInfo)
@@ -191,8 +208,9 @@ std::string TerminalPresenter::ScreenView::Render() const {
     }
     for (const auto& line : lines) block += line + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
-        block += "  [" + std::to_string(firstButton + static_cast<int>(i)) + "] " + buttonLabels[i] + "\n";
-    if (input) block += "  (type a line to answer: " + input->text() + ")\n";
+        block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
+                 "] " + buttonLabels[i] + "\n";
+    if (input && !covered) block += "  (type a line to answer: " + input->text() + ")\n";
     return block;
 }
 
@@ -204,19 +222,24 @@ std::vector<TerminalPresenter::ScreenView> TerminalPresenter::Collect() {
                      [](auto* a, auto* b) { return SortingOrder(a) < SortingOrder(b); });
     Walker walker;
     for (auto* root : roots) walker.Visit(root, -1);
+    const size_t reachable = FirstReachable(walker.screens);
     std::vector<ScreenView> shown;
     int next = 1;
-    for (auto& view : walker.screens) {
+    for (size_t i = 0; i < walker.screens.size(); ++i) {
+        ScreenView& view = walker.screens[i];
         if (view.Empty()) continue;
-        view.firstButton = next;
-        next += static_cast<int>(view.buttons.size());
+        view.covered = i < reachable;
+        if (!view.covered) {
+            view.firstButton = next;
+            next += static_cast<int>(view.buttons.size());
+        }
         shown.push_back(std::move(view));
     }
     return shown;
 }
 
 TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
-    std::string line = Trim(raw);
+    const std::string_view line = engine::Trim(raw);
     Command c;
     if (line.empty()) return c;
     if (line == "q") {
@@ -224,9 +247,9 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
     } else if (line == "b") {
         c.action = Action::Back;
     } else if (line.size() <= 3 &&
-               std::all_of(line.begin(), line.end(), [](unsigned char ch) { return std::isdigit(ch); })) {
+               std::all_of(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         c.action = Action::Button;
-        c.button = std::stoi(line);
+        std::from_chars(line.data(), line.data() + line.size(), c.button);
     } else {
         c.action = Action::Text;
         c.text = raw;
@@ -242,7 +265,7 @@ namespace {
 // Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
 // with buttons, of which it presses the only one).
 const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {
-    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return v.tap || !v.buttons.empty(); });
+    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.covered && (v.tap || !v.buttons.empty()); });
     return top == shown.rend() ? nullptr : &*top;
 }
 }  // namespace
@@ -278,7 +301,7 @@ bool TerminalPresenter::Takes(const Command* command) {
     std::vector<const ScreenView*> open;  // the views that may take a line now
     for (const auto& view : views) {
         if (view.story) beneath = false;
-        bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
+        bool takes = !view.covered && (!view.buttons.empty() || view.input || (view.story && view.tap));
         if (takes && !(view.story && stepping) && !beneath) open.push_back(&view);
     }
     auto isOpen = [&](const ScreenView* view) {
@@ -325,6 +348,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
             auto shown = Collect();
             engine::Selectable* pressed = nullptr;
             for (auto& view : shown) {
+                if (view.covered) continue;
                 int index = c.button - view.firstButton;
                 if (index >= 0 && index < static_cast<int>(view.buttons.size()))
                     pressed = view.buttons[index].get();
@@ -338,7 +362,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
         case Action::Text: {
             auto shown = Collect();
             auto field = std::find_if(shown.rbegin(), shown.rend(),
-                                      [](auto& v) { return static_cast<bool>(v.input); });
+                                      [](auto& v) { return !v.covered && v.input; });
             if (field == shown.rend() || !field->input->Submit(c.text)) _out << "(no input field is shown)\n";
             break;
         }
@@ -360,9 +384,9 @@ std::string TerminalPresenter::StageLine() {
     for (const auto& slot : characters->_parameters) {
         if (slot.id == 0) continue;
         const auto& speaking = characters->_highlightedIndexes;
-        bool speaks =
-            std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
-            (characters->_highlightedName && Lower(*characters->_highlightedName) == Lower(slot.name));
+        bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
+                      (characters->_highlightedName &&
+                       engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
         names.push_back(slot.name + (speaks ? " (speaks)" : ""));
     }
     parts.push_back("chars: " + Join(names));
@@ -419,11 +443,17 @@ void TerminalPresenter::PresentStory(const ScreenView& view) {
         s.lineOpen = true;
     }
     if (view.textDone) closeLine();
+    // Covered, the box offers nothing; its choices come back, renumbered, once it is reachable.
+    if (view.covered && !s.covered) {
+        closeLine();
+        _out << "(" << view.name << " covered)\n";
+    }
+    s.covered = view.covered;
     std::string choices;
-    for (size_t i = 0; i < view.buttons.size(); ++i)
+    for (size_t i = 0; i < view.buttons.size() && !view.covered; ++i)
         choices += "  [" + std::to_string(view.firstButton + static_cast<int>(i)) + "] " +
                    view.buttonLabels[i] + "\n";
-    if (view.input) choices += "  (type a line to answer: " + view.input->text() + ")\n";
+    if (view.input && !view.covered) choices += "  (type a line to answer: " + view.input->text() + ")\n";
     if (choices != s.choices) {
         closeLine();
         _out << choices;
@@ -445,15 +475,23 @@ void TerminalPresenter::Present() {
             PresentStory(view);
             continue;
         }
-        Printed p{view.name, view.Render()};
+        Printed p{view.name, view.Render(), view.covered};
         auto it = _printed.find(view.id);
-        if (it == _printed.end() || it->second.block != p.block) {
+        const bool seen = it != _printed.end();
+        // A screen is printed when it appears, changes or comes out from under a cover; going
+        // under one takes a line, and what changes beneath waits until it is reachable again.
+        std::string print;
+        if (!seen || (!view.covered && (it->second.covered || it->second.block != p.block)))
+            print = p.block;
+        else if (view.covered && !it->second.covered)
+            print = "(" + view.name + " covered)\n";
+        if (!print.empty()) {
             // A screen opening mid-line starts on its own line; the story line goes on after it.
             if (_story && _story->lineOpen) {
                 _out << '\n';
                 _story->lineOpen = false;
             }
-            _out << p.block;
+            _out << print;
         }
         now.emplace(view.id, std::move(p));
     }

@@ -11,11 +11,18 @@
 // presenter. What it shows of a screen is read from the widgets below its object: the visible
 // text of its rich-text labels (tags stripped, transparent text left out), the pictures its
 // images show (as "[image: name]", named after their resource), and its buttons and
-// on/off switches with their labels (a switch as "[x] label" or "[ ] label"), numbered across
-// all shown screens in drawing order (canvas sorting order, then the object tree). A hidden
-// KorvUI hides everything below it; a canvas group at alpha 0 inside a screen hides its part
-// (the screen's own fading group does not). A screen is printed when it appears or its view
-// changes, and a line says when it closes.
+// on/off switches with their labels (a switch as "[x] label" or "[ ] label"). A hidden KorvUI
+// hides everything below it; a canvas group at alpha 0 inside a screen hides its part (the
+// screen's own fading group does not).
+//
+// Screens are taken in drawing order (canvas sorting order, then the object tree). A popup or
+// panel that covers the screen puts itself on the back-key stack while it is open, so the
+// shown screen that took the back key last, and every screen drawn after it, are reachable;
+// the screens drawn before it are covered, as they would be on a touch screen. Only reachable
+// screens number their buttons (in drawing order, from 1) and take taps, presses and text; a
+// covered screen lists its buttons as "[-]". A screen is printed when it appears, its view
+// changes or it comes out from under a cover; a line says when it goes under one, and when it
+// closes.
 //
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
@@ -52,6 +59,9 @@ public:
         std::vector<engine::Ref<engine::Selectable>> buttons;  // buttons and switches
         std::vector<std::string> buttonLabels;
         int firstButton = 1;  // number of its first button
+        // Beneath the screen that took the back key last: shown, but its buttons, switches,
+        // input field and taps are out of reach, and it numbers nothing.
+        bool covered = false;
         engine::Ref<engine::InputField> input;
         // The story's dialogue box only.
         bool story = false;
@@ -98,6 +108,7 @@ private:
     struct Printed {
         std::string name;
         std::string block;
+        bool covered = false;
     };
     // How far the story box has been printed.
     struct StoryPrinted {
@@ -107,6 +118,7 @@ private:
         std::string choices;
         std::string timer;
         std::string stage;
+        bool covered = false;
     };
     void PresentStory(const ScreenView& view);
     std::ostream& _out;

@@ -62,6 +62,9 @@ public:
         return true;
     }
     explicit operator bool() const { return static_cast<bool>(_fn); }
+    // The engine object a member binding calls; null for any other delegate and once the object
+    // is destroyed.
+    Object* BoundObject() const { return _life ? _life->target : nullptr; }
 
     R operator()(A... args) const {
         if (!IsAlive()) return R();

@@ -1,24 +1,12 @@
 #include "engine/InputField.h"
 
-#include "engine/RichText.h"
+#include "engine/Text.h"
 
 namespace engine {
 
 std::string InputField::Limit(std::string value) const {
     if (characterLimit <= 0) return value;
-    // Cut on a whole character: never split a multi-byte sequence or a surrogate pair.
-    size_t units = 0;
-    size_t i = 0;
-    while (i < value.size()) {
-        auto c = static_cast<unsigned char>(value[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > value.size()) len = value.size() - i;
-        size_t u = RichText::Utf16Length(std::string_view(value).substr(i, len));
-        if (units + u > static_cast<size_t>(characterLimit)) break;
-        units += u;
-        i += len;
-    }
-    value.resize(i);
+    value.resize(Utf16PrefixBytes(value, static_cast<size_t>(characterLimit)));
     return value;
 }
 

@@ -5,25 +5,6 @@
 
 namespace engine {
 
-size_t RichText::Utf16Length(std::string_view s) {
-    size_t units = 0;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool valid = len > 0 && i + len <= s.size();
-        for (size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!valid) {  // a stray byte reads as one replacement character
-            ++units;
-            ++i;
-            continue;
-        }
-        units += len == 4 ? 2 : 1;
-        i += len;
-    }
-    return units;
-}
-
 namespace {
 struct Tag {
     bool closing = false;

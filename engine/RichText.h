@@ -12,6 +12,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Text.h"
 
 namespace engine {
 
@@ -27,7 +28,6 @@ public:
     // UTF-16 units of the text as written.
     size_t Length() const { return Utf16Length(text); }
 
-    static size_t Utf16Length(std::string_view utf8);
     // The text without its tags ("<br>" becomes a line break).
     static std::string StripTags(std::string_view text);
     // What a reader sees: tags removed and transparent text left out.

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/Text.h"
 #include "engine/WWWForm.h"
 
 namespace engine {
@@ -31,18 +32,9 @@ std::shared_ptr<WebRequest::Multi> WebRequest::SharedMulti() {
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
+// HTTP's optional white space and the line end; no other control character is trimmed.
+std::string_view TrimHttp(std::string_view s) {
+    return Trim(s, " \t\r\n");
 }
 
 bool ContainsLineBreak(std::string_view s) {
@@ -274,7 +266,7 @@ void WebRequest::Finish(int curlCode) {
     const auto code = static_cast<CURLcode>(curlCode);
     if (code != CURLE_OK) {
         _networkError = true;
-        const std::string_view detail = Trim(_curlError.c_str());
+        const std::string_view detail = TrimHttp(_curlError.c_str());
         _error = detail.empty() ? curl_easy_strerror(code) : std::string(detail);
     } else if (status >= 400) {
         _httpError = true;
@@ -331,13 +323,13 @@ size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
 size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     try {
-        const std::string_view line = Trim(std::string_view(data, size * count));
+        const std::string_view line = TrimHttp(std::string_view(data, size * count));
         if (line.starts_with("HTTP/")) {
             // A new response (after a redirect): only the last one's headers count.
             request->_statusLine = line;
             request->_responseHeaders.clear();
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-            request->_responseHeaders.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+            request->_responseHeaders.emplace_back(line.substr(0, colon), TrimHttp(line.substr(colon + 1)));
         }
         return size * count;
     } catch (...) {

@@ -1,12 +1,12 @@
 #include "framework/Config.h"
 
-#include <cctype>
 #include <optional>
 
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/ReplyText.h"
@@ -29,8 +29,7 @@ std::string BundleID() {
 
 // A member name as written, or a member's number; blanks around allowed.
 std::optional<Config::VersionStatusType> ParseVersionStatus(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    text = engine::Trim(text);
     using V = Config::VersionStatusType;
     if (text == "OK" || text == "0") return V::OK;
     if (text == "UPDATE_READY" || text == "1") return V::UPDATE_READY;

@@ -1,11 +1,11 @@
 #include "framework/ConfigSettingsAsset.h"
 
-#include <cctype>
 #include <charconv>
 #include <locale>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "framework/ConsoleLog.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/ReplyText.h"
@@ -95,26 +95,15 @@ void ConfigSettingsAsset::Init(std::function<void()> callback) {
 namespace {
 constexpr const char* kClass = "ConfigSettingsAsset";
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && engine::EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 // "true" or "false" in any letter case, blanks around allowed; nothing else is a boolean.
 std::optional<bool> ParseBoolean(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    if (EqualsNoCase(text, "true")) return true;
-    if (EqualsNoCase(text, "false")) return false;
+    text = engine::Trim(text);
+    if (engine::EqualsIgnoreCase(text, "true")) return true;
+    if (engine::EqualsIgnoreCase(text, "false")) return false;
     return std::nullopt;
 }
 

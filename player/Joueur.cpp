@@ -15,6 +15,7 @@
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
@@ -38,9 +39,10 @@ std::optional<std::string> Joueur::advertisingId;
 bool Joueur::trackingEnabled = false;
 
 namespace {
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+// "You won X energy", X filled in.
+std::string EnergyWonText(int energy) {
+    std::string text = i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE");
+    ExtensionMethods::Replace(text, "{X}", std::to_string(energy));
     return text;
 }
 
@@ -221,7 +223,7 @@ std::string Joueur::ReminderText(const std::string& baseKey, const std::string& 
     std::sort(tokens.begin(), tokens.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [name, value] : tokens)
-        if (!name.empty()) text = Replace(text, "$" + name, value);
+        if (!name.empty()) ExtensionMethods::Replace(text, "$" + name, value);
     return text;
 }
 
@@ -263,7 +265,7 @@ engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {
     if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->LoadAndPlayScreen();
     if (energyOfTheDay <= 0) co_return;
     co_await engine::WaitForSeconds{3.0f};
-    ShowAlert(Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(energyOfTheDay)));
+    ShowAlert(EnergyWonText(energyOfTheDay));
 }
 
 void Joueur::GetNbFilleuls(GetWWWCrypt::CallbackEventHandler callback) {
@@ -351,11 +353,11 @@ void Joueur::videoDuJour() {
     if (!confirm || !AdsService::GetInstance()->IsRewardingVideoAvailable()) return;
     videoDuJourInProgress = true;
     auto t = i18n::GetInstance();
-    confirm->Display(
-        engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourYes),
-        engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourNo),
-        Replace(t->getTranslation("VIDEO_REWARD_PROMPT"), "{X}", std::to_string(VideoDuJourReward)),
-        t->getTranslation("OUI"), t->getTranslation("NON"));
+    std::string prompt = t->getTranslation("VIDEO_REWARD_PROMPT");
+    ExtensionMethods::Replace(prompt, "{X}", std::to_string(VideoDuJourReward));
+    confirm->Display(engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourYes),
+                     engine::Delegate<void()>::Bind(this, &Joueur::OnVideoDuJourNo), prompt,
+                     t->getTranslation("OUI"), t->getTranslation("NON"));
     // The offer counts as open until the popup closes, however it closes.
     confirm->OnHideEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &Joueur::OnVideoDuJourPopupHidden);
 }
@@ -394,7 +396,7 @@ void Joueur::OnVideoDuJourResult(bool result) {
 }
 
 void Joueur::OnVideoDuJourReply(const engine::Json&) {
-    ShowAlert(Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
+    ShowAlert(EnergyWonText(VideoDuJourReward));
 }
 
 void Joueur::OnVideoDuJourError() {

@@ -33,12 +33,6 @@ std::shared_ptr<SavesManager> SavesManager::_instance;
 namespace {
 constexpr const char* ClassName = "SavesManager";
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
 // The long date of a UTC instant, read in UTC, in the culture of the interface language.
 std::string LongUtcDate(int64_t unixSeconds) {
     UErrorCode status = U_ZERO_ERROR;
@@ -402,10 +396,10 @@ void SavesManager::ShowOldSavePrompt(const PlayerIdAnswer& answer) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     std::string text = i18n::Translate("OLD_SAVE_FOUND");
-    text = ReplaceAll(text, "{BONUSNRJ}", std::to_string(answer.bonusEnergy));
-    text =
-        ReplaceAll(text, "{CHAPTER}", GetChapterString(answer.chapter, answer.season, answer.seasonChapter));
-    text = ReplaceAll(text, "{DATE}", LongUtcDate(now - answer.secondsSinceLastPlay));
+    ExtensionMethods::Replace(text, "{BONUSNRJ}", std::to_string(answer.bonusEnergy));
+    ExtensionMethods::Replace(text, "{CHAPTER}",
+                              GetChapterString(answer.chapter, answer.season, answer.seasonChapter));
+    ExtensionMethods::Replace(text, "{DATE}", LongUtcDate(now - answer.secondsSinceLastPlay));
     auto self = shared_from_this();
     confirm->Display(UI_Confirm::CallbackEventHandler::Bind(self, &SavesManager::OnOldSaveContinue),
                      UI_Confirm::CallbackEventHandler::Bind(self, &SavesManager::OnOldSaveIgnore), text,

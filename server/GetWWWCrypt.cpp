@@ -16,6 +16,7 @@
 #include "engine/Md5.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -54,30 +55,6 @@ int CaseInsensitiveCompare(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Length in 16-bit text units of UTF-8 text (a four-byte sequence is two units).
-size_t Utf16Length(std::string_view text) {
-    size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++units;
-        if (c >= 0xF0) ++units;
-    }
-    return units;
-}
-
-// Bytes of the longest prefix of at most `units` 16-bit units, never splitting a character.
-size_t Utf16PrefixBytes(std::string_view text, size_t units) {
-    if (text.size() <= units) return text.size();
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        size_t width = c >= 0xF0 ? 2 : 1;
-        if (count + width > units) return i;
-        count += width;
-    }
-    return text.size();
-}
-
 void AppendGeneral15(std::string& out, double value) {
     if (value == 0) value = 0;  // no "-0"
     char buf[40];
@@ -96,16 +73,6 @@ void AppendInteger(std::string& out, Int value) {
         return;
     }
     AppendGeneral15(out, static_cast<double>(value));
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
 }
 }  // namespace
 
@@ -246,7 +213,7 @@ engine::Routine GetWWWCrypt::WaitForRequest(std::shared_ptr<engine::WebRequest> 
     const std::string url = request->Url();
     const std::string& body = request->Text();
     if (body.size() > LargeBodyLength) {
-        size_t length = Utf16Length(body);
+        size_t length = engine::Utf16Length(body);
         if (length > LargeBodyLength) {
             engine::Debug::LogWarning("RETURN WWW 409600 " + std::to_string(length));
             co_await engine::NextFrame{};
@@ -267,7 +234,7 @@ engine::Routine GetWWWCrypt::WaitForRequest(std::shared_ptr<engine::WebRequest> 
         engine::Debug::Log(ConsoleLog::LogFormat(className, "[REQUEST LOADED]", url));
         engine::Debug::Log(ConsoleLog::LogFormat(
             className, "[REQUEST CONTENT]",
-            std::string_view(body).substr(0, Utf16PrefixBytes(body, LoggedContentLength))));
+            std::string_view(body).substr(0, engine::Utf16PrefixBytes(body, LoggedContentLength))));
     }
 
     std::optional<engine::Json> reply = engine::ParseJson(body);
@@ -349,7 +316,7 @@ void GetWWWCrypt::Dispatch(engine::Json& reply) {
 }
 
 std::optional<int> ReplyValue::ParseInt(std::string_view text) {
-    text = Trim(text);
+    text = engine::Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
@@ -361,14 +328,9 @@ std::optional<int> ReplyValue::ParseInt(std::string_view text) {
 }
 
 std::optional<bool> ReplyValue::ParseBool(std::string_view text) {
-    text = Trim(text);
-    auto equals = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == y;
-               });
-    };
-    if (equals(text, "true")) return true;
-    if (equals(text, "false")) return false;
+    text = engine::Trim(text);
+    if (engine::EqualsIgnoreCase(text, "true")) return true;
+    if (engine::EqualsIgnoreCase(text, "false")) return false;
     return std::nullopt;
 }
 

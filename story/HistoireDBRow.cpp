@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MathAndConversions.h"
 #include "server/GetWWWCrypt.h"
@@ -16,16 +17,6 @@ namespace {
 using R = HistoireDBRow;
 using Json = engine::Json;
 
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -33,7 +24,7 @@ bool IsDigit(char c) {
 // A number in invariant notation: blanks around, an optional sign, digits with an optional
 // decimal point, an optional exponent. Nothing else (no separators, no words).
 std::optional<double> ParseInvariant(std::string_view text) {
-    text = Trim(text);
+    text = engine::Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -109,23 +100,13 @@ std::string ReadText(const Json& value) {
     }
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool ReadFlag(const Json& value) {
     if (value.is_boolean()) return value.get<bool>();
     if (!value.is_string() && !value.is_number()) return false;
     std::string text = ReadText(value);
     if (text.empty()) return false;
-    std::string_view word = Trim(text);
-    if (EqualsIgnoreCase(word, "false")) return false;
+    std::string_view word = engine::Trim(text);
+    if (engine::EqualsIgnoreCase(word, "false")) return false;
     return true;  // "true", and any other text ("0" included)
 }
 
@@ -148,18 +129,12 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 std::optional<std::vector<int32_t>> ReadSpeaking(const Json& value) {
     std::string text = ReadText(value);
-    std::string_view trimmed = Trim(text);
+    std::string_view trimmed = engine::Trim(text);
     if (trimmed.empty()) return std::nullopt;
     std::vector<int32_t> slots;
     for (std::string_view piece : Split(trimmed, ','))
         slots.push_back(ReplyValue::ParseInt(piece).value_or(0));
     return slots;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 // One setter per JSON key; a row reads its object member by member.
@@ -426,7 +401,7 @@ std::vector<SceneryParameters> SlotList(const R& row, const std::array<Slot, N>&
         }
         SceneryParameters p;
         p.id = static_cast<int32_t>(i + 1);
-        p.name = Lower(row.*slot.img);
+        p.name = engine::ToLowerAscii(row.*slot.img);
         p.x = row.*slot.x;
         p.y = row.*slot.y;
         p.fadeExpression = row.*slot.fade;

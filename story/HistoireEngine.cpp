@@ -1,6 +1,5 @@
 #include "story/HistoireEngine.h"
 
-#include <cctype>
 #include <charconv>
 
 #include "debug/RuntimeMissingAssetsStacktrace.h"
@@ -13,6 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 #include "framework/Config.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/ConfigSettings.h"
@@ -72,14 +72,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         from = at + 1;
     }
     return parts;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
 }
 
 // Shortest text that reads back as the same float ("1.5", "-2").
@@ -395,7 +387,7 @@ void HistoireEngine::LaunchEffects(engine::GameObject* layer, std::string fade, 
     }
     std::vector<std::string> parts = Split(fade, '|');
     // A fade needs its duration; without one the layer is left as it is.
-    if (parts.size() < 2 || Trim(parts[1]).empty()) return;
+    if (parts.size() < 2 || engine::Trim(parts[1]).empty()) return;
     float seconds = MathAndConversions::FloatParse(parts[1]);
     if (parts[0] == "in")
         for (auto* sprite : sprites) sprite->FadeIn(seconds);
@@ -423,7 +415,7 @@ std::string HistoireEngine::ReplaceTokensInString(const std::string& text) {
 
 void HistoireEngine::SaveInput(std::string varName, std::string varValue) {
     std::erase(varValue, '$');
-    varValue = Trim(varValue);
+    varValue = std::string(engine::Trim(varValue));
     std::erase(varName, '$');
     if (auto profile = SavesManager::Instance()->GetCurrentActiveProfile())
         profile->SetToken(std::move(varName), std::move(varValue));

@@ -120,22 +120,6 @@ std::string UI_Dialogue::SubStringThatCloseTagsByCopyingMore(std::string_view te
     return ToUtf8(SubStringThatCloseTagsByCopyingMore(ToUtf16(text), start, length));
 }
 
-void UI_Dialogue::SetSpeakerText(std::optional<std::string> text) {
-    if (_speakerUI) _speakerUI->SetText(std::move(text));
-}
-
-void UI_Dialogue::SetMainDialogueText(std::optional<std::string> text) {
-    if (_mainDialogue) _mainDialogue->SetText(std::move(text));
-}
-
-void UI_Dialogue::SetChoice1Text(std::optional<std::string> text) {
-    if (_choiceDialogue) _choiceDialogue->SetChoice1(std::move(text));
-}
-
-void UI_Dialogue::SetChoice2Text(std::optional<std::string> text) {
-    if (_choiceDialogue) _choiceDialogue->SetChoice2(std::move(text));
-}
-
 void UI_Dialogue::SetChoiceTimerExpression(std::optional<std::string> text) {
     if (_choiceDialogue) _choiceDialogue->SetTimer(std::move(text));
 }
@@ -144,25 +128,6 @@ void UI_Dialogue::SetChoicesClear() {
     if (!_choiceDialogue) return;
     _choiceDialogue->Clear();
     _choiceDialogue->SetTimer(std::nullopt);
-}
-
-void UI_Dialogue::ShowInputDialogue(std::string defaultText) {
-    if (!_inputUI) return;
-    _inputUI->Show();
-    _inputUI->SetTextInput(std::move(defaultText));
-}
-
-void UI_Dialogue::HideInputDialogue() {
-    if (_inputUI) _inputUI->Hide();
-}
-
-void UI_Dialogue::SetInputDialogueClear() {
-    if (_inputUI) _inputUI->Clear();
-}
-
-std::string UI_Dialogue::GetInputDialogueText() {
-    if (!_inputUI) return {};
-    return _inputUI->TextInput().value_or(std::string());
 }
 
 void UI_Dialogue::ClearAndHideInput() {

@@ -10,12 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "story/UI_DialogueSubframe.h"
-#include "story/UI_DialogueSubframeChoice.h"
-#include "story/UI_DialogueSubframeInput.h"
-#include "ui/toolkit/KorvUI.h"
+#include "story/UI_DialogueBoxes.h"
 
-class UI_Dialogue : public KorvUI {
+class UI_Dialogue : public UI_DialogueBoxes {
 public:
     static constexpr const char* TypeWriterRoutineName = "StartTypeWriterEffectOnMainText";
     static constexpr const char* CaptionsColor = "<color=#EEEEEE>";
@@ -33,24 +30,13 @@ public:
     std::u16string _strBuilder;
     std::u16string _strBuilderFiller;
     bool _typeWriterEnabled = false;
-    engine::Ref<UI_DialogueSubframe> _speakerUI;
-    engine::Ref<UI_DialogueSubframe> _mainDialogue;
-    engine::Ref<UI_DialogueSubframeChoice> _choiceDialogue;
-    engine::Ref<UI_DialogueSubframeInput> _inputUI;
 
     void UpdateGUI();
     void UI_ClickOnDialogue();
 
-    void SetSpeakerText(std::optional<std::string> text);
-    void SetMainDialogueText(std::optional<std::string> text);
-    void SetChoice1Text(std::optional<std::string> text);
-    void SetChoice2Text(std::optional<std::string> text);
     void SetChoiceTimerExpression(std::optional<std::string> text);
+    // Clears the choices and stops the countdown.
     void SetChoicesClear();
-    void ShowInputDialogue(std::string defaultText);
-    void HideInputDialogue();
-    void SetInputDialogueClear();
-    std::string GetInputDialogueText();
 
     engine::Routine StartTypeWriterEffectOnMainText();
     // `length` units of `text` from `start`, carried on to the end of a tag the cut would split

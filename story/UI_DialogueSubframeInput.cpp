@@ -1,18 +1,7 @@
 #include "story/UI_DialogueSubframeInput.h"
 
-#include <cctype>
-
 #include "engine/RichText.h"
-
-namespace {
-std::string Trim(const std::string& s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-}  // namespace
+#include "engine/Text.h"
 
 void UI_DialogueSubframeInput::Clear() {
     if (_inputPro) _inputPro->set_text(std::string());
@@ -30,7 +19,7 @@ std::optional<std::string> UI_DialogueSubframeInput::TextInput() {
 
 void UI_DialogueSubframeInput::ValidateRichTextInput() {
     if (!_inputPro) return;
-    std::string shown = Trim(engine::RichText::StripTags(_inputPro->text()));
+    std::string shown(engine::Trim(engine::RichText::StripTags(_inputPro->text())));
     _inputPro->SetTextWithoutNotify(RemoveNonSupportedCharacters(std::move(shown)));
 }
 
@@ -40,7 +29,7 @@ std::string UI_DialogueSubframeInput::RemoveNonSupportedCharacters(std::string t
     if (text.size() >= zeroWidthSpace.size() &&
         text.compare(text.size() - zeroWidthSpace.size(), zeroWidthSpace.size(), zeroWidthSpace) == 0)
         text.resize(text.size() - zeroWidthSpace.size());
-    text = Trim(text);
+    text = std::string(engine::Trim(text));
     if (_inputPro) _inputPro->SetTextWithoutNotify(text);
     return text;
 }

@@ -7,10 +7,12 @@
 #include "app/Game.h"
 #include "app/TerminalPresenter.h"
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/InputField.h"
 #include "engine/RichText.h"
 #include "scenes/GlobalPopups.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -78,24 +80,77 @@ TEST_F(Presenter, AlertRaisedByTheGameAppearsOnceAndItsButtonAnswersIt) {
 TEST_F(Presenter, ShowsVisibleTextsAndNumbersButtonsAcrossScreens) {
     int pressed = 0;
     Panel("UI_Home", &pressed);
-    UI_Confirm::Instance()->Display([&] { pressed = 3; }, "Leave?");
+    auto* news = GameObject::Create("UI_News");
+    news->AddComponent<KorvUI>()->Show();
+    GameObject::Create("Read", news->transform())->AddComponent<Button>()->onClick += [&] { pressed = 3; };
     std::string shown = Frame();
-    EXPECT_EQ(shown,
-              "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n"
-              "== UI_Confirm ==\nLeave?\n  [3] Yes\n  [4] No\n");
+    EXPECT_EQ(shown, "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n== UI_News ==\n  [3] Read\n");
     EXPECT_EQ(Input("2"), "");
     EXPECT_EQ(pressed, 2);
     EXPECT_EQ(Input("9"), "(no button 9)\n");
-    EXPECT_EQ(Input(""), "(nothing to tap)\n") << "two buttons: a tap picks none";
-    EXPECT_EQ(Input("3"), "");
+    EXPECT_EQ(Input(""), "") << "the topmost screen has one button: a tap takes it";
     EXPECT_EQ(pressed, 3);
-    EXPECT_EQ(Frame(), "(UI_Confirm closed)\n");
+    Object::Destroy(news);
+    EXPECT_EQ(Frame(), "(UI_News closed)\n");
 
     // A screen whose view changes is printed again; a refused press says so.
     GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter two";
     GameObject::Find("Shop")->GetComponent<Button>()->interactable = false;
     EXPECT_EQ(Frame(), "== UI_Home ==\nChapter two\n  [1] Play\n  [2] Shop\n");
     EXPECT_EQ(Input("2"), "(button 2 is not available)\n");
+}
+
+// The popup that took the back key last covers what is drawn beneath it, as on a touch screen:
+// only it and what is drawn above it number their buttons and take input.
+TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
+    int pressed = 0;
+    KorvUI* home = Panel("UI_Home", &pressed);
+    auto* field = GameObject::Create("Field", home->transform())->AddComponent<InputField>();
+    std::string submitted;
+    field->onSubmit += [&](std::string s) { submitted = s; };
+    Frame();
+
+    int answered = 0;
+    UI_Confirm::Instance()->Display([&] { answered = 1; }, [&] { answered = 2; }, "Leave?");
+    // A stale entry of a hidden screen names no cover.
+    auto* gone = GameObject::Create("UI_Gone")->AddComponent<KorvUI>();
+    gone->Hide();
+    BackButton::Register(BackButton::BackButtonCallback::Bind(gone, &KorvUI::Hide));
+    EXPECT_EQ(Frame(), "(UI_Home covered)\n== UI_Confirm ==\nLeave?\n  [1] Yes\n  [2] No\n");
+
+    // A screen drawn above the popup stays reachable and numbers after it.
+    auto* toastCanvas = GameObject::Create("ToastCanvas");
+    toastCanvas->AddComponent<Canvas>()->sortingOrder = 1000;
+    auto* toast = GameObject::Create("UI_Toast", toastCanvas->transform());
+    toast->AddComponent<KorvUI>()->Show();
+    auto* dismiss = GameObject::Create("Dismiss", toast->transform())->AddComponent<Button>();
+    dismiss->onClick += [&] { pressed = 9; };
+    EXPECT_EQ(Frame(), "== UI_Toast ==\n  [3] Dismiss\n");
+    // One that opens beneath it shows its buttons unnumbered.
+    auto* later = GameObject::Create("UI_Later");
+    later->AddComponent<KorvUI>()->Show();
+    GameObject::Create("Later", later->transform())->AddComponent<Button>();
+    EXPECT_EQ(Frame(), "== UI_Later ==\n  [-] Later\n");
+    Object::Destroy(later);
+    EXPECT_EQ(Frame(), "(UI_Later closed)\n");
+
+    EXPECT_EQ(Input("4"), "(no button 4)\n") << "the covered screen's buttons have no number";
+    EXPECT_EQ(Input("Mira"), "(no input field is shown)\n") << "nor does its input field take text";
+    EXPECT_EQ(Input("3"), "");
+    EXPECT_EQ(pressed, 9);
+    Object::Destroy(toastCanvas);
+    EXPECT_EQ(Frame(), "(UI_Toast closed)\n");
+    EXPECT_EQ(Input("1"), "");
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(pressed, 9) << "nothing beneath was pressed";
+    EXPECT_EQ(submitted, "");
+
+    // Uncovered, the screen is printed again with its numbers, and takes input again.
+    EXPECT_EQ(Frame(),
+              "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n  (type a line to answer: )\n"
+              "(UI_Confirm closed)\n");
+    EXPECT_EQ(Input("Mira"), "");
+    EXPECT_EQ(submitted, "Mira");
 }
 
 TEST_F(Presenter, TextGoesToTheShownInputField) {
@@ -110,21 +165,28 @@ TEST_F(Presenter, TextGoesToTheShownInputField) {
     EXPECT_EQ(submitted, "Mira");
 }
 
-TEST(PlayPopups, BackKeyOnTheEmptyStackAsksToQuitAndIsAnsweredByNumber) {
+TEST(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
     testsupport::TempDir data;
-    // A first run: the consent popup is on screen below the question and holds 1 to 4.
-    std::istringstream in("b\n6\nb\n5\n");
+    // A first run: the consent popup holds 1 to 4 until the question covers it.
+    std::istringstream in("b\n4\n2\nb\n1\n");
     std::ostringstream out;
     int code =
         quendal::Play({data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1}, in, out);
     const std::string shown = out.str();
     engine::Engine::Reset();
     EXPECT_EQ(code, 0);
-    const std::string question = "== UI_Confirm ==\nQuit the game?\n  [5] Yes\n  [6] No\n";
+    const std::string consent = "  [4] Confirm\n";
+    const std::string question =
+        "(UI_GDPRConsentPopup covered)\n== UI_Confirm ==\nQuit the game?\n  [1] Yes\n  [2] No\n";
     const size_t first = shown.find(question);
     ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_NE(shown.find("(no button 4)", first), std::string::npos) << "4 is not the consent beneath\n"
+                                                                      << shown;
     const size_t closed = shown.find("(UI_Confirm closed)", first);
-    ASSERT_NE(closed, std::string::npos) << "6 answers no: the question closes" << shown;
+    ASSERT_NE(closed, std::string::npos) << "2 answers no: the question closes" << shown;
+    EXPECT_LT(shown.find(consent, first), closed) << "the consent popup is printed again, reachable\n" << shown;
     EXPECT_NE(shown.find(question, closed), std::string::npos) << "asked again" << shown;
-    EXPECT_TRUE(engine::Application::QuitRequested()) << "5 answers yes: the game quits";
+    EXPECT_EQ(shown.find("(UI_GDPRConsentPopup closed)"), std::string::npos) << "consent never confirmed\n"
+                                                                             << shown;
+    EXPECT_TRUE(engine::Application::QuitRequested()) << "1 answers yes: the game quits";
 }

@@ -6,6 +6,7 @@
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
 #include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
 
 using quendal::TerminalPresenter;
 
@@ -53,6 +54,21 @@ TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     EXPECT_NE(shown.find("(4 s left)"), std::string::npos) << shown;
     Input("2");
     EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"9"});
+}
+
+TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
+    engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
+    story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}}), &second, 2));
+    EXPECT_NE(Frame().find("  [1] Hide\n  [2] Run\n"), std::string::npos);
+    bool no = false;
+    UI_Confirm::Instance()->Display(nullptr, [&] { no = true; }, "Leave the story?");
+    std::string shown = Frame();
+    EXPECT_EQ(shown, "(story covered)\n== UI_Confirm ==\nLeave the story?\n  [1] Yes\n  [2] No\n");
+    EXPECT_EQ(Input(""), "(nothing to tap)\n") << "no tap reaches the box beneath";
+    Input("2");
+    EXPECT_TRUE(no);
+    EXPECT_TRUE(story->_stepRequests.empty()) << "2 was the popup's, not the second choice";
+    EXPECT_NE(Frame().find("  [1] Hide\n  [2] Run\n"), std::string::npos) << "the choices come back";
 }
 
 TEST_F(StoryPresenter, InputPromptTakesATypedLine) {

@@ -69,7 +69,11 @@ TEST_F(Delegates, DestroyedOrExpiredTargetsAreSkipped) {
     Event<int> e;
     e += Event<int>::Handler::Bind(l, &Listener::OnValue);
     e += Event<int>::Handler::Bind(plain, &Plain::OnValue);
+    const auto bound = Event<int>::Handler::Bind(l, &Listener::OnValue);
+    EXPECT_EQ(bound.BoundObject(), l);
+    EXPECT_EQ(Event<int>::Handler::Bind(plain, &Plain::OnValue).BoundObject(), nullptr);
     Object::Destroy(l->gameObject());
+    EXPECT_EQ(bound.BoundObject(), nullptr) << "a destroyed target is no longer named";
     std::weak_ptr<Plain> weak = plain;
     e.Invoke(1);
     EXPECT_EQ(plain->hits, 1);

@@ -14,26 +14,6 @@ using namespace engine;
 
 class UiWidgets : public testsupport::EngineTest {};
 
-TEST(RichText, LengthsCountUtf16UnitsOfTheTextAsWritten) {
-    struct Case {
-        const char* text;
-        size_t units;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"\xC3\xA9t\xC3\xA9", 3},
-        {"\xE2\x82\xAC", 1},
-        {"\xF0\x9F\x98\x80", 2},
-        {"<b>a</b>", 8},
-        {"\xFF"
-         "a",
-         2},
-        {"\xE2\x82", 2},  // stray and cut sequences count per byte
-    };
-    for (const auto& c : cases) EXPECT_EQ(RichText::Utf16Length(c.text), c.units) << c.text;
-}
-
 TEST(RichText, TagsStrippedAndTransparentFillerLeftOut) {
     struct Case {
         const char* text;
