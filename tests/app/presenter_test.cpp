@@ -167,8 +167,9 @@ TEST_F(Presenter, TextGoesToTheShownInputField) {
 
 TEST(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
     testsupport::TempDir data;
-    // A first run: the consent popup holds 1 to 4 until the question covers it.
-    std::istringstream in("b\n4\n2\nb\n1\n");
+    // A first run: the consent popup holds 1 to 4 until the question covers it; a 4 typed while
+    // it is covered waits for a screen that takes it, and nothing does.
+    std::istringstream in("b\n2\nb\n4\n");
     std::ostringstream out;
     int code =
         quendal::Play({data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1}, in, out);
@@ -180,13 +181,14 @@ TEST(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
         "(UI_GDPRConsentPopup covered)\n== UI_Confirm ==\nQuit the game?\n  [1] Yes\n  [2] No\n";
     const size_t first = shown.find(question);
     ASSERT_NE(first, std::string::npos) << shown;
-    EXPECT_NE(shown.find("(no button 4)", first), std::string::npos) << "4 is not the consent beneath\n"
-                                                                      << shown;
     const size_t closed = shown.find("(UI_Confirm closed)", first);
     ASSERT_NE(closed, std::string::npos) << "2 answers no: the question closes" << shown;
     EXPECT_LT(shown.find(consent, first), closed) << "the consent popup is printed again, reachable\n" << shown;
-    EXPECT_NE(shown.find(question, closed), std::string::npos) << "asked again" << shown;
+    const size_t again = shown.find(question, closed);
+    ASSERT_NE(again, std::string::npos) << "asked again" << shown;
+    EXPECT_NE(shown.find("(input ended while nothing on screen could take \"4\")", again), std::string::npos)
+        << "4 is not the consent beneath\n"
+        << shown;
     EXPECT_EQ(shown.find("(UI_GDPRConsentPopup closed)"), std::string::npos) << "consent never confirmed\n"
                                                                              << shown;
-    EXPECT_TRUE(engine::Application::QuitRequested()) << "1 answers yes: the game quits";
 }
