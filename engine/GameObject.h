@@ -128,17 +128,4 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
-}
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
-}
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return _gameObject ? _gameObject->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
-}
-
 }  // namespace engine
