@@ -87,15 +87,15 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         bool settled = !busy;
         busy = TerminalPresenter::Busy();
         settled = settled && !busy;
-        if (auto next = reader.Peek()) {
-            bool quit = TerminalPresenter::Parse(*next).action == TerminalPresenter::Action::Quit;
+        if (auto line = reader.Peek()) {
+            bool quit = TerminalPresenter::Parse(*line).action == TerminalPresenter::Action::Quit;
             if (quit || (settled && TerminalPresenter::AcceptsInput())) {
                 reader.Poll();
                 waitingSince = Clock::now();
-                if (!presenter.Handle(*next)) break;
+                if (!presenter.Handle(*line)) break;
                 busy = true;  // what the line set going shows from the next frame on
             } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {
-                out << "(input ended while nothing on screen could take \"" << *next << "\")\n";
+                out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
                 break;
             }
         } else if (reader.Ended()) {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogInCase{"SuccessLinkingLinksTheCurrentSave", Sdk::Outcome::Success, true, true, "fblink", false},
         LogInCase{"CancelChangesNothing", Sdk::Outcome::Cancel, true, true, nullptr, false},
         LogInCase{"ErrorChangesNothing", Sdk::Outcome::Error, true, true, nullptr, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AccountLinking, ALogInRaisedTwiceSendsOneLinkRequest) {
     // The linker raises its log-in event a second time once the profile of an unknown id has

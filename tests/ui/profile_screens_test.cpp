@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteCase{"FacebookLocalCancelled", "F", 1, "PROFILE_DELETE_LOCAL_EXPLI", false, false},
                     DeleteCase{"ServerCancelled", "F", 2, "PROFILE_DELETE_SERVER_EXPLI", false, false},
                     DeleteCase{"ChoiceCancelled", "A", 3, nullptr, false, false}),
-    [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DeleteCase>& c) { return std::string(c.param.name); });
 
 // Server deletion goes through the game server and removes the save once it confirms.
 class ProfileServerDelete : public ProfileScreens {

@@ -335,7 +335,7 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
     res.set_content(engine::DumpJson(reply), "application/json");
 }
 
-void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {
+void GameServer::HandleProfile(const httplib::Request& /*req*/, httplib::Response& res) {
     Misbehaviour what = MisbehaviourFor("profile");
     if (!Hold(what)) {
         res.status = 503;
