@@ -54,20 +54,23 @@ TEST(LayerCheck, ReportsUpwardIncludesOfAFixtureTree) {
     root.Write("platform/store/Store.h", "#include \"engine/Log.h\"\n");
     root.Write("framework/Config.h", "#include \"platform/store/Store.h\"\n#include \"engine/Log.h\"\n");
     root.Write("tests/engine/log_test.cpp", "#include \"EngineTest.h\"\n#include \"framework/Config.h\"\n");
-    EXPECT_TRUE(CheckTree(root.Path()).empty()) << ::testing::PrintToString(Described(CheckTree(root.Path())));
+    EXPECT_TRUE(CheckTree(root.Path()).empty())
+        << ::testing::PrintToString(Described(CheckTree(root.Path())));
 
     root.Write("engine/Upward.h", "#pragma once\n\n  #  include \"framework/Config.h\"\n");
     root.Write("engine/Relative.cpp", "#include \"../framework/Config.h\"\n");
-    root.Write("tools/gameserver/Store.cpp", "#include \"engine/Log.h\"\n#include \"platform/store/Store.h\"\n");
+    root.Write("tools/gameserver/Store.cpp",
+               "#include \"engine/Log.h\"\n#include \"platform/store/Store.h\"\n");
     root.Write("scenes/Home.cpp", "#include \"tools/other/Thing.h\"\n");
-    EXPECT_EQ(Described(CheckTree(root.Path())),
-              (std::vector<std::string>{
-                  "engine/Relative.cpp:1: #include \"../framework/Config.h\": engine may not include game",
-                  "engine/Upward.h:3: #include \"framework/Config.h\": engine may not include game",
-                  "scenes/Home.cpp:1: #include \"tools/other/Thing.h\": names a folder that is in no layer",
-                  "tools/gameserver/Store.cpp:2: #include \"platform/store/Store.h\": gameserver may not include "
-                  "platform",
-              }));
+    EXPECT_EQ(
+        Described(CheckTree(root.Path())),
+        (std::vector<std::string>{
+            "engine/Relative.cpp:1: #include \"../framework/Config.h\": engine may not include game",
+            "engine/Upward.h:3: #include \"framework/Config.h\": engine may not include game",
+            "scenes/Home.cpp:1: #include \"tools/other/Thing.h\": names a folder that is in no layer",
+            "tools/gameserver/Store.cpp:2: #include \"platform/store/Store.h\": gameserver may not include "
+            "platform",
+        }));
 }
 
 }  // namespace

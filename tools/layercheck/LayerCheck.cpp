@@ -71,7 +71,8 @@ std::string LayerOf(std::string_view path) {
 bool MayInclude(std::string_view from, std::string_view to) {
     if (from == to) return true;
     for (const auto& layer : Layers())
-        if (layer.name == from) return std::find(layer.uses.begin(), layer.uses.end(), to) != layer.uses.end();
+        if (layer.name == from)
+            return std::find(layer.uses.begin(), layer.uses.end(), to) != layer.uses.end();
     return false;
 }
 

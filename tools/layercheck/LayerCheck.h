@@ -10,7 +10,7 @@
 namespace layercheck {
 
 struct Violation {
-    std::string file;     // relative to the root
+    std::string file;  // relative to the root
     int line = 0;
     std::string include;  // as written
     std::string message;
