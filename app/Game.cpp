@@ -26,7 +26,9 @@ namespace quendal {
 namespace {
 // Ctrl-C or a terminate request ends the run through the quit path, so settings are saved.
 std::atomic<bool> g_interrupted{false};
-void OnInterrupt(int) { g_interrupted = true; }
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
 
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';

@@ -390,7 +390,8 @@ void Joueur::OnVideoDuJourResult(bool result) {
 }
 
 void Joueur::OnVideoDuJourReply(const engine::Json&) {
-    ShowAlert(Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
+    ShowAlert(
+        Replace(i18n::Translate("VOUS_AVEZ_GAGNE_X_ENERGIE"), "{X}", std::to_string(VideoDuJourReward)));
 }
 
 void Joueur::OnVideoDuJourError() {

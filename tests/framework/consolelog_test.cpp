@@ -52,8 +52,8 @@ TEST_F(ConsoleLogTest, ServiceMadeOnDemandHasEveryGateOpenAndIsRemadeAfterAScene
 }
 
 TEST_F(ConsoleLogTest, FirstGateTestCreatesTheSettingsHolderWhichRequestsItsConfigurationOnce) {
-    gameserver::GameServer server({.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
-                                   .cryptoKey = settings->cryptoKey});
+    gameserver::GameServer server(
+        {.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
     ASSERT_TRUE(server.Start()) << server.Error();
     settings->host = server.BaseUrl();
     EXPECT_TRUE(ConsoleLog::EnableVerboseLogs());

@@ -3,6 +3,7 @@
 // second chapter.
 #include <gtest/gtest.h>
 
+#include "LocalGameServer.h"
 #include "StoryServerFixture.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -13,7 +14,6 @@
 #include "story/Progression.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_NewChapter.h"
-#include "LocalGameServer.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
