@@ -26,7 +26,9 @@ namespace quendal {
 namespace {
 // Ctrl-C or a terminate request ends the run through the quit path, so settings are saved.
 std::atomic<bool> g_interrupted{false};
-void OnInterrupt(int) { g_interrupted = true; }
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
 
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';
@@ -87,16 +89,16 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         bool settled = !busy;
         busy = TerminalPresenter::Busy();
         settled = settled && !busy;
-        if (auto next = reader.Peek()) {
-            TerminalPresenter::Command command = TerminalPresenter::Parse(*next);
+        if (auto line = reader.Peek()) {
+            TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
             bool quit = command.action == TerminalPresenter::Action::Quit;
             if (quit || (settled && TerminalPresenter::AcceptsInput(command))) {
                 reader.Poll();
                 waitingSince = Clock::now();
-                if (!presenter.Handle(*next)) break;
+                if (!presenter.Handle(*line)) break;
                 busy = true;  // what the line set going shows from the next frame on
             } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {
-                out << "(input ended while nothing on screen could take \"" << *next << "\")\n";
+                out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
                 break;
             }
         } else if (reader.Ended()) {

@@ -285,7 +285,8 @@ bool TerminalPresenter::Takes(const Command* command) {
     if (UI_UnlockedImage* card = UI_UnlockedImage::Instance();
         card && card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN && card->_closeBtnTweener) {
         auto* group = card->_closeBtnTweener->GetComponent<engine::CanvasGroup>();
-        if (!card->_closeBtnTweener->gameObject()->activeInHierarchy() || (group && group->alpha <= 0)) return false;
+        if (!card->_closeBtnTweener->gameObject()->activeInHierarchy() || (group && group->alpha <= 0))
+            return false;
     }
     // A story step in flight, or a screen not yet up, leaves taps on the dialogue box to the
     // row before: a line typed ahead waits for the next screen, and so do the screens drawn

@@ -89,7 +89,7 @@ public:
 
 private:
     struct Canned : Call {
-        explicit Canned(std::string body) : body(std::move(body)) {}
+        explicit Canned(std::string text) : body(std::move(text)) {}
         std::optional<Reply> Poll(double) override {
             Reply reply;
             reply.body = body;

@@ -3,16 +3,16 @@
 #include <charconv>
 #include <string>
 
+#include "economy/UI_Shop.h"
 #include "engine/Log.h"
 #include "engine/Messenger.h"
 #include "engine/Routine.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
-#include "framework/i18n.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
-#include "economy/UI_Shop.h"
+#include "framework/i18n.h"
 #include "server/GetWWWCrypt.h"
 #include "services/tracking/TrackingService.h"
 
@@ -44,7 +44,7 @@ double InvariantAmount(double price, bool& ok) {
 }  // namespace
 
 const std::vector<std::string>& Banque::FixedProductKeys() {
-    static const std::vector<std::string> keys{"inapp1", "inapp2",    "inapp3", "inapp4",      "inapp5",
+    static const std::vector<std::string> keys{"inapp1", "inapp2", "inapp3",    "inapp4",  "inapp5",
                                                "inapp6", "inapp7", "earlybird", "secret2", "stories_pack"};
     return keys;
 }
@@ -60,7 +60,8 @@ void Banque::Awake() {
     palierNumberEarlyBird = 0;
     _notificationsHandler = std::make_shared<::NotificationsHandler>();
     auto settings = ConfigSettings::Settings();
-    if (settings && settings->iapPromo) _notificationsHandler->AddNotification(std::make_shared<Notification>("iapPromo"));
+    if (settings && settings->iapPromo)
+        _notificationsHandler->AddNotification(std::make_shared<Notification>("iapPromo"));
 }
 
 void Banque::Start() {
@@ -78,7 +79,9 @@ void Banque::OnDestroy() {
     KorvMono::OnDestroy();
 }
 
-bool Banque::IsInitialised() { return Instance && Instance->Initialised; }
+bool Banque::IsInitialised() {
+    return Instance && Instance->Initialised;
+}
 
 void Banque::InitIAP() {
     std::vector<std::string> ids;
@@ -147,8 +150,13 @@ void Banque::FetchExtraIAPs() {
     extraIAPs = {};
     engine::Ref<Banque> self(this);
     Store::FetchAdditionalProducts(
-        std::move(ids), [self] { if (self) self->OnFetchSuccess(); },
-        [self](Store::InitializationFailureReason reason) { if (self) self->OnFetchFailed(reason); });
+        std::move(ids),
+        [self] {
+            if (self) self->OnFetchSuccess();
+        },
+        [self](Store::InitializationFailureReason reason) {
+            if (self) self->OnFetchFailed(reason);
+        });
 }
 
 void Banque::OnFetchSuccess() {
@@ -242,7 +250,9 @@ void Banque::Purchase(const std::string& purchasableId, int32_t story) {
     }
     const Store::Product* product = Store::Find(purchasableId);
     if (!product || !product->availableToPurchase) {
-        Log(*this, "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+        Log(*this,
+            "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
+            "purchase");
         return;
     }
     Log(*this, "Purchasing product asychronously: '" + product->id + "'");
@@ -259,8 +269,8 @@ void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
     bool ok = false;
     double amount = InvariantAmount(product.localizedPrice, ok);
     if (!ok) LogError(*this, "Unable to parse amount");
-    TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode, product.transactionID,
-                                               product.localizedDescription);
+    TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
+                                               product.transactionID, product.localizedDescription);
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 1);
     engine::Messenger::Broadcast<std::string, int32_t>(PURCHASE_COMPLETE, product.id, story);
 }
@@ -268,14 +278,17 @@ void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
 void Banque::OnPurchaseFailed(const Store::Product& product, Store::PurchaseFailureReason reason) {
     if (reason != Store::PurchaseFailureReason::UserCancelled) {
         if (UI_Shop* shop = UI_Shop::Instance.get())
-            shop->OpenReponse(i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR) + "\n" + Store::Name(reason),
-                              i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR_RESP));
+            shop->OpenReponse(
+                i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR) + "\n" + Store::Name(reason),
+                i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR_RESP));
     }
     Log(*this, "OnPurchaseFailed: FAIL. Product: '" + product.storeSpecificId +
                    "', PurchaseFailureReason: " + Store::Name(reason));
 }
 
-void Banque::PlayNotifications() { _notificationsHandler->ClearNotifications(); }
+void Banque::PlayNotifications() {
+    _notificationsHandler->ClearNotifications();
+}
 
 void Banque::RestoreStatic() {
     if (Instance) Instance->Restore();

@@ -38,11 +38,14 @@ public:
     bool PaliersInitialized = false;
     // Energy amounts of tiers 0 to 7; all 0 until a tier reply.
     std::array<int32_t, 8> PaliersNumbers{};
-    std::shared_ptr<::NotificationsHandler> _notificationsHandler = std::make_shared<::NotificationsHandler>();
+    std::shared_ptr<::NotificationsHandler> _notificationsHandler =
+        std::make_shared<::NotificationsHandler>();
 
     static bool IsInitialised();
     int32_t PalierNumberEarlyBird() const { return palierNumberEarlyBird; }
-    const std::shared_ptr<::NotificationsHandler>& NotificationsHandler() const { return _notificationsHandler; }
+    const std::shared_ptr<::NotificationsHandler>& NotificationsHandler() const {
+        return _notificationsHandler;
+    }
 
     static void PurchaseStatic(const std::string& purchasableId, int32_t storyToBuy);
     void Purchase(const std::string& purchasableId, int32_t sideStoryToBuy);
@@ -68,7 +71,8 @@ private:
     void OnInitialized();
     void OnInitializeFailed(platform::Store::InitializationFailureReason reason);
     void ProcessPurchase(const platform::Store::Product& product);
-    void OnPurchaseFailed(const platform::Store::Product& product, platform::Store::PurchaseFailureReason reason);
+    void OnPurchaseFailed(const platform::Store::Product& product,
+                          platform::Store::PurchaseFailureReason reason);
     void RestartFetching();
     void FetchExtraIAPs();
     void OnFetchSuccess();

@@ -43,7 +43,9 @@ void Application::SetFocused(bool focused) {
     Broadcast([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
 }
 
-void Application::NotifyLowMemory() { lowMemory.Invoke(); }
+void Application::NotifyLowMemory() {
+    lowMemory.Invoke();
+}
 
 void Application::Reset() {
     _quitRequested = false;

@@ -12,14 +12,14 @@ enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
 
 class Application {
 public:
-    static int targetFrameRate;           // -1: platform default
+    static int targetFrameRate;  // -1: platform default
     static bool isPlaying;
     static RuntimePlatform platform;
-    static std::string version;           // application version
-    static std::string identifier;        // application identifier
+    static std::string version;     // application version
+    static std::string identifier;  // application identifier
     static bool isEditor;
 
-    static Event<> quitting;              // after every OnApplicationQuit
+    static Event<> quitting;  // after every OnApplicationQuit
     static Event<> lowMemory;
 
     static void Quit();

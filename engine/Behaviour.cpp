@@ -22,16 +22,24 @@ void Behaviour::set_enabled(bool value) {
     }
 }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) { return Scheduler::Start(this, std::move(routine)); }
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    return Scheduler::Start(this, std::move(routine));
+}
 
 Coroutine Behaviour::StartCoroutine(std::string name, Routine routine) {
     return Scheduler::Start(this, std::move(routine), std::move(name));
 }
 
-void Behaviour::StopCoroutine(std::string_view name) { Scheduler::StopByName(this, name); }
+void Behaviour::StopCoroutine(std::string_view name) {
+    Scheduler::StopByName(this, name);
+}
 
-void Behaviour::StopCoroutine(const Coroutine& running) { Scheduler::Stop(running); }
+void Behaviour::StopCoroutine(const Coroutine& running) {
+    Scheduler::Stop(running);
+}
 
-void Behaviour::StopAllCoroutines() { Scheduler::StopAll(this); }
+void Behaviour::StopAllCoroutines() {
+    Scheduler::StopAll(this);
+}
 
 }  // namespace engine

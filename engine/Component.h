@@ -1,5 +1,6 @@
 #pragma once
 // A component lives on one game object and dies with it.
+#include <memory>
 #include <vector>
 
 #include "engine/Object.h"
@@ -14,17 +15,39 @@ public:
     GameObject* gameObject() const { return _gameObject; }
     Transform* transform() const;
 
+    // Defined here, over non-template lookups, so every unit that calls them sees the
+    // definition: GameObject.h cannot be included here (it needs Component complete).
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        if (const auto* all = SiblingComponents())
+            for (auto& c : *all)
+                if (c->IsAlive())
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        for (Component* c : ComponentsInChildren(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : ComponentsInChildren(includeInactive))
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
 
 protected:
     Component() = default;
 
 private:
+    // The owner's component list (destroyed entries included), or null without an owner.
+    const std::vector<std::unique_ptr<Component>>* SiblingComponents() const;
+    // The live components of the owner and its subtree, depth-first, as GameObject walks them.
+    std::vector<Component*> ComponentsInChildren(bool includeInactive) const;
+
     friend class GameObject;
     GameObject* _gameObject = nullptr;
 };

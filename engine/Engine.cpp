@@ -47,7 +47,9 @@ void Engine::UseClock(std::unique_ptr<Clock> clock) {
     Time::Reset(CurrentClock()->Now());
 }
 
-ManualClock* Engine::manualClock() { return dynamic_cast<ManualClock*>(CurrentClock().get()); }
+ManualClock* Engine::manualClock() {
+    return dynamic_cast<ManualClock*>(CurrentClock().get());
+}
 
 void Engine::RunStarts() {
     // Behaviours woken by a Start run their own Start in the same pass.

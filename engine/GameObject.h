@@ -111,7 +111,7 @@ private:
     void Wake(Behaviour* b);
     void ActivationChanged(bool nowActive);
     static void ForEachLoaded(const std::function<void(GameObject*)>& fn);
-    void DestroyNow();      // hooks, cut refs (children first), recursively
+    void DestroyNow();  // hooks, cut refs (children first), recursively
     void DestroyComponentNow(Component* c);
 
     template <class T>
@@ -119,7 +119,8 @@ private:
         if (!go->IsAlive()) return;
         if (!includeInactive && !go->activeInHierarchy()) return;
         for (auto* c : go->GetComponents<T>()) out.push_back(c);
-        for (Transform* child : go->_transform->children()) CollectInChildren<T>(child->gameObject(), includeInactive, out);
+        for (Transform* child : go->_transform->children())
+            CollectInChildren<T>(child->gameObject(), includeInactive, out);
     }
 
     Transform* _transform = nullptr;
@@ -127,18 +128,5 @@ private:
     bool _activeSelf = true;
     std::vector<std::unique_ptr<Component>> _components;
 };
-
-template <class T>
-T* Component::GetComponent() const {
-    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
-}
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
-}
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return _gameObject ? _gameObject->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
-}
 
 }  // namespace engine

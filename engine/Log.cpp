@@ -14,9 +14,15 @@ Debug::Sink& CurrentSink() {
 }
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Debug::Write(LogLevel level, std::string_view text) {
     Sink sink;
@@ -46,14 +52,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Debug::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Debug::SetSink(std::move(_previous));
+}
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
     std::lock_guard lock(_mutex);
     return _lines;
 }
 
-bool LogCapture::Contains(std::string_view part) const { return Count(part) > 0; }
+bool LogCapture::Contains(std::string_view part) const {
+    return Count(part) > 0;
+}
 
 size_t LogCapture::Count(std::string_view part) const {
     std::lock_guard lock(_mutex);

@@ -15,7 +15,9 @@ size_t Messenger::ListenerCount(const std::string& name) {
     return it == table.end() ? 0 : it->second.count(it->second.event.get());
 }
 
-void Messenger::Reset() { Table().clear(); }
+void Messenger::Reset() {
+    Table().clear();
+}
 
 void Messenger::LogMismatch(const std::string& name) {
     Debug::LogError("Messenger: \"" + name + "\" used with arguments other than its listeners'");

@@ -16,7 +16,9 @@ Object::Object() : _instanceId(g_nextId++), _lifeline(std::make_shared<detail::L
     _lifeline->target = this;
 }
 
-Object::~Object() { _lifeline->target = nullptr; }
+Object::~Object() {
+    _lifeline->target = nullptr;
+}
 
 void Object::Destroy(Object* obj) {
     if (!obj || !obj->IsAlive()) return;

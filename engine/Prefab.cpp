@@ -13,9 +13,13 @@ std::map<std::string, Prefab::Builder, std::less<>>& Registry() {
 }
 }  // namespace
 
-void Prefab::Register(std::string path, Builder builder) { Registry()[std::move(path)] = std::move(builder); }
+void Prefab::Register(std::string path, Builder builder) {
+    Registry()[std::move(path)] = std::move(builder);
+}
 
-bool Prefab::Exists(std::string_view path) { return Registry().count(path) > 0; }
+bool Prefab::Exists(std::string_view path) {
+    return Registry().count(path) > 0;
+}
 
 GameObject* Prefab::Instantiate(std::string_view path, Transform* parent) {
     auto it = Registry().find(path);
@@ -24,6 +28,8 @@ GameObject* Prefab::Instantiate(std::string_view path, Transform* parent) {
     return builder(parent);
 }
 
-void Prefab::Clear() { Registry().clear(); }
+void Prefab::Clear() {
+    Registry().clear();
+}
 
 }  // namespace engine

@@ -83,7 +83,9 @@ detail::WaitState MakeWait(WaitKind kind) {
 
 using Awaiter = Routine::promise_type::WaitAwaiter;
 
-Awaiter Routine::promise_type::await_transform(NextFrame) { return {this, MakeWait(WaitKind::NextFrame)}; }
+Awaiter Routine::promise_type::await_transform(NextFrame) {
+    return {this, MakeWait(WaitKind::NextFrame)};
+}
 
 Awaiter Routine::promise_type::await_transform(WaitForFrames w) {
     auto s = MakeWait(WaitKind::Frames);
@@ -157,7 +159,9 @@ bool Coroutine::IsRunning() const {
 
 // ---- Scheduler ----
 
-bool Scheduler::InEndOfFramePhase() { return g_inEndOfFrame; }
+bool Scheduler::InEndOfFramePhase() {
+    return g_inEndOfFrame;
+}
 
 Coroutine Scheduler::Start(Behaviour* host, Routine routine, std::string name) {
     if (!routine.valid()) return {};

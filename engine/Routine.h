@@ -53,7 +53,7 @@ enum class WaitKind { None, NextFrame, Frames, Seconds, Realtime, EndOfFrame, Un
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    int64_t frame = 0;      // frame in which the wait began
+    int64_t frame = 0;  // frame in which the wait began
     int64_t untilFrame = 0;
     double untilTime = 0;
     std::function<bool()> condition;

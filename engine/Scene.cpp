@@ -83,16 +83,21 @@ void SceneManager::RegisterScene(std::string name, Builder builder) {
     State().builders[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::HasScene(std::string_view name) { return State().builders.count(name) > 0; }
+bool SceneManager::HasScene(std::string_view name) {
+    return State().builders.count(name) > 0;
+}
 
-void SceneManager::LoadScene(std::string_view name) { LoadSceneAsync(name); }
+void SceneManager::LoadScene(std::string_view name) {
+    LoadSceneAsync(name);
+}
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto& s = State();
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName = std::string(name);
     if (!HasScene(name)) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it has not been registered");
         op->_done = true;
         return op;
     }
@@ -161,7 +166,9 @@ Scene* SceneManager::KeptScene() {
     return State().kept.get();
 }
 
-bool SceneManager::IsBuilding() { return State().building; }
+bool SceneManager::IsBuilding() {
+    return State().building;
+}
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     EnsureScenes();

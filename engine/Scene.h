@@ -31,8 +31,8 @@ private:
     friend class Transform;
     void Adopt(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> Release(GameObject* go);
-    void Unload();      // destroys every object
-    void Collect();     // frees destroyed objects
+    void Unload();   // destroys every object
+    void Collect();  // frees destroyed objects
 
     std::string _name;
     bool _loaded = true;

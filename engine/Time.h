@@ -32,10 +32,10 @@ private:
 
 class Time {
 public:
-    static float deltaTime;           // scaled seconds since the previous frame
-    static float unscaledDeltaTime;   // real seconds since the previous frame
-    static float time;                // scaled seconds since start
-    static float unscaledTime;        // real seconds since start
+    static float deltaTime;          // scaled seconds since the previous frame
+    static float unscaledDeltaTime;  // real seconds since the previous frame
+    static float time;               // scaled seconds since start
+    static float unscaledTime;       // real seconds since start
     static double timeAsDouble;
     static double unscaledTimeAsDouble;
     static float timeScale;

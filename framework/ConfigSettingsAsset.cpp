@@ -77,7 +77,8 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
 
 void ConfigSettingsAsset::Init(std::function<void()> callback) {
     if (ConsoleLog::EnableVerboseLogs())
-        engine::Debug::Log(ConsoleLog::LogFormat("ConfigSettingsAsset", "Loading Config from server", URL_CONFIG));
+        engine::Debug::Log(
+            ConsoleLog::LogFormat("ConfigSettingsAsset", "Loading Config from server", URL_CONFIG));
     // The asset lives as long as the settings holder, which is kept for the whole run; the
     // client and its requests end with their scene.
     GetWWWCrypt::GetInstance()->POST(
@@ -193,10 +194,12 @@ void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
         bool secure = false;
         if (!IsBaseAddress(*v, secure)) {
             if (ConsoleLog::EnableWarningLogs())
-                engine::Debug::LogWarning(ConsoleLog::LogFormat(kClass, "Server host is no base address, ignored", *v));
+                engine::Debug::LogWarning(
+                    ConsoleLog::LogFormat(kClass, "Server host is no base address, ignored", *v));
         } else if (!secure && StartsWithNoCase(host, "https://")) {
             if (ConsoleLog::EnableWarningLogs())
-                engine::Debug::LogWarning(ConsoleLog::LogFormat(kClass, "Server host is not secure, ignored", *v));
+                engine::Debug::LogWarning(
+                    ConsoleLog::LogFormat(kClass, "Server host is not secure, ignored", *v));
         } else {
             host = *v;
         }
@@ -228,7 +231,8 @@ void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
         size_t from = 0;
         for (;;) {
             size_t comma = v->find(',', from);
-            languages.push_back(v->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            languages.push_back(
+                v->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
             if (comma == std::string::npos) break;
             from = comma + 1;
         }

@@ -18,44 +18,44 @@
 class UISpriteLinkerAsset;
 
 // Every text field with its default, in the order the settings object holds them.
-#define QUENDAL_CONFIG_URL_FIELDS(X)                                                     \
-    X(URL_CONFIG, "gateway.php?action=config")                                           \
-    X(URL_AB_SHOP, "gateway.php?action=ab_get&ab_key=bank")                              \
-    X(URL_SHOP,                                                                          \
+#define QUENDAL_CONFIG_URL_FIELDS(X)                                                              \
+    X(URL_CONFIG, "gateway.php?action=config")                                                    \
+    X(URL_AB_SHOP, "gateway.php?action=ab_get&ab_key=bank")                                       \
+    X(URL_SHOP,                                                                                   \
       "Banque/web.php?user_id={USER_ID}&apps={APPS}&packageName={PACKAGE_NAME}&product={PRODUCT}" \
-      "&histoire={HISTOIRE}&chapitre={CHAPITRE}&scene={SCENE}&phrase={PHRASE}")          \
-    X(URL_SCORE, "gateway.php?action=score")                                             \
-    X(URL_PLAYERID_GET, "gateway.php?action=getid")                                      \
-    X(URL_TOKEN_SAVE, "gateway.php?action=token_save")                                   \
-    X(URL_TOKEN_GET, "gateway.php?action=token_get")                                     \
-    X(URL_TOKEN_GETALL, "gateway.php?action=token_getall")                               \
-    X(URL_PROGRESS, "gateway.php?action=progress")                                       \
-    X(URL_STORY_PROGRESS, "gateway.php?action=histoire_progress")                        \
-    X(URL_IMAGE_UNLOCK, "gateway.php?action=imagegain_unlock")                           \
-    X(URL_IMAGE_UNLOCK_GET, "gateway.php?action=imagegain_get")                          \
-    X(URL_CHAPTER_SET, "gateway.php?action=chapter_set")                                 \
-    X(URL_CHAPTER_COMPLETED, "gateway.php?action=chapter_end")                           \
-    X(URL_CHAPTER_REBOOT, "gateway.php?action=chapter_reboot")                           \
-    X(URL_SPEND_ENERGY, "gateway.php?action=histoire_spendenergie")                      \
-    X(URL_FAQ, "gateway.php?action=getfaq")                                              \
-    X(URL_VIDEO_EVERY_X_HOURS, "gateway.php?action=videoEveryXHours")                    \
-    X(URL_VIDEO_EVERY_X_HOURS_GET, "gateway.php?action=videoEveryXHoursGet")             \
-    X(URL_FREE_BUY, "gateway.php?action=free_buy")                                       \
-    X(URL_ACTU, "gateway.php?action=actu")                                               \
-    X(URL_SECRETSCENE_AB_GET, "gateway.php?action=ab_get")                               \
-    X(URL_MINIGAME_CAN_PLAY, "gateway.php?action=checkMiniGame")                         \
-    X(URL_MINIGAME_SAVE, "gateway.php?action=saveMiniGame")                              \
-    X(URL_TIMESTAMP, "gateway.php?action=ts_nrj")                                        \
-    X(URL_SPONSOR_ADD, "gateway.php?action=addparrain")                                  \
-    X(URL_GET_AFFILIATED_COUNT, "gateway.php?action=getnbfilleul")                       \
-    X(URL_CONNECT, "gateway.php?action=connect")                                         \
-    X(URL_FACEBOOK_LINK, "gateway.php?action=fblink")                                    \
-    X(URL_APPLE_LINK, "gateway.php?action=applelink")                                    \
-    X(URL_UNLINK, "gateway.php?action=unlink")                                           \
-    X(URL_VIDEO_OF_THE_DAY, "gateway.php?action=videodujour")                            \
-    X(URL_NOTIFICATION_RESET, "gateway.php?action=pastille_clear")                       \
-    X(URL_VIRAL_PROMOTE_APPS, "gateway.php?action=viralpopup")                           \
-    X(URL_ERROR_LOG, "gateway.php?action=error_log")                                     \
+      "&histoire={HISTOIRE}&chapitre={CHAPITRE}&scene={SCENE}&phrase={PHRASE}")                   \
+    X(URL_SCORE, "gateway.php?action=score")                                                      \
+    X(URL_PLAYERID_GET, "gateway.php?action=getid")                                               \
+    X(URL_TOKEN_SAVE, "gateway.php?action=token_save")                                            \
+    X(URL_TOKEN_GET, "gateway.php?action=token_get")                                              \
+    X(URL_TOKEN_GETALL, "gateway.php?action=token_getall")                                        \
+    X(URL_PROGRESS, "gateway.php?action=progress")                                                \
+    X(URL_STORY_PROGRESS, "gateway.php?action=histoire_progress")                                 \
+    X(URL_IMAGE_UNLOCK, "gateway.php?action=imagegain_unlock")                                    \
+    X(URL_IMAGE_UNLOCK_GET, "gateway.php?action=imagegain_get")                                   \
+    X(URL_CHAPTER_SET, "gateway.php?action=chapter_set")                                          \
+    X(URL_CHAPTER_COMPLETED, "gateway.php?action=chapter_end")                                    \
+    X(URL_CHAPTER_REBOOT, "gateway.php?action=chapter_reboot")                                    \
+    X(URL_SPEND_ENERGY, "gateway.php?action=histoire_spendenergie")                               \
+    X(URL_FAQ, "gateway.php?action=getfaq")                                                       \
+    X(URL_VIDEO_EVERY_X_HOURS, "gateway.php?action=videoEveryXHours")                             \
+    X(URL_VIDEO_EVERY_X_HOURS_GET, "gateway.php?action=videoEveryXHoursGet")                      \
+    X(URL_FREE_BUY, "gateway.php?action=free_buy")                                                \
+    X(URL_ACTU, "gateway.php?action=actu")                                                        \
+    X(URL_SECRETSCENE_AB_GET, "gateway.php?action=ab_get")                                        \
+    X(URL_MINIGAME_CAN_PLAY, "gateway.php?action=checkMiniGame")                                  \
+    X(URL_MINIGAME_SAVE, "gateway.php?action=saveMiniGame")                                       \
+    X(URL_TIMESTAMP, "gateway.php?action=ts_nrj")                                                 \
+    X(URL_SPONSOR_ADD, "gateway.php?action=addparrain")                                           \
+    X(URL_GET_AFFILIATED_COUNT, "gateway.php?action=getnbfilleul")                                \
+    X(URL_CONNECT, "gateway.php?action=connect")                                                  \
+    X(URL_FACEBOOK_LINK, "gateway.php?action=fblink")                                             \
+    X(URL_APPLE_LINK, "gateway.php?action=applelink")                                             \
+    X(URL_UNLINK, "gateway.php?action=unlink")                                                    \
+    X(URL_VIDEO_OF_THE_DAY, "gateway.php?action=videodujour")                                     \
+    X(URL_NOTIFICATION_RESET, "gateway.php?action=pastille_clear")                                \
+    X(URL_VIRAL_PROMOTE_APPS, "gateway.php?action=viralpopup")                                    \
+    X(URL_ERROR_LOG, "gateway.php?action=error_log")                                              \
     X(REGISTER_DEVICE, "gateway.php?action=register_device")
 
 class ConfigSettingsAsset {
@@ -106,13 +106,23 @@ public:
         hostToUse = host;
         return host;
     }
-    const std::vector<std::string>& Languages() const { return languages; }
-    bool AdsEnabled() const { return !testBuild; }
+    const std::vector<std::string>& Languages() const {
+        return languages;
+    }
+    bool AdsEnabled() const {
+        return !testBuild;
+    }
 
     // Override hooks of the device, Facebook and Apple identifiers; none in this build.
-    std::optional<std::string> CustomID() const { return std::nullopt; }
-    std::optional<std::string> CustomFacebookID() const { return std::nullopt; }
-    std::optional<std::string> CustomAppleID() const { return std::nullopt; }
+    std::optional<std::string> CustomID() const {
+        return std::nullopt;
+    }
+    std::optional<std::string> CustomFacebookID() const {
+        return std::nullopt;
+    }
+    std::optional<std::string> CustomAppleID() const {
+        return std::nullopt;
+    }
 
     // Reads the packaged settings data: every field present overrides its default; unknown
     // keys and values of the wrong kind are ignored.

@@ -49,17 +49,25 @@ ConsoleLogSettingsAsset& ConsoleLog::Settings() {
     return (log && log->_consoleLogSettings) ? *log->_consoleLogSettings : defaults;
 }
 
-bool ConsoleLog::EnableVerboseLogs() { return TestBuild() || Settings().enableVerbose; }
-bool ConsoleLog::EnableWarningLogs() { return TestBuild() || Settings().enableWarnings; }
-bool ConsoleLog::EnableErrorLogs() { return TestBuild() || Settings().enableErrors; }
-bool ConsoleLog::EnableTemporaryLogs() { return TestBuild() || Settings().enableTemporary; }
+bool ConsoleLog::EnableVerboseLogs() {
+    return TestBuild() || Settings().enableVerbose;
+}
+bool ConsoleLog::EnableWarningLogs() {
+    return TestBuild() || Settings().enableWarnings;
+}
+bool ConsoleLog::EnableErrorLogs() {
+    return TestBuild() || Settings().enableErrors;
+}
+bool ConsoleLog::EnableTemporaryLogs() {
+    return TestBuild() || Settings().enableTemporary;
+}
 
 std::string ConsoleLog::LogFormat(std::string_view className, const LogText& param, const LogText& value) {
     if (engine::Application::isEditor) {
         auto& colors = Settings().logsColorInfos;
-        return "<color=" + colors.ClassColorHex() + ">" + std::string(className) + ":</color> <color=" +
-               colors.ParameterColorHex() + ">" + param.str() + ":</color> <color=" + colors.ValueColorHex() +
-               ">" + value.str() + "</color>";
+        return "<color=" + colors.ClassColorHex() + ">" + std::string(className) +
+               ":</color> <color=" + colors.ParameterColorHex() + ">" + param.str() +
+               ":</color> <color=" + colors.ValueColorHex() + ">" + value.str() + "</color>";
     }
     std::string line;
     line.reserve(className.size() + param.str().size() + value.str().size() + 4);
@@ -70,8 +78,8 @@ std::string ConsoleLog::LogFormat(std::string_view className, const LogText& par
 std::string ConsoleLog::LogFormat(std::string_view className, const LogText& value) {
     if (engine::Application::isEditor) {
         auto& colors = Settings().logsColorInfos;
-        return "<color=" + colors.ClassColorHex() + ">" + std::string(className) + ":</color> <color=" +
-               colors.ValueColorHex() + ">" + value.str() + "</color>";
+        return "<color=" + colors.ClassColorHex() + ">" + std::string(className) +
+               ":</color> <color=" + colors.ValueColorHex() + ">" + value.str() + "</color>";
     }
     std::string line;
     line.reserve(className.size() + value.str().size() + 2);

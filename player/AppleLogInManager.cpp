@@ -6,9 +6,12 @@
 namespace {
 const char* StateName(LogInState state) {
     switch (state) {
-        case LogInState::LoggedIn: return "LoggedIn";
-        case LogInState::LoggedOut: return "LoggedOut";
-        default: return "Unknown";
+        case LogInState::LoggedIn:
+            return "LoggedIn";
+        case LogInState::LoggedOut:
+            return "LoggedOut";
+        default:
+            return "Unknown";
     }
 }
 }  // namespace
@@ -27,8 +30,8 @@ void AppleLogInManager::Initialize() {
 }
 
 void AppleLogInManager::OnProviderLoggedIn(LogInState state, std::string error) {
-    engine::Debug::Log(std::string("[Platform][SIWA] AppleLogInManager callback: status=") + StateName(state) +
-                       ", error=" + error + ".");
+    engine::Debug::Log(std::string("[Platform][SIWA] AppleLogInManager callback: status=") +
+                       StateName(state) + ", error=" + error + ".");
     UserLoggedIn.Invoke(state, error);
 }
 

@@ -13,7 +13,8 @@ void ConnectGPGSButton::Update() {
     KorvUI::Update();
     const bool now = Service::IsAuthenticated();
     if (now != authenticated) {
-        if (label) label->text = i18n::GetInstance()->getTranslation(now ? disconnexionLocKey : connexionLocKey);
+        if (label)
+            label->text = i18n::GetInstance()->getTranslation(now ? disconnexionLocKey : connexionLocKey);
         if (achievementButton) {
             if (now && achievementButton->DisplayState() == State::HIDDEN) achievementButton->Show();
             if (!now && achievementButton->DisplayState() == State::SHOWN) achievementButton->Hide();

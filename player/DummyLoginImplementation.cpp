@@ -9,5 +9,6 @@ DummyLoginImplementation::DummyLoginImplementation() {
 }
 
 UserInformationData DummyLoginImplementation::GetUserInfo() {
-    return UserInformationData{"000000.placeholder.0000", "Sample", "User", "sample.user@example.invalid", "", ""};
+    return UserInformationData{"000000.placeholder.0000",     "Sample", "User",
+                               "sample.user@example.invalid", "",       ""};
 }

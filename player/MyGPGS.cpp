@@ -27,7 +27,8 @@ void MyGPGS::Start() {
     const int already = MyPlayerPrefs::GetInt(KorvPlayerPrefs::GP_GS_ALREADY, 0);
     if (ConsoleLog::EnableVerboseLogs()) {
         engine::Debug::Log("GPGS Start MyGPGS authenticated?" + Flag(Service::IsAuthenticated()));
-        engine::Debug::Log("GPGS Start MyGPGS gpgs_SilentLoginMaybeAvailable?" + Flag(SilentLoginMaybeAvailable));
+        engine::Debug::Log("GPGS Start MyGPGS gpgs_SilentLoginMaybeAvailable?" +
+                           Flag(SilentLoginMaybeAvailable));
         engine::Debug::Log("GPGS Start MyGPGS gpgs_already2?" + std::to_string(already));
     }
     if (Service::IsAuthenticated()) {
@@ -77,7 +78,8 @@ void MyGPGS::SetButtonSignedIn(bool signedIn) {
 }
 
 void MyGPGS::OnSignIn(bool success, const std::string& message) {
-    if (ConsoleLog::EnableWarningLogs()) engine::Debug::LogWarning("GPGS Authenticate : " + Flag(success) + " " + message);
+    if (ConsoleLog::EnableWarningLogs())
+        engine::Debug::LogWarning("GPGS Authenticate : " + Flag(success) + " " + message);
     if (success) {
         CallbackEventHandler done = std::move(callback);
         callback = nullptr;
@@ -100,7 +102,8 @@ void MyGPGS::SignOut() {
 
 void MyGPGS::UnlockChapter(int ch) {
     const int last = std::min(ch - 1, static_cast<int>(ChapterAchievements.size()));
-    for (int k = 1; k <= last; ++k) UnlockAchievement(ChapterAchievements[k - 1], 100, k == 1 && SilentLoginMaybeAvailable);
+    for (int k = 1; k <= last; ++k)
+        UnlockAchievement(ChapterAchievements[k - 1], 100, k == 1 && SilentLoginMaybeAvailable);
 }
 
 void MyGPGS::UnlockAchievement(std::string id, double progress, bool forceAuthenticate) {

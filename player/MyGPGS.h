@@ -15,8 +15,8 @@ public:
 
     // Entry k - 1 is the achievement for finishing chapter k.
     static constexpr std::array<const char*, 11> ChapterAchievements = {
-        "achievement_chapter_1", "achievement_chapter_2", "achievement_chapter_3", "achievement_chapter_4",
-        "achievement_chapter_5", "achievement_chapter_6", "achievement_chapter_7", "achievement_chapter_8",
+        "achievement_chapter_1", "achievement_chapter_2",  "achievement_chapter_3", "achievement_chapter_4",
+        "achievement_chapter_5", "achievement_chapter_6",  "achievement_chapter_7", "achievement_chapter_8",
         "achievement_chapter_9", "achievement_chapter_10", "achievement_chapter_11"};
     static constexpr const char* ScreenshotAchievement = "achievement_screenshots";
 

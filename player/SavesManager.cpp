@@ -8,6 +8,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/DateParser.h"
 #include "framework/ExtensionMethods.h"
@@ -24,7 +25,6 @@
 #include "server/GetWWWCrypt.h"
 #include "server/ServerRequest.h"
 #include "story/HistoireDB.h"
-#include "framework/ConfigSettings.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -145,8 +145,8 @@ void SavesManager::RaiseProfilesChange() {
 std::string SavesManager::GetChapterString(int chapter, int season, int seasonChapter) {
     if (chapter == 0 || chapter == 1) return i18n::Translate("TUTORIAL");
     if (season <= 0) return i18n::Translate("CHAPTER") + " " + std::to_string(chapter - 1);
-    return i18n::Translate("SAISON") + " " + std::to_string(season) + " - " + i18n::Translate("CHAPTER") + " " +
-           std::to_string(seasonChapter);
+    return i18n::Translate("SAISON") + " " + std::to_string(season) + " - " + i18n::Translate("CHAPTER") +
+           " " + std::to_string(seasonChapter);
 }
 
 bool SavesManager::isFBReadyForLogin() {
@@ -643,7 +643,8 @@ void SavesManager::OnFBLoginChange(bool isLink) {
 
 void SavesManager::OnAppleLoginChange(bool isLink) {
     ChangeNetworkLogin(isLink, AppleSignInManager::Instance(), KorvPlayerPrefs::PLAYER_APPLE_ID,
-                       _appleSaveIdsAndInfos, true, false, "appleid", ConfigSettings::Settings()->URL_APPLE_LINK);
+                       _appleSaveIdsAndInfos, true, false, "appleid",
+                       ConfigSettings::Settings()->URL_APPLE_LINK);
 }
 
 void SavesManager::EndRequestInFlight(const std::string& base, const std::string& userId) {
@@ -654,9 +655,9 @@ void SavesManager::EndRequestInFlight(const std::string& base, const std::string
         }
 }
 
-void SavesManager::ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNetwork, std::string playerprefKey,
-                                      AccountTable& networkCurIdsAndInfos, bool addApple, bool addFacebook,
-                                      std::string paramId, std::string url) {
+void SavesManager::ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNetwork,
+                                      std::string playerprefKey, AccountTable& networkCurIdsAndInfos,
+                                      bool addApple, bool addFacebook, std::string paramId, std::string url) {
     if (!iNetwork || !iNetwork->IsLogged()) {
         UpdateCurrentSaveId();
         return;
@@ -688,7 +689,8 @@ void SavesManager::ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNe
     for (const auto& [base, account] : _requestsInFlight)
         if (base == playerprefKey && account == userId) {
             if (ConsoleLog::EnableVerboseLogs())
-                engine::Debug::Log(ConsoleLog::LogFormat(ClassName, "log-in already being handled", playerprefKey));
+                engine::Debug::Log(
+                    ConsoleLog::LogFormat(ClassName, "log-in already being handled", playerprefKey));
             return;
         }
     _requestsInFlight.emplace_back(playerprefKey, userId);
@@ -708,10 +710,11 @@ void SavesManager::ChangeNetworkLogin(bool isLinker, INetworkAccountManager* iNe
         return;
     }
     const std::string linkedSaveId = _currentSaveId;
-    LinkNetworkAccount(iNetwork, paramId, url, [self, playerprefKey, userId, linkedSaveId](const engine::Json* reply) {
-        self->EndRequestInFlight(playerprefKey, userId);
-        self->OnLinkReply(playerprefKey, linkedSaveId, reply);
-    });
+    LinkNetworkAccount(iNetwork, paramId, url,
+                       [self, playerprefKey, userId, linkedSaveId](const engine::Json* reply) {
+                           self->EndRequestInFlight(playerprefKey, userId);
+                           self->OnLinkReply(playerprefKey, linkedSaveId, reply);
+                       });
     // A link that could not be sent leaves nothing in flight.
     if (!iNetwork->IsLogged()) EndRequestInFlight(playerprefKey, userId);
 }

@@ -120,8 +120,9 @@ void BuildChapters() {
     UI_SelectionWindow* sidePage = TabAndPage(UI_Chapters::SideStoryTabId, i18n::Translate("SIDESTORY_TAB"),
                                               tabsGo->transform(), pages, &sideTab);
     TabButton* eventTab = nullptr;
-    UI_SelectionWindow* eventPage = TabAndPage(UI_Chapters::EventStoryTabId, i18n::Translate("EVENTSTORY_TAB"),
-                                               tabsGo->transform(), pages, &eventTab);
+    UI_SelectionWindow* eventPage =
+        TabAndPage(UI_Chapters::EventStoryTabId, i18n::Translate("EVENTSTORY_TAB"), tabsGo->transform(),
+                   pages, &eventTab);
     chapters->_sideStoryTab = sideTab;
     chapters->_eventStoryTab = eventTab;
     chapters->_sideStoryContainer = sidePage->_parentItem;

@@ -154,14 +154,14 @@ void BuildFBConnect(Transform* canvas) {
     Transform* container = UiObject("container", popup->transform())->transform();
     container->gameObject()->AddComponent<engine::Image>();
     ConnectButtonObject<ConnectFacebookButton>("FBConnect", container, true);
-    auto* close = Tappable("Close", container,
-                           Call(static_cast<KorvUI*>(popup), &KorvUI::Hide));
+    auto* close = Tappable("Close", container, Call(static_cast<KorvUI*>(popup), &KorvUI::Hide));
     Label("Label", close->transform(), 40)->text = "X";
 }
 }  // namespace
 
 void BuildProfileScreens(engine::Scene&) {
-    if (!engine::Prefab::Exists(kProfileRowTemplate)) engine::Prefab::Register(kProfileRowTemplate, BuildProfileRow);
+    if (!engine::Prefab::Exists(kProfileRowTemplate))
+        engine::Prefab::Register(kProfileRowTemplate, BuildProfileRow);
     auto* canvasGo = UiObject("ProfileCanvas", nullptr);
     Stretch(canvasGo);
     canvasGo->AddComponent<engine::Canvas>()->sortingOrder = kProfileSortingOrder;

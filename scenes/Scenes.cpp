@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "economy/Banque.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -8,7 +9,6 @@
 #include "engine/Scene.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
-#include "economy/Banque.h"
 #include "player/Energie.h"
 #include "player/Joueur.h"
 #include "scenes/GlobalPopups.h"
@@ -24,7 +24,8 @@ namespace {
 engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     auto text = engine::Resources::LoadText(kPackagedSettings);
     if (!text) {
-        engine::Debug::LogError("The packaged settings \"ConfigSettings\" are missing from the content folder");
+        engine::Debug::LogError(
+            "The packaged settings \"ConfigSettings\" are missing from the content folder");
         return nullptr;
     }
     auto data = engine::ParseJson(text->text);

@@ -1,7 +1,7 @@
 #include "stage/CameraShake.h"
 
 #include "stage/StageCalls.h"
-void CameraShake::Shake(float s) {
+void CameraShake::Shake(float /*s*/) {
     StageCalls::Note("Shake");
     ++_shakeCount;
 }

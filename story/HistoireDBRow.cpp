@@ -387,7 +387,6 @@ private:
     Setter _pending = nullptr;
 };
 
-
 // One image slot of a row: empty when the slot names no image.
 template <class Slot, size_t N>
 std::vector<SceneryParameters> SlotList(const R& row, const std::array<Slot, N>& slots) {

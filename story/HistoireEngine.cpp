@@ -14,10 +14,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "framework/Config.h"
-#include "framework/KorvPlayerPrefs.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvCoroutine.h"
+#include "framework/KorvPlayerPrefs.h"
 #include "framework/MathAndConversions.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -49,8 +49,8 @@
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/screens/UI_Chapters.h"
-#include "ui/toolkit/PanelLoader.h"
 #include "ui/screens/UI_Settings.h"
+#include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_PopupChoice.h"
@@ -161,7 +161,8 @@ void HistoireEngine::OnLoadAndPlayScreenError() {
         RetryFirstLoad();
         return;
     }
-    alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad), i18n::Translate("ERROR_CONNEXION_SERVER"));
+    alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad),
+                   i18n::Translate("ERROR_CONNEXION_SERVER"));
 }
 
 void HistoireEngine::ParseDictionary(const engine::Json& reply) {
@@ -182,7 +183,8 @@ void HistoireEngine::ParseDictionary(const engine::Json& reply) {
                 ConsoleLog::TypeName(*this), "An error occured. Unable to parse JSON string.", joined));
         }
         if (UI_Alert* alert = UI_Alert::Instance())
-            alert->Display(UI_Alert::CallbackEventHandler(&GoHome), i18n::Translate("ERROR_CONNEXION_SERVER"));
+            alert->Display(UI_Alert::CallbackEventHandler(&GoHome),
+                           i18n::Translate("ERROR_CONNEXION_SERVER"));
         return;
     }
     if (at.chapterAbsoluteId != progression->ProgressionValues().chapterAbsoluteId)
@@ -610,7 +612,8 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
         co_return;
     }
     if (next == "-3" && a >= Progression::LastChapterId()) {
-        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, i18n::Translate("END_STORY_DEAD"));
+        if (UI_Alert* alert = UI_Alert::Instance())
+            alert->Display(nullptr, i18n::Translate("END_STORY_DEAD"));
         EndStepUnapplied();
         co_return;
     }
@@ -677,7 +680,8 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
 
     Config* config = Config::GetInstance();
     if (!config || !config->Connected) {
-        if (UI_Alert* alert = UI_Alert::Instance()) alert->Display(nullptr, i18n::Translate("CONNEXION_EN_COURS"));
+        if (UI_Alert* alert = UI_Alert::Instance())
+            alert->Display(nullptr, i18n::Translate("CONNEXION_EN_COURS"));
         EndStepUnapplied();
         co_return;
     }
@@ -855,7 +859,8 @@ void HistoireEngine::OfferConnection(int32_t nextChapterAbsoluteId) {
     if (UI_Confirm* confirm = UI_Confirm::Instance())
         confirm->Display(UI_Confirm::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
                          UI_Confirm::CallbackEventHandler(&HistoireEngine::ConfirmNotConnecting),
-                         i18n::Translate("EXPLI_CONNECTION"), i18n::Translate("CONNECT"), i18n::Translate("CHAPTER_CONTINUE"));
+                         i18n::Translate("EXPLI_CONNECTION"), i18n::Translate("CONNECT"),
+                         i18n::Translate("CHAPTER_CONTINUE"));
 }
 
 void HistoireEngine::ShowAccountSettings() {
@@ -866,8 +871,10 @@ void HistoireEngine::ConfirmNotConnecting() {
     if (UI_PopupChoice* choice = UI_PopupChoice::Instance())
         choice->Display(nullptr, UI_PopupChoice::CallbackEventHandler(&HistoireEngine::ShowAccountSettings),
                         UI_PopupChoice::CallbackEventHandler(&HistoireEngine::DontAskConnectAgain),
-                        i18n::Translate("EXPLI_CONNECTION_CONFIRM"), i18n::Translate("OUI"), i18n::Translate("CONNECT"),
-                        i18n::Translate("DONT_ASK"));
+                        i18n::Translate("EXPLI_CONNECTION_CONFIRM"), i18n::Translate("OUI"),
+                        i18n::Translate("CONNECT"), i18n::Translate("DONT_ASK"));
 }
 
-void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }
+void HistoireEngine::DontAskConnectAgain() {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1);
+}

@@ -11,8 +11,7 @@
 std::optional<std::vector<int32_t>> Season::MaxChaptersPerSeasonList;
 std::vector<std::string> Season::ZeroBasedChapterApplications;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 bool Season::ZeroBasedChapters() {
     auto settings = ConfigSettings::Settings();
@@ -58,8 +57,9 @@ void Season::SetChapters(const std::vector<int32_t>* progress) {
     for (size_t i = 0; i < count; ++i) {
         int32_t index = static_cast<int32_t>(i);
         int32_t relative = index + (fromOne ? 1 : 0);
-        std::string name = _id == 1 && index == 0 ? i18n::Translate("TUTORIAL")
-                                                  : i18n::Translate("CHAPTER") + " " + std::to_string(relative);
+        std::string name = _id == 1 && index == 0
+                               ? i18n::Translate("TUTORIAL")
+                               : i18n::Translate("CHAPTER") + " " + std::to_string(relative);
         auto chapter = std::make_shared<Chapter>(self, relative, first + index, std::move(name));
         chapter->SetProgressionStatus(Chapter::StatusFromProgress((*progress)[i]));
         _chapters.push_back(std::move(chapter));

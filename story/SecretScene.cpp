@@ -98,8 +98,7 @@ std::shared_ptr<engine::Sprite> SecretScene::Sprite() const {
 }
 
 std::string SecretScene::HowToGetTitleText() const {
-    if (_viralId >= 0)
-        return WithX(i18n::Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
+    if (_viralId >= 0) return WithX(i18n::Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
     auto chapter = _chapter.lock();
     std::string text = WithX(i18n::Translate(_unlocked ? "OBTENUE_CHAPITRE_X" : "CACHEE_CHAPITRE_X"),
                              std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
@@ -110,8 +109,7 @@ std::string SecretScene::HowToGetTitleText() const {
 }
 
 std::string SecretScene::HowToGetMainText() const {
-    if (_viralId >= 0)
-        return i18n::Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
+    if (_viralId >= 0) return i18n::Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
     if (_unlocked) return {};
     auto chapter = _chapter.lock();
     return WithX(i18n::Translate("CACHEE_CHAPITRE_X_DESC"),

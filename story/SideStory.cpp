@@ -12,10 +12,10 @@
 #include "engine/Time.h"
 #include "framework/Config.h"
 #include "framework/ConsoleLog.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
-#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "player/SavesManager.h"
 #include "server/GetWWWCrypt.h"
@@ -286,11 +286,12 @@ void SideStory::ConfirmPlay() {
                 return;
             }
             auto self = shared_from_this();  // the answers keep the story alive
-            choice->Display(UI_PopupChoice::CallbackEventHandler([self] { self->BuyStory(); }),
-                            UI_PopupChoice::CallbackEventHandler([self] { self->BuyPack(); }), nullptr,
-                            i18n::Translate("SIDESTORY_PAY_CONFIRM") + "\n" + i18n::Translate("SIDESTORY_PAY_WARNING"),
-                            i18n::Translate("SIDESTORY_PAY_CONFIRM_UNIT_BUTTON"),
-                            i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"));
+            choice->Display(
+                UI_PopupChoice::CallbackEventHandler([self] { self->BuyStory(); }),
+                UI_PopupChoice::CallbackEventHandler([self] { self->BuyPack(); }), nullptr,
+                i18n::Translate("SIDESTORY_PAY_CONFIRM") + "\n" + i18n::Translate("SIDESTORY_PAY_WARNING"),
+                i18n::Translate("SIDESTORY_PAY_CONFIRM_UNIT_BUTTON"),
+                i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON"));
             return;
         }
     }

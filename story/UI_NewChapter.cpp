@@ -15,7 +15,8 @@ std::string OneLine(int32_t chapter) {
 }
 
 std::string TwoLines(int32_t season, int32_t chapter) {
-    return "<size=35>" + i18n::Translate("SAISON") + " " + std::to_string(season) + "</size> \n" + OneLine(chapter);
+    return "<size=35>" + i18n::Translate("SAISON") + " " + std::to_string(season) + "</size> \n" +
+           OneLine(chapter);
 }
 }  // namespace
 

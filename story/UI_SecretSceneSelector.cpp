@@ -124,5 +124,6 @@ engine::Routine UI_SecretSceneSelector::GoToNormalStoryCoroutine() {
 }
 
 void UI_SecretSceneSelector::UI_ClickOnMoreInfos() {
-    if (UI_Alert* alert = UI_Alert::Instance()) alert->Display([] {}, i18n::Translate("SECRET_SCENE_MOREINFOS"));
+    if (UI_Alert* alert = UI_Alert::Instance())
+        alert->Display([] {}, i18n::Translate("SECRET_SCENE_MOREINFOS"));
 }

@@ -161,7 +161,8 @@ bool SocialLoginSdk::SetCurrentAccessToken(const std::string& tokenText) {
     session.secret = token->get<std::string>();
     session.account.userId = user->get<std::string>();
     // The profile comes back with the fetch; keep what is known of the same account.
-    if (s.session && s.session->account.userId == session.account.userId) session.account = s.session->account;
+    if (s.session && s.session->account.userId == session.account.userId)
+        session.account = s.session->account;
     s.session = std::move(session);
     s.logOutAt.reset();
     return true;

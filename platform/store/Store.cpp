@@ -38,7 +38,8 @@ const std::vector<Store::Product>& Catalogue() {
 
 const Store::Product* InCatalogue(const std::string& id) {
     const auto& products = Catalogue();
-    auto it = std::find_if(products.begin(), products.end(), [&](const Store::Product& p) { return p.id == id; });
+    auto it =
+        std::find_if(products.begin(), products.end(), [&](const Store::Product& p) { return p.id == id; });
     return it == products.end() ? nullptr : &*it;
 }
 
@@ -51,23 +52,34 @@ void Learn(const std::vector<std::string>& ids) {
 
 const char* Store::Name(InitializationFailureReason reason) {
     switch (reason) {
-        case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-        case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+        case InitializationFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case InitializationFailureReason::NoProductsAvailable:
+            return "NoProductsAvailable";
+        case InitializationFailureReason::AppNotKnown:
+            return "AppNotKnown";
     }
     return "";
 }
 
 const char* Store::Name(PurchaseFailureReason reason) {
     switch (reason) {
-        case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-        case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-        case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-        case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-        case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-        case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-        case PurchaseFailureReason::Unknown: return "Unknown";
+        case PurchaseFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case PurchaseFailureReason::ExistingPurchasePending:
+            return "ExistingPurchasePending";
+        case PurchaseFailureReason::ProductUnavailable:
+            return "ProductUnavailable";
+        case PurchaseFailureReason::SignatureInvalid:
+            return "SignatureInvalid";
+        case PurchaseFailureReason::UserCancelled:
+            return "UserCancelled";
+        case PurchaseFailureReason::PaymentDeclined:
+            return "PaymentDeclined";
+        case PurchaseFailureReason::DuplicateTransaction:
+            return "DuplicateTransaction";
+        case PurchaseFailureReason::Unknown:
+            return "Unknown";
     }
     return "";
 }
@@ -88,7 +100,9 @@ void Store::Initialize(std::vector<std::string> productIds, Listener listener) {
     });
 }
 
-bool Store::IsInitialized() { return S().initialized; }
+bool Store::IsInitialized() {
+    return S().initialized;
+}
 
 const Store::Product* Store::Find(const std::string& productId) {
     return S().known.count(productId) ? InCatalogue(productId) : nullptr;
@@ -97,16 +111,17 @@ const Store::Product* Store::Find(const std::string& productId) {
 void Store::FetchAdditionalProducts(std::vector<std::string> productIds, std::function<void()> onSuccess,
                                     std::function<void(InitializationFailureReason)> onFailure) {
     ++S().fetches;
-    S().due.push_back([ids = std::move(productIds), onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
-        auto& s = S();
-        if (s.fetchFails > 0) {
-            --s.fetchFails;
-            if (onFailure) onFailure(InitializationFailureReason::NoProductsAvailable);
-            return;
-        }
-        Learn(ids);
-        if (onSuccess) onSuccess();
-    });
+    S().due.push_back(
+        [ids = std::move(productIds), onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
+            auto& s = S();
+            if (s.fetchFails > 0) {
+                --s.fetchFails;
+                if (onFailure) onFailure(InitializationFailureReason::NoProductsAvailable);
+                return;
+            }
+            Learn(ids);
+            if (onSuccess) onSuccess();
+        });
 }
 
 void Store::InitiatePurchase(const std::string& productId) {
@@ -115,8 +130,10 @@ void Store::InitiatePurchase(const std::string& productId) {
         auto& s = S();
         const Product* product = Find(productId);
         Product copy;
-        if (product) copy = *product;
-        else copy.id = copy.storeSpecificId = productId;
+        if (product)
+            copy = *product;
+        else
+            copy.id = copy.storeSpecificId = productId;
         if (!product || !product->availableToPurchase || s.purchaseFailure) {
             const auto reason = s.purchaseFailure.value_or(PurchaseFailureReason::ProductUnavailable);
             if (s.listener.onPurchaseFailed) s.listener.onPurchaseFailed(copy, reason);
@@ -133,10 +150,13 @@ void Store::Poll() {
     for (auto& answer : due) answer();
 }
 
-void Store::SetCatalogue(std::vector<Product> products) { S().catalogue = std::move(products); }
+void Store::SetCatalogue(std::vector<Product> products) {
+    S().catalogue = std::move(products);
+}
 
 bool Store::LoadCatalogue(const engine::Json& document) {
-    if (!document.is_object() || !document.contains("products") || !document["products"].is_array()) return false;
+    if (!document.is_object() || !document.contains("products") || !document["products"].is_array())
+        return false;
     auto text = [](const engine::Json& entry, const char* key) {
         return entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>() : std::string();
     };
@@ -147,7 +167,8 @@ bool Store::LoadCatalogue(const engine::Json& document) {
         p.id = text(entry, "id");
         p.storeSpecificId = p.id;
         p.localizedPriceString = text(entry, "price");
-        if (entry.contains("amount") && entry["amount"].is_number()) p.localizedPrice = entry["amount"].get<double>();
+        if (entry.contains("amount") && entry["amount"].is_number())
+            p.localizedPrice = entry["amount"].get<double>();
         p.isoCurrencyCode = text(entry, "currency");
         p.localizedTitle = text(entry, "title");
         p.localizedDescription = text(entry, "description");
@@ -159,11 +180,23 @@ bool Store::LoadCatalogue(const engine::Json& document) {
     return true;
 }
 
-void Store::SetInitializeFails(int times) { S().initializeFails = times; }
-void Store::SetFetchFails(int times) { S().fetchFails = times; }
-void Store::SetPurchaseFailure(std::optional<PurchaseFailureReason> reason) { S().purchaseFailure = reason; }
-const std::vector<std::string>& Store::PurchaseLog() { return S().purchaseLog; }
-int Store::FetchCount() { return S().fetches; }
-void Store::ResetForTests() { S() = State{}; }
+void Store::SetInitializeFails(int times) {
+    S().initializeFails = times;
+}
+void Store::SetFetchFails(int times) {
+    S().fetchFails = times;
+}
+void Store::SetPurchaseFailure(std::optional<PurchaseFailureReason> reason) {
+    S().purchaseFailure = reason;
+}
+const std::vector<std::string>& Store::PurchaseLog() {
+    return S().purchaseLog;
+}
+int Store::FetchCount() {
+    return S().fetches;
+}
+void Store::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace platform

@@ -61,7 +61,7 @@ public:
     // Scripting for tests and the local catalogue.
     static void SetCatalogue(std::vector<Product> products);
     static bool LoadCatalogue(const engine::Json& document);  // {"products": [{"id", "price", ...}]}
-    static void SetInitializeFails(int times);                 // the next `times` initialisations fail
+    static void SetInitializeFails(int times);                // the next `times` initialisations fail
     static void SetFetchFails(int times);
     static void SetPurchaseFailure(std::optional<PurchaseFailureReason> reason);  // none: purchases complete
     static const std::vector<std::string>& PurchaseLog();  // product ids asked to be bought

@@ -27,18 +27,22 @@ public:
     void Init() override = 0;
 
     virtual void SetConsent(bool consent) { _consent = consent; }
-    virtual void TrackCustomEvent(const std::string& eventName, const TrackingParameters& eventParameters,
-                                  bool trackCurrentEnergy, bool trackCurrentProgress) {}
-    virtual void TrackConsentPopupDisplay(bool fromSettingsMenu) {}
-    virtual void TrackProgress(int story, int season, int chapter, int scene, int phrase,
-                               EnergySpentType energy) {}
-    virtual void TrackProgress(int levelID) {}
-    virtual void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {}
-    virtual void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {}
+    // The base records nothing; each vendor's tracker overrides what it reports.
+    virtual void TrackCustomEvent(const std::string& /*eventName*/,
+                                  const TrackingParameters& /*eventParameters*/, bool /*trackCurrentEnergy*/,
+                                  bool /*trackCurrentProgress*/) {}
+    virtual void TrackConsentPopupDisplay(bool /*fromSettingsMenu*/) {}
+    virtual void TrackProgress(int /*story*/, int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/,
+                               EnergySpentType /*energy*/) {}
+    virtual void TrackProgress(int /*levelID*/) {}
+    virtual void TrackProgressChoice(int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/,
+                                     int /*choice*/) {}
+    virtual void TrackSecretSceneOpen(int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/) {}
     virtual void TrackTutorialCompleted() {}
-    virtual void TrackPurchase(const std::string& productId, double amount, const std::string& currency,
-                               const std::string& transactionId, const std::string& description) {}
-    virtual void TrackRated(float stars) {}
+    virtual void TrackPurchase(const std::string& /*productId*/, double /*amount*/,
+                               const std::string& /*currency*/, const std::string& /*transactionId*/,
+                               const std::string& /*description*/) {}
+    virtual void TrackRated(float /*stars*/) {}
 
     // Marks the tracker ready and raises OnInitializedEvent; later calls do nothing.
     void SetAsInitialized();

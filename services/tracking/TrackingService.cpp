@@ -125,8 +125,9 @@ void TrackingService::TrackTutorialCompleted() {
 
 void TrackingService::TrackPurchase(const std::string& productId, double amount, const std::string& currency,
                                     const std::string& transactionId, const std::string& description) {
-    ForEachTracker(_trackersList,
-                   [&](Tracker& t) { t.TrackPurchase(productId, amount, currency, transactionId, description); });
+    ForEachTracker(_trackersList, [&](Tracker& t) {
+        t.TrackPurchase(productId, amount, currency, transactionId, description);
+    });
 }
 
 void TrackingService::TrackRated(float stars) {

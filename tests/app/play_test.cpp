@@ -10,7 +10,9 @@
 #include "engine/PlayerPrefs.h"
 
 namespace {
-std::string Content() { return std::string(QUENDAL_SOURCE_DIR) + "/content"; }
+std::string Content() {
+    return std::string(QUENDAL_SOURCE_DIR) + "/content";
+}
 
 struct Run {
     int code;
@@ -64,8 +66,8 @@ TEST(Play, InputLinesMapToActions) {
         A action;
         int button;
     };
-    const Case cases[] = {{"", A::Tap, 0},     {"  ", A::Tap, 0},       {"q", A::Quit, 0},
-                          {"b", A::Back, 0},   {"2", A::Button, 2},     {"12", A::Button, 12},
+    const Case cases[] = {{"", A::Tap, 0},      {"  ", A::Tap, 0},      {"q", A::Quit, 0},
+                          {"b", A::Back, 0},    {"2", A::Button, 2},    {"12", A::Button, 12},
                           {"Mira", A::Text, 0}, {"2 cats", A::Text, 0}, {"q!", A::Text, 0}};
     for (const auto& c : cases) {
         auto cmd = P::Parse(c.line);

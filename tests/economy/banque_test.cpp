@@ -94,7 +94,8 @@ TEST_F(BanqueTest, ACompletedPurchaseIsTrackedStoredAndBroadcastWithItsStory) {
     ASSERT_TRUE(Banque::IsInitialised());
 
     Banque::PurchaseStatic("app.closed", 0);
-    EXPECT_TRUE(log.Contains("BuyProductID: FAIL. Not purchasing product, either is not found or is not available"));
+    EXPECT_TRUE(
+        log.Contains("BuyProductID: FAIL. Not purchasing product, either is not found or is not available"));
     Banque::PurchaseStatic("app.secret2", 4);
     EXPECT_EQ(bank()->sideStoryToBuy, 4);
     EXPECT_TRUE(completed.empty());  // the store answers later

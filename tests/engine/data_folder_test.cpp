@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "TempDir.h"
 #include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
-#include "TempDir.h"
 
 using engine::DataFolder;
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
-#include "engine/Log.h"
 #include "TempDir.h"
+#include "engine/Log.h"
 
 using engine::Device;
 using engine::Rect;

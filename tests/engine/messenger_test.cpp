@@ -20,7 +20,8 @@ TEST_F(MessengerTest, ReachesLiveListenersInOrderAndRemovesAsAdded) {
     auto* b = engine::GameObject::Create("b")->AddComponent<Listener>();
     std::vector<std::string> order;
     engine::Messenger::AddListener<std::string, int32_t>("M", Handler::Bind(a, &Listener::OnMessage));
-    engine::Messenger::AddListener<std::string, int32_t>("M", Handler([&](std::string, int32_t) { order.push_back("plain"); }));
+    engine::Messenger::AddListener<std::string, int32_t>(
+        "M", Handler([&](std::string, int32_t) { order.push_back("plain"); }));
     engine::Messenger::AddListener<std::string, int32_t>("M", Handler::Bind(b, &Listener::OnMessage));
 
     engine::Messenger::Broadcast<std::string, int32_t>("M", "p", 2);
@@ -39,7 +40,8 @@ TEST_F(MessengerTest, ReachesLiveListenersInOrderAndRemovesAsAdded) {
 
 TEST_F(MessengerTest, OtherArgumentsReachNobodyAndSceneLoadsDropListeners) {
     int calls = 0;
-    engine::Messenger::AddListener<std::string, int32_t>("M", Handler([&](std::string, int32_t) { ++calls; }));
+    engine::Messenger::AddListener<std::string, int32_t>("M",
+                                                         Handler([&](std::string, int32_t) { ++calls; }));
     engine::Messenger::Broadcast<std::string>("M", "only one argument");
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(log.Contains("\"M\" used with arguments other than its listeners'"));

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "TempDir.h"
 
 using engine::PlayerPrefs;
 namespace fs = std::filesystem;

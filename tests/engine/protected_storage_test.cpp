@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
-#include "TempDir.h"
 
 using engine::ProtectedStorage;
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
 #include "TempDir.h"
+#include "engine/Log.h"
 
 using engine::Resources;
 namespace fs = std::filesystem;

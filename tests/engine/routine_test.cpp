@@ -100,7 +100,8 @@ TEST_F(Routines, StartingByNameRestartsThatNameOnly) {
     Engine::Step();
     host->StartCoroutine("a", host->Steps("a2"));  // stops the running "a"
     Engine::StepFrames(3);
-    EXPECT_EQ(host->trace, (std::vector<std::string>{"a.0", "b.0", "a.1", "b.1", "a2.0", "b.2", "a2.1", "a2.2"}));
+    EXPECT_EQ(host->trace,
+              (std::vector<std::string>{"a.0", "b.0", "a.1", "b.1", "a2.0", "b.2", "a2.1", "a2.2"}));
     host->trace.clear();
     host->StartCoroutine("a", host->Steps("x"));
     host->StartCoroutine("b", host->Steps("y"));

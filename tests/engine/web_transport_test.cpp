@@ -34,7 +34,7 @@ public:
 
 private:
     struct FakeCall : Call {
-        explicit FakeCall(FakeTransport& owner) : owner(owner) { ++owner.liveCalls; }
+        explicit FakeCall(FakeTransport& transport) : owner(transport) { ++owner.liveCalls; }
         ~FakeCall() override { --owner.liveCalls; }
         std::optional<Reply> Poll(double waited) override {
             owner.polls.push_back(waited);

@@ -25,10 +25,10 @@ TEST_F(ConsoleLogTest, LineLayoutKeepsSeparatorsForMissingParts) {
 }
 
 TEST_F(ConsoleLogTest, GatesFollowTheSettingsUnlessTestBuild) {
-    ConsoleLog* log = ConsoleLog::Instance();
-    ASSERT_NE(log, nullptr);
-    log->_consoleLogSettings->enableVerbose = false;
-    log->_consoleLogSettings->enableErrors = false;
+    ConsoleLog* console = ConsoleLog::Instance();
+    ASSERT_NE(console, nullptr);
+    console->_consoleLogSettings->enableVerbose = false;
+    console->_consoleLogSettings->enableErrors = false;
     EXPECT_FALSE(ConsoleLog::EnableVerboseLogs());
     EXPECT_FALSE(ConsoleLog::EnableErrorLogs());
     EXPECT_TRUE(ConsoleLog::EnableWarningLogs());

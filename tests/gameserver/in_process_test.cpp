@@ -74,10 +74,10 @@ TEST_F(InProcess, ASignedAnswerAtTheNextFrameAndEveryRequestLogged) {
     EXPECT_EQ(forged->Error(), "HTTP/1.1 403 Forbidden");
     EXPECT_EQ(unknown->Status(), 404);
     EXPECT_EQ(probes, 1);
-    const auto log = local->Requests();
-    ASSERT_EQ(log.size(), 3u);
-    EXPECT_FALSE(log[1].checksumValid);
-    EXPECT_EQ(log[2].action, "nosuchaction");
+    const auto sent = local->Requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FALSE(sent[1].checksumValid);
+    EXPECT_EQ(sent[2].action, "nosuchaction");
 
     // The profile path, and addresses that are not the server's.
     auto profile = WebRequest::Get(local->BaseUrl() + "profile/?epoch=1")->SendWebRequest();

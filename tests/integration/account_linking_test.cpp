@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../player/PlayerFixture.h"
+#include "LocalGameServer.h"
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
-#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using Sdk = platform::SocialLoginSdk;
@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         settings->testBuild = true;  // every log gate open: the log greps see every line
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) { scenes::BuildGlobalPopups(scene); });
+        engine::SceneManager::RegisterScene("Main",
+                                            [](engine::Scene& scene) { scenes::BuildGlobalPopups(scene); });
         server = testsupport::StartGameServer(settings->cryptoKey);
         ASSERT_TRUE(server);
         settings->host = server->BaseUrl();
@@ -116,12 +117,13 @@ TEST_P(AccountLogInOutcome, ThroughTheLinker) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountLogInOutcome,
     ::testing::Values(
-        LogInCase{"SuccessWithoutASaveTakesTheAccountsSave", Sdk::Outcome::Success, false, true, "getid", true},
+        LogInCase{"SuccessWithoutASaveTakesTheAccountsSave", Sdk::Outcome::Success, false, true, "getid",
+                  true},
         LogInCase{"SuccessNotLinkingTakesTheAccountsSave", Sdk::Outcome::Success, true, false, "getid", true},
         LogInCase{"SuccessLinkingLinksTheCurrentSave", Sdk::Outcome::Success, true, true, "fblink", false},
         LogInCase{"CancelChangesNothing", Sdk::Outcome::Cancel, true, true, nullptr, false},
         LogInCase{"ErrorChangesNothing", Sdk::Outcome::Error, true, true, nullptr, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AccountLinking, ALogInRaisedTwiceSendsOneLinkRequest) {
     // The linker raises its log-in event a second time once the profile of an unknown id has

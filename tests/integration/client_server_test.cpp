@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "GameTest.h"
+#include "LocalGameServer.h"
 #include "economy/Banque.h"
 #include "economy/MiniGame.h"
 #include "economy/UI_Earlybird.h"
@@ -22,7 +23,6 @@
 #include "server/ServerRequest.h"
 #include "story/Progression.h"
 #include "story/SecretScene.h"
-#include "LocalGameServer.h"
 #include "ui/screens/Actu.h"
 
 using engine::Json;

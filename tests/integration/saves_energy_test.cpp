@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "../player/PlayerFixture.h"
+#include "LocalGameServer.h"
 #include "economy/BanquePopup.h"
 #include "economy/UI_Shop.h"
 #include "engine/Input.h"
@@ -14,7 +15,6 @@
 #include "scenes/GlobalPopups.h"
 #include "server/GetTimeStamp.h"
 #include "story/Progression.h"
-#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 

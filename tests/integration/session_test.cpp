@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../player/PlayerFixture.h"
+#include "LocalGameServer.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "framework/Config.h"
@@ -12,7 +13,6 @@
 #include "services/notifications/DeviceLocalNotification.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
-#include "LocalGameServer.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using State = KorvUI::DisplayStateAttribute;

@@ -37,8 +37,7 @@ protected:
         int before = Count("histoire_spendenergie") + Count("chapter_end");
         for (int i = 0; i < 3 && Count("histoire_spendenergie") + Count("chapter_end") == before; ++i) {
             dialogue->UI_ClickOnDialogue();
-            StepUntil([&] { return Count("histoire_spendenergie") + Count("chapter_end") > before; },
-                      200);
+            StepUntil([&] { return Count("histoire_spendenergie") + Count("chapter_end") > before; }, 200);
         }
         ASSERT_EQ(Count("histoire_spendenergie") + Count("chapter_end"), before + 1) << Key();
     }

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "GameTest.h"
+#include "LocalGameServer.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
 #include "framework/LocationCheck.h"
 #include "framework/MyPlayerPrefs.h"
-#include "LocalGameServer.h"
 
 using gameserver::Misbehaviour;
 using namespace std::chrono_literals;

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "../story/DialogueFixture.h"
+#include "LocalGameServer.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConfigSettings.h"
 #include "story/UI_UnlockedImage.h"
-#include "LocalGameServer.h"
 
 using namespace std::chrono_literals;
 
@@ -46,7 +46,9 @@ TEST_F(StoryScreen, FirstLoadPlaysTheSavesPositionFromTheServer) {
     EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
     dialogue->UI_ClickOnDialogue();
     engine::Engine::Step();
-    EXPECT_EQ(MainText(), "<color=#EEEEEE>The harbour bell rings twice before dawn, and the night ferry noses into Quendal.</color>");
+    EXPECT_EQ(MainText(),
+              "<color=#EEEEEE>The harbour bell rings twice before dawn, and the night ferry noses into "
+              "Quendal.</color>");
     EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
 }
 

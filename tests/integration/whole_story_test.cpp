@@ -20,9 +20,9 @@
 #include "story/UI_EndGame.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_SecretSceneSelector.h"
-#include "ui/toolkit/UI_Confirm.h"
 #include "story/UI_TransitionScene.h"
 #include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
 
 using State = KorvUI::DisplayStateAttribute;
 using gameserver::StoryPosition;

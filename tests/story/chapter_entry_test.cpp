@@ -279,7 +279,7 @@ TEST_F(ChapterEntry, AGrantedJumpReportsTheReplay) {
         SCOPED_TRACE(reset ? "reset" : "continue");
         recorder->events.clear();
         progression->GetChapter(2)->Teleport(2, reset);
-        ASSERT_TRUE(StepUntil([&] { return !recorder->events.empty(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !recorder->events.empty(); }));
         ASSERT_EQ(recorder->events[0].first, "chapter.replay");
         const engine::Json& p = recorder->events[0].second;
         EXPECT_EQ(p.value("progressChapter", -1), before.chapterAbsoluteId);

@@ -417,7 +417,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     EXPECT_EQ(Position().phraseId, 11);
     EXPECT_EQ(Position().phrase2Id, 11);
     EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 11);
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));  // refused: the choice is put back
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));  // refused: the choice is put back
     UI_Alert::Instance()->No();
 
     // Best picks the higher influence (option 1 here), worst the lower; a tie picks option 0.
@@ -437,7 +437,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
         c.best ? story->ClickOnBestChoice() : story->ClickOnWorstChoice();
         ASSERT_EQ(tracker->choices.size(), 1u);
         EXPECT_EQ(tracker->choices[0][4], c.chosen);
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
         UI_Alert::Instance()->No();
     }
 
@@ -446,7 +446,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     ASSERT_EQ(tracker->secrets.size(), 1u);
     EXPECT_EQ(tracker->secrets[0], (std::vector<int>{season, 2, 1, 4}));
     EXPECT_TRUE(story->_secretSceneImageUnlockedInSession);
-    ASSERT_TRUE(StepUntil([&] { return Sent("histoire_spendenergie").size() == 6; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return Sent("histoire_spendenergie").size() == 6; }));
     EXPECT_EQ(Field(Sent("histoire_spendenergie").back(), "next"), "7");
 }
 
@@ -454,7 +454,7 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     Build(kFresh);
     Show(1, 3, "4");
     story->ClickOnPnjTexte();  // a step in chapter 1
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
     UI_Alert::Instance()->No();
     EXPECT_TRUE(story->_tutorialInProgress);
     EXPECT_EQ(tracker->tutorials, 0);
@@ -463,12 +463,12 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1);
     EXPECT_EQ(tracker->levels, std::vector<int>{1}) << "the chapter finished";
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
     UI_Alert::Instance()->No();
     Show(1, 4, "-2");
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1) << "reported once";
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
     UI_Alert::Instance()->No();
 }
 
@@ -478,7 +478,7 @@ TEST_F(StepAnalytics, AStoryLifeThatStartsInChapterTwoNeverEndsTheTutorial) {
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 0);
     EXPECT_EQ(tracker->levels, std::vector<int>{2});
-    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
     UI_Alert::Instance()->No();
 }
 

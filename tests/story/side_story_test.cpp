@@ -492,9 +492,11 @@ TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
     EXPECT_EQ(Story(2)->ProgressionStatus(), Status::Completed);
     ASSERT_EQ(Sidelarks("sidelark.stop", 2), 1);
     for (const auto& [event, parameters] : recorder->events)
-        if (event == "sidelark.stop") EXPECT_EQ(parameters.value("status", ""), "Completed");
+        if (event == "sidelark.stop") {
+            EXPECT_EQ(parameters.value("status", ""), "Completed");
+        }
     EXPECT_EQ(Progression::GetCurrentStory(), 0);
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(StepFramesUntil([&] {
         for (const auto& r : server->Requests())
             if (r.action == "chapter_end") return true;
         return false;
@@ -507,6 +509,8 @@ TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
         EXPECT_NE(r.action, "histoire_spendenergie");
         if (r.action == "chapter_end")
             for (const auto& [name, value] : r.fields)
-                if (name == "story") EXPECT_EQ(value, "2");
+                if (name == "story") {
+                    EXPECT_EQ(value, "2");
+                }
     }
 }

@@ -25,7 +25,7 @@ protected:
 class Recorder : public engine::Behaviour {
 public:
     Recorder() = default;
-    Recorder(std::vector<std::string>* calls, std::string label) : calls(calls), label(std::move(label)) {}
+    Recorder(std::vector<std::string>* sink, std::string name) : calls(sink), label(std::move(name)) {}
     std::vector<std::string>* calls = nullptr;
     std::string label = "r";
 

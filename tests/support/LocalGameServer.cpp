@@ -25,8 +25,9 @@ engine::Json CallGateway(const gameserver::GameServer& server, const std::string
     client.set_read_timeout(std::chrono::seconds(5));
     GetWWWCrypt::Fields table(fields.begin(), fields.end());
     table["apps"] = "apps1";
-    auto res = client.Post(("/gateway.php?action=" + action).c_str(), GetWWWCrypt::BuildFormFromDict(table).Encoded(),
-                           "application/x-www-form-urlencoded");
+    auto res =
+        client.Post(("/gateway.php?action=" + action).c_str(),
+                    GetWWWCrypt::BuildFormFromDict(table).Encoded(), "application/x-www-form-urlencoded");
     if (!res || res->status != 200) return engine::Json();
     return engine::ParseJson(res->body).value_or(engine::Json());
 }

@@ -17,7 +17,9 @@ using State = KorvUI::DisplayStateAttribute;
 using Callback = engine::Delegate<void()>;
 
 // Labels hold the current translation of their key.
-static std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
+static std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
 
 class Popups : public testsupport::GameTest {
 protected:
@@ -175,4 +177,3 @@ TEST_F(BackKeyWithoutStack, RegisterAndUnregisterDoNothingAndWithoutConfirmTheKe
     Engine::Step();
     EXPECT_TRUE(Application::QuitRequested());
 }
-

@@ -25,8 +25,12 @@ using engine::Engine;
 using Sdk = platform::SocialLoginSdk;
 using State = KorvUI::DisplayStateAttribute;
 
-static std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
-static bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+static std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
+static bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeSelf();
+}
 
 class ProfileScreens : public testsupport::PlayerTest {
 protected:
@@ -41,7 +45,8 @@ protected:
         manager = SavesManager::Instance();
         Engine::Step();
         page = engine::GameObject::Find("UI_Profiles")->GetComponent<UI_Profiles>();
-        ASSERT_TRUE(page && UI_Confirm::Instance() && UI_PopupChoice::Instance() && UI_FirstLaunch::Instance());
+        ASSERT_TRUE(page && UI_Confirm::Instance() && UI_PopupChoice::Instance() &&
+                    UI_FirstLaunch::Instance());
     }
     virtual void BeforeScene() {}
     UI_ItemProfile* Row(const std::string& key) {
@@ -111,7 +116,8 @@ TEST_F(ProfileScreens, RowsShowEachKindOfSave) {
         State state;
     };
     const Case cases[] = {
-        {"L", "Lea Moss - " + SavesManager::GetChapterString(3, 0, 0), false, "", true, true, true, State::SHOWN},
+        {"L", "Lea Moss - " + SavesManager::GetChapterString(3, 0, 0), false, "", true, true, true,
+         State::SHOWN},
         {"F", "  - " + T("TUTORIAL"), true, "Al (a@x)", false, false, false, State::HIDDEN},
         {"A", "  - " + T("TUTORIAL"), false, "", false, false, false, State::HIDDEN},
     };
@@ -262,14 +268,15 @@ TEST_P(ProfileDelete, DialogsLeadToTheirDeletion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileDelete,
-    testing::Values(DeleteCase{"UnlinkedDeleteWarnsOfServerButRemovesLocally", "L", 0, "PROFILE_DELETE_SERVER_EXPLI", true, true},
+    testing::Values(DeleteCase{"UnlinkedDeleteWarnsOfServerButRemovesLocally", "L", 0,
+                               "PROFILE_DELETE_SERVER_EXPLI", true, true},
                     DeleteCase{"UnlinkedCancel", "L", 0, "PROFILE_DELETE_SERVER_EXPLI", false, false},
                     DeleteCase{"FacebookLocal", "F", 1, "PROFILE_DELETE_LOCAL_EXPLI", true, true},
                     DeleteCase{"AppleLocal", "A", 1, "PROFILE_DELETE_LOCAL_EXPLI", true, true},
                     DeleteCase{"FacebookLocalCancelled", "F", 1, "PROFILE_DELETE_LOCAL_EXPLI", false, false},
                     DeleteCase{"ServerCancelled", "F", 2, "PROFILE_DELETE_SERVER_EXPLI", false, false},
                     DeleteCase{"ChoiceCancelled", "A", 3, nullptr, false, false}),
-    [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DeleteCase>& c) { return std::string(c.param.name); });
 
 // Server deletion goes through the game server and removes the save once it confirms.
 class ProfileServerDelete : public ProfileScreens {
@@ -313,7 +320,8 @@ protected:
         };
     }
     void Display() {
-        UI_FirstLaunch::Instance()->Display(Note("continue"), Note("apple"), Note("facebook"), Note("cancel"));
+        UI_FirstLaunch::Instance()->Display(Note("continue"), Note("apple"), Note("facebook"),
+                                            Note("cancel"));
     }
     static void Back() {
         engine::Input::QueueKeyDown(engine::KeyCode::Escape);

@@ -7,9 +7,9 @@
 
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
-#include "tools/gameserver/StoryActions.h"
 #include "tools/gameserver/SessionActions.h"
 #include "tools/gameserver/Signature.h"
+#include "tools/gameserver/StoryActions.h"
 
 namespace gameserver {
 

@@ -45,7 +45,8 @@ void Accueil::LaunchGame() {
         auto* fb = FBLinker::_instance.get();
         auto* apple = AppleSignInManager::Instance();
         bool linked = (fb && fb->IsLogged()) || (apple && apple->IsLogged());
-        bool olderData = MyPlayerPrefs::HasKey(KorvPlayerPrefs::PLAYER_FIRSTNAME) || MyPlayerPrefs::HasKey("imagegain");
+        bool olderData =
+            MyPlayerPrefs::HasKey(KorvPlayerPrefs::PLAYER_FIRSTNAME) || MyPlayerPrefs::HasKey("imagegain");
         UI_FirstLaunch* prompt = UI_FirstLaunch::Instance();
         if (linked || olderData || !prompt) {
             FetchSaveIdAndLaunch();
@@ -61,7 +62,8 @@ void Accueil::LaunchGame() {
 }
 
 void Accueil::FetchSaveIdAndLaunch() {
-    SavesManager::Instance()->GetSaveId(SavesManager::SaveIdCallback::Bind(this, &Accueil::OnSaveIdForLaunch));
+    SavesManager::Instance()->GetSaveId(
+        SavesManager::SaveIdCallback::Bind(this, &Accueil::OnSaveIdForLaunch));
 }
 
 void Accueil::OnSaveIdForLaunch(std::optional<std::string> id) {
@@ -84,8 +86,12 @@ void Accueil::FirstLaunchFacebook() {
     }
 }
 
-void Accueil::OnNetworkLogIn(bool) { LaunchGame(); }
-void Accueil::OnNetworkLogOut() { LaunchGame(); }
+void Accueil::OnNetworkLogIn(bool) {
+    LaunchGame();
+}
+void Accueil::OnNetworkLogOut() {
+    LaunchGame();
+}
 
 void Accueil::Update() {
     KorvMono::Update();

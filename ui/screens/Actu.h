@@ -16,7 +16,7 @@ public:
     // A whole-number "actu_id" other than the stored "last_actu" (default 0) opens the popup
     // with "actu_text" and becomes the stored id.
     void CallbackGetActu(const engine::Json& reply);
-    void Open(std::string text) {}
+    void Open(std::string /*text*/) {}
     void Close() {}
 
     void Awake() override;

@@ -7,7 +7,8 @@ namespace {
 using LogIn = AppleSignInManager::LoginEvent::Handler;
 using LogOut = engine::Event<>::Handler;
 LogIn InHandler(ConnectAppleButton* b) {
-    return LogIn::Bind(b, static_cast<void (ConnectAppleButton::*)(bool)>(&ConnectAppleButton::OnInitComplete));
+    return LogIn::Bind(b,
+                       static_cast<void (ConnectAppleButton::*)(bool)>(&ConnectAppleButton::OnInitComplete));
 }
 LogOut OutHandler(ConnectAppleButton* b) {
     return LogOut::Bind(b, static_cast<void (ConnectAppleButton::*)()>(&ConnectAppleButton::OnInitComplete));

@@ -50,7 +50,8 @@ engine::Routine ScrollRectTweener::MoveVertical(float from, float to, float dura
         co_await engine::NextFrame{};
         if (!scrollRect) break;
         elapsed += engine::Time::deltaTime;
-        scrollRect->set_verticalNormalizedPosition(engine::Lerp(from, to, engine::Clamp01(elapsed / duration)));
+        scrollRect->set_verticalNormalizedPosition(
+            engine::Lerp(from, to, engine::Clamp01(elapsed / duration)));
     }
     _moving = false;
 }

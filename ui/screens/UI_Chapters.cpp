@@ -12,8 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "framework/ConsoleLog.h"
-#include "framework/ReadableTime.h"
 #include "framework/ExtensionMethods.h"
+#include "framework/ReadableTime.h"
 #include "framework/i18n.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
@@ -118,8 +118,9 @@ engine::Routine SideStoryTileWidget::CountdownCoroutine() {
             }
             std::string text = i18n::Translate("EVENTSTORY_EXPIRE_DURATION");
             // Whole seconds, rounded up: the last second left reads 00:00:01.
-            ExtensionMethods::Replace(text, "{duration}",
-                       ReadableTime::SecondesToReadableTime(static_cast<float>(std::ceil(left)), false));
+            ExtensionMethods::Replace(
+                text, "{duration}",
+                ReadableTime::SecondesToReadableTime(static_cast<float>(std::ceil(left)), false));
             if (text != _timeLeft) {
                 _timeLeft = std::move(text);
                 UpdateLabel();

@@ -8,7 +8,8 @@ engine::Ref<UI_FBConnect> UI_FBConnect::instance;
 
 namespace {
 BackButton::BackButtonCallback BackKey(UI_FBConnect* popup) {
-    return BackButton::BackButtonCallback::Bind(popup, static_cast<void (UI_FBConnect::*)()>(&UI_FBConnect::Hide));
+    return BackButton::BackButtonCallback::Bind(popup,
+                                                static_cast<void (UI_FBConnect::*)()>(&UI_FBConnect::Hide));
 }
 }  // namespace
 

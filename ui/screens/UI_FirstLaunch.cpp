@@ -8,7 +8,9 @@
 engine::Ref<UI_FirstLaunch> UI_FirstLaunch::_instance;
 
 namespace {
-std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
+std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
 
 void SetText(const engine::Ref<engine::RichText>& label, const std::string& text) {
     if (label) label->text = text;
@@ -26,16 +28,20 @@ void UI_FirstLaunch::Start() {
     _instance = this;
     if (_appleSignInButton) _appleSignInButton->SetActive(false);
     AppleSignInManager* apple = AppleSignInManager::Instance();
-    apple->onLogIn += LogIn::Bind(this, static_cast<void (UI_FirstLaunch::*)(bool)>(&UI_FirstLaunch::DisplayAppleSignIn));
-    apple->onLogOut += LogOut::Bind(this, static_cast<void (UI_FirstLaunch::*)()>(&UI_FirstLaunch::DisplayAppleSignIn));
+    apple->onLogIn +=
+        LogIn::Bind(this, static_cast<void (UI_FirstLaunch::*)(bool)>(&UI_FirstLaunch::DisplayAppleSignIn));
+    apple->onLogOut +=
+        LogOut::Bind(this, static_cast<void (UI_FirstLaunch::*)()>(&UI_FirstLaunch::DisplayAppleSignIn));
     if (apple->IsInitialized()) DisplayAppleSignIn();
 }
 
 void UI_FirstLaunch::Stop() {
     AppleSignInManager* apple = AppleSignInManager::_instance.get();
     if (!apple) return;
-    apple->onLogIn -= LogIn::Bind(this, static_cast<void (UI_FirstLaunch::*)(bool)>(&UI_FirstLaunch::DisplayAppleSignIn));
-    apple->onLogOut -= LogOut::Bind(this, static_cast<void (UI_FirstLaunch::*)()>(&UI_FirstLaunch::DisplayAppleSignIn));
+    apple->onLogIn -=
+        LogIn::Bind(this, static_cast<void (UI_FirstLaunch::*)(bool)>(&UI_FirstLaunch::DisplayAppleSignIn));
+    apple->onLogOut -=
+        LogOut::Bind(this, static_cast<void (UI_FirstLaunch::*)()>(&UI_FirstLaunch::DisplayAppleSignIn));
 }
 
 void UI_FirstLaunch::OnDestroy() {

@@ -10,7 +10,9 @@
 #include "ui/toolkit/UI_PopupChoice.h"
 
 namespace {
-std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
+std::string T(const std::string& key) {
+    return i18n::GetInstance()->getTranslation(key);
+}
 
 void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
@@ -66,8 +68,10 @@ void UI_ItemProfile::UpdateUIWithProfile() {
     const bool local = profile.IsLocal();
     SetShown(_deviceSaveObject, local);
     if (local) {
-        const bool networkLogged = FBLinker::Instance()->IsLogged() || AppleSignInManager::Instance()->IsLogged();
-        SetText(_deviceSaveLabel, T(networkLogged ? "PROFILE_LOCAL_CONNECTED" : "PROFILE_LOCAL_NOT_CONNECTED"));
+        const bool networkLogged =
+            FBLinker::Instance()->IsLogged() || AppleSignInManager::Instance()->IsLogged();
+        SetText(_deviceSaveLabel,
+                T(networkLogged ? "PROFILE_LOCAL_CONNECTED" : "PROFILE_LOCAL_NOT_CONNECTED"));
     }
 
     SetShown(_signInAppleButton, false);

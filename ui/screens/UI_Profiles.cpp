@@ -28,7 +28,8 @@ void UI_Profiles::Awake() {
 
 void UI_Profiles::Start() {
     UI_SelectionWindow::Start();
-    SavesManager::Instance()->onProfilesChange += ChangeHandler::Bind(this, &UI_Profiles::OnProfilesChangeEventHandler);
+    SavesManager::Instance()->onProfilesChange +=
+        ChangeHandler::Bind(this, &UI_Profiles::OnProfilesChangeEventHandler);
 }
 
 void UI_Profiles::OnEnable() {
@@ -37,7 +38,8 @@ void UI_Profiles::OnEnable() {
 }
 
 void UI_Profiles::OnDestroy() {
-    SavesManager::Instance()->onProfilesChange -= ChangeHandler::Bind(this, &UI_Profiles::OnProfilesChangeEventHandler);
+    SavesManager::Instance()->onProfilesChange -=
+        ChangeHandler::Bind(this, &UI_Profiles::OnProfilesChangeEventHandler);
     UI_SelectionWindow::OnDestroy();
 }
 
@@ -154,6 +156,6 @@ void UI_Profiles::ScrollTo(UI_ItemProfile* row) {
     engine::Vector2 contentPosition = PivotPoint(*content) - origin;
     engine::Vector2 childPosition = PivotPoint(*child) - origin;
     float height = engine::RectTransformUtility::PixelRect(*content).height;
-    _scrollRectTweener->ScrollVertical(
-        ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(contentPosition, childPosition, height));
+    _scrollRectTweener->ScrollVertical(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
+        contentPosition, childPosition, height));
 }

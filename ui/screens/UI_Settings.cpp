@@ -26,7 +26,8 @@ void UI_Settings::Start() {
 
 void UI_Settings::OnDestroy() {
     if (auto saves = _saves.lock())
-        saves->onSwitchActiveProfile -= engine::Delegate<void()>::Bind(this, &UI_Settings::OnSwitchActiveProfile);
+        saves->onSwitchActiveProfile -=
+            engine::Delegate<void()>::Bind(this, &UI_Settings::OnSwitchActiveProfile);
     KorvUI::OnDestroy();
 }
 
@@ -35,7 +36,9 @@ void UI_Settings::ShowAccount() {
     Show();
 }
 
-void UI_Settings::OnSwitchActiveProfile() { _mustReload = true; }
+void UI_Settings::OnSwitchActiveProfile() {
+    _mustReload = true;
+}
 
 void UI_Settings::Hide() {
     KorvUI::Hide();
@@ -49,5 +52,6 @@ void UI_Settings::Hide() {
 }
 
 void UI_Settings::Reload() {
-    engine::SceneManager::LoadSceneAsync(SavesManager::Instance()->GetSaveId().empty() ? kHomeScene : kStoryScene);
+    engine::SceneManager::LoadSceneAsync(SavesManager::Instance()->GetSaveId().empty() ? kHomeScene
+                                                                                       : kStoryScene);
 }

@@ -58,8 +58,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-    virtual void OnParentShowEventHandler(KorvUI* parent) {}
-    virtual void OnParentHideEventHandler(KorvUI* parent) {}
+    virtual void OnParentShowEventHandler(KorvUI* /*parent*/) {}
+    virtual void OnParentHideEventHandler(KorvUI* /*parent*/) {}
     void OnDestroy() override;
     virtual void Show();
     virtual void Hide();

@@ -54,11 +54,11 @@ protected:
 
     // Routine driver.
     void RestartLeg(Leg leg);
-    virtual void BeginLeg(Leg leg) {}                     // capture the start value
-    virtual bool LegContinues(Leg leg) { return false; }  // the member's value test
-    virtual void StepLeg(Leg leg, float t) {}             // write the value at t in [0, 1]
+    virtual void BeginLeg(Leg /*leg*/) {}                     // capture the start value
+    virtual bool LegContinues(Leg /*leg*/) { return false; }  // the member's value test
+    virtual void StepLeg(Leg /*leg*/, float /*t*/) {}         // write the value at t in [0, 1]
     // End snap; interrupted: the other direction started while this leg ran.
-    virtual void SnapLeg(Leg leg, bool interrupted) {}
+    virtual void SnapLeg(Leg /*leg*/, bool /*interrupted*/) {}
     virtual float LegDuration() const { return 1; }
     virtual bool LegPingPong() const { return false; }
 

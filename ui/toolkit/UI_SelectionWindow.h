@@ -31,7 +31,7 @@ public:
     virtual engine::Routine ShowItemsCoroutine();
     virtual engine::Routine HideItemsCoroutine();
     // Rebuilds the items from the data; the base has none.
-    virtual void UpdateList(const std::vector<std::any>& data) {}
+    virtual void UpdateList(const std::vector<std::any>& /*data*/) {}
     // Recomputes _hasNotifications; the base has nothing to count.
     virtual void UpdateNotificationStatus() {}
 
