@@ -19,6 +19,7 @@ bool Application::_quitRequested = false;
 namespace {
 template <class F>
 void Broadcast(F&& fn) {
+    detail::FreeHold hold;
     std::vector<Ref<Behaviour>> all(Engine::Behaviours().begin(), Engine::Behaviours().end());
     for (auto& ref : all)
         if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) fn(b);

@@ -280,7 +280,7 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
     if (UI_UnlockedImage* card = UI_UnlockedImage::Instance()) {
         std::string path = "GAIN/" + name;
         if (engine::Prefab::Exists(path)) {
-            engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+            const engine::GameObject* template_ = engine::Prefab::Load(path);
             std::shared_ptr<engine::Sprite> sprite;
             if (template_ && !template_->transform()->children().empty()) {
                 engine::GameObject* child = template_->transform()->children().front()->gameObject();
@@ -289,7 +289,6 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
                 else if (auto* image = child->GetComponent<engine::Image>())
                     sprite = image->sprite;
             }
-            if (template_) engine::Object::DestroyImmediate(template_);
             card->SetSprite(sprite);
             card->Show();
             co_await engine::NextFrame{};

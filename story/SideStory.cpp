@@ -228,10 +228,9 @@ std::shared_ptr<engine::Sprite> SideStory::Thumbnail() {
     if (_thumbnail) return _thumbnail;
     std::string path = ThumbnailTemplatePrefix + std::to_string(_index);
     if (!engine::Prefab::Exists(path)) return nullptr;
-    engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+    const engine::GameObject* template_ = engine::Prefab::Load(path);
     if (!template_) return nullptr;
     if (auto* renderer = template_->GetComponent<engine::SpriteRenderer>()) _thumbnail = renderer->sprite;
-    engine::Object::DestroyImmediate(template_);
     return _thumbnail;
 }
 
