@@ -53,4 +53,13 @@ void Application::Reset() {
     lowMemory.Clear();
 }
 
+void Application::ResetForTests() {
+    Reset();
+    isPlaying = true;
+    platform = RuntimePlatform::Android;
+    version = "1.0";
+    identifier.clear();
+    isEditor = false;
+}
+
 }  // namespace engine

@@ -232,4 +232,6 @@ void PlayerPrefs::ReloadForTests() {
     SetDataFolder(DataFolder());
 }
 
+void PlayerPrefs::ResetForTests() { SetDataFolder({}); }
+
 }  // namespace engine

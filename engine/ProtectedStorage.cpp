@@ -168,4 +168,6 @@ fs::path ProtectedStorage::DataFolder() {
     return s.folder;
 }
 
+void ProtectedStorage::ResetForTests() { SetDataFolder({}); }
+
 }  // namespace engine

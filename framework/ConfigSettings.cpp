@@ -51,3 +51,5 @@ void ConfigSettings::OnConfigLoaded() {
 }
 
 void ConfigSettings::OnApplicationQuit() { engine::Object::Destroy(gameObject()); }
+
+void ConfigSettings::ResetForTests() { OnInitEvent.Clear(); }

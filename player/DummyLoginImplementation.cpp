@@ -11,3 +11,5 @@ DummyLoginImplementation::DummyLoginImplementation() {
 UserInformationData DummyLoginImplementation::GetUserInfo() {
     return UserInformationData{"000000.placeholder.0000", "Sample", "User", "sample.user@example.invalid", "", ""};
 }
+
+void DummyLoginImplementation::ResetForTests() { UserLoggedIn.Clear(); }

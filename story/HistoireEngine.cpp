@@ -870,3 +870,5 @@ void HistoireEngine::ConfirmNotConnecting() {
 }
 
 void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }
+
+void HistoireEngine::ResetForTests() { _attemptConnexionCount = 0; }

@@ -229,3 +229,12 @@ void SecretScene::OnSwitchActiveProfile() {
     _updatedFromServer = false;
     ReadPlayerPrefs();
 }
+
+void SecretScene::ResetForTests() {
+    _updatedFromServer = false;
+    _imageGains.reset();
+    _allInfos.reset();
+    _allSprites.reset();
+    _followedSaves.reset();
+    _followedSaveId.clear();
+}

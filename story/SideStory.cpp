@@ -436,10 +436,21 @@ void SideStory::Unlock() {
 
 // ---- clock and dump ----
 
+namespace {
+// Where UtcNow last read the system clock, in system and engine time.
+struct UtcAnchor {
+    SideStory::Clock::time_point utc;
+    double engine = 0;
+    bool set = false;
+};
+UtcAnchor& Anchor() {
+    static UtcAnchor anchor;
+    return anchor;
+}
+}  // namespace
+
 SideStory::Clock::time_point SideStory::UtcNow() {
-    static Clock::time_point anchorUtc;
-    static double anchorEngine = 0;
-    static bool anchored = false;
+    auto& [anchorUtc, anchorEngine, anchored] = Anchor();
     double engineNow = engine::Time::unscaledTimeAsDouble;
     // A new engine run (its clock starts over) takes the system's time again.
     if (!anchored || engineNow <= anchorEngine) {
@@ -474,4 +485,9 @@ std::string SideStory::ToString() const {
            " Progression Status : " + ProgressionTypeName(_progressionType) +
            " Paid : " + (HasBeenPaid() ? "True" : "False") +
            " has Expiration Date : " + (IsEventStory() ? "True" : "False");
+}
+
+void SideStory::ResetForTests() {
+    _allSideStoriesList.clear();
+    Anchor() = {};
 }

@@ -110,7 +110,9 @@ TEST_F(Presenter, TextGoesToTheShownInputField) {
     EXPECT_EQ(submitted, "Mira");
 }
 
-TEST(PlayPopups, BackKeyOnTheEmptyStackAsksToQuitAndIsAnsweredByNumber) {
+class PlayPopups : public testsupport::EngineTest {};
+
+TEST_F(PlayPopups, BackKeyOnTheEmptyStackAsksToQuitAndIsAnsweredByNumber) {
     testsupport::TempDir data;
     // A first run: the consent popup is on screen below the question and holds 1 to 4.
     std::istringstream in("b\n6\nb\n5\n");

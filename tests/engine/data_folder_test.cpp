@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
+#include "EngineTest.h"
 #include "TempDir.h"
 
 using engine::DataFolder;
@@ -40,13 +41,8 @@ private:
     std::optional<std::string> _saved;
 };
 
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        engine::PlayerPrefs::SetDataFolder({});
-        engine::ProtectedStorage::SetDataFolder({});
-        engine::Device::ResetForTests();
-    }
 
     testsupport::TempDir dir;
 };

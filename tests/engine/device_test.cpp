@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include "engine/Log.h"
+#include "EngineTest.h"
 #include "TempDir.h"
 
 using engine::Device;
@@ -11,11 +12,7 @@ using engine::Rect;
 
 namespace {
 
-class DeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override { Device::ResetForTests(); }
-    void TearDown() override { Device::ResetForTests(); }
-};
+class DeviceTest : public testsupport::EngineTest {};
 
 bool IsHexId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;

@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "EngineTest.h"
 #include "TempDir.h"
 
 using engine::PlayerPrefs;
@@ -16,10 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { PlayerPrefs::SetDataFolder(dir.Path()); }
-    void TearDown() override { PlayerPrefs::SetDataFolder({}); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::SetDataFolder(dir.Path());
+    }
 
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;

@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
+#include "EngineTest.h"
 #include "TempDir.h"
 
 using engine::ProtectedStorage;
@@ -10,10 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProtectedStorageTest : public ::testing::Test {
+class ProtectedStorageTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { ProtectedStorage::SetDataFolder(dir.Path()); }
-    void TearDown() override { ProtectedStorage::SetDataFolder({}); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        ProtectedStorage::SetDataFolder(dir.Path());
+    }
 
     mode_t FileMode() const {
         struct stat info {};

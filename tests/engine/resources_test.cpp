@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "EngineTest.h"
 #include "TempDir.h"
 
 using engine::Resources;
@@ -11,9 +12,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // content/ is the root; outside/ is a sibling no path may reach.
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         dir.Write("content/ConfigSettings.json", R"({"a":1})");
         dir.Write("content/Localization/fr.txt", "bonjour");
         dir.Write("content/Localization/en.csv", "key,text");
@@ -34,7 +36,6 @@ protected:
         fs::create_directory_symlink("Localization", dir / "content/Alias");
         Resources::SetContentRoot(dir / "content");
     }
-    void TearDown() override { Resources::SetContentRoot({}); }
 
     testsupport::TempDir dir;
 };

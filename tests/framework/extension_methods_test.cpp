@@ -113,7 +113,7 @@ TEST(ExtensionMethods, ScrollPositionBringsAChildIntoViewAndSurvivesEmptyContent
 TEST(ExtensionMethods, CopyToClipboardGoesThroughTheDevice) {
     ExtensionMethods::CopyToClipboard("SAVE-1234");
     EXPECT_EQ(engine::Device::Clipboard(), "SAVE-1234");
-    engine::Device::ResetForTests();
+    testsupport::ResetRunState();
 }
 
 TEST(ExtensionMethods, Angle360MeasuresFromUpCounterClockwise) {

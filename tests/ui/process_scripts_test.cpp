@@ -96,7 +96,6 @@ TEST_F(ProcessScripts, SettingsLabels) {
         label->LaunchProcess();
         EXPECT_EQ(Label(label), c.version);
     }
-    engine::Application::version = "1.0";
 
     settings->appDisplayName = "Quendal Tales";
     auto* name = Labelled<AppNameLabelProcessScript>();

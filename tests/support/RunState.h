@@ -1,0 +1,9 @@
+#pragma once
+// Run-wide state: the statics that outlive scenes, and so one test, inside a test process.
+// Every fixture calls ResetRunState at its start and its end, so each test meets the state of a
+// fresh process whatever ran before it. A subsystem that adds such statics adds its reset here.
+namespace testsupport {
+
+void ResetRunState();
+
+}  // namespace testsupport
