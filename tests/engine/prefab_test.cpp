@@ -24,10 +24,6 @@ protected:
             return go;
         });
     }
-    void TearDown() override {
-        Prefab::Clear();
-        EngineTest::TearDown();
-    }
 };
 
 TEST_F(Templates, LoadReadsTheTemplateOnceWithoutPlacingAnythingInTheScene) {

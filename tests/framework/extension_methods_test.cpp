@@ -129,11 +129,6 @@ TEST(ExtensionMethods, Angle360MeasuresFromUpCounterClockwise) {
 
 class Shake : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        ExtensionMethods::_shakeTrList.clear();
-        EngineTest::TearDown();
-    }
-
     static float Distance(Vector3 a, Vector3 b) {
         Vector3 d = a - b;
         return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

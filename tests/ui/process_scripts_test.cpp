@@ -34,11 +34,6 @@ using Clip = std::shared_ptr<AnimationClip>;
 
 class ProcessScripts : public testsupport::GameTest {
 protected:
-    void TearDown() override {
-        SavesManager::Instance()->_currentSaveId.clear();
-        GameTest::TearDown();
-    }
-
     // A label object whose script wakes with the label in place.
     template <class T>
     static T* Labelled(const std::string& text = "") {
