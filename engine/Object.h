@@ -17,8 +17,9 @@ struct Lifeline {
 
 // Held while the engine walks the frame's lists or has called into an object (a hook, a
 // routine step, a delegate). Destroyed objects are freed only when none is held, so no list
-// shrinks under a running loop and no object is freed under its own running member.
-inline int freeHolds = 0;
+// shrinks under a running loop and no object is freed under its own running member. Per thread:
+// scene objects live on the main thread, and a worker's delegate must not race its count.
+inline thread_local int freeHolds = 0;
 struct FreeHold {
     FreeHold() { ++freeHolds; }
     ~FreeHold() { --freeHolds; }
