@@ -238,7 +238,24 @@ bool TerminalPresenter::Busy() {
     return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad();
 }
 
+namespace {
+// Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
+// with buttons, of which it presses the only one).
+const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {
+    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return v.tap || !v.buttons.empty(); });
+    return top == shown.rend() ? nullptr : &*top;
+}
+}  // namespace
+
 bool TerminalPresenter::AcceptsInput() {
+    return Takes(nullptr);
+}
+
+bool TerminalPresenter::AcceptsInput(const Command& command) {
+    return Takes(&command);
+}
+
+bool TerminalPresenter::Takes(const Command* command) {
     if (Busy()) return false;
     // The gained-image card takes its answer once its close button has come in, so a line
     // typed ahead closes the card rather than opening the zoom.
@@ -258,12 +275,32 @@ bool TerminalPresenter::AcceptsInput() {
     // while the box itself would take a tap (not between a choice and its step).
     auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });
     bool beneath = box != views.end() && (stepping || !box->tap);
+    std::vector<const ScreenView*> open;  // the views that may take a line now
     for (const auto& view : views) {
         if (view.story) beneath = false;
         bool takes = !view.buttons.empty() || view.input || (view.story && view.tap);
-        if (takes && !(view.story && stepping) && !beneath) return true;
+        if (takes && !(view.story && stepping) && !beneath) open.push_back(&view);
     }
-    return false;
+    auto isOpen = [&](const ScreenView* view) {
+        return std::find(open.begin(), open.end(), view) != open.end();
+    };
+    // A line waits until a screen can take its kind: a tap a screen that answers taps, a
+    // number a button of that number, text an input field.
+    switch (command ? command->action : Action::Back) {
+        case Action::Tap: {
+            const ScreenView* top = TapTarget(views);
+            return top && isOpen(top) && (top->tap || top->buttons.size() == 1);
+        }
+        case Action::Button:
+            return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
+                int index = command->button - view->firstButton;
+                return index >= 0 && index < static_cast<int>(view->buttons.size()) && view->buttons[index];
+            });
+        case Action::Text:
+            return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });
+        default:
+            return !open.empty();
+    }
 }
 
 bool TerminalPresenter::Handle(const std::string& line) {
@@ -278,12 +315,9 @@ bool TerminalPresenter::Handle(const std::string& line) {
             // The topmost screen that takes taps answers: the dialogue box, or a screen with
             // exactly one button.
             auto shown = Collect();
-            auto top = std::find_if(shown.rbegin(), shown.rend(),
-                                    [](auto& v) { return v.tap || !v.buttons.empty(); });
-            if (top != shown.rend() && top->tap && Press(top->tap.get())) break;
-            if (top != shown.rend() && top->buttons.size() == 1 && top->buttons[0] &&
-                Press(top->buttons[0].get()))
-                break;
+            const ScreenView* top = TapTarget(shown);
+            if (top && top->tap && Press(top->tap.get())) break;
+            if (top && top->buttons.size() == 1 && top->buttons[0] && Press(top->buttons[0].get())) break;
             _out << "(nothing to tap)\n";
             break;
         }

@@ -78,6 +78,10 @@ public:
     // True when a shown screen can take a line (a button, a switch, an input field or the
     // dialogue box). Lines typed ahead wait for it, so a scripted play keeps pace with the game.
     static bool AcceptsInput();
+    // True when a shown screen can take this kind of line: a tap a screen that answers taps
+    // (the dialogue box, or a screen with one button), a number a shown button of that number,
+    // text an input field. A line typed ahead waits until then instead of being lost.
+    static bool AcceptsInput(const Command& command);
     // True while the game is at work on something a line must not overtake: a request to the
     // game server in flight or a scene load asked for. A line also waits for the frame after
     // such work, where what it started (a load after a reply) begins.
@@ -89,6 +93,8 @@ public:
     void Present();
 
 private:
+    // AcceptsInput for one kind of line, or for any when `command` is null.
+    static bool Takes(const Command* command);
     struct Printed {
         std::string name;
         std::string block;

@@ -4,6 +4,9 @@
 // is counted; one frame runs per step, as the reply is picked up on the frame after the tap.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Application.h"
@@ -75,6 +78,28 @@ Json SpendReply(int phrase) {
                        {"max_nrj", "200"}});
 }
 
+// The game server's replies from memory, answered at the next frame's poll as over the wire.
+class CannedServer : public engine::WebTransport {
+public:
+    explicit CannedServer(std::function<std::string(const engine::WebRequest&)> reply)
+        : _reply(std::move(reply)) {}
+    std::unique_ptr<Call> Open(const engine::WebRequest& request) override {
+        return std::make_unique<Canned>(_reply(request));
+    }
+
+private:
+    struct Canned : Call {
+        explicit Canned(std::string body) : body(std::move(body)) {}
+        std::optional<Reply> Poll(double) override {
+            Reply reply;
+            reply.body = body;
+            return reply;
+        }
+        std::string body;
+    };
+    std::function<std::string(const engine::WebRequest&)> _reply;
+};
+
 struct StoryScene {
     HistoireEngine* story = nullptr;
     std::string replies[2];
@@ -98,12 +123,13 @@ struct StoryScene {
         SavesManager::Instance()->_currentSaveId = "100001";
         replies[0] = engine::DumpJson(SpendReply(1));
         replies[1] = engine::DumpJson(SpendReply(2));
-        engine::WebRequest::SetCannedReply([this](const engine::WebRequest& request) {
-            if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
-                return engine::DumpJson(Signed(Json{{"ok", "1"}}));
-            // The server moves the save to the other screen each time.
-            return replies[++spends % 2 == 1 ? 1 : 0];
-        });
+        engine::WebRequest::SetTransport(
+            std::make_shared<CannedServer>([this](const engine::WebRequest& request) {
+                if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
+                    return engine::DumpJson(Signed(Json{{"ok", "1"}}));
+                // The server moves the save to the other screen each time.
+                return replies[++spends % 2 == 1 ? 1 : 0];
+            }));
 
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
@@ -120,7 +146,7 @@ struct StoryScene {
         engine::Engine::StepFrames(2);
     }
     ~StoryScene() {
-        engine::WebRequest::SetCannedReply(nullptr);
+        engine::WebRequest::SetTransport(nullptr);
         engine::Engine::Reset();
         engine::Prefab::Clear();
         engine::Debug::SetSink(nullptr);

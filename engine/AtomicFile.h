@@ -17,8 +17,9 @@ class AtomicFile {
 public:
     enum class ReadResult { Ok, Missing, Failed };
 
-    // Replaces `path` with `contents`. The file gets exactly `mode` (umask does not apply).
-    static bool Write(const std::filesystem::path& path, std::string_view contents, mode_t mode = 0644);
+    // Replaces `path` with `contents`. The file gets exactly `mode` (umask does not apply); by
+    // default only its owner may read it, as the stores hold account names and e-mails.
+    static bool Write(const std::filesystem::path& path, std::string_view contents, mode_t mode = 0600);
 
     // Reads the whole file into `contents`; Missing when there is no such file.
     static ReadResult Read(const std::filesystem::path& path, std::string& contents);

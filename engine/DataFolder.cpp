@@ -81,6 +81,12 @@ fs::path DataFolder::Default() {
 bool DataFolder::Set(const fs::path& folder) {
     std::error_code ec;
     bool justCreated = fs::create_directories(folder, ec);
+    // A folder made here is the owner's alone; one that already existed keeps its mode.
+    if (justCreated && !ec) {
+        std::error_code chmod;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, chmod);
+        if (chmod) Debug::LogWarning("DataFolder: cannot make " + folder.string() + " private: " + chmod.message());
+    }
     if (ec || !fs::is_directory(folder, ec)) {
         Debug::LogError("DataFolder: cannot use " + folder.string() + ": " +
                         (ec ? ec.message() : std::string("not a folder")));

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/AtomicFile.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ bool ParseFloatBits(const std::string& text, float& value) {
 
 // Any layout this file never writes counts as corrupt: better kept aside than half-read.
 bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& values) {
+    if (!JsonDepthWithin(text)) return false;
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     auto format = doc.find("format");

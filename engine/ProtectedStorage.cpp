@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AtomicFile.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ bool IsUtf8(std::string_view text) {
 }
 
 bool Parse(const std::string& text, Entries& entries) {
+    if (!JsonDepthWithin(text)) return false;
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     auto format = doc.find("format");

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/WWWForm.h"
 
 namespace engine {
@@ -92,14 +93,25 @@ void WebRequest::SetTimeout(double seconds) {
 namespace {
 size_t g_inFlight = 0;
 
-WebRequest::CannedReply& Canned() {
-    static WebRequest::CannedReply reply;
-    return reply;
+std::shared_ptr<WebTransport>& CurrentTransport() {
+    static std::shared_ptr<WebTransport> transport;
+    return transport;
+}
+
+// Requests waiting on a transport, in the order sent, so they are answered in that order.
+std::vector<std::weak_ptr<WebRequest>>& OnTransport() {
+    static auto* list = new std::vector<std::weak_ptr<WebRequest>>();  // never destroyed
+    return *list;
 }
 }  // namespace
 
-void WebRequest::SetCannedReply(CannedReply reply) {
-    Canned() = std::move(reply);
+void WebRequest::SetTransport(std::shared_ptr<WebTransport> transport) {
+    CurrentTransport() = std::move(transport);
+    // Their calls may hold what the old transport owned; none must outlive it.
+    const auto waiting = std::move(OnTransport());
+    OnTransport().clear();
+    for (const auto& weak : waiting)
+        if (auto request = weak.lock(); request && request->_call) request->Fail("Connection closed");
 }
 
 size_t WebRequest::InFlight() {
@@ -112,10 +124,17 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
         Debug::LogWarning("WebRequest: " + _url + " was already sent");
         return self;
     }
-    if (const CannedReply& canned = Canned()) {
-        _text = canned(*this);
-        _status = 200;
-        _state = State::Done;
+    if (const auto& transport = CurrentTransport()) {
+        _sentFrame = Time::frameCount;
+        _sentAt = Time::unscaledTimeAsDouble;
+        _call = transport->Open(*this);
+        if (!_call) {
+            Fail("Cannot open the request");
+            return self;
+        }
+        _state = State::Running;
+        ++g_inFlight;
+        OnTransport().push_back(self);
         return self;
     }
     try {
@@ -145,10 +164,7 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (_timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, _timeoutMs);
 
-    auto has = [this](std::string_view name) {
-        return std::any_of(_requestHeaders.begin(), _requestHeaders.end(),
-                           [&](const Header& h) { return EqualsIgnoreCase(h.first, name); });
-    };
+    auto has = [this](std::string_view name) { return HasHeader(name); };
     std::vector<std::string> lines;
     for (const auto& [name, value] : _requestHeaders)
         lines.push_back(value.empty() ? name + ";" : name + ": " + value);  // "Name;" sends it empty
@@ -157,6 +173,10 @@ void WebRequest::Start() {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _body.c_str());
+        // A kept-alive connection that dies before the reply makes curl send the request again
+        // on a new one by itself; a POST may change state on the server, so it always takes a
+        // connection of its own and goes out once.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         if (!has("Content-Type")) lines.push_back("Content-Type: application/x-www-form-urlencoded");
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -176,7 +196,60 @@ void WebRequest::Start() {
     ++g_inFlight;
 }
 
+bool WebRequest::HasHeader(std::string_view name) const {
+    return std::any_of(_requestHeaders.begin(), _requestHeaders.end(),
+                       [&](const Header& h) { return EqualsIgnoreCase(h.first, name); });
+}
+
+std::vector<WebRequest::Header> WebRequest::RequestHeaders() const {
+    std::vector<Header> headers = _requestHeaders;
+    if (_method == "POST" && !HasHeader("Content-Type"))
+        headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    return headers;
+}
+
+void WebRequest::PollCall() {
+    if (_state != State::Running || !_call) return;
+    if (Time::frameCount <= _sentFrame) return;  // never in the frame it was sent
+    const double waited = Time::unscaledTimeAsDouble - _sentAt;
+    const double limit = _timeoutMs / 1000.0;
+    // A reply due by the limit still wins, however long the frame that passed it.
+    if (auto reply = _call->Poll(_timeoutMs > 0 ? std::min(waited, limit) : waited))
+        Answer(std::move(*reply));
+    else if (_timeoutMs > 0 && waited + 1e-9 >= limit)  // the frame times are sums of steps
+        Fail("Operation timed out after " + std::to_string(_timeoutMs) +
+             " milliseconds with 0 bytes received");
+}
+
+void WebRequest::Answer(WebTransport::Reply reply) {
+    Release();
+    if (!reply.networkError.empty()) {
+        _networkError = true;
+        _error = std::move(reply.networkError);
+    } else {
+        _status = reply.status;
+        _text = std::move(reply.body);
+        _responseHeaders = std::move(reply.headers);
+        if (_status >= 400) {
+            _httpError = true;
+            _error = reply.reason.empty() ? "HTTP " + std::to_string(_status)
+                                          : "HTTP/1.1 " + std::to_string(_status) + " " + reply.reason;
+        }
+    }
+    _state = State::Done;
+}
+
 void WebRequest::PollAll() {
+    if (!OnTransport().empty()) {
+        // A copy: finishing a request may drop its last reference; the list is pruned after.
+        const auto waiting = OnTransport();
+        for (const auto& weak : waiting)
+            if (auto request = weak.lock()) request->PollCall();
+        std::erase_if(OnTransport(), [](const std::weak_ptr<WebRequest>& weak) {
+            auto request = weak.lock();
+            return !request || request->_state != State::Running;
+        });
+    }
     const auto multi = SharedMulti();  // held: finishing may drop a request's last reference
     if (!multi->handle) return;
     int running = 0;
@@ -193,11 +266,6 @@ void WebRequest::PollAll() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
         if (owner) reinterpret_cast<WebRequest*>(owner)->Finish(code);
     }
-}
-
-bool WebRequest::IsDone() {
-    if (_state == State::Running) PollAll();
-    return _state == State::Done;
 }
 
 void WebRequest::Finish(int curlCode) {
@@ -234,6 +302,7 @@ void WebRequest::Abort() {
 // Detaches from the multi handle while still Running, so set Done only after it.
 void WebRequest::Release() {
     if (_state == State::Running) --g_inFlight;
+    _call.reset();
     if (_easy) {
         if (_state == State::Running && _multi) curl_multi_remove_handle(_multi->handle, _easy);
         curl_easy_cleanup(_easy);

@@ -2,15 +2,18 @@
 // An HTTP request over libcurl's multi interface, for routines to `co_await`.
 // Build one with Get or Post, set headers and time-out, then SendWebRequest(), which starts it
 // and returns it: `co_await WebRequest::Post(url, form)->SendWebRequest();`.
-// Nothing blocks: IsDone() drives every transfer in flight (PollAll), so the routine
-// scheduler's once-a-frame poll is what moves the bytes. Redirects are followed.
+// Nothing blocks: the engine polls every transfer in flight once a frame (PollAll, before the
+// routines run) and IsDone() only reads the outcome. Redirects are followed.
 // An unsent request is never done. Main thread only.
 // Outcome: success; network error (no usable reply: connect failure, time-out, Abort) with
 // curl's message in Error(); HTTP error (status >= 400) with the status line in Error() and
 // the body still in Text().
+// A POST goes out once, on a connection of its own: it is never resent, also when a connection
+// dies before its reply (that is a network error). GETs may reuse kept-alive connections.
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +26,32 @@ struct curl_slist;
 namespace engine {
 
 class WWWForm;
+class WebRequest;
+
+// Stands in for the network while installed (unit tests): a request sent then never reaches curl
+// or a socket. It is opened as it is sent and polled from the next frame's PollAll on, so a
+// request sent in frame N is answered at the earliest in frame N+1, as over the wire.
+class WebTransport {
+public:
+    struct Reply {
+        long status = 200;
+        std::string reason;  // of the status line ("Forbidden"); empty: none
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        std::string networkError;  // set: no usable reply came (refused connection, ...)
+    };
+    // One request on its way.
+    class Call {
+    public:
+        virtual ~Call() = default;
+        // The reply, or none while it is held (asked again at the next poll). `waited` is the
+        // unscaled game time in seconds since the request was sent.
+        virtual std::optional<Reply> Poll(double waited) = 0;
+    };
+
+    virtual ~WebTransport() = default;
+    virtual std::unique_ptr<Call> Open(const WebRequest& request) = 0;
+};
 
 class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
     struct Token {
@@ -36,13 +65,13 @@ public:
     // Body is form.Encoded(), sent with a Content-Length and no Expect: 100-continue.
     static std::shared_ptr<WebRequest> Post(std::string url, const WWWForm& form);
 
-    // Advances all requests in flight and finishes those curl reports complete.
+    // Advances all requests in flight and finishes those that are complete: the engine calls it
+    // once a frame.
     static void PollAll();
 
-    // For benchmarks: while set, a request sent is answered at once with the body this returns
-    // (status 200) and nothing goes on the wire. Empty to use the network again.
-    using CannedReply = std::function<std::string(const WebRequest&)>;
-    static void SetCannedReply(CannedReply reply);
+    // While set, requests sent go to it instead of the network; null to use the network again.
+    // Requests still waiting on the transport replaced end as a network error.
+    static void SetTransport(std::shared_ptr<WebTransport> transport);
     // Requests sent whose outcome has not come yet.
     static size_t InFlight();
 
@@ -61,7 +90,8 @@ public:
     // Ends it at once as a network error "Request aborted"; no effect once done.
     void Abort();
 
-    bool IsDone() override;
+    // A plain read: PollAll is what completes requests.
+    bool IsDone() override { return _state == State::Done; }
     bool IsNetworkError() const { return _networkError; }
     bool IsHttpError() const { return _httpError; }
     // HTTP status of the last response, 0 until done or when none came.
@@ -74,6 +104,10 @@ public:
     // Headers of the final response (not of redirects), in the order received.
     const std::vector<Header>& ResponseHeaders() const { return _responseHeaders; }
     const std::string& Url() const { return _url; }
+    const std::string& Method() const { return _method; }
+    const std::string& Body() const { return _body; }
+    // The headers it goes out with: those set, then the form type a POST gets by default.
+    std::vector<Header> RequestHeaders() const;
 
 private:
     enum class State { Unsent, Running, Done };
@@ -82,6 +116,10 @@ private:
 
     void Start();
     void Finish(int curlCode);
+    // Under a transport: asks its call, minding the time-out.
+    void PollCall();
+    void Answer(WebTransport::Reply reply);
+    bool HasHeader(std::string_view name) const;
     void Fail(std::string error);
     void Release();
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -98,6 +136,9 @@ private:
     void* _easy = nullptr;          // CURL*, kept opaque so users need not include curl
     curl_slist* _headerList = nullptr;
     std::string _curlError;
+    std::unique_ptr<WebTransport::Call> _call;  // under a transport, instead of _easy
+    int64_t _sentFrame = 0;
+    double _sentAt = 0;
 
     bool _networkError = false;
     bool _httpError = false;

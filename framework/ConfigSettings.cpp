@@ -27,10 +27,12 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettings::Settings() {
 
 void ConfigSettings::Awake() {
     KorvMono::Awake();
-    if (!_instance) {
+    // Instance() may already have taken this holder from the object it just made, before the
+    // object woke: it is still the holder of the run and must outlive the scene.
+    if (!_instance || _instance.get() == this) {
         _instance = this;
         engine::GameObject::DontDestroyOnLoad(gameObject());
-    } else if (_instance.get() != this) {
+    } else {
         engine::Object::Destroy(gameObject());
     }
 }

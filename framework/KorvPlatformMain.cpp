@@ -3,6 +3,11 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
@@ -25,17 +30,21 @@ engine::Ref<KorvPlatformMain> KorvPlatformMain::Instance;
 namespace {
 using InitializedHandler = engine::Delegate<void(IInitializable*)>;
 using LowMemoryHandler = engine::Delegate<void()>;
+}  // namespace
 
-// The device's default date-and-time text of a moment, in local time.
-std::string DateTimeText(std::chrono::system_clock::time_point when) {
-    std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    size_t n = std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
-    return std::string(text, n);
+std::string KorvPlatformMain::DateTimeText(std::chrono::system_clock::time_point when) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kShort, icu::DateFormat::kMedium, icu::Locale::getDefault()));
+    if (!format) return {};
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(ms), text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
+namespace {
 // The family of the operating system, as its enumeration name.
 std::string OperatingSystemFamily() {
     switch (engine::Application::platform) {

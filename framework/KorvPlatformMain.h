@@ -3,6 +3,9 @@
 // of the game, makes sure the consent question has been answered, then declares the framework
 // initialized, which starts the objects of the after-initialization list. A second coordinator
 // alive at the same time destroys its own object.
+#include <chrono>
+#include <string>
+
 #include "engine/Delegate.h"
 #include "framework/IInitializable.h"
 #include "framework/KorvMono.h"
@@ -42,6 +45,10 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    // A moment as the device writes dates and times by default (its locale's short date and
+    // medium time, in the local zone): the install date of "game.start".
+    static std::string DateTimeText(std::chrono::system_clock::time_point when);
 
 private:
     void SendGameStartEvent();

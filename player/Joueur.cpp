@@ -141,9 +141,13 @@ void Joueur::CallbackConnect(const engine::Json& reply) {
     }
     if (config) config->Connected = true;
 
-    // Merging saves comes with the account-linking work.
+    if (auto fusion = ReplyValue::Text(reply, "fusion_id")) SavesManager::Instance()->DoFusion(*fusion);
 
-    if (auto tokens = ReplyValue::Text(reply, "token")) ApplyTokens(*tokens);
+    if (auto tokens = ReplyValue::Text(reply, "token")) {
+        // The stored tokens first, so the reply only adds what differs from them.
+        if (HistoireEngine* story = HistoireEngine::Instance.get()) story->LoadTokens_local();
+        ApplyTokens(*tokens);
+    }
 
     if (auto progress = ReplyValue::Text(reply, "progress"))
         ApplyProgress(*progress);
@@ -274,7 +278,7 @@ void Joueur::AnswerFilleul() {
 
 void Joueur::GetNbFilleuls_www(GetWWWCrypt::CallbackEventHandler callback) {
     _wwwFilleulCallback = callback;
-    ServerRequest::GetNbFilleul(UniqueId::GetUniqueId())
+    ServerRequest::GetNbFilleul(UniqueId::GetUniqueIdShort())
         .Post(std::move(callback),
               GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &Joueur::OnNbFilleulsError));
 }
@@ -323,7 +327,7 @@ std::string Joueur::GetDeviceId() {
 
 int Joueur::GetIntUserID() {
     std::string digits;
-    for (char c : UniqueId::GetUniqueId()) {
+    for (char c : UniqueId::GetUniqueIdShort()) {
         char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower < 'a' || lower > 'z') digits.push_back(lower);
     }

@@ -15,7 +15,8 @@ void SaveParrain::Save(std::string code) {
 }
 
 void SaveParrain::Callback(const engine::Json& reply) {
-    (void)reply;
+    // A code the server refused is not kept: the button shows again at the next visit.
+    if (ReplyValue::Text(reply, "ok") != "1") return;
     MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_PARRAIN_ID, parrainId);
     MyPlayerPrefs::Save();
 }

@@ -16,6 +16,7 @@
 #include "scenes/SceneObjects.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SecretSceneScreens.h"
+#include "server/GetTimeStamp.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "story/HistoireEngine.h"
@@ -251,6 +252,9 @@ void BuildStage(HistoireEngine* story) {
 
 void BuildStoryScene(engine::Scene&) {
     auto* story = GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
+    // The server-time poll: every reply it brings refreshes energy and the other global keys
+    // while the player reads.
+    GameObject::Create("GetTimeStamp")->AddComponent<GetTimeStamp>();
     BuildStage(story);
     BuildChapterScreens();
     BuildDialogue();

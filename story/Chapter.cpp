@@ -265,7 +265,7 @@ void Chapter::OnTeleportReply(const engine::Json& reply, bool reset) {
 engine::Routine Chapter::ReloadSceneCoroutine(engine::Json reply, bool reset) {
     if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeIn(nullptr);
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeAfterIn};
-    if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->SetANewPhrase(reply);
+    if (HistoireEngine* engine = HistoireEngine::Instance.get()) engine->SetANewPhrase(std::move(reply));
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
     if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeOut(nullptr);
     if (reset && _absoluteConfigId != 1) {

@@ -172,7 +172,7 @@ void HistoireEngine::OnLoadAndPlayScreenError() {
     alert->Display(UI_Alert::CallbackEventHandler(&RetryFirstLoad), i18n::Translate("ERROR_CONNEXION_SERVER"));
 }
 
-void HistoireEngine::ParseDictionary(engine::Json reply) {
+void HistoireEngine::ParseDictionary(const engine::Json& reply) {
     Progression* progression = Progression::Instance();
     ProgressionValues at;
     at.chapterAbsoluteId = ReplyInt(reply, "chapitre");
@@ -202,6 +202,7 @@ void HistoireEngine::ParseDictionary(engine::Json reply) {
             profile->SetChapterAndSeason(chapter->AbsoluteConfigId(), season ? season->Id() : 0,
                                          chapter->RelativeSeasonId());
         }
+    _storyEndReported = false;
     StopCoroutine(ScreenRoutineName);
     StartCoroutine(ScreenRoutineName, CallbackLoadAndPlayScreen());
 }
@@ -577,6 +578,13 @@ void HistoireEngine::ChapterCompleted() {
     ServerRequest::ChapterEnd(Progression::GetCurrentStory()).Post(nullptr, nullptr);
 }
 
+// Every later tap on the last row shows the end screen again; the server hears of it once.
+void HistoireEngine::ReportStoryEnd() {
+    if (_storyEndReported) return;
+    _storyEndReported = true;
+    ChapterCompleted();
+}
+
 engine::Routine HistoireEngine::NextCoroutine(std::string next) {
     if (nextInProgress) {
         // Only a choice undoes here: it was applied for this tap, not for the step in flight.
@@ -602,7 +610,7 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
         // The end of the main story completes its last chapter on the server too.
         if (mainStory) {
             progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
-            ChapterCompleted();
+            ReportStoryEnd();
         }
         if (auto* end = UI_EndGame::Instance()) end->Show();
         EndStepUnapplied();
@@ -617,7 +625,7 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
         progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
         if (a >= Progression::LastChapterId()) {
             if (mainStory) {
-                ChapterCompleted();
+                ReportStoryEnd();
                 if (auto* end = UI_EndGame::Instance()) end->Show();
                 EndStepUnapplied();
                 co_return;

@@ -75,7 +75,7 @@ public:
     // Asks the server for the current position ("histoire_progress") and plays it.
     void LoadAndPlayScreen();
     // Applies a position reply and starts the screen routine when it brought rows.
-    void ParseDictionary(engine::Json reply);
+    void ParseDictionary(const engine::Json& reply);
     engine::Routine CallbackLoadAndPlayScreen();
     engine::Routine GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback);
     engine::Routine OnCloseImageGainPopupHandler(GainImageCallback callback);
@@ -171,4 +171,7 @@ private:
         std::shared_ptr<HistoireDBRow> row;
     };
     std::optional<ChoiceUndo> _choiceUndo;
+    // The end of the story on screen has been told to the server; a new screen clears it.
+    bool _storyEndReported = false;
+    void ReportStoryEnd();
 };

@@ -386,7 +386,7 @@ void SideStory::OnRestartReply(const engine::Json& reply) {
 engine::Routine SideStory::ReloadSceneCoroutine(engine::Json reply) {
     if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeIn(nullptr);
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeAfterIn};
-    if (HistoireEngine* story = HistoireEngine::Instance.get()) story->SetANewPhrase(reply);
+    if (HistoireEngine* story = HistoireEngine::Instance.get()) story->SetANewPhrase(std::move(reply));
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
     if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance()) panel->FadeOut(nullptr);
 }

@@ -1,8 +1,9 @@
-// A scripted play: the answer lines of data/whole_story_answers.txt piped into `quendal play`
-// against a fresh local game server, from an empty data folder. The script answers the consent
-// popup, plays, continues without an account, writes the name, takes the first answer of every
-// choice (the timed one in time), goes past the secret-scene offer and reads to the end of the
-// story; the run then ends with its input.
+// A scripted play as a new player meets it: the answer lines of data/whole_story_answers.txt
+// piped into `quendal play` against a fresh local game server (default options, as scripts/play
+// starts it), from an empty data folder. The script answers the consent popup, plays, continues
+// without an account, writes the name, closes the energy-of-the-day alert whenever it comes on
+// the wall clock, lets the timed choice run out with its next lines already waiting, enters the
+// secret scene and reads to the end of the story; the run then ends with its input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -12,7 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <map>
 #include <thread>
 
 #include "TempDir.h"
@@ -87,17 +88,6 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
     gameserver::GameServer server(
         gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
     ASSERT_TRUE(server.Start()) << server.Error();
-    // The first connect of a new save tells its energy of the day in a popup 3 s of wall time
-    // after the first screen, which a piped line would race; this save has had it already.
-    std::mutex mutex;
-    std::string saveId;
-    server.AddAction("getid", [&](const gameserver::ActionRequest&) {
-        std::string id = server.Saves().Issue();
-        server.Saves().TakeGift(id);
-        std::lock_guard lock(mutex);
-        saveId = id;
-        return engine::Json{{"id", id}};
-    });
     CopyContent(root / "content", server.BaseUrl());
     fs::create_directory(root / "data");
 
@@ -107,10 +97,23 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
     server.Stop();
     ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
     EXPECT_EQ(exit.code, 0) << out;
+    EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
+    EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
     EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << "every line found its screen:\n" << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
 
-    std::lock_guard lock(mutex);
+    std::string saveId;
+    std::map<std::string, int> actions;
+    for (const auto& request : server.Requests()) {
+        ++actions[request.action];
+        if (request.action == "connect")
+            for (const auto& [name, value] : request.fields)
+                if (name == "id") saveId = value;
+    }
+    EXPECT_EQ(actions["config"], 1) << "one settings holder for the run";
+    EXPECT_EQ(actions["chapter_end"], 1) << "the end of the story, told once";
+    EXPECT_GE(actions["ts_nrj"], 1) << "the server-time poll runs while in the story";
     ASSERT_FALSE(saveId.empty()) << out;
     gameserver::SaveState save = server.Saves().Get(saveId);
     EXPECT_EQ(save.position, (gameserver::StoryPosition{3, 2, 2}));

@@ -74,6 +74,30 @@ TEST_F(StoryPresenter, TypedAheadLinesWaitWhileAStepIsInFlightButPopupsStillTake
     story->nextInProgress = false;
 }
 
+// A line typed ahead waits for a screen that takes its kind instead of being lost.
+TEST_F(StoryPresenter, EachKindOfLineWaitsForAScreenThatTakesIt) {
+    auto accepts = [](const std::string& line) { return TerminalPresenter::AcceptsInput(TerminalPresenter::Parse(line)); };
+    engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
+    story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}, {"type", "timer,5,8"}}), &second, 2));
+    Frame();
+    EXPECT_FALSE(accepts("")) << "two buttons: an Enter has nothing to tap";
+    EXPECT_FALSE(accepts("Bob")) << "no input field";
+    EXPECT_TRUE(accepts("2"));
+    EXPECT_FALSE(accepts("7")) << "no such button";
+    // A one-button popup over the choice takes the Enter.
+    UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
+    Frame();
+    EXPECT_TRUE(accepts(""));
+    EXPECT_EQ(Input(""), "");
+    Frame();
+    EXPECT_FALSE(accepts("")) << "closed: the choice is back on top";
+
+    Play(3, {{"var", "$firstname"}, {"text", "Name?"}});
+    for (int i = 0; i < 40 && !accepts("Bob"); ++i) Frame();
+    EXPECT_TRUE(accepts("Bob"));
+    EXPECT_TRUE(accepts("b")) << "the back key always has a taker";
+}
+
 TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
     Play(1, {{"pnj", ""}, {"text", "Bells."}});
     Frame();

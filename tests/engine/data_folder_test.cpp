@@ -80,6 +80,25 @@ TEST_F(DataFolderTest, SetCreatesTheFolderAndPointsTheStoresAtIt) {
     EXPECT_TRUE(fs::exists(folder / engine::PlayerPrefs::FileName));
     EXPECT_TRUE(fs::exists(folder / engine::ProtectedStorage::FileName));
     EXPECT_EQ(dir.Read("deep/data/device-id"), id + "\n");
+
+    // The settings name the linked account: the folder and every file in it are the owner's alone.
+    auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777u; };
+    EXPECT_EQ(mode(folder), 0700u);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(mode(entry.path()), 0600u) << entry.path().filename();
+}
+
+TEST_F(DataFolderTest, AnExistingFolderKeepsItsModeAndItsFilesBecomePrivate) {
+    const fs::path folder = dir / "mine";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755));
+    ASSERT_TRUE(DataFolder::Set(folder));
+    EXPECT_EQ(static_cast<unsigned>(fs::status(folder).permissions()) & 0777u, 0755u)
+        << "a folder the player chose is not changed";
+    engine::PlayerPrefs::SetString("email", "someone@example.invalid");
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    EXPECT_EQ(static_cast<unsigned>(fs::status(folder / engine::PlayerPrefs::FileName).permissions()) & 0777u,
+              0600u);
 }
 
 TEST_F(DataFolderTest, UnusablePathIsRefusedAndChangesNothing) {

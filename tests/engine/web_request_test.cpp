@@ -31,6 +31,7 @@ bool WaitDone(WebRequest& request, std::chrono::milliseconds limit = 5s) {
     while (!request.IsDone()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);
+        WebRequest::PollAll();
     }
     return true;
 }
@@ -242,6 +243,7 @@ TEST_F(WebRequestTest, UnansweredRequestStaysPendingUntilAborted) {
     auto request = WebRequest::Get(Url("/hold"))->SendWebRequest();
     ASSERT_TRUE(WaitHeld(1));
     for (int frame = 0; frame < 20; ++frame) {
+        WebRequest::PollAll();
         ASSERT_FALSE(request->IsDone());
         std::this_thread::sleep_for(1ms);
     }

@@ -1,16 +1,11 @@
 // A routine waiting on a web request, resumed by the frame loop once the transfer is done.
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <chrono>
-#include <thread>
 
 #include "EngineTest.h"
 #include "engine/Scheduler.h"
 #include "engine/WebRequest.h"
 
 using namespace engine;
-using namespace std::chrono_literals;
 
 namespace {
 struct Fetcher : Behaviour {
@@ -23,51 +18,51 @@ struct Fetcher : Behaviour {
         done = true;
     }
 };
+
+// "hi" to every request; counts the calls still open.
+class Hello : public WebTransport {
+public:
+    int open = 0;
+    std::unique_ptr<Call> Open(const WebRequest&) override { return std::make_unique<HelloCall>(open); }
+
+private:
+    struct HelloCall : Call {
+        explicit HelloCall(int& counter) : open(counter) { ++open; }
+        ~HelloCall() override { --open; }
+        std::optional<Reply> Poll(double) override {
+            Reply reply;
+            reply.body = "hi";
+            return reply;
+        }
+        int& open;
+    };
+};
 }  // namespace
 
 class WebRoutine : public testsupport::EngineTest {
 protected:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
     void SetUp() override {
         EngineTest::SetUp();
-        server.set_keep_alive_max_count(1);
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        WebRequest::SetTransport(transport);
     }
-    void TearDown() override {
-        server.stop();
-        thread.join();
-        EngineTest::TearDown();
-    }
-    // Frames on the stepped clock until the condition holds; wall time only lets the server answer.
-    template <class F>
-    bool StepUntil(F done) {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Engine::Step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
+    std::shared_ptr<Hello> transport = std::make_shared<Hello>();
 };
 
 TEST_F(WebRoutine, RoutineResumesAfterTheTransferCompletes) {
     auto* f = GameObject::Create("f")->AddComponent<Fetcher>();
-    f->StartCoroutine(f->Fetch("http://127.0.0.1:" + std::to_string(port) + "/hello"));
+    f->StartCoroutine(f->Fetch("http://game.test/hello"));
     EXPECT_FALSE(f->done) << "a request never completes inside the call that starts it";
-    ASSERT_TRUE(StepUntil([&] { return f->done; }));
+    Engine::Step();
+    EXPECT_TRUE(f->done) << "resumed in the frame whose poll answered it";
     EXPECT_EQ(f->body, "hi");
 }
 
 TEST_F(WebRoutine, DestroyingTheHostAbandonsTheRequestCleanly) {
     auto* f = GameObject::Create("f")->AddComponent<Fetcher>();
-    f->StartCoroutine(f->Fetch("http://127.0.0.1:" + std::to_string(port) + "/hello"));
+    f->StartCoroutine(f->Fetch("http://game.test/hello"));
     Object::Destroy(f->gameObject());
     Engine::StepFrames(3);
     EXPECT_EQ(Scheduler::Count(), 0u);
+    EXPECT_EQ(transport->open, 0);
+    EXPECT_EQ(WebRequest::InFlight(), 0u);
 }

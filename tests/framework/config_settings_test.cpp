@@ -222,10 +222,10 @@ TEST_F(ServerConfiguration, RequestFinishingRaisesTheEventAndASecondHolderDestro
     ConfigSettings* holder = ConfigSettings::Instance();
     ASSERT_NE(holder, nullptr);
     EXPECT_FALSE(holder->IsInit());
-    ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); })) << "a failed request still finishes";
+    ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); })) << "a failed request still finishes";
     EXPECT_EQ(raised, 1);
     holder->Init();
-    ASSERT_TRUE(StepUntil([&] { return raised == 2; })) << "every finished request raises it";
+    ASSERT_TRUE(StepFramesUntil([&] { return raised == 2; })) << "every finished request raises it";
 
     engine::Ref<engine::GameObject> copy = engine::GameObject::Create("ConfigSettings");
     copy->AddComponent<ConfigSettings>()->_settings = std::make_shared<ConfigSettingsAsset>();

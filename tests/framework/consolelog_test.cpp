@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "GameTest.h"
+#include "InProcessGameServer.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
-#include "tools/gameserver/GameServer.h"
 
 using namespace engine;
 
@@ -52,23 +49,17 @@ TEST_F(ConsoleLogTest, ServiceMadeOnDemandHasEveryGateOpenAndIsRemadeAfterAScene
 }
 
 TEST_F(ConsoleLogTest, FirstGateTestCreatesTheSettingsHolderWhichRequestsItsConfigurationOnce) {
-    gameserver::GameServer server({.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
-                                   .cryptoKey = settings->cryptoKey});
-    ASSERT_TRUE(server.Start()) << server.Error();
-    settings->host = server.BaseUrl();
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    settings->host = server->BaseUrl();
     EXPECT_TRUE(ConsoleLog::EnableVerboseLogs());
     ConfigSettings* holder = ConfigSettings::Instance();
     ASSERT_NE(holder, nullptr);
     int inits = 0;
     ConfigSettings::OnInitEvent += [&inits] { ++inits; };
-    // The request takes wall time over loopback; frames stay on the stepped clock.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!holder->IsInit() && std::chrono::steady_clock::now() < deadline) {
-        Engine::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_FALSE(holder->IsInit());
+    ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
     EXPECT_TRUE(holder->IsInit());
-    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(inits, 1);
     EXPECT_TRUE(log.Contains("Loading Config from server: gateway.php?action=config"));
     // A second holder placed in a later scene destroys itself; the first keeps its state.
@@ -84,4 +75,15 @@ TEST_F(ConsoleLogTest, HexColoursAreUpperCaseWithoutAlpha) {
     EXPECT_EQ(colors.ClassColorHex(), "#00FFFF");
     EXPECT_EQ(colors.ParameterColorHex(), "#CC8000");
     EXPECT_EQ(colors.ValueColorHex(), "#FFFFFF");
+}
+
+TEST_F(ConsoleLogTest, InTheEditorTheLineIsWrappedInTheSettingsColours) {
+    engine::Application::isEditor = true;
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "spend", 3),
+              "<color=#00FFFF>Energie:</color> <color=#CC8000>spend:</color> <color=#FFFFFF>3</color>");
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "request received"),
+              "<color=#00FFFF>Energie:</color> <color=#FFFFFF>request received</color>");
+    engine::Application::isEditor = false;
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "spend", 3), "Energie: spend: 3");
+    EXPECT_EQ(ConsoleLog::LogFormat("Energie", "request received"), "Energie: request received");
 }

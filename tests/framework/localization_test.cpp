@@ -186,8 +186,8 @@ TEST_F(Localization, ServerLanguageListForcesEnglishWhenTheStoredOneIsMissing) {
     MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, "DE");
     auto t = i18n::GetInstance();
     EXPECT_EQ(t->language(), "DE") << "nothing is checked before the configuration arrives";
-    // The holder starts and its request finishes (failing fast on the test's loopback host).
-    ASSERT_TRUE(StepUntil([] { return ConfigSettings::Instance()->IsInit(); }));
+    // The holder starts and its request finishes (refused: no server answers the test's host).
+    ASSERT_TRUE(StepFramesUntil([] { return ConfigSettings::Instance()->IsInit(); }));
     EXPECT_EQ(t->language(), "EN");
     EXPECT_EQ(MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_LANGUAGE), "EN");
     EXPECT_TRUE(log.Contains("i18n: Language not supported : DE: fallback to EN"));
@@ -207,7 +207,7 @@ TEST_F(Localization, ServerLanguageListForcesEnglishWhenTheStoredOneIsMissing) {
 TEST_F(Localization, FirstStartAfterTheConfigurationStoresAndUsesTheSameLanguage) {
     settings->languages = {"fr", "en"};
     ConfigSettings::Instance();
-    ASSERT_TRUE(StepUntil([] { return ConfigSettings::Instance()->IsInit(); }));
+    ASSERT_TRUE(StepFramesUntil([] { return ConfigSettings::Instance()->IsInit(); }));
     engine::Device::SetSystemLanguage("German");
     auto t = i18n::GetInstance();
     EXPECT_EQ(MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_LANGUAGE), "EN");

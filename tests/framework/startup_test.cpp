@@ -2,6 +2,11 @@
 // reported and started on a first and a second start, the consent service, the low-memory
 // handler.
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <chrono>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -289,4 +294,24 @@ TEST_F(Consent, ValidationStoresBothAnswersRunsTheCallbackOnceThenAnnounces) {
     EXPECT_EQ(called, 1);
     EXPECT_EQ(service->PopupStartDate, 7) << "no popup, no new start date";
     EXPECT_TRUE(log.Contains("GDPR has already been set: ignoring request popup")) << log.All();
+}
+
+// The install date reads as the device writes dates and times, in its own zone.
+TEST(InstallDate, FollowsTheDevicesLocaleAndZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale previous = icu::Locale::getDefault();
+    std::unique_ptr<icu::TimeZone> previousZone(icu::TimeZone::createDefault());
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Europe/Paris"));
+    // 2 January 2024, 14:04:05 UTC: 15:04:05 in Paris.
+    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1704204245));
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    for (const Case& c : {Case{"fr_FR", "02/01/2024 15:04:05"}, Case{"de_DE", "02.01.24, 15:04:05"}}) {
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        EXPECT_EQ(KorvPlatformMain::DateTimeText(when), c.text) << c.locale;
+    }
+    icu::Locale::setDefault(previous, status);
+    icu::TimeZone::adoptDefault(previousZone.release());
 }

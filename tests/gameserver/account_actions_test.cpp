@@ -76,8 +76,9 @@ TEST_F(AccountActionsTest, GetIdByAppleAccountUnlinkReferralsTokensAndTheMergeFi
     const std::string id = first["id"];
 
     server->Saves().SetToken(id, "name", "Lin");
-    EXPECT_EQ(engine::ParseJson(Call("token_getall", {{"id", id}})["tk"].get<std::string>())->value("name", ""),
-              "Lin");
+    EXPECT_EQ(
+        engine::ParseJson(Call("token_getall", {{"id", id}})["tk"].get<std::string>())->value("name", ""),
+        "Lin");
 
     EXPECT_EQ(Call("unlink", {{"id", id}})["ok"], "1");
     EXPECT_FALSE(server->Saves().Find(id));
@@ -86,8 +87,10 @@ TEST_F(AccountActionsTest, GetIdByAppleAccountUnlinkReferralsTokensAndTheMergeFi
 
     EXPECT_EQ(Call("addparrain", {{"MyId", "aaaaaaa"}, {"ParrainId", "bbbbbbb"}})["ok"], "1");
     EXPECT_EQ(Call("addparrain", {{"MyId", "ccccccc"}, {"ParrainId", "bbbbbbb"}})["ok"], "1");
-    EXPECT_EQ(Call("addparrain", {{"MyId", "aaaaaaa"}, {"ParrainId", "ccccccc"}})["ok"], "0") << "one sponsor";
-    EXPECT_EQ(Call("addparrain", {{"MyId", "ddddddd"}, {"ParrainId", "ddddddd"}})["ok"], "0") << "never itself";
+    EXPECT_EQ(Call("addparrain", {{"MyId", "aaaaaaa"}, {"ParrainId", "ccccccc"}})["ok"], "0")
+        << "one sponsor";
+    EXPECT_EQ(Call("addparrain", {{"MyId", "ddddddd"}, {"ParrainId", "ddddddd"}})["ok"], "0")
+        << "never itself";
     EXPECT_EQ(Call("getnbfilleul", {{"MyId", "bbbbbbb"}})["nb"], "2");
     EXPECT_EQ(Call("getnbfilleul", {{"MyId", "zzzzzzz"}})["nb"], "0");
 

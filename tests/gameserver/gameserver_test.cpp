@@ -212,8 +212,8 @@ TEST_F(GameServerTest, RefusesToServeWithoutASigningConstant) {
 }
 
 TEST_F(GameServerTest, ASecondServerOnATakenPortRefusesToStart) {
-    GameServer second(
-        GameServer::Options{.port = server->Port(), .contentDir = Content(), .cryptoKey = settings->cryptoKey});
+    GameServer second(GameServer::Options{
+        .port = server->Port(), .contentDir = Content(), .cryptoKey = settings->cryptoKey});
     EXPECT_FALSE(second.Start());
     EXPECT_NE(second.Error().find("cannot listen on"), std::string::npos);
 }

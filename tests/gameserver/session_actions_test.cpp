@@ -50,8 +50,14 @@ protected:
     Json Call(const std::string& action, std::vector<std::pair<std::string, std::string>> fields) {
         return testsupport::CallGateway(*server, action, std::move(fields));
     }
+    // A step sent the client's way: from where the save stands.
     Json Step(const std::string& id, const std::string& next) {
-        return Call("histoire_spendenergie", {{"id", id}, {"next", next}});
+        StoryPosition at = server->Saves().Get(id).position;
+        return Call("histoire_spendenergie", {{"id", id},
+                                              {"chapitre", std::to_string(at.chapitre)},
+                                              {"scene", std::to_string(at.scene)},
+                                              {"phrase", std::to_string(at.phrase)},
+                                              {"next", next}});
     }
 };
 
@@ -127,26 +133,6 @@ TEST_F(SessionActionsTest, ARestartedServerKeepsEverySave) {
     EXPECT_EQ(Step(id, "3").value("phrase", ""), "3") << "the story goes on from where it was";
 }
 
-TEST_F(SessionActionsTest, AnUnreadableSavesFileIsSetAsideNotOverwritten) {
-    server->Stop();
-    testsupport::TempDir other;
-    other.Write(SaveStore::FileName, "{not json");
-    SaveStore saves({1, 1, 1});
-    std::string warning;
-    ASSERT_TRUE(saves.Open(other.Path(), &warning));
-    EXPECT_FALSE(warning.empty());
-    saves.Issue();
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(other.Path())) {
-        ++files;
-        if (entry.path().filename() != SaveStore::FileName) {
-            EXPECT_EQ(testsupport::TempDir::ReadFile(entry.path()), "{not json");
-        }
-    }
-    EXPECT_EQ(files, 2);
-    StartServer();
-}
-
 // Every screen kind the client knows is in the sample story, and every row is reachable with
 // its own ids.
 TEST(SampleStoryTest, HasEveryKindOfScreenAndConsistentPositions) {
@@ -213,4 +199,46 @@ TEST_F(SessionActionsTest, GainedImagesAreKeptWithTheSaveAndListedOnce) {
     Call("imagegain_unlock", {{"id", id}, {"image", "gain_harbour_dawn"}});
     EXPECT_EQ(Call("imagegain_get", {{"id", id}}).value("image", ""), "gain_harbour_dawn,pearl");
     EXPECT_EQ(server->Saves().Get(id).images.size(), 2u) << "the save keeps them, so a restart keeps them";
+}
+
+// A step is charged once, however often it arrives: one sent from a screen the save has left
+// answers where the save stands, at no charge.
+TEST_F(SessionActionsTest, AStepSentAgainIsAnsweredWhereTheSaveStandsAndChargedOnce) {
+    std::string id = server->Saves().Issue();
+    const std::vector<std::pair<std::string, std::string>> step = {
+        {"id", id}, {"chapitre", "1"}, {"scene", "1"}, {"phrase", "1"}, {"next", "2"}, {"lg", "EN"}};
+    for (int i = 0; i < 3; ++i) {
+        Json reply = Call("histoire_spendenergie", step);
+        EXPECT_EQ(reply.value("ok", ""), "1") << i;
+        EXPECT_EQ(reply.value("phrase", ""), "2") << i;
+        EXPECT_EQ(reply.value("energie", ""), std::to_string(SaveStore::DailyEnergy - 1)) << i;
+    }
+    EXPECT_EQ(server->Saves().Get(id).energy, SaveStore::DailyEnergy - 1);
+
+    // At a scene's end the repeat is not refused, it answers the next scene's first screen.
+    server->Saves().SetChapter(id, 1, true);
+    for (std::string next : {"2", "3", "4", "5"}) ASSERT_EQ(Step(id, next).value("ok", ""), "1");
+    int energy = server->Saves().Get(id).energy;
+    Json end = Step(id, "-1");
+    ASSERT_EQ(end.value("scene", ""), "2");
+    Json again = Call("histoire_spendenergie",
+                      {{"id", id}, {"chapitre", "1"}, {"scene", "1"}, {"phrase", "5"}, {"next", "-1"}});
+    EXPECT_EQ(again.value("ok", ""), "1");
+    EXPECT_EQ((std::vector<std::string>{again["scene"], again["phrase"]}),
+              (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(server->Saves().Get(id).energy, energy - 1);
+
+    // A choice's second option is sent from its own row, on the same screen.
+    Json chosen = Call("histoire_spendenergie",
+                       {{"id", id}, {"chapitre", "1"}, {"scene", "2"}, {"phrase", "2"}, {"next", "4"}});
+    EXPECT_EQ(chosen.value("phrase", ""), "4");
+    EXPECT_EQ(server->Saves().Get(id).energy, energy - 2);
+
+    // No position, or one that is not a number, is no screen the save stands at either.
+    for (auto fields : std::vector<std::vector<std::pair<std::string, std::string>>>{
+             {{"id", id}, {"next", "2"}},
+             {{"id", id}, {"chapitre", "1"}, {"scene", "2"}, {"phrase", "x"}, {"next", "2"}}}) {
+        EXPECT_EQ(Call("histoire_spendenergie", fields).value("phrase", ""), "4");
+        EXPECT_EQ(server->Saves().Get(id).energy, energy - 2);
+    }
 }

@@ -48,6 +48,15 @@ protected:
         fields.emplace_back("id", id);
         return testsupport::CallGateway(*server, action, std::move(fields));
     }
+    // A step sent the client's way: from where the save stands in that story.
+    Json Step(std::vector<std::pair<std::string, std::string>> fields) {
+        std::vector<std::pair<std::string, std::string>> which;
+        for (const auto& field : fields)
+            if (field.first == "story") which.push_back(field);
+        Json at = Call("histoire_progress", which);
+        for (const char* key : {"chapitre", "scene", "phrase"}) fields.emplace_back(key, at.value(key, ""));
+        return Call("histoire_spendenergie", std::move(fields));
+    }
     Json Document() {
         Json reply = Call("connect", {});
         auto parsed = engine::ParseJson(reply.value("progress", ""));
@@ -76,7 +85,7 @@ TEST_F(SideStoriesTest, TheDocumentOffersEachStoryAsTheSaveStandsInIt) {
     EXPECT_EQ(later["s3"]["xp"], 604800 - 3600) << "the offer runs from the first connect that made it";
 
     // A story to be bought that the save has played was bought.
-    Call("histoire_spendenergie", {{"story", "2"}, {"next", "2"}});
+    Step({{"story", "2"}, {"next", "2"}});
     EXPECT_EQ(Document()["s2"], (Json{{"pg", {{1}}}}));
 
     now += 604800;
@@ -87,7 +96,7 @@ TEST_F(SideStoriesTest, TheDocumentOffersEachStoryAsTheSaveStandsInIt) {
 
 TEST_F(SideStoriesTest, ExpiredEventStoryThatWasPlayedStaysListed) {
     Document();
-    Call("histoire_spendenergie", {{"story", "3"}, {"next", "2"}});
+    Step({{"story", "3"}, {"next", "2"}});
     now += 604800 + 60;
     Json entry = Document()["s3"];
     EXPECT_EQ(entry, (Json{{"xp", -60}, {"pg", {{1}}}}));
@@ -101,12 +110,12 @@ TEST_F(SideStoriesTest, EachStoryKeepsItsOwnPositionAndEndsAtOneHundred) {
     EXPECT_EQ(Position(side), "1.1.1");
     EXPECT_NE(side.value("info", ""), main.value("info", "")) << "the side story's own row";
 
-    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "2"}})), "1.1.2");
-    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "3"}})), "1.1.3");
-    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"story", "1"}, {"next", "-1"}})), "1.2.1");
+    EXPECT_EQ(Position(Step({{"story", "1"}, {"next", "2"}})), "1.1.2");
+    EXPECT_EQ(Position(Step({{"story", "1"}, {"next", "3"}})), "1.1.3");
+    EXPECT_EQ(Position(Step({{"story", "1"}, {"next", "-1"}})), "1.2.1");
     EXPECT_EQ(Position(Call("histoire_progress", {{"story", "1"}})), "1.2.1");
     EXPECT_EQ(server->Saves().Get(id).position, (StoryPosition{1, 1, 1})) << "the main story did not move";
-    EXPECT_EQ(Position(Call("histoire_spendenergie", {{"next", "2"}})), "1.1.2");
+    EXPECT_EQ(Position(Step({{"next", "2"}})), "1.1.2");
     EXPECT_EQ(server->Saves().Get(id).stories.at(1).progress, 1);
 
     // A restart starts the story over; its end finishes it and the next reading starts afresh.
@@ -117,7 +126,7 @@ TEST_F(SideStoriesTest, EachStoryKeepsItsOwnPositionAndEndsAtOneHundred) {
     EXPECT_EQ(Document()["s1"]["pg"], (Json{{100}}));
     EXPECT_EQ(Position(Call("histoire_progress", {{"story", "1"}})), "1.1.1");
     EXPECT_EQ(server->Saves().ChapterValues(id, 2), (std::vector<int>{1, -1})) << "no main chapter ended";
-    Call("histoire_spendenergie", {{"story", "1"}, {"next", "2"}});
+    Step({{"story", "1"}, {"next", "2"}});
     EXPECT_EQ(Document()["s1"]["pg"], (Json{{1}})) << "read again";
 
     for (const auto& [action, fields] :

@@ -7,14 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "TempDir.h"
 #include "engine/Json.h"
 #include "engine/WWWForm.h"
+#include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/Signature.h"
+#include "tools/gameserver/StorySource.h"
 
 extern char** environ;
 
@@ -64,16 +69,106 @@ Running Launch(std::vector<std::string> args) {
     return r;
 }
 
-int End(Running& r) {
+int End(Running& r, int signal = SIGTERM) {
     int status = -1;
     if (r.pid > 0) {
-        kill(r.pid, SIGTERM);
+        kill(r.pid, signal);
         waitpid(r.pid, &status, 0);
     }
     if (r.out) fclose(r.out);
     return status;
 }
+// One signed gateway call the client's way; null when nothing came back.
+engine::Json Call(httplib::Client& client, const std::string& key, const std::string& action,
+                  std::vector<std::pair<std::string, std::string>> fields) {
+    fields.insert(fields.begin(), {"apps", "apps1"});
+    engine::WWWForm form;
+    for (const auto& [n, v] : fields) form.AddField(n, v);
+    form.AddField("chk", gameserver::Signature::OfFields(fields, key));
+    auto res = client.Post(("/gateway.php?action=" + action).c_str(), form.Encoded(),
+                           "application/x-www-form-urlencoded");
+    if (!res || res->status != 200) return engine::Json();
+    return engine::ParseJson(res->body).value_or(engine::Json());
+}
+
+// Where a save stands after each of its steps along the sample story, the first row's next
+// value taken at every screen.
+std::vector<gameserver::StoryPosition> Walk(const gameserver::StorySource& story) {
+    std::vector<gameserver::StoryPosition> walk{story.Start()};
+    while (walk.size() <= gameserver::SaveStore::DailyEnergy) {
+        const engine::Json* row = story.Row(walk.back());
+        auto next = row ? story.After(walk.back(), row->value("next", "")) : std::nullopt;
+        if (!next) break;
+        walk.push_back(*next);
+    }
+    return walk;
+}
+
+// Steps new saves along the story as fast as the server answers, until it stops answering;
+// the ids it was given go to `ids`.
+void Play(int port, std::string key, std::vector<std::string>* ids) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(std::chrono::seconds(1));
+    client.set_read_timeout(std::chrono::seconds(1));
+    for (;;) {
+        engine::Json issued = Call(client, key, "getid", {});
+        if (!issued.is_object()) return;
+        std::string id = issued.value("id", "");
+        ids->push_back(id);
+        engine::Json at = Call(client, key, "histoire_progress", {{"id", id}});
+        while (at.is_object() && at.value("ok", "") == "1") {
+            auto row = engine::ParseJson(at.value("info", "")).value_or(engine::Json::object());
+            at = Call(client, key, "histoire_spendenergie",
+                      {{"id", id},
+                       {"chapitre", at.value("chapitre", "")},
+                       {"scene", at.value("scene", "")},
+                       {"phrase", at.value("phrase", "")},
+                       {"next", row.value("next", "")}});
+        }
+        if (!at.is_object()) return;
+    }
+}
 }  // namespace
+
+// Killed in the middle of its work, again and again: every save reads as before or after each
+// step, never half of one, and the database stays sound.
+TEST(Standalone, KilledMidRequestTheSavesAreAsBeforeOrAfterEachStep) {
+    testsupport::TempDir data;
+    const std::string key = ContentKey();
+    const gameserver::StorySource story{fs::path(QUENDAL_SOURCE_DIR) / "content"};
+    const auto walk = Walk(story);
+    std::mt19937 random(12345);
+    std::vector<std::string> ids;
+    for (int round = 0; round < 8; ++round) {
+        Running server = Launch({"--port", "0", "--data", data.Path().string()});
+        ASSERT_GT(server.port, 0) << "round " << round;
+        std::thread player(Play, server.port, key, &ids);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + random() % 90));
+        End(server, SIGKILL);
+        player.join();
+    }
+
+    gameserver::SaveStore saves(story.Start());
+    std::string warning;
+    ASSERT_TRUE(saves.Open(data.Path(), &warning));
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(saves.Check(), "ok");
+    int stepped = 0;
+    for (const auto& id : ids) {
+        auto save = saves.Find(id);
+        if (!save) continue;  // issued as the server was killed, and not kept
+        int steps = gameserver::SaveStore::DailyEnergy - save->energy;
+        ASSERT_GE(steps, 0);
+        ASSERT_LT(steps, static_cast<int>(walk.size())) << id;
+        EXPECT_EQ(save->position, walk[steps]) << id << ": the energy and the position moved together";
+        stepped += steps > 0;
+        std::vector<int> values = saves.ChapterValues(id, story.ChapterCount());
+        int chapter = save->position.chapitre;
+        EXPECT_EQ(values[chapter - 1], steps > 0 ? 1 : 0) << id << ": the chapter entered";
+        for (int before = 1; before < chapter; ++before) EXPECT_EQ(values[before - 1], 100) << id;
+    }
+    EXPECT_GT(stepped, 0) << "the rounds got some work done";
+}
 
 TEST(Standalone, ServesSignedRepliesWithTheContentsOrTheKeyFilesConstant) {
     ASSERT_TRUE(fs::exists(Program())) << Program();

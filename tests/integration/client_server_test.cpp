@@ -274,6 +274,57 @@ TEST_F(ClientServer, DispatchStepsReadTheirKeysBeforeTheCallerHearsBack) {
     EXPECT_TRUE(log.Contains("unable to parse palier 2: x"));
 }
 
+// The dispatch runs its steps in a fixed order, whatever the reply's member order: each service
+// sees the ones before it done and the ones after it not yet.
+TEST_F(ClientServer, DispatchStepsRunInTheirFixedOrder) {
+    Energie* energy = Place<Energie>("Energie");
+    Place<Actu>("Actu");
+    Banque* bank = Place<Banque>("Banque");
+    Config* config = Place<Config>("Config");
+    SavesManager::Instance()->_currentSaveId = "S1";
+    Progression::_currentStory = 3;
+    engine::Engine::Step();
+    energy->DisplayNRJ(200, 0);
+    const int badges = MiniGame::GetInstance()->GetNotificationsCount();
+    // What each step leaves behind, as one line of flags: news, version, tiers, maximum, free
+    // offer, energy, badge, server time, reload, video of the day, images.
+    auto state = [&] {
+        std::string done;
+        done += engine::PlayerPrefs::GetInt("last_actu") == 12 ? '1' : '0';
+        done += Config::versionStatus == Config::VersionStatusType::UPDATE_READY ? '1' : '0';
+        done += bank->PaliersNumbers[1] == 10 ? '1' : '0';
+        done += energy->MaxEnergy() == 120 ? '1' : '0';
+        done += config->FreeBuy ? '1' : '0';
+        done += energy->CurrentEnergy() == 150 ? '1' : '0';
+        done += MiniGame::GetInstance()->GetNotificationsCount() == badges + 1 ? '1' : '0';
+        done += GetTimeStamp::lastServerTime == 77 ? '1' : '0';
+        done += Progression::GetCurrentStory() == 0 ? '1' : '0';
+        done += engine::PlayerPrefs::GetInt("adsAlreadyWatched", -1) == 1 ? '1' : '0';
+        done += engine::PlayerPrefs::GetString("S1imagegain") == "a" ? '1' : '0';
+        return done;
+    };
+    std::vector<std::string> seen;
+    energy->OnEnergyValuesChangedEvent += [&] { seen.push_back(state()); };
+    GetTimeStamp::GetInstance()->callback = GetTimeStamp::CallbackEventHandler([&](int32_t) { seen.push_back(state()); });
+    auto out = Reply(Json{{"image", "a"},
+                          {"video_jour", "1"},
+                          {"reload", "1"},
+                          {"promo", "true"},
+                          {"timestamp", 77},
+                          {"minigame", "1"},
+                          {"energie", "150"},
+                          {"freebuy", "0"},
+                          {"max_nrj", "120"},
+                          {"palier0", "5"},
+                          {"palier1", "10"},
+                          {"version_status", "1"},
+                          {"actu_id", "12"}});
+    ASSERT_EQ(out->successes, 1);
+    seen.push_back(state());
+    EXPECT_EQ(seen, (std::vector<std::string>{"11110000000", "11111100000", "11111111000", "11111111111"}))
+        << "at the maximum, at the energy, at the server time, in the caller's callback";
+}
+
 TEST_F(ClientServer, ServicesMissingFromTheSceneSkipTheirSteps) {
     Reply({{"energie", 5},
            {"actu_id", "3"},

@@ -7,6 +7,7 @@
 
 #include "../story/StoryFixture.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
 #include "server/ServerRequest.h"
 #include "tools/gameserver/GameServer.h"
@@ -19,6 +20,7 @@ class ImageGains : public StoryFixture {
 protected:
     void SetUp() override {
         StoryFixture::SetUp();
+        engine::WebRequest::SetTransport(nullptr);  // over loopback: requests go on the wire
         server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
             .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
         ASSERT_TRUE(server->Start()) << server->Error();

@@ -205,6 +205,8 @@ protected:
         Energie::storyStep.clearStepInProgress = [this] { ++released; };
         Energie::storyStep.hideSceneTransition = [this] { ++transitionsHidden; };
         saveId = NewSave();
+        // The screen the story shows: a new save's first one, where the server has it too.
+        Progression::Instance()->SetCurrentProgressionValues(::ProgressionValues{1, 1, 1, 0});
         server->ClearRequests();
     }
     void Decrease() {

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "framework/KorvPlayerPrefs.h"
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "story/HistoireEngine.h"
@@ -67,6 +68,21 @@ TEST_F(SessionTest, TheSceneConnectsAndAppliesTheServersReply) {
     // Half a second later the story engine loads the save's position and shows its screen.
     ASSERT_TRUE(StepUntil([] { return HistoireEngine::Instance->CurrentScreenDBRow() != nullptr; }));
     EXPECT_EQ(HistoireEngine::Instance->CurrentScreenDBRow()->_KEY, "PHRASE_1_1_1");
+}
+
+TEST_F(SessionTest, AMergeInTheConnectReplyMakesTheMergedSaveCurrent) {
+    const std::string merged = server->Saves().Issue();
+    server->Saves().SetToken(merged, "firstname", "Maren");
+    server->Saves().SetMerge(saveId, merged);
+    ASSERT_EQ(SavesManager::Instance()->GetSaveId(), saveId);
+    Load();
+    ASSERT_TRUE(Connected());
+    auto saves = SavesManager::Instance();
+    EXPECT_EQ(saves->GetSaveId(), merged);
+    EXPECT_EQ(MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_CURRENT_ID), merged);
+    ASSERT_TRUE(saves->GetCurrentActiveProfile());
+    EXPECT_EQ(saves->GetCurrentActiveProfile()->Id(), merged) << "the reply's tokens go to the merged save";
+    EXPECT_FALSE(saves->GetCurrentActiveProfile()->GetToken("firstname").empty());
 }
 
 TEST_F(SessionTest, OnlyAnAbsenceOfMoreThan300SecondsReconnects) {

@@ -133,8 +133,8 @@ class StartUpPlay : public testsupport::EngineTest {};
 
 TEST_F(StartUpPlay, FirstRunAsksForConsentAndASecondRunGoesStraightToReady) {
     testsupport::TempDir data;
-    // Two blank lines let the question appear; 4 is its confirm button.
-    auto first = Play("\n\n4\n", data.Path().string());
+    // 4 is the question's confirm button: the line waits until a button of that number shows.
+    auto first = Play("4\n", data.Path().string());
     EXPECT_EQ(first.code, 0);
     const std::string popup =
         "== UI_GDPRConsentPopup ==\nYour privacy\n"

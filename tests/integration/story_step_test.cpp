@@ -3,9 +3,11 @@
 // second chapter.
 #include <gtest/gtest.h>
 
+#include "LocalGameServer.h"
 #include "StoryServerFixture.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "framework/i18n.h"
 #include "player/Energie.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/StoryScene.h"
@@ -13,7 +15,7 @@
 #include "story/Progression.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_NewChapter.h"
-#include "LocalGameServer.h"
+#include "ui/toolkit/UI_Alert.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
@@ -87,4 +89,44 @@ TEST_F(StoryStep, TheFirstChapterIsReadToItsEndAndTheServerStandsInTheNextOne) {
     EXPECT_EQ(Progression::Instance()->ProgressionValues(), (ProgressionValues{2, 1, 1, 0}));
     EXPECT_EQ(Progression::Instance()->GetChapter(1)->ProgressionStatus(),
               Chapter::ProgressionType::COMPLETED);
+}
+
+// The server runs a step after the client gave up on it and reloaded the story from the screen
+// before it; the next tap on that screen is answered with the screen already paid for.
+TEST_F(StoryStep, AStepRunAfterTheClientsTimeOutIsNotChargedAgainAtTheNextTap) {
+    using gameserver::StoryPosition;
+    settings->requestTimeoutSeconds = 0.3f;
+    UI_Alert* alert = UI_Alert::Instance();
+    ASSERT_TRUE(StepUntil([&] { return alert->DisplayState() == State::SHOWN; })) << "the day's energy gift";
+    alert->No();
+    server->Misbehave(gameserver::Misbehaviour::NoAnswer, "histoire_spendenergie");
+    int before = Spends();
+    for (int i = 0; i < 3 && Spends() == before; ++i) {
+        dialogue->UI_ClickOnDialogue();
+        StepUntil([&] { return Spends() > before; }, 200);
+    }
+    ASSERT_EQ(Spends(), before + 1);
+    ASSERT_TRUE(StepUntil([&] { return alert->DisplayState() == State::SHOWN; }));
+    ASSERT_EQ(alert->_mainTextLabel->text, i18n::Translate("ERROR_CONNEXION_SERVER")) << "after the time-out";
+
+    int loads = Count("histoire_progress");
+    alert->Yes();  // reloads the story scene, which loads the position again
+    ASSERT_TRUE(StepUntil([&] {
+        return Count("histoire_progress") > loads && HistoireEngine::Instance &&
+               HistoireEngine::Instance->CurrentScreenDBRow() && !HistoireEngine::Instance->nextInProgress;
+    }));
+    story = HistoireEngine::Instance.get();
+    dialogue = UI_Dialogue::Instance();
+    ASSERT_EQ(Key(), "PHRASE_1_1_1");
+
+    server->Behave();  // the held step runs now
+    ASSERT_TRUE(StepUntil([&] { return server->Saves().Find(saveId)->position == StoryPosition{1, 1, 2}; }));
+    EXPECT_EQ(server->Saves().Find(saveId)->energy, gameserver::SaveStore::DailyEnergy - 1);
+
+    Tap("PHRASE_1_1_2");
+    EXPECT_EQ(server->Saves().Find(saveId)->energy, gameserver::SaveStore::DailyEnergy - 1)
+        << "one charge for one screen";
+    EXPECT_EQ(Energie::GetInstance()->CurrentEnergy(), gameserver::SaveStore::DailyEnergy - 1);
+    Tap("PHRASE_1_1_3");
+    EXPECT_EQ(server->Saves().Find(saveId)->energy, gameserver::SaveStore::DailyEnergy - 2);
 }

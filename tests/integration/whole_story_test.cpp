@@ -147,6 +147,14 @@ TEST_F(WholeStory, TheBoldRouteEntersTheSecretSceneAndReachesTheEnd) {
     EXPECT_TRUE(Shown(UI_EndGame::Instance()));
     ASSERT_TRUE(StepUntil([&] { return Count("chapter_end") == 1; }));
     engine::Engine::StepFrames(5);
+    // Later taps on the last row show the end again; the server hears of it once.
+    for (int tap = 0; tap < 2; ++tap) {
+        UI_EndGame::Instance()->Hide();
+        engine::Engine::StepFrames(3);
+        dialogue->UI_ClickOnDialogue();
+        EXPECT_TRUE(Shown(UI_EndGame::Instance()));
+    }
+    EXPECT_FALSE(StepUntil([&] { return Count("chapter_end") > 1; }, 300));
     EXPECT_EQ(Spends(), spends) << "the end of the story is not a step";
     EXPECT_FALSE(story->nextInProgress);
     EXPECT_EQ(newScenes, 5) << "three scene ends and two chapter ends";

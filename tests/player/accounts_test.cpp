@@ -9,7 +9,9 @@
 #include "engine/Md5.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "player/ConnectGPGSButton.h"
 #include "player/MyGPGS.h"
+#include "player/MyGPGSBtn.h"
 #include "player/MyGameCenter.h"
 #include "player/TransfertCompte.h"
 
@@ -100,6 +102,64 @@ TEST_F(AccountsTest, GamesServiceFirstRunSignsInOnceAndReportsTheReachedChapters
     // Signed out from outside: the watcher clears the preference.
     Service::DropSession();
     engine::Engine::Step();
+    EXPECT_EQ(MyPlayerPrefs::GetInt("gpgs_SilentLoginMaybeAvailable"), 0);
+}
+
+// Both forms of the games-service button follow the sign-in state: the label and the
+// achievements button change when it changes, through the button or from outside.
+TEST_F(AccountsTest, GamesServiceButtonsFollowTheSignInState) {
+    Service::Configure(true);
+    MyPlayerPrefs::SetInt("gpgs_already2", 1);  // no automatic first sign-in
+    engine::GameObject::Create("MyGPGS")->AddComponent<MyGPGS>();
+
+    auto* small = engine::GameObject::Create("GPGSBtn");
+    auto* smallLabel = engine::GameObject::Create("Text", small->transform())->AddComponent<engine::RichText>();
+    auto* list = engine::GameObject::Create("List");
+    auto* button = small->AddComponent<MyGPGSBtn>();
+    button->listBtn = list;
+
+    auto* screen = engine::GameObject::Create("ConnectGPGS");
+    auto* screenLabel = engine::GameObject::Create("Label", screen->transform())->AddComponent<engine::RichText>();
+    auto* achievements = engine::GameObject::Create("Achievements")->AddComponent<KorvUI>();
+    auto* connect = screen->AddComponent<ConnectGPGSButton>();
+    connect->label = screenLabel;
+    connect->achievementButton = achievements;
+    engine::Engine::Step();
+
+    const std::string connectText = i18n::Translate("CONNECT");
+    const std::string disconnectText = i18n::Translate("DISCONNECT");
+    ASSERT_NE(connectText, disconnectText);
+    EXPECT_EQ(smallLabel->text, connectText) << "found as the child named Text";
+    EXPECT_FALSE(list->activeSelf());
+
+    // Sign in through the small button: both forms turn to "disconnect" and show their lists.
+    button->Toggle();
+    engine::Engine::Step();
+    EXPECT_TRUE(Service::IsAuthenticated());
+    EXPECT_EQ(smallLabel->text, disconnectText);
+    EXPECT_TRUE(list->activeSelf());
+    EXPECT_EQ(screenLabel->text, disconnectText);
+    EXPECT_EQ(achievements->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_EQ(MyPlayerPrefs::GetInt("gpgs_SilentLoginMaybeAvailable"), 1);
+
+    // Sign out through the screen form while the watchers run.
+    connect->Toggle();
+    engine::Engine::StepFrames(2);
+    EXPECT_FALSE(Service::IsAuthenticated());
+    EXPECT_EQ(smallLabel->text, connectText);
+    EXPECT_FALSE(list->activeSelf());
+    EXPECT_EQ(screenLabel->text, connectText);
+    EXPECT_NE(achievements->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_EQ(MyPlayerPrefs::GetInt("gpgs_SilentLoginMaybeAvailable"), 0);
+
+    // Signed in again, then out from outside the game: the labels follow on the next frame.
+    connect->Toggle();
+    engine::Engine::Step();
+    EXPECT_EQ(screenLabel->text, disconnectText);
+    Service::DropSession();
+    engine::Engine::Step();
+    EXPECT_EQ(smallLabel->text, connectText);
+    EXPECT_EQ(screenLabel->text, connectText);
     EXPECT_EQ(MyPlayerPrefs::GetInt("gpgs_SilentLoginMaybeAvailable"), 0);
 }
 

@@ -2,9 +2,9 @@
 // document, reminders, referral count; the advertising-id statics.
 #include <gtest/gtest.h>
 
-#include "tools/gameserver/GameServer.h"
-
+#include "InProcessGameServer.h"
 #include "PlayerFixture.h"
+#include "engine/Device.h"
 #include "framework/Config.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -158,11 +158,9 @@ TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {
 
 TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {
     // A server that holds every request: the screen load is asked for and stays in flight.
-    gameserver::GameServer server(gameserver::GameServer::Options{
-        .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-    ASSERT_TRUE(server.Start()) << server.Error();
-    server.Misbehave(gameserver::Misbehaviour::NoAnswer);
-    settings->host = server.BaseUrl();
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    server->Misbehave(gameserver::Misbehaviour::NoAnswer);
+    settings->host = server->BaseUrl();
     auto screenLoads = [this] { return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress"); };
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::APP_PERFORMANCE, 3);  // a measured device: no benchmark first
     joueur->CallbackConnect(Reply({{"energieDuJour", "7"}}));
@@ -180,8 +178,6 @@ TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfte
     joueur->CallbackConnect(Reply({{"energieDuJour", "0"}}));
     engine::Engine::StepSeconds(0.6);
     EXPECT_EQ(screenLoads(), 2u) << "every connect reply shows the screen again";
-    engine::Engine::Reset();  // abandons the held requests before the server stops
-    server.Stop();
 }
 
 TEST_F(JoueurTest, AdvertisingIdArrivesThroughThePlatformAndFillsTheFirstOneOnce) {
@@ -197,4 +193,19 @@ TEST_F(JoueurTest, AdvertisingIdArrivesThroughThePlatformAndFillsTheFirstOneOnce
     Joueur::LaunchIDFARequesting();
     EXPECT_EQ(Joueur::GetLAT(), "0");
     EXPECT_EQ(Joueur::GetFirstIDFA(), "ad-1");
+}
+
+TEST_F(JoueurTest, TheIntegerUserIdComesFromTheShortId) {
+    engine::Device::SetDeviceUniqueIdentifier("device-42");
+    UniqueId::id.clear();
+    UniqueId::idHash.clear();
+    UniqueId::idShort.clear();
+    const std::string shortId = UniqueId::GetUniqueIdShort();
+    ASSERT_EQ(shortId.size(), 7u);
+    std::string digits;
+    for (char c : shortId)
+        if (c < 'a' || c > 'z') digits.push_back(c);
+    const int expected = digits.empty() ? 0 : std::stoi(digits);
+    EXPECT_EQ(Joueur::GetIntUserID(), expected) << shortId;
+    EXPECT_TRUE(log.Contains("My Int Id = "));
 }

@@ -2,10 +2,7 @@
 // the local game server, the fade sequence that shows its reply, and a failed jump.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <mutex>
-#include <thread>
-
+#include "InProcessGameServer.h"
 #include "StoryFixture.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
@@ -14,6 +11,8 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
+#include "services/tracking/Tracker.h"
+#include "services/tracking/TrackingService.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -34,11 +33,8 @@ class ChapterEntry : public StoryFixture {
 protected:
     void SetUp() override {
         StoryFixture::SetUp();
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::ServeInProcess(settings->cryptoKey);
         server->AddAction("chapter_set", [this](const gameserver::ActionRequest& request) {
-            std::lock_guard lock(mutex);
             jumps.push_back(request.fields);
             int chapitre = std::stoi(request.Value("chapitre"));
             std::string row =
@@ -62,7 +58,7 @@ protected:
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();  // the popups are reachable once their scene has started
         ConfigSettings* holder = ConfigSettings::Instance();
-        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
 
         progression = Build(Statuses());
         // The story is already on screen: an applied jump is not the scene's first screen.
@@ -72,22 +68,14 @@ protected:
             if (screen->gameObject()->name() == Chapter::ChaptersScreenName) chaptersScreen = screen;
         ASSERT_EQ(chaptersScreen->gameObject()->name(), Chapter::ChaptersScreenName);
     }
-    void TearDown() override {
-        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
-        server->Stop();
-        StoryFixture::TearDown();
-    }
 
     // Season 1: COMPLETED, COMPLETED, IN_PROGRESS; season 2: AVAILABLE, LOCKED.
     static Json Statuses() { return Json{{"s0", {{"sl", {3, 2}}, {"pg", {{100, 100, 50}, {0, -1}}}}}}; }
 
-    std::vector<std::vector<gameserver::Field>> Jumps() {
-        std::lock_guard lock(mutex);
-        return jumps;
-    }
+    std::vector<std::vector<gameserver::Field>> Jumps() { return jumps; }
     // The fields of the one jump posted, once it reached the server.
     std::vector<gameserver::Field> AwaitJump() {
-        EXPECT_TRUE(StepUntil([&] { return !Jumps().empty(); })) << "no jump posted";
+        EXPECT_TRUE(StepFramesUntil([&] { return !Jumps().empty(); })) << "no jump posted";
         auto all = Jumps();
         if (all.empty()) return {};
         EXPECT_EQ(all.size(), 1u);
@@ -96,13 +84,9 @@ protected:
             if (name == "chapitre" || name == "reset" || name == "story") own.emplace_back(name, value);
         return own;
     }
-    void ClearJumps() {
-        std::lock_guard lock(mutex);
-        jumps.clear();
-    }
+    void ClearJumps() { jumps.clear(); }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex mutex;
+    std::shared_ptr<gameserver::GameServer> server;
     std::vector<std::vector<gameserver::Field>> jumps;
     int mainBuilds = 0;
     Progression* progression = nullptr;
@@ -201,7 +185,7 @@ TEST_F(ChapterEntry, EachStatusAsksItsQuestionAndEachAnswerDoesItsPart) {
             EXPECT_EQ(Progression::GetCurrentStory(), 0) << "the main story is made current first";
             EXPECT_EQ(AwaitJump(), *c.jump);
             // Let the reply's fade sequence run out before the next case.
-            ASSERT_TRUE(StepUntil([&] { return !HistoireEngine::Instance->_newPhrases.empty(); }));
+            ASSERT_TRUE(StepFramesUntil([&] { return !HistoireEngine::Instance->_newPhrases.empty(); }));
             engine::Engine::StepSeconds(1.5);
             HistoireEngine::Instance->_newPhrases.clear();
         } else {
@@ -216,7 +200,7 @@ TEST_F(ChapterEntry, JumpReplyIsAppliedBehindTheFadeAndAResetShowsTheNewChapterC
     UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
     UI_NewChapter* card = UI_NewChapter::Instance();
     progression->GetChapter(2)->Teleport(2, true);
-    ASSERT_TRUE(StepUntil([&] { return panel->_fadeMode == UI_TransitionPanel::FadeMode::Fade_In; }))
+    ASSERT_TRUE(StepFramesUntil([&] { return panel->_fadeMode == UI_TransitionPanel::FadeMode::Fade_In; }))
         << "the reply starts the fade";
     EXPECT_EQ(panel->DisplayState(), State::SHOWN);
     engine::Engine::StepSeconds(0.9);
@@ -234,7 +218,7 @@ TEST_F(ChapterEntry, JumpReplyIsAppliedBehindTheFadeAndAResetShowsTheNewChapterC
     card->Hide();
     ClearJumps();
     progression->GetChapter(1)->Teleport(1, true);
-    ASSERT_TRUE(StepUntil([&] { return panel->_fadeMode == UI_TransitionPanel::FadeMode::Fade_In; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return panel->_fadeMode == UI_TransitionPanel::FadeMode::Fade_In; }));
     engine::Engine::StepSeconds(2.2);
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_Out);
     EXPECT_EQ(card->DisplayState(), State::HIDDEN) << "no card for the first chapter";
@@ -258,7 +242,7 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         progression->GetChapter(4)->ConfirmPlayChapter(
             nullptr, [] { HistoireEngine::Instance->nextInProgress = false; });
         UI_Confirm::Instance()->Yes();
-        ASSERT_TRUE(StepUntil([&] { return UI_Alert::Instance()->DisplayState() == State::SHOWN; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return UI_Alert::Instance()->DisplayState() == State::SHOWN; }));
         EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("ERROR_CONNEXION_SERVER"));
         EXPECT_TRUE(HistoireEngine::Instance->_newPhrases.empty()) << "no fade sequence";
         if (c.backKey)
@@ -271,5 +255,41 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         EXPECT_FALSE(HistoireEngine::Instance->nextInProgress);
         engine::Engine::Step();  // the new scene's popups start
         server->Behave();
+    }
+}
+
+namespace {
+struct ReplayRecorder : Tracker {
+    std::vector<std::pair<std::string, engine::Json>> events;
+    void Init() override { SetAsInitialized(); }
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+        events.emplace_back(name, parameters);
+    }
+};
+}  // namespace
+
+// A granted jump reports where the player was and which chapter is replayed, and how.
+TEST_F(ChapterEntry, AGrantedJumpReportsTheReplay) {
+    auto* tracking = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+    auto* recorder = engine::GameObject::Create("Recorder")->AddComponent<ReplayRecorder>();
+    tracking->_trackersList = {recorder};
+    engine::Engine::Step();
+    const ProgressionValues before = progression->ProgressionValues();
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "continue");
+        recorder->events.clear();
+        progression->GetChapter(2)->Teleport(2, reset);
+        ASSERT_TRUE(StepUntil([&] { return !recorder->events.empty(); }));
+        ASSERT_EQ(recorder->events[0].first, "chapter.replay");
+        const engine::Json& p = recorder->events[0].second;
+        EXPECT_EQ(p.value("progressChapter", -1), before.chapterAbsoluteId);
+        EXPECT_EQ(p.value("progressScene", -1), before.sceneId);
+        EXPECT_EQ(p.value("progressPhrase", -1), before.phraseId);
+        EXPECT_EQ(p.value("replayChapter", -1), 2);
+        EXPECT_EQ(p.value("replayMode", ""), reset ? "reset" : "continue");
+        engine::Engine::StepSeconds(3);
+        if (UI_NewChapter* card = UI_NewChapter::Instance()) card->Hide();
+        engine::Engine::Step();
+        progression->SetCurrentProgressionValues(before);
     }
 }

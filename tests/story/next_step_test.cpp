@@ -3,16 +3,17 @@
 // answered by the test.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <optional>
 
 #include "DialogueFixture.h"
-#include "LocalGameServer.h"
+#include "InProcessGameServer.h"
 #include "economy/AdsService.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
+#include "services/tracking/Tracker.h"
+#include "services/tracking/TrackingService.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_Rater.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -42,30 +43,18 @@ class NextStep : public DialogueFixture {
 protected:
     void SetUp() override {
         DialogueFixture::SetUp();
-        server = testsupport::StartGameServer(settings->cryptoKey);
-        ASSERT_TRUE(server);
-        server->AddAction("histoire_spendenergie", [this](const gameserver::ActionRequest&) {
-            std::lock_guard lock(mutex);
-            return spendReply;
-        });
+        server = testsupport::ServeInProcess(settings->cryptoKey);
+        server->AddAction("histoire_spendenergie",
+                          [this](const gameserver::ActionRequest&) { return spendReply; });
         settings->host = server->BaseUrl();
         ConfigSettings* holder = ConfigSettings::Instance();
-        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
         engine::GameObject::Create("Energie")->AddComponent<Energie>();
         engine::Engine::Step();
         story->_firstPhraseSession = false;
         server->ClearRequests();
     }
-    void TearDown() override {
-        engine::Engine::Reset();  // requests in flight are abandoned before the server goes
-        if (server) server->Stop();
-        DialogueFixture::TearDown();
-    }
-
-    void SetSpendReply(Json reply) {
-        std::lock_guard lock(mutex);
-        spendReply = std::move(reply);
-    }
+    void SetSpendReply(Json reply) { spendReply = std::move(reply); }
     std::vector<gameserver::GameServer::Received> Sent(const std::string& action) const {
         std::vector<gameserver::GameServer::Received> found;
         for (auto& r : server->Requests())
@@ -111,8 +100,7 @@ protected:
     }
     ProgressionValues Position() const { return Progression::Instance()->ProgressionValues(); }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::mutex mutex;
+    std::shared_ptr<gameserver::GameServer> server;
     Json spendReply = Json{{"ok", "0"}};  // refused unless a test says otherwise
 };
 
@@ -168,7 +156,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
             << "busy only while something is asked";
         if (sent) {
-            ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
             auto spends = Sent("histoire_spendenergie");
             ASSERT_EQ(spends.size(), 1u);
             EXPECT_EQ(Field(spends[0], "next"), c.next);
@@ -176,7 +164,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("PAS_ASSEZ_ENERGIE")) << "refused here";
         }
         if (ends) {
-            ASSERT_TRUE(StepUntil([&] { return Sent("chapter_end").size() == 1; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return Sent("chapter_end").size() == 1; }));
         }
         if (c.outcome == Outcome::ReplayQuestion) {
             UI_PopupChoice::Instance()->Cancel();
@@ -208,7 +196,7 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     story->ClickOnPnjTexte();
     story->ClickOnPnjTexte();
     ASSERT_TRUE(
-        StepUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+        StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
     EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
@@ -300,7 +288,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
             engine::Engine::StepSeconds(8.1);
         else
             dialogue->_choiceDialogue->UI_ClickOnChoice2();
-        ASSERT_TRUE(StepUntil([&] { return Shown(UI_Alert::Instance()); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return Shown(UI_Alert::Instance()); }));
         EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T(c.alert));
         UI_Alert::Instance()->No();  // the back key: closed without its action
         engine::Engine::Step();
@@ -343,4 +331,177 @@ TEST_F(NextStep, ARefusedChapterJumpIsNotApplied) {
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);
     EXPECT_EQ(reloads, 0);
     EXPECT_TRUE(log.Contains("jump refused"));
+}
+
+// ---- what a step reports to analytics ----
+
+namespace {
+class StepTracker : public Tracker {
+public:
+    void Init() override { SetAsInitialized(); }
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase, EnergySpentType energy) override {
+        steps.push_back({story, season, chapter, scene, phrase, static_cast<int>(energy)});
+    }
+    void TrackProgress(int levelID) override { levels.push_back(levelID); }
+    void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) override {
+        choices.push_back({season, chapter, scene, phrase, choice});
+    }
+    void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) override {
+        secrets.push_back({season, chapter, scene, phrase});
+    }
+    void TrackTutorialCompleted() override { ++tutorials; }
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+        custom.emplace_back(name, parameters);
+    }
+    std::vector<std::vector<int>> steps, choices, secrets;
+    std::vector<int> levels;
+    int tutorials = 0;
+    std::vector<std::pair<std::string, Json>> custom;
+};
+}  // namespace
+
+class StepAnalytics : public NextStep {
+protected:
+    void SetUp() override {
+        NextStep::SetUp();
+        auto* tracking = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+        tracker = engine::GameObject::Create("Tracker")->AddComponent<StepTracker>();
+        tracking->_trackersList.emplace_back(tracker);
+        engine::Engine::Step();
+    }
+    StepTracker* tracker = nullptr;
+};
+
+TEST_F(StepAnalytics, AppliedDialogueStepsReportWhatEnergyIsLeft) {
+    Build(kPlayed);
+    Energie* energy = Energie::GetInstance();
+    struct Case {
+        int energy, bonus, chapter;
+        EnergySpentType source;
+    } const cases[] = {
+        {5, 3, 4, EnergySpentType::DAILY},    {0, 3, 4, EnergySpentType::IAP},
+        {0, 0, 1, EnergySpentType::DAILY},    {0, 0, 3, EnergySpentType::TUTORIAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.energy) + "+" + std::to_string(c.bonus) + " in chapter " +
+                     std::to_string(c.chapter));
+        tracker->steps.clear();
+        Apply(c.chapter, 2);
+        EXPECT_EQ(tracker->steps.size(), 1u) << "every applied dialogue step";
+        tracker->steps.clear();
+        energy->DisplayNRJ(c.energy, c.bonus);  // the reply's energy, as the dispatch left it
+        story->TrackStepEventTrackingData(Position());
+        ASSERT_EQ(tracker->steps.size(), 1u);
+        EXPECT_EQ(tracker->steps[0], (std::vector<int>{0, Progression::Instance()->CurrentSeasonId(), c.chapter, 1,
+                                                         2, static_cast<int>(c.source)}));
+    }
+    // A step onto a choice screen reports nothing.
+    tracker->steps.clear();
+    Json second = ChapterRow(2, 3, "6");
+    story->StartCoroutine(story->NextCallback(
+        ChapterReply(2, 2, ChapterRow(2, 2, "5", {{"type", "choix"}}), &second, 3), "2"));
+    engine::Engine::Step();
+    EXPECT_TRUE(tracker->steps.empty());
+}
+
+TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
+    Build(kPlayed);
+    const int season = Progression::Instance()->CurrentSeasonId();
+    Json second = ChapterRow(2, 11, "6", {{"type", "choix"}, {"influence", "5"}});
+    story->ParseDictionary(ChapterReply(
+        2, 10, ChapterRow(2, 10, "5", {{"type", "choix"}, {"influence", "3"}}), &second, 11));
+    engine::Engine::Step();
+    story->ClickOnChoix(1);
+    ASSERT_EQ(tracker->choices.size(), 1u);
+    EXPECT_EQ(tracker->choices[0], (std::vector<int>{season, 2, 1, 10, 11})) << "the row left, the phrase chosen";
+    EXPECT_EQ(Position().phraseId, 11);
+    EXPECT_EQ(Position().phrase2Id, 11);
+    EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 11);
+    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));  // refused: the choice is put back
+    UI_Alert::Instance()->No();
+
+    // Best picks the higher influence (option 1 here), worst the lower; a tie picks option 0.
+    struct Case {
+        const char* first;
+        const char* second;
+        bool best;
+        int chosen;
+    } const cases[] = {{"3", "5", true, 11}, {"5", "5", true, 10}, {"5", "3", false, 11}, {"5", "5", false, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.best ? "best " : "worst ") + c.first + "/" + c.second);
+        Json alternative = ChapterRow(2, 11, "6", {{"type", "choix"}, {"influence", c.second}});
+        story->ParseDictionary(ChapterReply(
+            2, 10, ChapterRow(2, 10, "5", {{"type", "choix"}, {"influence", c.first}}), &alternative, 11));
+        engine::Engine::Step();
+        tracker->choices.clear();
+        c.best ? story->ClickOnBestChoice() : story->ClickOnWorstChoice();
+        ASSERT_EQ(tracker->choices.size(), 1u);
+        EXPECT_EQ(tracker->choices[0][4], c.chosen);
+        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+        UI_Alert::Instance()->No();
+    }
+
+    Show(2, 4, "5");
+    story->ClickOnLongStory(7);
+    ASSERT_EQ(tracker->secrets.size(), 1u);
+    EXPECT_EQ(tracker->secrets[0], (std::vector<int>{season, 2, 1, 4}));
+    EXPECT_TRUE(story->_secretSceneImageUnlockedInSession);
+    ASSERT_TRUE(StepUntil([&] { return Sent("histoire_spendenergie").size() == 6; }));
+    EXPECT_EQ(Field(Sent("histoire_spendenergie").back(), "next"), "7");
+}
+
+TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEndReportsItsLevel) {
+    Build(kFresh);
+    Show(1, 3, "4");
+    story->ClickOnPnjTexte();  // a step in chapter 1
+    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    UI_Alert::Instance()->No();
+    EXPECT_TRUE(story->_tutorialInProgress);
+    EXPECT_EQ(tracker->tutorials, 0);
+
+    Show(1, 4, "-2");  // chapter 1's end leads into chapter 2, still available
+    story->ClickOnPnjTexte();
+    EXPECT_EQ(tracker->tutorials, 1);
+    EXPECT_EQ(tracker->levels, std::vector<int>{1}) << "the chapter finished";
+    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    UI_Alert::Instance()->No();
+    Show(1, 4, "-2");
+    story->ClickOnPnjTexte();
+    EXPECT_EQ(tracker->tutorials, 1) << "reported once";
+    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    UI_Alert::Instance()->No();
+}
+
+TEST_F(StepAnalytics, AStoryLifeThatStartsInChapterTwoNeverEndsTheTutorial) {
+    Build(kFresh);
+    Show(2, 4, "-2");
+    story->ClickOnPnjTexte();
+    EXPECT_EQ(tracker->tutorials, 0);
+    EXPECT_EQ(tracker->levels, std::vector<int>{2});
+    ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress; }));
+    UI_Alert::Instance()->No();
+}
+
+// With no energy left after a step, its screen waits until the energy alert is closed.
+TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertToClose) {
+    Build(kPlayed);
+    Show(2, 1, "2");
+    Energie* energy = Energie::GetInstance();
+    UI_Alert* alert = UI_Alert::Instance();
+    for (bool alertOpen : {true, false}) {
+        SCOPED_TRACE(alertOpen ? "alert open" : "nothing open");
+        energy->DisplayNRJ(0, 0);
+        if (alertOpen) alert->Display(nullptr, T("PAS_ASSEZ_ENERGIE"));
+        engine::Engine::StepSeconds(0.5);
+        const int before = story->CurrentScreenDBRow()->_PHRASE;
+        story->StartCoroutine(story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
+        engine::Engine::StepSeconds(2);
+        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, alertOpen ? before : before + 1);
+        EXPECT_EQ(story->nextInProgress, alertOpen);
+        if (!alertOpen) continue;
+        alert->No();
+        engine::Engine::StepSeconds(1);
+        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, before + 1) << "applied once the alert is closed";
+        EXPECT_FALSE(story->nextInProgress);
+    }
 }

@@ -154,7 +154,7 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
     EXPECT_TRUE(StageCalls::_calls.empty()) << "the stage waits for the card";
 
     // The unlock request fails at once on the discard host; the screen still waits for the card.
-    ASSERT_TRUE(StepUntil([] { return engine::Time::time > 1.0f; }));
+    ASSERT_TRUE(StepFramesUntil([] { return engine::Time::time > 1.0f; }));
     EXPECT_TRUE(StageCalls::_calls.empty());
     card->Hide();
     Engine::StepSeconds(0.45);
@@ -173,7 +173,7 @@ TEST_F(DialogueFixture, MissingImageTemplateIsReportedAndTheScreenGoesOnWithoutA
     EXPECT_EQ(missing[0].name, "GAIN/nowhere");
     EXPECT_EQ(missing[0].type, MissingAssetType::SECRET_SCENE);
     EXPECT_EQ(missing[0].phrase, 1);
-    ASSERT_TRUE(StepUntil([] { return !StageCalls::_calls.empty(); }));
+    ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
 }
 
 TEST_F(DialogueFixture, MissingRowsReloadTheStoryAtMostThreeTimesThenGoHome) {
@@ -194,7 +194,7 @@ TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
     std::vector<std::string> scenesLoaded;
     for (int attempt = 0; attempt < 3; ++attempt) {
         HistoireEngine::Instance->LoadAndPlayScreen();
-        ASSERT_TRUE(StepUntil(
+        ASSERT_TRUE(StepFramesUntil(
             [] { return UI_Alert::Instance()->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; }));
         UI_Alert::Instance()->Yes();
         Engine::Step();

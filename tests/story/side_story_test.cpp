@@ -4,6 +4,7 @@
 // continue and restart dialogues (the restart against the local game server).
 #include <gtest/gtest.h>
 
+#include "InProcessGameServer.h"
 #include "StoryFixture.h"
 #include "economy/Banque.h"
 #include "engine/Button.h"
@@ -20,7 +21,6 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedSideStory.h"
-#include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -389,24 +389,17 @@ class SideStoryRestart : public SideStoryTest {
 protected:
     void SetUp() override {
         SideStoryTest::SetUp();
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::ServeInProcess(settings->cryptoKey);
         settings->host = server->BaseUrl();
         LoadMain();
         ConfigSettings* holder = ConfigSettings::Instance();
-        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
         // Story 2 is one the server tells; story 9 is not.
         BuildWith({{"s2", {{"pg", {{50}}}}}, {"s9", {{"pg", {{50}}}}}});
         // The story is already on screen: an applied jump is not the scene's first screen.
         HistoireEngine::Instance->_firstPhraseSession = false;
         chapters = UI_Chapters::Instance();
         chapters->Show();
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        server->Stop();
-        SideStoryTest::TearDown();
     }
     std::vector<gameserver::Field> Jump() const {
         std::vector<gameserver::Field> own;
@@ -423,7 +416,7 @@ protected:
         EXPECT_EQ(UI_PopupChoice::Instance()->_mainTextLabel->text,
                   Replaced(T("SIDESTORY_PLAY_CONFIRM"), "$name", Story(story)->DisplayName()));
     }
-    std::unique_ptr<gameserver::GameServer> server;
+    std::shared_ptr<gameserver::GameServer> server;
     UI_Chapters* chapters = nullptr;
 };
 
@@ -446,14 +439,14 @@ TEST_F(SideStoryRestart, RestartAsksTheServerAndShowsItsAnswerBehindTheFade) {
     server->Misbehave(gameserver::Misbehaviour::NoAnswer, "chapter_set");
     Ask(2);
     UI_PopupChoice::Instance()->Choice2();
-    ASSERT_TRUE(StepUntil([&] { return !Jump().empty(); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !Jump().empty(); }));
     EXPECT_EQ(Jump(), (std::vector<gameserver::Field>{{"chapitre", "1"}, {"reset", "1"}, {"story", "2"}}));
     engine::Engine::StepFrames(5);
     EXPECT_TRUE(Shown(chapters)) << "the screen stays until the answer";
     EXPECT_EQ(Progression::GetCurrentStory(), 0);
 
     server->Behave();
-    ASSERT_TRUE(StepUntil([&] { return !Shown(chapters); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !Shown(chapters); }));
     EXPECT_EQ(Progression::GetCurrentStory(), 2);
     EXPECT_EQ(Story(2)->Progress(), 1);
     EXPECT_EQ(Story(2)->ProgressionStatus(), Status::In_progress);
@@ -472,10 +465,48 @@ TEST_F(SideStoryRestart, RestartAsksTheServerAndShowsItsAnswerBehindTheFade) {
 TEST_F(SideStoryRestart, ARefusedRestartChangesNothing) {
     Ask(9);
     UI_PopupChoice::Instance()->Choice2();
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("Restart refused"); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return log.Contains("Restart refused"); }));
     EXPECT_EQ(Jump(), (std::vector<gameserver::Field>{{"chapitre", "1"}, {"reset", "1"}, {"story", "9"}}));
     EXPECT_TRUE(Shown(chapters));
     EXPECT_EQ(Progression::GetCurrentStory(), 0);
     EXPECT_EQ(Story(9)->Progress(), 50);
     EXPECT_EQ(Sidelarks("sidelark.start", 9), 0);
+}
+
+// The end of a side story's last chapter completes it, reports it, tells the server and goes
+// back to the main story, then shows the side stories after two seconds; nothing is spent.
+TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
+    HistoireEngine* engine = HistoireEngine::Instance.get();
+    Progression::SetCurrentStory(2, false);
+    Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"}, {"next", "-2"},
+                {"type", ""},      {"pnj", ""},    {"text", "The end."}};
+    engine->ParseDictionary(Json{{"ok", "1"},     {"chapitre", "1"}, {"scene", "1"},
+                                 {"phrase", "4"}, {"phrase2", "0"},  {"info", engine::DumpJson(row)}});
+    engine::Engine::Step();
+    chapters->Hide();
+    engine::Engine::StepSeconds(1);
+    server->ClearRequests();
+    recorder->events.clear();
+
+    engine->ClickOnPnjTexte();
+    EXPECT_EQ(Story(2)->ProgressionStatus(), Status::Completed);
+    ASSERT_EQ(Sidelarks("sidelark.stop", 2), 1);
+    for (const auto& [event, parameters] : recorder->events)
+        if (event == "sidelark.stop") EXPECT_EQ(parameters.value("status", ""), "Completed");
+    EXPECT_EQ(Progression::GetCurrentStory(), 0);
+    ASSERT_TRUE(StepUntil([&] {
+        for (const auto& r : server->Requests())
+            if (r.action == "chapter_end") return true;
+        return false;
+    }));
+    engine::Engine::StepSeconds(1.9);
+    EXPECT_FALSE(Shown(chapters));
+    engine::Engine::StepSeconds(0.2);
+    EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
+    for (const auto& r : server->Requests()) {
+        EXPECT_NE(r.action, "histoire_spendenergie");
+        if (r.action == "chapter_end")
+            for (const auto& [name, value] : r.fields)
+                if (name == "story") EXPECT_EQ(value, "2");
+    }
 }

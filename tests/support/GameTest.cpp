@@ -3,8 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "InProcessGameServer.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
 
 namespace testsupport {
@@ -12,15 +14,24 @@ namespace testsupport {
 void GameTest::SetUp() {
     EngineTest::SetUp();
     engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
+    engine::WebRequest::SetTransport(OfflineTransport());
     settings = std::make_shared<ConfigSettingsAsset>();
     settings->bundleVersion = "1.2";
     settings->cryptoKey = "test-signing-constant-30-chars";
-    settings->host = "http://127.0.0.1:9/";  // discard port: a stray request fails at once, locally
+    settings->host = "http://127.0.0.1:9/";  // discard port: a stray request is refused
     engine::Prefab::Register("ConfigSettings", [this](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
         go->AddComponent<ConfigSettings>()->_settings = settings;
         return go;
     });
+}
+
+bool GameTest::StepFramesUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int frame = 0; !condition(); ++frame) {
+        if (frame == maxFrames) return false;
+        engine::Engine::Step();
+    }
+    return true;
 }
 
 bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {

@@ -1,5 +1,7 @@
 #pragma once
 // Fixture for game code: a fresh engine and build settings held in memory (no content folder).
+// Requests go to the test transport, offline until a test serves them (InProcessGameServer) or
+// puts them back on the wire (StartGameServer).
 #include <functional>
 #include <memory>
 
@@ -13,6 +15,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs frames of 1/60 s until the condition holds: for work that waits on the in-process
+    // server, whose answers come in game time. False when `maxFrames` pass first.
+    bool StepFramesUntil(const std::function<bool()>& condition, int maxFrames = 600);
     // Runs frames until the condition holds: for work that waits on a loopback peer, whose
     // answer takes wall time. False when the limit passes first.
     bool StepUntil(const std::function<bool()>& condition, int limitMs = 5000);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "engine/WebRequest.h"
 #include "server/GetWWWCrypt.h"
 
 namespace testsupport {
 
 std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& cryptoKey) {
+    engine::WebRequest::SetTransport(nullptr);
     auto server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
         .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = cryptoKey});
     if (!server->Start()) {

@@ -13,7 +13,8 @@
 
 namespace testsupport {
 
-// Started, or none with the reason reported as a test failure.
+// Started, or none with the reason reported as a test failure. The test transport is taken away:
+// the test's requests go on the wire.
 std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& cryptoKey);
 
 // One gateway action posted the client's way (signed, with the application field) over plain

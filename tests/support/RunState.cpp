@@ -12,6 +12,7 @@
 #include "engine/ProtectedStorage.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/WebRequest.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -49,6 +50,7 @@ namespace testsupport {
 void ResetRunState() {
     // Scenes first: the objects' OnDestroy hooks still meet the state they lived with.
     engine::Engine::Reset();
+    engine::WebRequest::SetTransport(nullptr);  // after the scenes: nothing waits on it then
     engine::Application::ResetForTests();
     engine::Prefab::Clear();
 

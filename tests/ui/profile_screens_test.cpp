@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../player/PlayerFixture.h"
+#include "InProcessGameServer.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -11,7 +12,6 @@
 #include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/ProfileScreens.h"
-#include "tools/gameserver/GameServer.h"
 #include "ui/screens/ConnectAppleButton.h"
 #include "ui/screens/ConnectFacebookButton.h"
 #include "ui/screens/ScrollRectTweener.h"
@@ -275,22 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
 class ProfileServerDelete : public ProfileScreens {
 protected:
     void BeforeScene() override {
-        server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-            .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = settings->cryptoKey});
-        ASSERT_TRUE(server->Start()) << server->Error();
+        server = testsupport::ServeInProcess(settings->cryptoKey);
         settings->host = server->BaseUrl();
     }
     void SetUp() override {
         ProfileScreens::SetUp();
         ConfigSettings* holder = ConfigSettings::Instance();
-        ASSERT_TRUE(StepUntil([&] { return holder->IsInit(); }));
+        ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
     }
-    void TearDown() override {
-        Engine::Reset();
-        if (server) server->Stop();
-        ProfileScreens::TearDown();
-    }
-    std::unique_ptr<gameserver::GameServer> server;
+    std::shared_ptr<gameserver::GameServer> server;
 };
 
 TEST_F(ProfileServerDelete, ServerChoiceConfirmedDeletesTheSaveOnTheServer) {
@@ -303,7 +296,7 @@ TEST_F(ProfileServerDelete, ServerChoiceConfirmedDeletesTheSaveOnTheServer) {
     Row(id)->UI_ClickOnDeleteButton();
     UI_PopupChoice::Instance()->Choice2();
     UI_Confirm::Instance()->Yes();
-    ASSERT_TRUE(StepUntil([&] { return !manager->_profiles.ContainsKey(id); }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !manager->_profiles.ContainsKey(id); }));
     EXPECT_FALSE(server->Saves().Find(id));
     Engine::Step();
     EXPECT_EQ(RowOrder(), std::vector<std::string>{"L"});

@@ -53,16 +53,24 @@ void AddMergeField(engine::Json& reply, SaveStore& saves, const std::string& sav
 }
 
 void AddAccountActions(GameServer& server, std::shared_ptr<SaveStore> saves) {
-    server.AddAction("fblink",
-                     [saves](const ActionRequest& r) { return Link(*saves, r, "fbid", Network::Facebook); });
-    server.AddAction("applelink",
-                     [saves](const ActionRequest& r) { return Link(*saves, r, "appleid", Network::Apple); });
-    server.AddAction("unlink", [saves](const ActionRequest& r) { return Ok(saves->Remove(r.Value("id"))); });
-    server.AddAction("token_getall", [saves](const ActionRequest& r) { return TokenGetAll(*saves, r); });
-    server.AddAction("addparrain", [saves](const ActionRequest& r) {
-        return Ok(saves->AddSponsor(r.Value("MyId"), r.Value("ParrainId")));
-    });
-    server.AddAction("getnbfilleul", [saves](const ActionRequest& r) { return GetNbFilleul(*saves, r); });
+    server.AddAction("fblink", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return Link(*saves, r, "fbid", Network::Facebook);
+                     }));
+    server.AddAction("applelink", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return Link(*saves, r, "appleid", Network::Apple);
+                     }));
+    server.AddAction("unlink", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return Ok(saves->Remove(r.Value("id")));
+                     }));
+    server.AddAction("token_getall", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return TokenGetAll(*saves, r);
+                     }));
+    server.AddAction("addparrain", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return Ok(saves->AddSponsor(r.Value("MyId"), r.Value("ParrainId")));
+                     }));
+    server.AddAction("getnbfilleul", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return GetNbFilleul(*saves, r);
+                     }));
 }
 
 }  // namespace gameserver

@@ -61,7 +61,7 @@ std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file) {
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    return engine::ParseJson(text.str());
+    return engine::ParseJson(text.str(), MaxJsonDepth);
 }
 
 // "chk" with every digit changed, so it can never match.
@@ -97,6 +97,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
                            {"maintenanceEnd", "-1"},
                            {"lang", "fr,en"}};
     LoadContent();
+    _key = _options.cryptoKey;  // in-process requests are checked without Start()
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
     _story = std::make_shared<StorySource>(_options.contentDir);
     _sides = std::make_shared<SideStorySource>(_options.contentDir);
@@ -153,17 +154,36 @@ bool GameServer::Start() {
     // One request a connection: stop() never waits on an idle keep-alive connection.
     _server->set_keep_alive_max_count(1);
     _server->set_payload_max_length(8 * 1024 * 1024);
-    _server->Post("/gateway.php",
-                  [this](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& reader) { HandleGateway(req, res, reader); });
+    // A connection that stalls holds a worker only this long, and there are workers enough for
+    // dozens of stalled ones at once, so a well-behaved client is still answered at once.
+    _server->set_keep_alive_timeout(ConnectionTimeoutSeconds);
+    _server->set_read_timeout(ConnectionTimeoutSeconds, 0);
+    _server->set_write_timeout(ConnectionTimeoutSeconds, 0);
+    _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+    _server->Post("/gateway.php", [this](const httplib::Request& req, httplib::Response& res,
+                                         const httplib::ContentReader& reader) {
+        if (req.is_multipart_form_data()) {
+            // Read to its end first: closing on unread bytes would reset the connection
+            // before the client reads the answer.
+            reader([](const httplib::MultipartFormData&) { return true; },
+                   [](const char*, size_t) { return true; });
+            res.status = 400;
+            res.set_content("a gateway request is a form (application/x-www-form-urlencoded), not multipart",
+                            "text/plain");
+            return;
+        }
+        HandleGateway(req, res, reader);
+    });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
 
     // Address reuse only: the library's default also shares the port, which would let a second
     // server on the same port take half of the first one's requests.
-    _server->set_socket_options([](socket_t sock) {
+    auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+    _server->set_socket_options([listening](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        *listening = sock;
     });
     if (_options.port == 0) {
         _port = _server->bind_to_any_port(_options.address);
@@ -176,6 +196,9 @@ bool GameServer::Start() {
         _server.reset();
         return false;
     }
+    // The library listens with a queue of 5; listening again only makes the queue longer, so
+    // a burst of connections waits for a worker instead of being refused.
+    if (*listening != INVALID_SOCKET) ::listen(*listening, ListenBacklog);
     _thread = std::thread([this] { _server->listen_after_bind(); });
     while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
@@ -265,27 +288,135 @@ bool GameServer::Hold(Misbehaviour what) {
     return !_stopping;
 }
 
-bool GameServer::AnswerFault(Misbehaviour what, httplib::Response& res) {
+namespace {
+GameServer::Reply Content(int status, std::string type, std::string body) {
+    GameServer::Reply reply;
+    reply.status = status;
+    if (!type.empty()) reply.headers.emplace_back("Content-Type", std::move(type));
+    reply.body = std::move(body);
+    return reply;
+}
+}  // namespace
+
+std::optional<GameServer::Reply> GameServer::AnswerFault(Misbehaviour what) {
     switch (what) {
         case Misbehaviour::Html:
-            res.status = 200;
-            res.set_content(
-                "<!DOCTYPE html><html><head><title>Maintenance</title></head>"
-                "<body><h1>Back soon</h1></body></html>",
-                "text/html");
-            return true;
+            return Content(200, "text/html",
+                           "<!DOCTYPE html><html><head><title>Maintenance</title></head>"
+                           "<body><h1>Back soon</h1></body></html>");
         case Misbehaviour::EmptyBody:
-            res.status = 200;
-            res.set_content("", "application/json");
-            return true;
+            return Content(200, "application/json", "");
         case Misbehaviour::Http500:
-            res.status = 500;
-            res.set_content("Internal Server Error", "text/plain");
-            return true;
+            return Content(500, "text/plain", "Internal Server Error");
         default:
-            return false;
+            return std::nullopt;
     }
 }
+
+GameServer::Arrival GameServer::ReceiveGateway(std::string action, std::string_view body) {
+    Arrival arrival;
+    arrival.route = Arrival::Route::Gateway;
+    arrival.request = {std::move(action), ParseForm(body)};
+    auto chk = arrival.request.Find("chk");
+    arrival.checksumValid = chk && *chk == Signature::OfFields(arrival.request.fields, _key);
+    {
+        std::lock_guard lock(_mutex);
+        _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
+        arrival.delay = _delay;
+    }
+    arrival.what = MisbehaviourFor(arrival.request.action);
+    return arrival;
+}
+
+GameServer::Arrival GameServer::ReceiveProfile() {
+    Arrival arrival;
+    arrival.route = Arrival::Route::Profile;
+    arrival.what = MisbehaviourFor("profile");
+    std::lock_guard lock(_mutex);
+    arrival.delay = _delay;
+    return arrival;
+}
+
+GameServer::Reply GameServer::Respond(const Arrival& arrival) {
+    if (auto fault = AnswerFault(arrival.what)) return *fault;
+    if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
+    if (arrival.route == Arrival::Route::Profile) {
+        Reply reply = Content(200, "application/json", "{}");
+        std::lock_guard lock(_mutex);
+        if (!_country.empty()) reply.headers.emplace_back(CountryHeader, _country);
+        return reply;
+    }
+    Action action;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _actions.find(arrival.request.action); it != _actions.end()) action = it->second;
+    }
+    if (!arrival.checksumValid) return Content(403, "text/plain", "Forbidden");
+    if (!action) return Content(404, "text/plain", "Unknown action");
+
+    engine::Json reply;
+    try {
+        std::lock_guard lock(_actionMutex);
+        reply = action(arrival.request);
+    } catch (const std::exception& e) {
+        // The action's transaction was rolled back; the client sees a server error.
+        return Content(500, "text/plain", std::string("Server error: ") + e.what());
+    }
+    if (!reply.is_object()) reply = engine::Json::object();
+    const Misbehaviour what = arrival.what;
+    if (what == Misbehaviour::HugeBody) reply["filler"] = std::string(HugeBodyLength, 'x');
+    // A nested member counts as empty text in the checksum: an empty array signs the same.
+    if (what == Misbehaviour::DeepReply) reply["deep"] = engine::Json::array();
+    if (what != Misbehaviour::NoChk) Signature::Sign(reply, _key);
+    if (what == Misbehaviour::WrongChk) reply["chk"] = Spoiled(reply.value("chk", std::string()));
+    std::string answer = engine::DumpJson(reply);
+    if (what == Misbehaviour::DeepReply) {
+        // Written as text: the server's own values never hold the deep member.
+        const std::string empty = "\"deep\":[]";
+        if (size_t at = answer.rfind(empty); at != std::string::npos)
+            answer.replace(at, empty.size(),
+                           "\"deep\":" + std::string(DeepReplyDepth, '[') + std::string(DeepReplyDepth, ']'));
+    }
+    return Content(200, "application/json", std::move(answer));
+}
+
+namespace {
+void Write(GameServer::Reply reply, httplib::Response& res) {
+    res.status = reply.status;
+    std::string type;
+    for (auto& [name, value] : reply.headers) {
+        if (name == "Content-Type")
+            type = std::move(value);
+        else
+            res.set_header(name, value);
+    }
+    if (!type.empty() || !reply.body.empty()) res.set_content(std::move(reply.body), type);
+}
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "";
+    }
+}
+
+// "/gateway.php?action=x" as the path and its query fields.
+std::pair<std::string, std::vector<Field>> SplitTarget(std::string_view target) {
+    const size_t query = target.find('?');
+    if (query == std::string_view::npos) return {std::string(target), {}};
+    return {std::string(target.substr(0, query)), ParseForm(target.substr(query + 1))};
+}
+}  // namespace
 
 void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
@@ -294,61 +425,50 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
         body.append(data, length);
         return true;
     });
-    ActionRequest request{req.get_param_value("action"), ParseForm(body)};
-    auto chk = request.Find("chk");
-    bool valid = chk && *chk == Signature::OfFields(request.fields, _key);
-    {
-        std::lock_guard lock(_mutex);
-        _received.push_back({request.action, request.fields, valid});
-    }
-    Misbehaviour what = MisbehaviourFor(request.action);
-    if (!Hold(what)) {
+    Arrival arrival = ReceiveGateway(req.get_param_value("action"), body);
+    if (!Hold(arrival.what)) {
         res.status = 503;
         return;
     }
-    if (AnswerFault(what, res)) return;
-    Action action;
-    {
-        std::lock_guard lock(_mutex);
-        if (auto it = _actions.find(request.action); it != _actions.end()) action = it->second;
-    }
-    if (!valid) {
-        res.status = 403;
-        res.set_content("Forbidden", "text/plain");
-        return;
-    }
-    if (!action) {
-        res.status = 404;
-        res.set_content("Unknown action", "text/plain");
-        return;
-    }
-
-    engine::Json reply;
-    {
-        std::lock_guard lock(_actionMutex);
-        reply = action(request);
-    }
-    if (!reply.is_object()) reply = engine::Json::object();
-    if (what == Misbehaviour::HugeBody) reply["filler"] = std::string(HugeBodyLength, 'x');
-    if (what != Misbehaviour::NoChk) Signature::Sign(reply, _key);
-    if (what == Misbehaviour::WrongChk) reply["chk"] = Spoiled(reply.value("chk", std::string()));
-    res.set_content(engine::DumpJson(reply), "application/json");
+    Write(Respond(arrival), res);
 }
 
-void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {
-    Misbehaviour what = MisbehaviourFor("profile");
-    if (!Hold(what)) {
+void GameServer::HandleProfile(const httplib::Request&, httplib::Response& res) {
+    Arrival arrival = ReceiveProfile();
+    if (!Hold(arrival.what)) {
         res.status = 503;
         return;
     }
-    if (AnswerFault(what, res)) return;
-    std::string country;
+    Write(Respond(arrival), res);
+}
+
+GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
+    auto [path, query] = SplitTarget(exchange.target);
+    if (exchange.method == "POST" && path == "/gateway.php") {
+        std::string action;
+        for (const auto& [name, value] : query)
+            if (name == "action") {
+                action = value;
+                break;
+            }
+        return ReceiveGateway(std::move(action), exchange.body);
+    }
+    if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile();
+    return Arrival{};
+}
+
+std::optional<GameServer::Reply> GameServer::Answer(const Arrival& arrival,
+                                                    std::chrono::milliseconds waited) {
     {
         std::lock_guard lock(_mutex);
-        country = _country;
+        if (arrival.what == Misbehaviour::Delay && waited < arrival.delay) return std::nullopt;
+        if (arrival.what == Misbehaviour::NoAnswer && _misbehaviour == Misbehaviour::NoAnswer)
+            return std::nullopt;
     }
-    if (!country.empty()) res.set_header(CountryHeader, country);
-    res.set_content("{}", "application/json");
+    Reply reply = Respond(arrival);
+    reply.reason = Reason(reply.status);
+    reply.headers.emplace_back("Content-Length", std::to_string(reply.body.size()));
+    return reply;
 }
 
 engine::Json GameServer::ConfigReply(const ActionRequest&) {

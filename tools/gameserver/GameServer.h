@@ -7,6 +7,8 @@
 // Actions live in a table: AddAction("name", handler) adds or replaces one. Handlers run one at
 // a time on the server's threads, so the state they keep needs no lock of its own. Test
 // switches make the server misbehave on request.
+// Receive and Answer take a request in without Start() or a socket, exactly as the HTTP handlers
+// do (same checks, actions, signing, switches and request log); unit tests' transport uses them.
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -61,6 +63,7 @@ enum class Misbehaviour {
     EmptyBody,  // status 200, nothing in the body
     HugeBody,   // a signed reply of more than 409,600 characters
     Http500,    // status 500
+    DeepReply,  // a signed reply with a member nested DeepReplyDepth arrays deep
 };
 
 class GameServer {
@@ -83,6 +86,36 @@ public:
     static constexpr const char* ProfilePath = "/profile/";
     static constexpr const char* CountryHeader = "Varnok-Zone";
     static constexpr size_t HugeBodyLength = 409600 + 4096;
+    static constexpr size_t DeepReplyDepth = 100000;
+
+    // A request as the HTTP side reads it.
+    struct Exchange {
+        std::string method;  // "GET", "POST"
+        std::string target;  // path with query: "/gateway.php?action=config"
+        std::vector<Field> headers;
+        std::string body;
+    };
+    struct Reply {
+        int status = 200;
+        std::string reason;  // of the status line
+        std::vector<Field> headers;
+        std::string body;
+    };
+    // A request taken in (already in Requests()), waiting for its fault switch to let it go.
+    struct Arrival {
+        enum class Route { Gateway, Profile, NotFound };
+        Route route = Route::NotFound;
+        ActionRequest request;
+        bool checksumValid = false;
+        Misbehaviour what = Misbehaviour::None;
+        std::chrono::milliseconds delay{0};
+    };
+
+    // Connection handling: worker threads, the pending-connection queue, and how long a
+    // connection may stay silent (before its request, or within it) before it is closed.
+    static constexpr int Workers = 96;
+    static constexpr int ListenBacklog = 256;
+    static constexpr int ConnectionTimeoutSeconds = 2;
 
     explicit GameServer(Options options);
     ~GameServer();
@@ -114,6 +147,12 @@ public:
     void SetDelay(std::chrono::milliseconds delay);
     void Behave();
 
+    // In-process: the request arrives now; Answer gives its reply.
+    Arrival Receive(const Exchange& exchange);
+    // The reply, or none while it is held: Delay until `waited` (game time since it was sent)
+    // reaches the delay, NoAnswer until that switch is turned off.
+    std::optional<Reply> Answer(const Arrival& arrival, std::chrono::milliseconds waited);
+
     std::vector<Received> Requests() const;
     void ClearRequests();
 
@@ -127,11 +166,15 @@ private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
+    Arrival ReceiveGateway(std::string action, std::string_view body);
+    Arrival ReceiveProfile();
+    // What the handlers answer once the request is no longer held.
+    Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
     // Applies Delay and NoAnswer; false when the server is stopping meanwhile.
     bool Hold(Misbehaviour what);
-    // Html, EmptyBody and Http500 answers; false for every other switch.
-    static bool AnswerFault(Misbehaviour what, httplib::Response& res);
+    // Html, EmptyBody and Http500 answers; none for every other switch.
+    static std::optional<Reply> AnswerFault(Misbehaviour what);
     engine::Json ConfigReply(const ActionRequest& request);
     void LoadContent();
 

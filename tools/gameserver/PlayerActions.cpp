@@ -30,6 +30,22 @@ int StoryNumber(const ActionRequest& request) {
     return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : 0;
 }
 
+std::optional<int> Whole(const std::string& text) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The position a step was sent from: "chapitre", "scene" and "phrase".
+std::optional<StoryPosition> SentPosition(const ActionRequest& request) {
+    auto chapitre = Whole(request.Value("chapitre"));
+    auto scene = Whole(request.Value("scene"));
+    auto phrase = Whole(request.Value("phrase"));
+    if (!chapitre || !scene || !phrase) return std::nullopt;
+    return StoryPosition{*chapitre, *scene, *phrase};
+}
+
 engine::Json GetId(SaveStore& saves, const ActionRequest& request) {
     engine::Json reply = engine::Json::object();
     Network network = Network::Facebook;
@@ -77,7 +93,16 @@ engine::Json SpendEnergy(SaveStore& saves, const StorySource& main, const SideSt
     const SideStoryOffer* side = number > 0 ? sides.Find(number) : nullptr;
     if (number > 0 && !side) return Refused(save, "no such story");
     const StorySource& story = side ? *side->source : main;
-    auto target = story.After(saves.PositionIn(id, number, story.Start()), request.Value("next"));
+    StoryPosition at = saves.PositionIn(id, number, story.Start());
+    auto sent = SentPosition(request);
+    if (!sent || !story.OnScreen(at, *sent)) {
+        // Sent from a screen the save has already left: a step answered after the client gave
+        // up on it, or the same request again. Where the save stands, charging nothing.
+        engine::Json reply = story.PositionReply(at);
+        AddEnergy(reply, save);
+        return reply;
+    }
+    auto target = story.After(at, request.Value("next"));
     if (!target) return Refused(save, "no screen there");
     if (!saves.Spend(id, *target, number)) return Refused(save);
     engine::Json reply = story.PositionReply(*target);
@@ -102,12 +127,17 @@ engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
 void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
                       std::shared_ptr<const StorySource> story,
                       std::shared_ptr<const SideStorySource> sides) {
-    server.AddAction("getid", [saves](const ActionRequest& r) { return GetId(*saves, r); });
-    server.AddAction("ts_nrj", [saves](const ActionRequest& r) { return TsNrj(*saves, r); });
-    server.AddAction("histoire_spendenergie", [saves, story, sides](const ActionRequest& r) {
-        return SpendEnergy(*saves, *story, *sides, r);
-    });
-    server.AddAction("token_save", [saves](const ActionRequest& r) { return TokenSave(*saves, r); });
+    server.AddAction("getid",
+                     InOneTransaction(saves, [saves](const ActionRequest& r) { return GetId(*saves, r); }));
+    server.AddAction("ts_nrj",
+                     InOneTransaction(saves, [saves](const ActionRequest& r) { return TsNrj(*saves, r); }));
+    server.AddAction("histoire_spendenergie",
+                     InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return SpendEnergy(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("token_save", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return TokenSave(*saves, r);
+                     }));
 }
 
 }  // namespace gameserver

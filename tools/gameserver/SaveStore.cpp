@@ -1,9 +1,13 @@
 #include "tools/gameserver/SaveStore.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AtomicFile.h"
@@ -11,10 +15,6 @@
 namespace gameserver {
 
 namespace {
-engine::Json PositionJson(const StoryPosition& at) {
-    return engine::Json::array({at.chapitre, at.scene, at.phrase});
-}
-
 StoryPosition PositionOf(const engine::Json& value, StoryPosition fallback) {
     if (!value.is_array() || value.size() != 3) return fallback;
     for (const auto& n : value)
@@ -35,17 +35,6 @@ T Member(const engine::Json& object, const char* key, T fallback) {
     }
 }
 
-engine::Json ToJson(const std::map<int, StoryState>& stories) {
-    engine::Json out = engine::Json::object();
-    for (const auto& [story, state] : stories) {
-        engine::Json entry{{"progress", state.progress}};
-        if (state.position) entry["position"] = PositionJson(*state.position);
-        if (state.offered) entry["offered"] = *state.offered;
-        out[std::to_string(story)] = std::move(entry);
-    }
-    return out;
-}
-
 std::map<int, StoryState> StoriesFromJson(const engine::Json& j) {
     std::map<int, StoryState> stories;
     if (!j.is_object()) return stories;
@@ -64,26 +53,6 @@ std::map<int, StoryState> StoriesFromJson(const engine::Json& j) {
         stories[story] = state;
     }
     return stories;
-}
-
-engine::Json ToJson(const SaveState& save) {
-    engine::Json chapters = engine::Json::object();
-    for (const auto& [chapter, value] : save.chapters) chapters[std::to_string(chapter)] = value;
-    engine::Json images = engine::Json::array();
-    for (const auto& image : save.images) images.push_back(image);
-    return engine::Json{{"energy", save.energy},
-                        {"bonus", save.bonus},
-                        {"refillDay", save.refillDay},
-                        {"position", PositionJson(save.position)},
-                        {"stepped", save.stepped},
-                        {"lastPlayed", save.lastPlayed},
-                        {"tokens", save.tokens},
-                        {"accountId", save.accountId},
-                        {"appleAccountId", save.appleAccountId},
-                        {"chapters", chapters},
-                        {"images", images},
-                        {"gift", save.gift},
-                        {"stories", ToJson(save.stories)}};
 }
 
 SaveState FromJson(const std::string& id, const engine::Json& j, StoryPosition start) {
@@ -115,9 +84,255 @@ SaveState FromJson(const std::string& id, const engine::Json& j, StoryPosition s
     if (auto it = j.find("stories"); it != j.end()) save.stories = StoriesFromJson(*it);
     return save;
 }
+// One prepared statement in use: bound on the way in, reset on the way out, so the cached
+// statement is ready for its next use. Values are always bound, never written into the SQL.
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : _db(db), _stmt(stmt) {}
+    ~Statement() {
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    template <class... Args>
+    Statement& Bind(const Args&... args) {
+        int at = 0;
+        (BindOne(++at, args), ...);
+        return *this;
+    }
+    // True while there is a row to read.
+    bool Next() {
+        int rc = sqlite3_step(_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw StoreError(std::string("the saves database refused a statement: ") + sqlite3_errmsg(_db));
+    }
+    void Run() {
+        while (Next()) {
+        }
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(_stmt, column); }
+    bool Null(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+    std::string Text(int column) const {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(_stmt, column)))
+                    : std::string();
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) throw StoreError(std::string("cannot bind a value: ") + sqlite3_errmsg(_db));
+    }
+    void BindOne(int at, const std::string& value) {
+        Check(sqlite3_bind_text(_stmt, at, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+    }
+    void BindOne(int at, int value) { Check(sqlite3_bind_int64(_stmt, at, value)); }
+    void BindOne(int at, int64_t value) { Check(sqlite3_bind_int64(_stmt, at, value)); }
+    void BindOne(int at, bool value) { Check(sqlite3_bind_int64(_stmt, at, value ? 1 : 0)); }
+    template <class T>
+    void BindOne(int at, const std::optional<T>& value) {
+        if (value)
+            BindOne(at, *value);
+        else
+            Check(sqlite3_bind_null(_stmt, at));
+    }
+
+    sqlite3* _db;
+    sqlite3_stmt* _stmt;
+};
+
+const char* const kSchema = R"(
+CREATE TABLE meta (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+CREATE TABLE saves (
+    id TEXT PRIMARY KEY,
+    energy INTEGER NOT NULL,
+    bonus INTEGER NOT NULL,
+    refill_day INTEGER NOT NULL,
+    chapitre INTEGER NOT NULL,
+    scene INTEGER NOT NULL,
+    phrase INTEGER NOT NULL,
+    stepped INTEGER NOT NULL,
+    last_played INTEGER NOT NULL,
+    gift INTEGER NOT NULL,
+    facebook_account TEXT NOT NULL DEFAULT '',
+    apple_account TEXT NOT NULL DEFAULT '');
+CREATE INDEX saves_by_facebook_account ON saves (facebook_account);
+CREATE INDEX saves_by_apple_account ON saves (apple_account);
+CREATE TABLE tokens (
+    save_id TEXT NOT NULL REFERENCES saves (id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    value TEXT NOT NULL,
+    UNIQUE (save_id, name));
+CREATE TABLE images (
+    save_id TEXT NOT NULL REFERENCES saves (id) ON DELETE CASCADE,
+    image TEXT NOT NULL,
+    PRIMARY KEY (save_id, image)) WITHOUT ROWID;
+CREATE TABLE chapters (
+    save_id TEXT NOT NULL REFERENCES saves (id) ON DELETE CASCADE,
+    chapter INTEGER NOT NULL,
+    progress INTEGER NOT NULL,
+    PRIMARY KEY (save_id, chapter)) WITHOUT ROWID;
+CREATE TABLE stories (
+    save_id TEXT NOT NULL REFERENCES saves (id) ON DELETE CASCADE,
+    story INTEGER NOT NULL,
+    progress INTEGER NOT NULL,
+    chapitre INTEGER,
+    scene INTEGER,
+    phrase INTEGER,
+    offered INTEGER,
+    PRIMARY KEY (save_id, story)) WITHOUT ROWID;
+CREATE TABLE devices (device_id TEXT PRIMARY KEY, sponsor_id TEXT NOT NULL);
+CREATE TABLE merges (from_id TEXT PRIMARY KEY, into_id TEXT NOT NULL);
+INSERT INTO meta (name, value) VALUES ('next_id', 100001);
+PRAGMA user_version = 1;
+)";
+
+constexpr int64_t kFirstId = 100001;
+
+// Refills to the day's energy on the first use of each UTC day; true when the save changed.
+bool Refill(SaveState& save, int64_t now) {
+    int64_t day = now >= 0 ? now / 86400 : (now - 86399) / 86400;
+    if (day == save.refillDay) return false;
+    save.refillDay = day;
+    if (save.energy < SaveStore::DailyEnergy) {
+        save.gift = SaveStore::DailyEnergy - save.energy;
+        save.energy = SaveStore::DailyEnergy;
+    }
+    return true;
+}
+
+std::string& AccountOf(SaveState& save, Network network) {
+    return network == Network::Apple ? save.appleAccountId : save.accountId;
+}
+// The column of a network's account id; chosen here, never taken from a request.
+const char* AccountQuery(Network network) {
+    return network == Network::Apple ? "SELECT id FROM saves WHERE apple_account = ?1 ORDER BY id LIMIT 1"
+                                     : "SELECT id FROM saves WHERE facebook_account = ?1 ORDER BY id LIMIT 1";
+}
+
+// Moves a database aside with its journal files beside it, named so the set opens together.
+std::string MoveDatabaseAside(const std::filesystem::path& file) {
+    auto aside = engine::AtomicFile::MoveAside(file, "unreadable");
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path journal = file;
+        journal += suffix;
+        std::error_code ec;
+        if (!std::filesystem::exists(journal, ec)) continue;
+        if (aside) {
+            std::filesystem::path target = *aside;
+            target += suffix;
+            std::filesystem::rename(journal, target, ec);
+        }
+        if (!aside || ec) std::filesystem::remove(journal, ec);
+    }
+    return aside ? aside->filename().string() : std::string("(could not be moved)");
+}
 }  // namespace
 
-SaveStore::SaveStore(StoryPosition start, Clock clock) : _clock(std::move(clock)), _start(start) {}
+struct SaveStore::Database {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    // ":memory:" or a file, made when missing. Throws StoreError.
+    explicit Database(const std::string& path) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            throw StoreError(why);
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 5000);
+    }
+    ~Database() {
+        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void Exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string why = message ? message : sqlite3_errmsg(db);
+            sqlite3_free(message);
+            throw StoreError(why);
+        }
+    }
+    // The statements are prepared once and kept; `sql` is always a literal of this file.
+    Statement Prepare(const char* sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+                throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
+            it = statements.emplace(sql, stmt).first;
+        }
+        return Statement(db, it->second);
+    }
+    int64_t Single(const char* sql) {
+        Statement statement = Prepare(sql);
+        return statement.Next() ? statement.Int(0) : 0;
+    }
+};
+
+SaveStore::Transaction::Transaction(const SaveStore& store) : _store(store), _lock(store._mutex) {
+    _store.Begin();
+}
+
+SaveStore::Transaction::~Transaction() {
+    if (_done) return;
+    try {
+        _store.End(false);
+    } catch (...) {  // a failed rollback leaves nothing of the transaction either
+    }
+}
+
+void SaveStore::Transaction::Commit() {
+    _done = true;
+    _store.End(true);
+}
+
+void SaveStore::Begin() const {
+    if (_depth++ > 0) return;
+    _failed = false;
+    try {
+        _db->Exec("BEGIN");
+    } catch (...) {
+        --_depth;
+        throw;
+    }
+}
+
+void SaveStore::End(bool commit) const {
+    if (!commit) _failed = true;
+    if (--_depth > 0) return;
+    bool open = !sqlite3_get_autocommit(_db->db);
+    if (_failed) {
+        if (open) _db->Exec("ROLLBACK");
+        if (commit) throw StoreError("a part of the transaction failed; nothing was kept");
+        return;
+    }
+    try {
+        _db->Exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(_db->db)) _db->Exec("ROLLBACK");
+        throw;
+    }
+}
+
+SaveStore::SaveStore(StoryPosition start, Clock clock)
+    : _clock(std::move(clock)), _start(start), _db(std::make_unique<Database>(":memory:")) {
+    _db->Exec("PRAGMA foreign_keys = ON");
+    Transaction transaction(*this);
+    _db->Exec(kSchema);
+    transaction.Commit();
+}
+
+SaveStore::~SaveStore() = default;
 
 bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
     std::lock_guard lock(_mutex);
@@ -128,30 +343,114 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail("cannot make the data folder " + folder.string());
-    _file = folder / FileName;
-    std::string text;
-    auto read = engine::AtomicFile::Read(_file, text);
-    if (read == engine::AtomicFile::ReadResult::Missing) return true;
-    auto document = read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text) : std::nullopt;
-    if (!document || !document->is_object()) {
-        // Keep the unreadable file for a look later rather than writing over it.
-        engine::AtomicFile::MoveAside(_file, "unreadable");
-        if (error) *error = "the saves file could not be read; moved aside, starting empty";
-        return true;
+    const std::filesystem::path file = folder / FileName;
+    std::string warning;
+
+    auto open = [&]() {
+        auto db = std::make_unique<Database>(file.string());
+        db->Exec("PRAGMA foreign_keys = ON");
+        {
+            Statement mode = db->Prepare("PRAGMA journal_mode = WAL");
+            if (!mode.Next() || mode.Text(0) != "wal") throw StoreError("cannot use a write-ahead log");
+        }
+        // A commit survives the process being killed; only a power cut can lose the last ones.
+        db->Exec("PRAGMA synchronous = NORMAL");
+        Statement check = db->Prepare("PRAGMA quick_check");
+        if (!check.Next() || check.Text(0) != "ok") throw StoreError("damaged: " + check.Text(0));
+        return db;
+    };
+    std::unique_ptr<Database> db;
+    try {
+        db = open();
+    } catch (const StoreError& e) {
+        std::string aside = MoveDatabaseAside(file);
+        warning = std::string("the saves database could not be read (") + e.what() + "); kept as " + aside +
+                  ", starting empty";
+        try {
+            db = open();
+        } catch (const StoreError& again) {
+            return fail(std::string("cannot make the saves database: ") + again.what());
+        }
     }
-    _nextId = std::max<int64_t>(_nextId, Member<int64_t>(*document, "nextId", _nextId));
-    if (auto it = document->find("saves"); it != document->end() && it->is_object())
-        for (const auto& [id, save] : it->items())
-            if (save.is_object()) _saves[id] = FromJson(id, save, _start);
+    int64_t version = db->Single("PRAGMA user_version");
+    if (version > SchemaVersion)
+        return fail("the saves database " + file.string() + " was made by a newer version (schema " +
+                    std::to_string(version) + "); left as it is");
+    _db = std::move(db);
+    if (version == 0) {
+        // A new database: the tables, and the saves of an older version's file, in one go.
+        const std::filesystem::path old = folder / OldFileName;
+        bool migrated = false;
+        try {
+            Transaction transaction(*this);
+            _db->Exec(kSchema);
+            if (std::filesystem::exists(old, ec)) {
+                Migrate(old, &warning);
+                migrated = std::filesystem::exists(old, ec);
+            }
+            transaction.Commit();
+        } catch (const StoreError& e) {
+            return fail(std::string("cannot make the saves database: ") + e.what());
+        }
+        if (migrated) engine::AtomicFile::MoveAside(old, "migrated");
+    }
+    if (error && !warning.empty()) *error = warning;
     return true;
 }
 
-void SaveStore::Persist() {
-    if (!_dirty || _file.empty()) return;
-    engine::Json saves = engine::Json::object();
-    for (const auto& [id, save] : _saves) saves[id] = ToJson(save);
-    engine::Json document{{"nextId", _nextId}, {"saves", std::move(saves)}};
-    if (engine::AtomicFile::Write(_file, engine::DumpJson(document, 1), 0600)) _dirty = false;
+void SaveStore::Migrate(const std::filesystem::path& oldFile, std::string* warning) {
+    std::string text;
+    auto read = engine::AtomicFile::Read(oldFile, text);
+    auto document =
+        read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text, MaxJsonDepth) : std::nullopt;
+    if (!document || !document->is_object()) {
+        // Kept for a look later rather than dropped.
+        auto aside = engine::AtomicFile::MoveAside(oldFile, "unreadable");
+        *warning = "the saves file could not be read; kept as " +
+                   (aside ? aside->filename().string() : std::string("it was")) + ", starting empty";
+        return;
+    }
+    int64_t next = std::max<int64_t>(kFirstId, Member<int64_t>(*document, "nextId", kFirstId));
+    _db->Prepare("UPDATE meta SET value = ?1 WHERE name = 'next_id'").Bind(next).Run();
+    auto saves = document->find("saves");
+    if (saves == document->end() || !saves->is_object()) return;
+    for (const auto& [id, entry] : saves->items()) {
+        if (!entry.is_object()) continue;
+        SaveState save = FromJson(id, entry, _start);
+        _db->Prepare(
+               "INSERT INTO saves (id, energy, bonus, refill_day, chapitre, scene, phrase, stepped, "
+               "last_played, gift, facebook_account, apple_account) VALUES (?1, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+               "'', '')")
+            .Bind(id)
+            .Run();
+        WriteSave(save);
+        for (const auto& [name, value] : save.tokens.items())
+            _db->Prepare("INSERT OR REPLACE INTO tokens (save_id, name, value) VALUES (?1, ?2, ?3)")
+                .Bind(id, name, value.is_string() ? value.get<std::string>() : engine::DumpJson(value))
+                .Run();
+        for (const auto& [chapter, value] : save.chapters) WriteChapter(id, chapter, value);
+        for (const auto& image : save.images)
+            _db->Prepare("INSERT OR IGNORE INTO images (save_id, image) VALUES (?1, ?2)")
+                .Bind(id, image)
+                .Run();
+        for (const auto& [story, state] : save.stories) WriteStory(id, story, state);
+    }
+}
+
+std::string SaveStore::Check() {
+    Transaction transaction(*this);
+    std::string problems;
+    {
+        Statement check = _db->Prepare("PRAGMA integrity_check");
+        while (check.Next())
+            if (check.Text(0) != "ok") problems += check.Text(0) + "\n";
+    }
+    {
+        Statement links = _db->Prepare("PRAGMA foreign_key_check");
+        while (links.Next()) problems += "a row of " + links.Text(0) + " belongs to no save\n";
+    }
+    transaction.Commit();
+    return problems.empty() ? "ok" : problems;
 }
 
 int64_t SaveStore::Now() const {
@@ -171,30 +470,123 @@ void SaveStore::SetClock(Clock clock) {
     _clock = std::move(clock);
 }
 
-SaveState& SaveStore::Locked(const std::string& id) {
-    auto it = _saves.find(id);
-    if (it == _saves.end()) {
+std::optional<SaveState> SaveStore::Read(const std::string& id) const {
+    SaveState save;
+    {
+        Statement row = _db->Prepare(
+            "SELECT energy, bonus, refill_day, chapitre, scene, phrase, stepped, last_played, gift, "
+            "facebook_account, apple_account FROM saves WHERE id = ?1");
+        if (!row.Bind(id).Next()) return std::nullopt;
+        save.id = id;
+        save.energy = static_cast<int>(row.Int(0));
+        save.bonus = static_cast<int>(row.Int(1));
+        save.refillDay = row.Int(2);
+        save.position = {static_cast<int>(row.Int(3)), static_cast<int>(row.Int(4)),
+                         static_cast<int>(row.Int(5))};
+        save.stepped = row.Int(6) != 0;
+        save.lastPlayed = row.Int(7);
+        save.gift = static_cast<int>(row.Int(8));
+        save.accountId = row.Text(9);
+        save.appleAccountId = row.Text(10);
+    }
+    {
+        Statement tokens = _db->Prepare("SELECT name, value FROM tokens WHERE save_id = ?1 ORDER BY rowid");
+        tokens.Bind(id);
+        while (tokens.Next()) save.tokens[tokens.Text(0)] = tokens.Text(1);
+    }
+    {
+        Statement chapters = _db->Prepare("SELECT chapter, progress FROM chapters WHERE save_id = ?1");
+        chapters.Bind(id);
+        while (chapters.Next())
+            save.chapters[static_cast<int>(chapters.Int(0))] = static_cast<int>(chapters.Int(1));
+    }
+    {
+        Statement images = _db->Prepare("SELECT image FROM images WHERE save_id = ?1");
+        images.Bind(id);
+        while (images.Next()) save.images.insert(images.Text(0));
+    }
+    {
+        Statement stories = _db->Prepare(
+            "SELECT story, progress, chapitre, scene, phrase, offered FROM stories WHERE save_id = ?1");
+        stories.Bind(id);
+        while (stories.Next()) {
+            StoryState state;
+            state.progress = static_cast<int>(stories.Int(1));
+            if (!stories.Null(2))
+                state.position =
+                    StoryPosition{static_cast<int>(stories.Int(2)), static_cast<int>(stories.Int(3)),
+                                  static_cast<int>(stories.Int(4))};
+            if (!stories.Null(5)) state.offered = stories.Int(5);
+            save.stories[static_cast<int>(stories.Int(0))] = state;
+        }
+    }
+    return save;
+}
+
+SaveState SaveStore::Ensure(const std::string& id) {
+    std::optional<SaveState> found = Read(id);
+    if (!found) {
         SaveState fresh;
         fresh.id = id;
         fresh.position = _start;
         fresh.chapters[_start.chapitre] = 0;
-        it = _saves.emplace(id, std::move(fresh)).first;
-        _dirty = true;
+        _db->Prepare(
+               "INSERT INTO saves (id, energy, bonus, refill_day, chapitre, scene, phrase, stepped, "
+               "last_played, gift) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
+            .Bind(id, fresh.energy, fresh.bonus, fresh.refillDay, fresh.position.chapitre,
+                  fresh.position.scene, fresh.position.phrase, fresh.stepped, fresh.lastPlayed, fresh.gift)
+            .Run();
+        WriteChapter(id, _start.chapitre, 0);
+        found = std::move(fresh);
     }
-    Refill(it->second);
-    return it->second;
+    if (Refill(*found, NowLocked())) WriteSave(*found);
+    return std::move(*found);
 }
 
-void SaveStore::Refill(SaveState& save) {
-    int64_t now = NowLocked();
-    int64_t day = now >= 0 ? now / 86400 : (now - 86399) / 86400;
-    if (day == save.refillDay) return;
-    save.refillDay = day;
-    if (save.energy < DailyEnergy) {
-        save.gift = DailyEnergy - save.energy;
-        save.energy = DailyEnergy;
+std::string SaveStore::NextId() {
+    // Ids handed out count up; one already taken (a client may bring any id) is skipped.
+    for (;;) {
+        int64_t next = _db->Single("SELECT value FROM meta WHERE name = 'next_id'");
+        _db->Prepare("UPDATE meta SET value = ?1 WHERE name = 'next_id'").Bind(next + 1).Run();
+        std::string id = std::to_string(next);
+        if (!_db->Prepare("SELECT 1 FROM saves WHERE id = ?1").Bind(id).Next()) return id;
     }
-    _dirty = true;
+}
+
+void SaveStore::WriteSave(const SaveState& save) {
+    _db->Prepare(
+           "UPDATE saves SET energy = ?2, bonus = ?3, refill_day = ?4, chapitre = ?5, scene = ?6, phrase = "
+           "?7, "
+           "stepped = ?8, last_played = ?9, gift = ?10, facebook_account = ?11, apple_account = ?12 WHERE id "
+           "= ?1")
+        .Bind(save.id, save.energy, save.bonus, save.refillDay, save.position.chapitre, save.position.scene,
+              save.position.phrase, save.stepped, save.lastPlayed, save.gift, save.accountId,
+              save.appleAccountId)
+        .Run();
+}
+
+void SaveStore::WriteChapter(const std::string& id, int chapter, int value) {
+    _db->Prepare(
+           "INSERT INTO chapters (save_id, chapter, progress) VALUES (?1, ?2, ?3) "
+           "ON CONFLICT (save_id, chapter) DO UPDATE SET progress = excluded.progress")
+        .Bind(id, chapter, value)
+        .Run();
+}
+
+void SaveStore::WriteStory(const std::string& id, int story, const StoryState& state) {
+    std::optional<int> chapitre, scene, phrase;
+    if (state.position) {
+        chapitre = state.position->chapitre;
+        scene = state.position->scene;
+        phrase = state.position->phrase;
+    }
+    _db->Prepare(
+           "INSERT INTO stories (save_id, story, progress, chapitre, scene, phrase, offered) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (save_id, story) DO UPDATE SET "
+           "progress = excluded.progress, chapitre = excluded.chapitre, scene = excluded.scene, "
+           "phrase = excluded.phrase, offered = excluded.offered")
+        .Bind(id, story, state.progress, chapitre, scene, phrase, state.offered)
+        .Run();
 }
 
 int& SaveStore::Value(SaveState& save, int chapter) {
@@ -204,140 +596,163 @@ int& SaveStore::Value(SaveState& save, int chapter) {
 }
 
 std::string SaveStore::Issue() {
-    std::lock_guard lock(_mutex);
-    std::string id = std::to_string(_nextId++);
-    Locked(id);
-    Persist();
+    Transaction transaction(*this);
+    std::string id = NextId();
+    Ensure(id);
+    transaction.Commit();
     return id;
 }
-
-namespace {
-std::string& AccountOf(SaveState& save, Network network) {
-    return network == Network::Apple ? save.appleAccountId : save.accountId;
-}
-const std::string& AccountOf(const SaveState& save, Network network) {
-    return network == Network::Apple ? save.appleAccountId : save.accountId;
-}
-}  // namespace
 
 std::string SaveStore::ForAccount(const std::string& accountId, Network network) {
-    std::lock_guard lock(_mutex);
-    for (const auto& [id, save] : _saves)
-        if (!accountId.empty() && AccountOf(save, network) == accountId) return id;
-    std::string id = std::to_string(_nextId++);
-    AccountOf(Locked(id), network) = accountId;
-    _dirty = true;
-    Persist();
-    return id;
+    Transaction transaction(*this);
+    if (!accountId.empty()) {
+        Statement owner = _db->Prepare(AccountQuery(network));
+        if (owner.Bind(accountId).Next()) {
+            std::string id = owner.Text(0);
+            transaction.Commit();
+            return id;
+        }
+    }
+    SaveState save = Ensure(NextId());
+    AccountOf(save, network) = accountId;
+    WriteSave(save);
+    transaction.Commit();
+    return save.id;
 }
 
 std::optional<std::string> SaveStore::FindAccount(const std::string& accountId, Network network) const {
-    std::lock_guard lock(_mutex);
     if (accountId.empty()) return std::nullopt;
-    for (const auto& [id, save] : _saves)
-        if (AccountOf(save, network) == accountId) return id;
-    return std::nullopt;
+    Transaction transaction(*this);
+    std::optional<std::string> id;
+    {
+        Statement owner = _db->Prepare(AccountQuery(network));
+        if (owner.Bind(accountId).Next()) id = owner.Text(0);
+    }
+    transaction.Commit();
+    return id;
 }
 
 void SaveStore::Link(const std::string& id, const std::string& accountId, Network network) {
-    std::lock_guard lock(_mutex);
-    AccountOf(Locked(id), network) = accountId;
-    _dirty = true;
-    Persist();
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    AccountOf(save, network) = accountId;
+    WriteSave(save);
+    transaction.Commit();
 }
 
 bool SaveStore::Remove(const std::string& id) {
-    std::lock_guard lock(_mutex);
-    if (_saves.erase(id) == 0) return false;
-    _dirty = true;
-    Persist();
-    return true;
+    Transaction transaction(*this);
+    _db->Prepare("DELETE FROM saves WHERE id = ?1").Bind(id).Run();
+    bool removed = sqlite3_changes(_db->db) > 0;
+    transaction.Commit();
+    return removed;
 }
 
 void SaveStore::SetMerge(const std::string& from, const std::string& into) {
-    std::lock_guard lock(_mutex);
-    _merges[from] = into;
+    Transaction transaction(*this);
+    _db->Prepare("INSERT OR REPLACE INTO merges (from_id, into_id) VALUES (?1, ?2)").Bind(from, into).Run();
+    transaction.Commit();
 }
 
 std::optional<std::string> SaveStore::TakeMerge(const std::string& from) {
-    std::lock_guard lock(_mutex);
-    auto it = _merges.find(from);
-    if (it == _merges.end()) return std::nullopt;
-    std::string into = it->second;
-    _merges.erase(it);
+    Transaction transaction(*this);
+    std::optional<std::string> into;
+    {
+        Statement merge = _db->Prepare("SELECT into_id FROM merges WHERE from_id = ?1");
+        if (merge.Bind(from).Next()) into = merge.Text(0);
+    }
+    if (into) _db->Prepare("DELETE FROM merges WHERE from_id = ?1").Bind(from).Run();
+    transaction.Commit();
     return into;
 }
 
 bool SaveStore::AddSponsor(const std::string& myId, const std::string& sponsorId) {
-    std::lock_guard lock(_mutex);
-    if (myId.empty() || sponsorId.empty() || myId == sponsorId || _sponsors.count(myId)) return false;
-    _sponsors[myId] = sponsorId;
-    return true;
+    if (myId.empty() || sponsorId.empty() || myId == sponsorId) return false;
+    Transaction transaction(*this);
+    _db->Prepare(
+           "INSERT INTO devices (device_id, sponsor_id) VALUES (?1, ?2) ON CONFLICT (device_id) DO NOTHING")
+        .Bind(myId, sponsorId)
+        .Run();
+    bool added = sqlite3_changes(_db->db) > 0;
+    transaction.Commit();
+    return added;
 }
 
 int SaveStore::SponsoredCount(const std::string& sponsorId) const {
-    std::lock_guard lock(_mutex);
+    Transaction transaction(*this);
     int count = 0;
-    for (const auto& [device, sponsor] : _sponsors)
-        if (sponsor == sponsorId) ++count;
+    {
+        Statement sponsored = _db->Prepare("SELECT COUNT(*) FROM devices WHERE sponsor_id = ?1");
+        if (sponsored.Bind(sponsorId).Next()) count = static_cast<int>(sponsored.Int(0));
+    }
+    transaction.Commit();
     return count;
 }
 
 SaveState SaveStore::Get(const std::string& id) {
-    std::lock_guard lock(_mutex);
-    SaveState save = Locked(id);
-    Persist();
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    transaction.Commit();
     return save;
 }
 
 std::optional<SaveState> SaveStore::Find(const std::string& id) const {
-    std::lock_guard lock(_mutex);
-    auto it = _saves.find(id);
-    if (it == _saves.end()) return std::nullopt;
-    return it->second;
+    Transaction transaction(*this);
+    std::optional<SaveState> save = Read(id);
+    transaction.Commit();
+    return save;
 }
 
 bool SaveStore::Spend(const std::string& id, const StoryPosition& to, int story) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
-    if (save.energy > 0)
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    if (save.energy > 0) {
         --save.energy;
-    else if (save.bonus > 0)
+    } else if (save.bonus > 0) {
         --save.bonus;
-    else {
-        Persist();
+    } else {
+        transaction.Commit();
         return false;
     }
     if (story > 0) {
         StoryState& state = save.stories[story];
         state.position = to;
         if (state.progress < 1 || state.progress >= Completed) state.progress = 1;
+        WriteStory(id, story, state);
     } else {
-        if (to.chapitre != save.position.chapitre) Value(save, save.position.chapitre) = Completed;
+        if (to.chapitre != save.position.chapitre) {
+            Value(save, save.position.chapitre) = Completed;
+            WriteChapter(id, save.position.chapitre, Completed);
+        }
         int& entered = Value(save, to.chapitre);
         if (entered < 1) entered = 1;
+        WriteChapter(id, to.chapitre, entered);
         save.position = to;
     }
     save.stepped = true;
     save.lastPlayed = NowLocked();
-    _dirty = true;
-    Persist();
+    WriteSave(save);
+    transaction.Commit();
     return true;
 }
 
 void SaveStore::SetToken(const std::string& id, const std::string& name, const std::string& value) {
-    std::lock_guard lock(_mutex);
-    Locked(id).tokens[name] = value;
-    _dirty = true;
-    Persist();
+    Transaction transaction(*this);
+    Ensure(id);
+    _db->Prepare(
+           "INSERT INTO tokens (save_id, name, value) VALUES (?1, ?2, ?3) "
+           "ON CONFLICT (save_id, name) DO UPDATE SET value = excluded.value")
+        .Bind(id, name, value)
+        .Run();
+    transaction.Commit();
 }
 
 bool SaveStore::SetChapter(const std::string& id, int chapter, bool reset) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
     int& value = Value(save, chapter);
     if (value < 0) {
-        Persist();
+        transaction.Commit();
         return false;
     }
     if (reset || save.position.chapitre != chapter) {
@@ -346,99 +761,102 @@ bool SaveStore::SetChapter(const std::string& id, int chapter, bool reset) {
             value = Replaying;
         else if (value < 1)
             value = 1;
+        WriteChapter(id, chapter, value);
+        WriteSave(save);
     }
-    _dirty = true;
-    Persist();
+    transaction.Commit();
     return true;
 }
 
 void SaveStore::CompleteChapter(const std::string& id) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
-    Value(save, save.position.chapitre) = Completed;
-    int& next = Value(save, save.position.chapitre + 1);
-    if (next < 0) next = 0;
-    _dirty = true;
-    Persist();
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    WriteChapter(id, save.position.chapitre, Completed);
+    int next = Value(save, save.position.chapitre + 1);
+    if (next < 0) WriteChapter(id, save.position.chapitre + 1, 0);
+    transaction.Commit();
 }
 
 StoryPosition SaveStore::PositionIn(const std::string& id, int story, const StoryPosition& start) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
-    Persist();
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    transaction.Commit();
     if (story <= 0) return save.position;
     auto it = save.stories.find(story);
     return it != save.stories.end() && it->second.position ? *it->second.position : start;
 }
 
 void SaveStore::SetStoryChapter(const std::string& id, int story, int chapter, bool reset) {
-    std::lock_guard lock(_mutex);
-    StoryState& state = Locked(id).stories[story];
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    StoryState& state = save.stories[story];
     if (reset || !state.position || state.position->chapitre != chapter)
         state.position = StoryPosition{chapter, 1, 1};
     if (reset || state.progress < 1 || state.progress >= Completed) state.progress = 1;
-    _dirty = true;
-    Persist();
+    WriteStory(id, story, state);
+    transaction.Commit();
 }
 
 void SaveStore::CompleteStory(const std::string& id, int story) {
-    std::lock_guard lock(_mutex);
-    StoryState& state = Locked(id).stories[story];
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    StoryState& state = save.stories[story];
     state.progress = Completed;
     state.position.reset();
-    _dirty = true;
-    Persist();
+    WriteStory(id, story, state);
+    transaction.Commit();
 }
 
 int64_t SaveStore::OfferedAt(const std::string& id, int story) {
-    std::lock_guard lock(_mutex);
-    StoryState& state = Locked(id).stories[story];
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    StoryState& state = save.stories[story];
     if (!state.offered) {
         state.offered = NowLocked();
-        _dirty = true;
+        WriteStory(id, story, state);
     }
-    Persist();
+    transaction.Commit();
     return *state.offered;
 }
 
 std::vector<int> SaveStore::ChapterValues(const std::string& id, int count) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
+    transaction.Commit();
     std::vector<int> values;
     for (int chapter = 1; chapter <= count; ++chapter) {
         auto it = save.chapters.find(chapter);
         values.push_back(it != save.chapters.end() ? it->second : chapter == 1 ? 0 : -1);
     }
-    Persist();
     return values;
 }
 
 void SaveStore::GainImage(const std::string& id, const std::string& image) {
-    std::lock_guard lock(_mutex);
-    Locked(id).images.insert(image);
-    _dirty = true;
-    Persist();
+    Transaction transaction(*this);
+    Ensure(id);
+    _db->Prepare("INSERT OR IGNORE INTO images (save_id, image) VALUES (?1, ?2)").Bind(id, image).Run();
+    transaction.Commit();
 }
 
 int SaveStore::TakeGift(const std::string& id) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
     int gift = save.gift;
     if (gift != 0) {
         save.gift = 0;
-        _dirty = true;
+        WriteSave(save);
     }
-    Persist();
+    transaction.Commit();
     return gift;
 }
 
 void SaveStore::SetEnergy(const std::string& id, int energy, int bonus) {
-    std::lock_guard lock(_mutex);
-    SaveState& save = Locked(id);
+    Transaction transaction(*this);
+    SaveState save = Ensure(id);
     save.energy = energy;
     save.bonus = bonus;
-    _dirty = true;
-    Persist();
+    WriteSave(save);
+    transaction.Commit();
 }
 
 }  // namespace gameserver

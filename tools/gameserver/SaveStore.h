@@ -1,17 +1,22 @@
 #pragma once
 // The saves the server keeps: position, energy, tokens, chapter progress, gained images and the
-// account each save is linked to. Energy is per save and refilled to the daily amount on the
-// first use of each UTC day. With a data folder (Open) every change is also written to one file
-// there, replaced atomically, so a restarted server carries on where it stopped. Thread-safe:
+// account each save is linked to, with the referrals by device and the pending merges. Energy is
+// per save and refilled to the daily amount on the first use of each UTC day.
+// Kept in SQLite: one database file in the data folder (Open), in WAL mode, else in memory. Every
+// call is one transaction; a Transaction held across several calls (one request) makes them one,
+// so a request commits all its changes or none, even when the process is killed. Thread-safe:
 // actions and tests touch it from different threads.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Json.h"
 #include "tools/gameserver/StorySource.h"
@@ -48,20 +53,54 @@ struct SaveState {
     std::map<int, StoryState> stories;  // side and event stories by number
 };
 
+// The database refused a read or a write; the transaction it was part of is rolled back.
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class SaveStore {
 public:
     using Clock = std::function<int64_t()>;  // Unix seconds
     static constexpr int DailyEnergy = 20;
-    static constexpr const char* FileName = "saves.json";
+    static constexpr const char* FileName = "saves.db";
+    // The store of earlier versions, read once into a new database, then kept aside.
+    static constexpr const char* OldFileName = "saves.json";
+    static constexpr int SchemaVersion = 1;
     static constexpr int Completed = 100;
     static constexpr int Replaying = 101;
 
-    explicit SaveStore(StoryPosition start, Clock clock = {});
+    // Holds the store for one unit of work: the calls made meanwhile (from this thread) commit
+    // together at Commit, or none of them when it goes without. Nested ones join the outermost.
+    class Transaction {
+    public:
+        explicit Transaction(const SaveStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Throws StoreError when the database refuses the commit (nothing is kept then).
+        void Commit();
 
-    // Reads the saves kept in `folder` (made when missing) and writes every later change there.
-    // A file that cannot be read is moved aside and the store starts empty (a warning in
-    // `error`); false only when the folder cannot be made.
+    private:
+        const SaveStore& _store;
+        std::unique_lock<std::recursive_mutex> _lock;
+        bool _done = false;
+    };
+
+    // In memory until Open.
+    explicit SaveStore(StoryPosition start, Clock clock = {});
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // Keeps the saves in `folder` (made when missing) from now on, carrying on from what is
+    // there; the saves of an older version's file are taken over. A database or old file that
+    // cannot be read is moved aside and the store starts empty (a warning in `error`). False,
+    // the reason in `error`, when the folder or database cannot be made, or the database was
+    // made by a newer version.
     bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
+
+    // "ok", or what is wrong with the database (its own check, then the saves' links).
+    std::string Check();
 
     int64_t Now() const;
     void SetClock(Clock clock);
@@ -122,21 +161,38 @@ public:
     void SetEnergy(const std::string& id, int energy, int bonus);
 
 private:
-    int64_t NowLocked() const;                 // _mutex held
-    SaveState& Locked(const std::string& id);  // _mutex held
-    void Refill(SaveState& save);              // _mutex held
-    void Persist();                            // _mutex held; writes only when something changed
+    struct Database;
+    // Everything below runs with _mutex held, inside a transaction.
+    int64_t NowLocked() const;
+    std::optional<SaveState> Read(const std::string& id) const;
+    SaveState Ensure(const std::string& id);  // made when new, after its daily refill
+    std::string NextId();
+    void WriteSave(const SaveState& save);
+    void WriteChapter(const std::string& id, int chapter, int value);
+    void WriteStory(const std::string& id, int story, const StoryState& state);
+    void Migrate(const std::filesystem::path& oldFile, std::string* warning);
     static int& Value(SaveState& save, int chapter);
+    void Begin() const;
+    void End(bool commit) const;
 
-    mutable std::mutex _mutex;
+    mutable std::recursive_mutex _mutex;
     Clock _clock;
     StoryPosition _start;
-    int64_t _nextId = 100001;
-    std::map<std::string, SaveState> _saves;
-    std::map<std::string, std::string> _merges;
-    std::map<std::string, std::string> _sponsors;  // device -> sponsor
-    std::filesystem::path _file;                   // empty: memory only
-    bool _dirty = false;
+    std::unique_ptr<Database> _db;
+    mutable int _depth = 0;        // transactions open
+    mutable bool _failed = false;  // a nested one ended without commit: the outermost rolls back
 };
+
+// An action whose store calls, all of them, are one transaction: committed when it returns, rolled
+// back when it throws.
+template <class Action>
+auto InOneTransaction(std::shared_ptr<SaveStore> store, Action action) {
+    return [store = std::move(store), action = std::move(action)](const auto& request) {
+        SaveStore::Transaction transaction(*store);
+        auto reply = action(request);
+        transaction.Commit();
+        return reply;
+    };
+}
 
 }  // namespace gameserver

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace gameserver {
@@ -88,6 +89,7 @@ engine::Json Connect(SaveStore& saves, const StorySource& story, const SideStory
     SaveState save = saves.Get(id);
     engine::Json reply = Answer("1");
     reply["ab_grp"] = (id.back() - '0') % 2 == 0 ? "A" : "B";
+    AddMergeField(reply, saves, id);
     reply["token"] = engine::DumpJson(save.tokens);
     engine::Json progress = ProgressDocument(saves, story, id);
     AddSideStories(progress, saves, sides, save);
@@ -158,14 +160,15 @@ engine::Json ChapterEnd(SaveStore& saves, const SideStorySource& sides, const Ac
 void AddSessionActions(GameServer& server, std::shared_ptr<SaveStore> saves,
                        std::shared_ptr<const StorySource> story,
                        std::shared_ptr<const SideStorySource> sides) {
-    server.AddAction("connect", [saves, story, sides](const ActionRequest& r) {
-        return Connect(*saves, *story, *sides, r);
-    });
-    server.AddAction("chapter_set", [saves, story, sides](const ActionRequest& r) {
-        return ChapterSet(*saves, *story, *sides, r);
-    });
-    server.AddAction("chapter_end",
-                     [saves, sides](const ActionRequest& r) { return ChapterEnd(*saves, *sides, r); });
+    server.AddAction("connect", InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return Connect(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("chapter_set", InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return ChapterSet(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("chapter_end", InOneTransaction(saves, [saves, sides](const ActionRequest& r) {
+                         return ChapterEnd(*saves, *sides, r);
+                     }));
 }
 
 }  // namespace gameserver

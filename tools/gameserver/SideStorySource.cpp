@@ -17,7 +17,7 @@ SideStorySource::SideStorySource(const std::filesystem::path& contentDir) {
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
-    auto document = engine::ParseJson(text.str());
+    auto document = engine::ParseJson(text.str(), MaxJsonDepth);
     const engine::Json* stories = nullptr;
     if (document && document->is_object())
         if (auto it = document->find("stories"); it != document->end() && it->is_array()) stories = &*it;

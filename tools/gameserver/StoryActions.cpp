@@ -78,11 +78,16 @@ engine::Json ImageGet(SaveStore& saves, const ActionRequest& request) {
 
 void AddStoryActions(GameServer& server, std::shared_ptr<SaveStore> saves,
                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides) {
-    server.AddAction("histoire_progress", [saves, story, sides](const ActionRequest& r) {
-        return Progress(*saves, *story, *sides, r);
-    });
-    server.AddAction("imagegain_unlock", [saves](const ActionRequest& r) { return ImageUnlock(*saves, r); });
-    server.AddAction("imagegain_get", [saves](const ActionRequest& r) { return ImageGet(*saves, r); });
+    server.AddAction("histoire_progress",
+                     InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
+                         return Progress(*saves, *story, *sides, r);
+                     }));
+    server.AddAction("imagegain_unlock", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return ImageUnlock(*saves, r);
+                     }));
+    server.AddAction("imagegain_get", InOneTransaction(saves, [saves](const ActionRequest& r) {
+                         return ImageGet(*saves, r);
+                     }));
 }
 
 }  // namespace gameserver

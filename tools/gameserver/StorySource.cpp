@@ -37,7 +37,7 @@ StorySource::StorySource(const std::filesystem::path& contentDir) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto document = engine::ParseJson(text.str());
+    auto document = engine::ParseJson(text.str(), MaxJsonDepth);
     if (!document) {
         _error = "the story is not a JSON object";
         return;
@@ -92,6 +92,14 @@ std::optional<StoryPosition> StorySource::After(const StoryPosition& at, const s
     }
     if (!Row(target)) return std::nullopt;
     return target;
+}
+
+bool StorySource::OnScreen(const StoryPosition& screen, const StoryPosition& sent) const {
+    if (sent == screen) return true;
+    const engine::Json* row = Row(screen);
+    if (!row || sent.chapitre != screen.chapitre || sent.scene != screen.scene) return false;
+    int second = IntOf(*row, "_alternative", 0);
+    return second > 0 && sent.phrase == second && Row(sent);
 }
 
 int StorySource::ChapterCount() const {

@@ -16,6 +16,10 @@
 
 namespace gameserver {
 
+// Nesting accepted in any JSON the server reads (content files, stored values): deeper text is
+// refused as unreadable rather than risking a stack overflow when it is copied or written out.
+inline constexpr int MaxJsonDepth = 64;
+
 struct StoryPosition {
     int chapitre = 1;
     int scene = 1;
@@ -43,6 +47,10 @@ public:
     // Where "next" leads from a position: a phrase id in the same scene, "-1" the next scene,
     // "-2" the next chapter; nothing for the ends of the story or a position without a row.
     std::optional<StoryPosition> After(const StoryPosition& at, const std::string& next) const;
+
+    // Whether a client showing the screen at `screen` stands at `sent`: its row's position, or
+    // on a choice the second option's, which the client takes as its position once chosen.
+    bool OnScreen(const StoryPosition& screen, const StoryPosition& sent) const;
 
     // The position reply of one screen: "ok" "1", the ids and the row as "info"; a choice adds
     // "phrase2" and "alternative" ("type" "choix"), a secret-scene offer its rows as "secret"

@@ -1,0 +1,192 @@
+// The saves database: what an older version's saves file carries over, a store that cannot be
+// read kept aside for an empty start, and changes that are kept together or not at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "tools/gameserver/SaveStore.h"
+
+namespace fs = std::filesystem;
+using gameserver::SaveState;
+using gameserver::SaveStore;
+using gameserver::StoryPosition;
+using gameserver::StoryState;
+
+namespace {
+// A saves file as the earlier version wrote it.
+const char* kOldSaves = R"({"nextId": 100007, "saves": {
+  "100003": {"energy": 7, "bonus": 2, "refillDay": 19700, "position": [2, 1, 3], "stepped": true,
+             "lastPlayed": 1700000000, "tokens": {"firstname": "Ilse", "answer": "b"},
+             "accountId": "fb-9", "appleAccountId": "", "chapters": {"1": 100, "2": 1},
+             "images": ["gain_b", "gain_a"], "gift": 0,
+             "stories": {"1": {"progress": 1, "position": [1, 2, 1]}, "3": {"progress": 0, "offered": 1699990000}}},
+  "100005": {"energy": 20, "bonus": 0, "refillDay": 19700, "position": [1, 1, 1], "stepped": false,
+             "lastPlayed": 0, "tokens": {}, "accountId": "", "appleAccountId": "apple-2", "chapters": {"1": 0},
+             "images": [], "gift": 20, "stories": {}}}})";
+
+std::string Nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Fills a database in `folder` and closes it.
+void MakeDatabase(const fs::path& folder) {
+    SaveStore saves({1, 1, 1});
+    ASSERT_TRUE(saves.Open(folder));
+    for (int i = 0; i < 50; ++i) saves.SetToken(saves.Issue(), "firstname", std::string(200, 'x'));
+}
+}  // namespace
+
+TEST(SaveStoreFile, AnOlderVersionsSavesAreTakenOverOnce) {
+    testsupport::TempDir data;
+    data.Write(SaveStore::OldFileName, kOldSaves);
+    const int64_t now = 19700LL * 86400 + 60;  // the same UTC day: no refill
+    {
+        SaveStore saves({1, 1, 1}, [&] { return now; });
+        std::string warning;
+        ASSERT_TRUE(saves.Open(data.Path(), &warning));
+        EXPECT_EQ(warning, "");
+        auto save = saves.Find("100003");
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->energy, 7);
+        EXPECT_EQ(save->bonus, 2);
+        EXPECT_EQ(save->position, (StoryPosition{2, 1, 3}));
+        EXPECT_TRUE(save->stepped);
+        EXPECT_EQ(save->lastPlayed, 1700000000);
+        EXPECT_EQ(engine::DumpJson(save->tokens), R"({"firstname":"Ilse","answer":"b"})") << "in their order";
+        EXPECT_EQ(save->chapters, (std::map<int, int>{{1, 100}, {2, 1}}));
+        EXPECT_EQ(save->images, (std::set<std::string>{"gain_a", "gain_b"}));
+        EXPECT_EQ(save->stories.at(1), (StoryState{StoryPosition{1, 2, 1}, 1, std::nullopt}));
+        EXPECT_EQ(save->stories.at(3), (StoryState{std::nullopt, 0, 1699990000}));
+        EXPECT_EQ(saves.FindAccount("fb-9", gameserver::Network::Facebook), "100003");
+        EXPECT_EQ(saves.FindAccount("apple-2", gameserver::Network::Apple), "100005");
+        EXPECT_EQ(saves.Get("100005").gift, 20);
+        EXPECT_EQ(saves.Issue(), "100007") << "ids carry on";
+        EXPECT_EQ(saves.Check(), "ok");
+    }
+    EXPECT_FALSE(fs::exists(data / SaveStore::OldFileName));
+    EXPECT_EQ(data.Read(std::string(SaveStore::OldFileName) + ".migrated-1"), kOldSaves)
+        << "kept, not deleted";
+
+    // Reopened: the database carries on and the old file is not read again.
+    data.Write(SaveStore::OldFileName, R"({"nextId": 5, "saves": {"9": {"energy": 1}}})");
+    SaveStore again({1, 1, 1}, [&] { return now; });
+    ASSERT_TRUE(again.Open(data.Path()));
+    EXPECT_EQ(again.Find("100003")->energy, 7);
+    EXPECT_FALSE(again.Find("9"));
+    EXPECT_EQ(again.Issue(), "100008");
+}
+
+TEST(SaveStoreFile, AStoreThatCannotBeReadIsKeptAsideAndTheServerStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void(const fs::path&)> damage;  // else the file is written with `contents`
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"old file, not JSON", SaveStore::OldFileName, {}, "{not json"},
+        {"old file, truncated", SaveStore::OldFileName, {}, std::string(kOldSaves).substr(0, 200)},
+        {"old file, nested far too deep",
+         SaveStore::OldFileName,
+         {},
+         R"({"nextId": 1, "saves": {"1": {"tokens": {"a": )" + Nested(200000) + "}}}}"},
+        {"database, not a database", SaveStore::FileName, {}, std::string(4096, 'q')},
+        {"database, truncated", SaveStore::FileName,
+         [](const fs::path& folder) {
+             MakeDatabase(folder);
+             fs::resize_file(folder / SaveStore::FileName, fs::file_size(folder / SaveStore::FileName) / 2);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir data;
+        if (c.damage)
+            c.damage(data.Path());
+        else
+            data.Write(c.file, c.contents);
+        const std::string before = data.Read(c.file);
+
+        SaveStore saves({1, 1, 1});
+        std::string warning;
+        ASSERT_TRUE(saves.Open(data.Path(), &warning));
+        EXPECT_NE(warning, "");
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(data.Read(c.file + ".unreadable-1"), before) << "kept as it was";
+        EXPECT_FALSE(saves.Find("100001")) << "an empty start";
+        std::string id = saves.Issue();
+        EXPECT_EQ(saves.Check(), "ok");
+
+        SaveStore reopened({1, 1, 1});
+        warning.clear();
+        ASSERT_TRUE(reopened.Open(data.Path(), &warning));
+        EXPECT_EQ(warning, "") << "the new store reads back";
+        EXPECT_TRUE(reopened.Find(id));
+    }
+}
+
+TEST(SaveStoreFile, ADatabaseOfANewerVersionIsLeftAlone) {
+    testsupport::TempDir data;
+    MakeDatabase(data.Path());
+    {
+        // The schema version is the big-endian number at byte 60 of the file's header.
+        std::fstream file(data / SaveStore::FileName, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(60);
+        const char version[4] = {0, 0, 0, SaveStore::SchemaVersion + 1};
+        file.write(version, 4);
+    }
+    auto names = Names(data.Path());
+    SaveStore saves({1, 1, 1});
+    std::string error;
+    EXPECT_FALSE(saves.Open(data.Path(), &error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+    EXPECT_EQ(Names(data.Path()), names) << "nothing moved aside";
+}
+
+TEST(SaveStoreFile, ARequestsChangesAreKeptTogetherOrNotAtAll) {
+    testsupport::TempDir data;
+    auto saves = std::make_shared<SaveStore>(StoryPosition{1, 1, 1});
+    ASSERT_TRUE(saves->Open(data.Path()));
+    const std::string id = saves->Issue();
+    const SaveState before = saves->Get(id);
+
+    // An action that fails half-way leaves nothing of what it did.
+    auto failing = gameserver::InOneTransaction(saves, [saves, id](int) -> int {
+        saves->Spend(id, {1, 1, 2});
+        saves->SetToken(id, "firstname", "Ilse");
+        saves->GainImage(id, "gain_a");
+        throw std::runtime_error("half-way");
+    });
+    EXPECT_THROW(failing(0), std::runtime_error);
+    SaveState after = saves->Get(id);
+    EXPECT_EQ(after.energy, before.energy);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.tokens, before.tokens);
+    EXPECT_TRUE(after.images.empty());
+
+    // One that returns keeps all of it, also after a restart.
+    auto working = gameserver::InOneTransaction(saves, [saves, id](int) {
+        saves->Spend(id, {1, 1, 2});
+        saves->SetToken(id, "firstname", "Ilse");
+        return 0;
+    });
+    working(0);
+    saves.reset();
+    SaveStore reopened({1, 1, 1});
+    ASSERT_TRUE(reopened.Open(data.Path()));
+    after = *reopened.Find(id);
+    EXPECT_EQ(after.energy, before.energy - 1);
+    EXPECT_EQ(after.position, (StoryPosition{1, 1, 2}));
+    EXPECT_EQ(after.tokens.value("firstname", ""), "Ilse");
+}
