@@ -19,6 +19,7 @@ bool Application::_quitRequested = false;
 namespace {
 template <class F>
 void Broadcast(F&& fn) {
+    detail::FreeHold hold;
     std::vector<Ref<Behaviour>> all(Engine::Behaviours().begin(), Engine::Behaviours().end());
     for (auto& ref : all)
         if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) fn(b);
@@ -52,6 +53,15 @@ void Application::Reset() {
     targetFrameRate = -1;
     quitting.Clear();
     lowMemory.Clear();
+}
+
+void Application::ResetForTests() {
+    Reset();
+    isPlaying = true;
+    platform = RuntimePlatform::Android;
+    version = "1.0";
+    identifier.clear();
+    isEditor = false;
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     static void SetFocused(bool focused);
     static void NotifyLowMemory();
     static void Reset();
+    // Tests: Reset, and the platform facts back to their defaults too.
+    static void ResetForTests();
 
 private:
     static bool _quitRequested;

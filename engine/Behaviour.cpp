@@ -13,6 +13,7 @@ void Behaviour::set_enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
     if (!_awoken || !IsAlive() || !gameObject()->activeInHierarchy()) return;
+    detail::FreeHold hold;
     if (value && !_enabledCalled) {
         _enabledCalled = true;
         OnEnable();

@@ -117,4 +117,11 @@ Clock::time_point DataFolder::CreationTime() {
     return s.created;
 }
 
+void DataFolder::ResetForTests() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.folder.clear();
+    s.created = {};
+}
+
 }  // namespace engine

@@ -20,6 +20,8 @@ public:
     static std::filesystem::path Get();
     // When the folder was first set up; the epoch when no folder is set.
     static std::chrono::system_clock::time_point CreationTime();
+    // Tests: no folder set (the stores it points are reset on their own).
+    static void ResetForTests();
 };
 
 }  // namespace engine

@@ -68,6 +68,7 @@ public:
 
     R operator()(A... args) const {
         if (!IsAlive()) return R();
+        detail::FreeHold hold;  // the target is not freed while its handler runs
         return _fn(std::forward<A>(args)...);
     }
 

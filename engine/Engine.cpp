@@ -20,6 +20,7 @@ std::unique_ptr<Clock>& CurrentClock() {
 // Calls fn on every behaviour that exists at the start of the walk; the list may grow.
 template <class F>
 void ForEachBehaviour(F&& fn) {
+    detail::FreeHold hold;
     auto& list = Engine::Behaviours();
     const size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
@@ -53,6 +54,7 @@ ManualClock* Engine::manualClock() {
 
 void Engine::RunStarts() {
     // Behaviours woken by a Start run their own Start in the same pass.
+    detail::FreeHold hold;
     auto& list = Behaviours();
     for (size_t i = 0; i < list.size(); ++i) {
         Behaviour* b = list[i];
@@ -63,19 +65,24 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunFrame() {
-    Time::BeginFrame(CurrentClock()->Now());
-    Input::BeginFrame();
-    SceneManager::ApplyPendingLoad();
-    RunStarts();
-    ForEachBehaviour([](Behaviour* b) {
-        if (b->_started && b->isActiveAndEnabled()) b->Update();
-    });
-    WebRequest::PollAll();
-    Scheduler::RunPhase(Scheduler::Phase::Main);
-    ForEachBehaviour([](Behaviour* b) {
-        if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();
-    });
-    Scheduler::RunPhase(Scheduler::Phase::EndOfFrame);
+    {
+        // Nothing destroyed during the frame is freed before its end: the lists walked below
+        // never shrink under their loops, and no object is freed under its running member.
+        detail::FreeHold hold;
+        Time::BeginFrame(CurrentClock()->Now());
+        Input::BeginFrame();
+        SceneManager::ApplyPendingLoad();
+        RunStarts();
+        ForEachBehaviour([](Behaviour* b) {
+            if (b->_started && b->isActiveAndEnabled()) b->Update();
+        });
+        WebRequest::PollAll();
+        Scheduler::RunPhase(Scheduler::Phase::Main);
+        ForEachBehaviour([](Behaviour* b) {
+            if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();
+        });
+        Scheduler::RunPhase(Scheduler::Phase::EndOfFrame);
+    }
     SceneManager::CollectDestroyed();
     Input::EndFrame();
 }

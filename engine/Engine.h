@@ -10,6 +10,9 @@
 //   7. LateUpdate
 //   8. routines waiting for the end of the frame
 //   9. destroyed objects are freed
+// Destroy and DestroyImmediate run OnDisable/OnDestroy at once and the object reads as absent
+// at once; during the frame its memory is kept, and its entry stays in the lists (skipped),
+// until step 9. A behaviour created during the frame gets its Start before its first Update.
 // The app runs the loop on a RealClock; tests step a ManualClock by hand and never sleep.
 #include <cstdint>
 #include <memory>
@@ -36,7 +39,8 @@ public:
     // Runs frames of dt until `seconds` have passed (the last frame may be shorter).
     static void StepSeconds(double seconds, double dt = 1.0 / 60.0);
 
-    // Every behaviour in creation order (engine internals and application broadcasts).
+    // Every behaviour in creation order (engine internals and application broadcasts);
+    // destroyed ones stay listed until they are freed.
     static std::vector<Behaviour*>& Behaviours();
 
 private:

@@ -35,6 +35,7 @@ void EventSystem::SetSelectedGameObject(GameObject* selected) {
 
 GameObject* EventSystem::PointerDown(GameObject* target, PointerEventData eventData) {
     if (!target || !target->IsAlive() || !target->activeInHierarchy()) return nullptr;
+    detail::FreeHold hold;
     for (Transform* t = target->transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
         auto handlers = HandlersOn(go);

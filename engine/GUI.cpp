@@ -33,6 +33,7 @@ void GUI::RunPass() {
     color = Color::white();
     depth = 0;
     // Handles taken first: a handler may create or destroy behaviours.
+    detail::FreeHold hold;
     std::vector<Ref<Behaviour>> behaviours;
     for (Behaviour* b : Engine::Behaviours())
         if (dynamic_cast<IOnGUI*>(b)) behaviours.emplace_back(b);

@@ -58,6 +58,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::Wake(Behaviour* b) {
     if (b->_awoken || !b->IsAlive()) return;
+    detail::FreeHold hold;
     b->_awoken = true;
     b->Awake();
     if (b->IsAlive() && b->_enabled && !b->_enabledCalled && activeInHierarchy()) {
@@ -75,6 +76,7 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::ActivationChanged(bool nowActive) {
+    detail::FreeHold hold;
     // Walk a snapshot: hooks may reshape the tree.
     std::vector<Ref<GameObject>> order;
     std::function<void(GameObject*)> collect = [&](GameObject* go) {
@@ -111,12 +113,14 @@ void GameObject::ActivationChanged(bool nowActive) {
 }
 
 void GameObject::DestroyComponentNow(Component* c) {
-    if (!c->IsAlive()) return;
+    if (!c->IsAlive() || c->_destroying) return;
     if (c == _transform) {
         Debug::LogError("Can't remove Transform; destroy the game object instead");
         return;
     }
+    c->_destroying = true;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        detail::FreeHold hold;
         Scheduler::StopAll(b);
         if (b->_enabledCalled) {
             b->_enabledCalled = false;
@@ -129,20 +133,32 @@ void GameObject::DestroyComponentNow(Component* c) {
 }
 
 void GameObject::DestroyNow() {
-    if (!IsAlive()) return;
+    if (!IsAlive() || _destroying) return;
+    _destroying = true;
+    detail::FreeHold hold;
+    auto destroyChildren = [this] {
+        std::vector<Ref<GameObject>> children;
+        for (Transform* child : _transform->children()) children.push_back(child->gameObject());
+        for (auto& child : children)
+            if (child) child->DestroyNow();
+    };
     // Children go first, so a parent's OnDestroy still sees a consistent (empty) subtree.
-    std::vector<Ref<GameObject>> children;
-    for (Transform* child : _transform->children()) children.push_back(child->gameObject());
-    for (auto& child : children)
-        if (child) child->DestroyNow();
+    destroyChildren();
     std::vector<Ref<Component>> comps;
     for (auto& c : _components) comps.push_back(c.get());
     for (auto& c : comps)
         if (c && c.get() != _transform) DestroyComponentNow(c.get());
+    // A child added by one of those hooks must not outlive its parent's memory.
+    destroyChildren();
     if (Transform* p = _transform->parent()) std::erase(p->_children, _transform);
     _transform->_parent = nullptr;
     _transform->MarkDestroyed();
     MarkDestroyed();
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (Transform* child : _transform->children()) child->gameObject()->CollectSubtree(out);
 }
 
 void GameObject::ForEachLoaded(const std::function<void(GameObject*)>& fn) {

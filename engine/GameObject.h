@@ -113,6 +113,7 @@ private:
     static void ForEachLoaded(const std::function<void(GameObject*)>& fn);
     void DestroyNow();  // hooks, cut refs (children first), recursively
     void DestroyComponentNow(Component* c);
+    void CollectSubtree(std::vector<GameObject*>& out);  // this object, then its descendants
 
     template <class T>
     static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {

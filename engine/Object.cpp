@@ -1,6 +1,7 @@
 #include "engine/Object.h"
 
 #include <atomic>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -32,9 +33,19 @@ void Object::Destroy(Object* obj) {
 }
 
 void Object::DestroyImmediate(Object* obj) {
-    if (!obj) return;
-    Destroy(obj);
-    SceneManager::CollectDestroyed();
+    if (!obj || !obj->IsAlive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        // Taken before the hooks run: the subtree detaches from itself as it is destroyed.
+        std::vector<GameObject*> subtree;
+        go->CollectSubtree(subtree);
+        go->DestroyNow();
+        SceneManager::FreeDestroyed(subtree);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        Destroy(c);
+        SceneManager::FreeDestroyed(c);
+    } else {
+        Destroy(obj);
+    }
 }
 
 }  // namespace engine

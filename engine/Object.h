@@ -1,7 +1,7 @@
 #pragma once
 // Base of everything the engine owns (game objects, components). A destroyed object reads as
 // absent: every engine::Ref to it tests false from the moment it is destroyed, even while its
-// memory is still held until the end of the frame.
+// memory is still held (until the end of the frame, or until no engine call is on the stack).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +14,19 @@ namespace detail {
 struct Lifeline {
     Object* target = nullptr;
 };
+
+// Held while the engine walks the frame's lists or has called into an object (a hook, a
+// routine step, a delegate). Destroyed objects are freed only when none is held, so no list
+// shrinks under a running loop and no object is freed under its own running member. Per thread:
+// scene objects live on the main thread, and a worker's delegate must not race its count.
+inline thread_local int freeHolds = 0;
+struct FreeHold {
+    FreeHold() { ++freeHolds; }
+    ~FreeHold() { --freeHolds; }
+    FreeHold(const FreeHold&) = delete;
+    FreeHold& operator=(const FreeHold&) = delete;
+};
+inline bool FreesHeld() { return freeHolds > 0; }
 }  // namespace detail
 
 class Object {
@@ -27,11 +40,15 @@ public:
     void set_name(std::string name) { _name = std::move(name); }
     uint64_t GetInstanceID() const { return _instanceId; }
 
-    // True until the object is destroyed (Destroy marks at once, memory goes at frame end).
+    // True until the object is destroyed.
     bool IsAlive() const { return _lifeline->target != nullptr; }
     const std::shared_ptr<detail::Lifeline>& lifeline() const { return _lifeline; }
 
-    // Destroyed at the end of the frame; reads as absent at once.
+    // Both run OnDisable and OnDestroy at once (children first) and the object reads as absent
+    // from then on. Destroy frees its memory at the end of the frame. DestroyImmediate frees the
+    // object's own subtree (a component: the component) before it returns, unless it is called
+    // from inside a frame, a hook, a routine or a delegate: then the memory goes at the end of
+    // the frame like Destroy's, so nothing is freed under a running loop or member.
     static void Destroy(Object* obj);
     static void DestroyImmediate(Object* obj);
 
@@ -45,6 +62,7 @@ private:
     std::string _name;
     uint64_t _instanceId;
     std::shared_ptr<detail::Lifeline> _lifeline;
+    bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
 };
 
 // Non-owning handle to an engine object; tests false once the target is destroyed.

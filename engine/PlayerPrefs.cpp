@@ -234,4 +234,6 @@ void PlayerPrefs::ReloadForTests() {
     SetDataFolder(DataFolder());
 }
 
+void PlayerPrefs::ResetForTests() { SetDataFolder({}); }
+
 }  // namespace engine

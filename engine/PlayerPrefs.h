@@ -40,6 +40,8 @@ public:
 
     // As a new process would: drops memory and reads the file again on the next access.
     static void ReloadForTests();
+    // Tests: no folder and nothing in memory, as at start-up.
+    static void ResetForTests();
 };
 
 }  // namespace engine

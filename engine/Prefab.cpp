@@ -3,18 +3,26 @@
 #include <map>
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, Prefab::Builder, std::less<>>& Registry() {
-    static auto* registry = new std::map<std::string, Prefab::Builder, std::less<>>();
+struct Entry {
+    Prefab::Builder builder;
+    Ref<GameObject> loaded;  // absent until read, and again once the scenes are reset
+};
+std::map<std::string, Entry, std::less<>>& Registry() {
+    static auto* registry = new std::map<std::string, Entry, std::less<>>();
     return *registry;
 }
 }  // namespace
 
 void Prefab::Register(std::string path, Builder builder) {
-    Registry()[std::move(path)] = std::move(builder);
+    Entry& entry = Registry()[std::move(path)];
+    if (GameObject* old = entry.loaded.get()) Object::Destroy(old);
+    entry.loaded.reset();
+    entry.builder = std::move(builder);
 }
 
 bool Prefab::Exists(std::string_view path) {
@@ -23,12 +31,29 @@ bool Prefab::Exists(std::string_view path) {
 
 GameObject* Prefab::Instantiate(std::string_view path, Transform* parent) {
     auto it = Registry().find(path);
-    if (it == Registry().end() || !it->second) return nullptr;
-    Builder builder = it->second;  // the builder may register templates itself
+    if (it == Registry().end() || !it->second.builder) return nullptr;
+    Builder builder = it->second.builder;  // the builder may register templates itself
     return builder(parent);
 }
 
+const GameObject* Prefab::Load(std::string_view path) {
+    auto it = Registry().find(path);
+    if (it == Registry().end() || !it->second.builder) return nullptr;
+    if (GameObject* loaded = it->second.loaded.get()) return loaded;
+    Builder builder = it->second.builder;
+    Transform* root = SceneManager::TemplateRoot();
+    GameObject* built = builder(root);
+    if (!built) return nullptr;
+    // A builder that ignored its parent still yields a template, kept out of the frame.
+    if (built->transform()->root() != root) built->transform()->SetParent(root);
+    it = Registry().find(path);  // the builder may have registered templates
+    if (it != Registry().end()) it->second.loaded = built;
+    return built;
+}
+
 void Prefab::Clear() {
+    for (auto& [path, entry] : Registry())
+        if (GameObject* loaded = entry.loaded.get()) Object::Destroy(loaded);
     Registry().clear();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Object templates registered by resource path (the packaged game's prefabs). Instantiate
 // builds a fresh copy in the active scene (or under a parent); it wakes like any new object.
+// Load reads the template itself: built once, inactive, where no frame or lookup sees it, and
+// kept until the template is registered again or cleared. Read it, never change or keep it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@ public:
     static void Register(std::string path, Builder builder);
     static bool Exists(std::string_view path);
     static GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+    // The template for reading (its components' sprites, its children), or null when none is
+    // registered or its builder fails. Its behaviours never wake.
+    static const GameObject* Load(std::string_view path);
     static void Clear();
 };
 

@@ -170,4 +170,6 @@ fs::path ProtectedStorage::DataFolder() {
     return s.folder;
 }
 
+void ProtectedStorage::ResetForTests() { SetDataFolder({}); }
+
 }  // namespace engine

@@ -26,6 +26,8 @@ public:
 
     // Points the store at a folder (empty: none); the file is read on the next access.
     static void SetDataFolder(const std::filesystem::path& folder);
+    // Tests: no folder and nothing in memory, as at start-up.
+    static void ResetForTests();
     static std::filesystem::path DataFolder();
 };
 

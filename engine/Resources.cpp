@@ -191,4 +191,6 @@ void Resources::UnloadUnusedAssets() {
     s.cache.clear();
 }
 
+void Resources::ResetForTests() { SetContentRoot({}); }
+
 }  // namespace engine

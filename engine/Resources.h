@@ -18,6 +18,8 @@ namespace engine {
 class Resources {
 public:
     static void SetContentRoot(const std::filesystem::path& root);
+    // Tests: no content root and an empty cache, as at start-up.
+    static void ResetForTests();
     static std::filesystem::path ContentRoot();
 
     // nullptr when absent or refused.

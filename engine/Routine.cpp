@@ -236,6 +236,7 @@ void Scheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
     }
     task->wait = {};
     task->running = true;
+    detail::FreeHold hold;
     task->current.resume();
     task->running = false;
     if (task->failed) task->done = true;
@@ -267,6 +268,7 @@ bool Scheduler::Ready(RoutineTask& task, Phase phase) {
 
 void Scheduler::RunPhase(Phase phase) {
     auto& tasks = Tasks();
+    detail::FreeHold hold;
     g_inEndOfFrame = phase == Phase::EndOfFrame;
     bool outer = !g_walking;
     g_walking = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -21,6 +22,7 @@ struct SceneState {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
     std::unique_ptr<Scene> kept;
     std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> templates;  // object templates read in place; never walked or found
     std::vector<std::unique_ptr<Scene>> unloading;  // freed at the end of the frame
     std::string pending;
     std::shared_ptr<SceneLoadOperation> pendingOp;
@@ -122,6 +124,7 @@ bool SceneManager::LoadSceneImmediate(std::string_view name) {
 void SceneManager::ApplyPendingLoad() {
     auto& s = State();
     if (!s.hasPending) return;
+    detail::FreeHold hold;
     EnsureScenes();
     s.hasPending = false;
     std::string name = std::move(s.pending);
@@ -149,11 +152,34 @@ void SceneManager::ApplyPendingLoad() {
 }
 
 void SceneManager::CollectDestroyed() {
+    if (detail::FreesHeld()) return;  // the outer walk or call collects when it is done
     auto& s = State();
     std::erase_if(Engine::Behaviours(), [](Behaviour* b) { return !b->IsAlive(); });
     s.unloading.clear();
     if (s.kept) s.kept->Collect();
     if (s.active) s.active->Collect();
+    if (s.templates) s.templates->Collect();
+}
+
+void SceneManager::FreeDestroyed(const std::vector<GameObject*>& objects) {
+    if (detail::FreesHeld()) return;
+    std::unordered_set<const GameObject*> dead;
+    for (GameObject* go : objects)
+        if (!go->IsAlive()) dead.insert(go);
+    if (dead.empty()) return;
+    std::erase_if(Engine::Behaviours(), [&](Behaviour* b) { return !b->IsAlive() && dead.count(b->gameObject()); });
+    for (GameObject* go : objects) {
+        if (!dead.count(go) || !go->_scene) continue;
+        go->_scene->Release(go);  // frees it, unless no scene owns it
+    }
+}
+
+void SceneManager::FreeDestroyed(Component* component) {
+    if (detail::FreesHeld() || component->IsAlive()) return;
+    GameObject* go = component->gameObject();
+    if (!go || !go->IsAlive()) return;  // goes with its object
+    if (auto* b = dynamic_cast<Behaviour*>(component)) std::erase(Engine::Behaviours(), b);
+    std::erase_if(go->_components, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
 }
 
 Scene* SceneManager::GetActiveScene() {
@@ -166,9 +192,20 @@ Scene* SceneManager::KeptScene() {
     return State().kept.get();
 }
 
-bool SceneManager::IsBuilding() {
-    return State().building;
+Transform* SceneManager::TemplateRoot() {
+    auto& s = State();
+    EnsureScenes();
+    if (!s.templates) s.templates = std::make_unique<Scene>("Templates");
+    for (auto& go : s.templates->_objects)
+        if (go->IsAlive() && !go->transform()->parent()) return go->transform();
+    // Inactive, so nothing built under it wakes; created in the active scene, then moved.
+    GameObject* root = GameObject::Create("Templates");
+    root->SetActive(false);
+    s.templates->Adopt(root->scene()->Release(root));
+    return root->transform();
 }
+
+bool SceneManager::IsBuilding() { return State().building; }
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     EnsureScenes();
@@ -180,13 +217,18 @@ void SceneManager::Reset() {
     s.hasPending = false;
     s.pending.clear();
     s.pendingOp.reset();
-    if (s.active) s.active->Unload();
-    if (s.kept) s.kept->Unload();
+    {
+        detail::FreeHold hold;
+        if (s.active) s.active->Unload();
+        if (s.kept) s.kept->Unload();
+        if (s.templates) s.templates->Unload();
+    }
     Scheduler::Clear();
     Engine::Behaviours().clear();
     s.unloading.clear();
     s.active.reset();
     s.kept.reset();
+    s.templates.reset();
     detail::PendingWake().clear();
     EnsureScenes();
 }

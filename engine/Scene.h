@@ -12,7 +12,9 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
+class Transform;
 
 class Scene {
 public:
@@ -69,7 +71,14 @@ public:
 
     // Engine internals.
     static void ApplyPendingLoad();
+    // Frees every destroyed object and component, unless a walk or an engine call is running.
     static void CollectDestroyed();
+    // Frees those of these objects (or this component) that are destroyed, on the same terms.
+    static void FreeDestroyed(const std::vector<GameObject*>& objects);
+    static void FreeDestroyed(Component* component);
+    // Parent of the object templates read in place (Prefab::Load): an inactive root in a scene
+    // of its own, which frames, lookups and scene loads never see.
+    static Transform* TemplateRoot();
     static void Reset();
     static std::vector<Scene*> LoadedScenes();
 };

@@ -71,3 +71,10 @@ void ActionDispatcher::Update() {
     }
     _actions.clear();
 }
+
+void ActionDispatcher::ResetForTests() {
+    std::lock_guard lock(_backlogLock);
+    _backlog.clear();
+    _actions.clear();
+    _queued = false;
+}

@@ -24,6 +24,8 @@ public:
     static void RunAsync(Action action);
     static void RunAsync(std::function<void(std::any)> action, std::any state);
     static void RunOnMainThread(Action action);
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
 protected:
     void Update() override;

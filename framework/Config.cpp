@@ -167,3 +167,8 @@ void Config::OnUpdateNoBlocking() {
 void Config::OnUpdateNoOptional() {
     _updatePopupShown = false;
 }
+
+void Config::ResetForTests() {
+    versionStatus = VersionStatusType::OK;
+    outOfDatePopupAlreadyDisplayed = false;
+}

@@ -18,6 +18,8 @@ public:
     std::string macVersion = "0.1";
     static VersionStatusType versionStatus;
     static bool outOfDatePopupAlreadyDisplayed;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
     int fps = 60;
     bool FBConnectAvailable = false;
     bool FreeBuy = false;

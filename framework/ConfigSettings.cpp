@@ -52,6 +52,6 @@ void ConfigSettings::OnConfigLoaded() {
     OnInitEvent.Invoke();
 }
 
-void ConfigSettings::OnApplicationQuit() {
-    engine::Object::Destroy(gameObject());
-}
+void ConfigSettings::OnApplicationQuit() { engine::Object::Destroy(gameObject()); }
+
+void ConfigSettings::ResetForTests() { OnInitEvent.Clear(); }

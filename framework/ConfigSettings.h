@@ -11,6 +11,8 @@ class ConfigSettings : public KorvMono {
 public:
     static engine::Ref<ConfigSettings> _instance;
     static engine::Event<> OnInitEvent;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     bool _retrievedFromServer = false;
     std::shared_ptr<ConfigSettingsAsset> _settings;

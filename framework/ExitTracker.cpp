@@ -85,3 +85,5 @@ void ExitTracker::TrackMobileStopEvent(int sessionPlayTime, bool timeOut) {
     parameters["sessionPlaytime"] = sessionPlayTime;
     TrackingService::Instance()->TrackCustomEvent("mobile.stop", parameters, true, true);
 }
+
+void ExitTracker::ResetForTests() { _timer.reset(); }

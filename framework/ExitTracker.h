@@ -17,6 +17,8 @@ public:
 
     // The current session's count, made at wake-up.
     static std::shared_ptr<Timer> _timer;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // Sends "mobile.stop"; `sessionPlayTime` in whole seconds, `timeOut` selects the cause.
     static void TrackMobileStopEvent(int sessionPlayTime, bool timeOut);

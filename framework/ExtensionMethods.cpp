@@ -288,3 +288,5 @@ void ExtensionMethods::Replace(std::string& text, std::string_view from, const s
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
+
+void ExtensionMethods::ResetForTests() { _shakeTrList.clear(); }

@@ -76,6 +76,8 @@ public:
     // Transforms whose shake runs, held by identity (a Ref never matches a later object at the
     // same address). A shake whose routine host was lost stays listed.
     static std::vector<engine::Ref<engine::Transform>> _shakeTrList;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
 private:
     static engine::Routine ShakeRoutine(ShakePosition target, bool listed, int cycleCount, float intensity,

@@ -158,3 +158,5 @@ std::string LocationCheck::GetCountryCodeBasedOnSystemLanguage() {
         if (language == name) return code;
     return "en";
 }
+
+void LocationCheck::ResetForTests() { _locationCountryCode.clear(); }

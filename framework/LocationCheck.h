@@ -30,6 +30,8 @@ public:
 
     // The cached code of the run, shared by every instance; empty until known.
     static std::string _locationCountryCode;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // The lookup's address from the build settings; empty when no service address is set.
     static std::string MERROW_URL();

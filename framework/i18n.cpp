@@ -122,3 +122,5 @@ void i18n::ValidateLanguageBasedOnConfigSettings() {
             ConsoleLog::LogFormat("i18n", "Language not supported : " + saved, "fallback to EN"));
     ChangeLanguage("EN");
 }
+
+void i18n::ResetForTests() { Instance.reset(); }

@@ -8,6 +8,8 @@
 class i18n {
 public:
     static std::shared_ptr<i18n> Instance;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
     static std::shared_ptr<i18n> GetInstance();
 
     std::string _language = "EN";

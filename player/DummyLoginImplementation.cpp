@@ -12,3 +12,5 @@ UserInformationData DummyLoginImplementation::GetUserInfo() {
     return UserInformationData{"000000.placeholder.0000",     "Sample", "User",
                                "sample.user@example.invalid", "",       ""};
 }
+
+void DummyLoginImplementation::ResetForTests() { UserLoggedIn.Clear(); }

@@ -6,6 +6,8 @@ class DummyLoginImplementation : public ILogInProvider {
 public:
     // Never raised.
     static engine::Event<LogInState, std::string> UserLoggedIn;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
     LogInState state = LogInState::Unknown;
 
     DummyLoginImplementation();

@@ -161,3 +161,5 @@ void Energie::DisplayAlert() {
     std::string text = (translator ? translator : i18n::GetInstance())->getTranslation("PAS_ASSEZ_ENERGIE");
     alert->Display(UI_Alert::CallbackEventHandler::Bind(this, &Energie::OpenShop), text);
 }
+
+void Energie::ResetForTests() { storyStep = {}; }

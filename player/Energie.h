@@ -25,6 +25,8 @@ public:
         engine::Delegate<void()> hideSceneTransition;  // the scene-transition overlay
     };
     static StoryStep storyStep;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     static engine::Ref<Energie> _instance;  // the last one that woke
 

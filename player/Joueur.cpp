@@ -406,3 +406,8 @@ void Joueur::OnVideoDuJourError() {
 void Joueur::OnReloadOk() {
     engine::SceneManager::LoadSceneAsync("Main");
 }
+
+void Joueur::ResetForTests() {
+    advertisingId.reset();
+    trackingEnabled = false;
+}

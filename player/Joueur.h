@@ -27,6 +27,8 @@ public:
     // Absent until the platform has answered.
     static std::optional<std::string> advertisingId;
     static bool trackingEnabled;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // Set while the offer is open, so a second low-energy display does not stack another one.
     bool videoDuJourInProgress = false;

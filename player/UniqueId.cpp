@@ -29,3 +29,9 @@ void UniqueId::Start() {
     if (ConsoleLog::EnableVerboseLogs())
         engine::Debug::Log("UNIQUE ID " + GetUniqueId() + " " + Joueur::advertisingId.value_or(""));
 }
+
+void UniqueId::ResetForTests() {
+    id.clear();
+    idHash.clear();
+    idShort.clear();
+}

@@ -11,6 +11,8 @@ public:
     static std::string id;
     static std::string idHash;
     static std::string idShort;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // The platform's unique identifier.
     static std::string GetUniqueId();

@@ -48,3 +48,5 @@ void GetTimeStamp::CallbackGetServerTime(const engine::Json& reply) {
     lastServerTime = *time;
     if (auto& waiting = GetInstance()->callback) waiting(*time);
 }
+
+void GetTimeStamp::ResetForTests() { lastServerTime = 0; }

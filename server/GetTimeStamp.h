@@ -15,6 +15,8 @@ public:
     static constexpr const char* ContainerName = "GetTimeStampContainer";
     static engine::Ref<GetTimeStamp> Instance;
     static int32_t lastServerTime;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // The one caller waiting for the server time, if any.
     CallbackEventHandler callback;

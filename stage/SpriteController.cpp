@@ -23,3 +23,5 @@ void SpriteController::FadeIn(float seconds) {
 void SpriteController::FadeOut(float seconds) {
     _messages.push_back("FadeOut " + LogText(seconds).str());
 }
+
+void SpriteController::ResetForTests() { _vibrateRequests = 0; }

@@ -12,6 +12,8 @@ public:
     // yet, so only the request is counted.
     static void Vibrate();
     static int _vibrateRequests;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // "Translation": x, y, then the parts of the move expression.
     void Translation(std::vector<std::string> parameters);

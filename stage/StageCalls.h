@@ -9,5 +9,5 @@ class StageCalls {
 public:
     static std::vector<std::string> _calls;
     static void Note(std::string call) { _calls.push_back(std::move(call)); }
-    static void Clear() { _calls.clear(); }
+    static void ResetForTests() { _calls.clear(); }
 };

@@ -285,3 +285,5 @@ std::string Chapter::ToString() const {
            " Secret Unlocked: " + std::to_string(SecretScenesUnlockedCount()) +
            " Secret Completed: " + (SecretScenesCompleted() ? "True" : "False");
 }
+
+void Chapter::ResetForTests() { _allInfos.reset(); }

@@ -80,6 +80,8 @@ public:
     static std::optional<std::vector<std::pair<int32_t, std::string>>> _allInfos;  // as read
 
     int32_t _currentSceneId = 1;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
     int32_t _currentPhraseId = 1;
 
 private:

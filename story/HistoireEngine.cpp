@@ -275,7 +275,7 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
     if (UI_UnlockedImage* card = UI_UnlockedImage::Instance()) {
         std::string path = "GAIN/" + name;
         if (engine::Prefab::Exists(path)) {
-            engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+            const engine::GameObject* template_ = engine::Prefab::Load(path);
             std::shared_ptr<engine::Sprite> sprite;
             if (template_ && !template_->transform()->children().empty()) {
                 engine::GameObject* child = template_->transform()->children().front()->gameObject();
@@ -284,7 +284,6 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
                 else if (auto* image = child->GetComponent<engine::Image>())
                     sprite = image->sprite;
             }
-            if (template_) engine::Object::DestroyImmediate(template_);
             card->SetSprite(sprite);
             card->Show();
             co_await engine::NextFrame{};
@@ -875,6 +874,6 @@ void HistoireEngine::ConfirmNotConnecting() {
                         i18n::Translate("CONNECT"), i18n::Translate("DONT_ASK"));
 }
 
-void HistoireEngine::DontAskConnectAgain() {
-    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1);
-}
+void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }
+
+void HistoireEngine::ResetForTests() { _attemptConnexionCount = 0; }

@@ -31,6 +31,8 @@ public:
     // Failed first loads in a row, for the whole run; the third sends the player home.
     static int32_t _attemptConnexionCount;
     static constexpr int32_t _attemptConnexionCountMax = 3;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     std::shared_ptr<HistoireDB> _histoireDB;
     std::shared_ptr<HistoireDBRow> _currentDBRow;

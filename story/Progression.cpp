@@ -406,3 +406,5 @@ std::string Progression::ToString() const {
     for (const auto& story : _sideStories) out += story->ToString() + "\n";
     return out;
 }
+
+void Progression::ResetForTests() { _currentStory = 0; }

@@ -44,6 +44,8 @@ public:
     static engine::Ref<Progression> _instance;
     // 0 for the main story, N for side or event story N; survives scene loads, never stored.
     static int32_t _currentStory;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // Made on first use on an object kept across scene loads.
     static Progression* Instance();

@@ -95,3 +95,8 @@ std::string Season::ToString() const {
     for (const auto& c : _chapters) out += c->ToString() + "\n";
     return out;
 }
+
+void Season::ResetForTests() {
+    MaxChaptersPerSeasonList.reset();
+    ZeroBasedChapterApplications.clear();
+}

@@ -16,6 +16,8 @@ public:
     static std::optional<std::vector<int32_t>> MaxChaptersPerSeasonList;
     // Application ids whose seasons all number their chapters from 0 (a build setting).
     static std::vector<std::string> ZeroBasedChapterApplications;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     // Season `id` (1-based) from its chapters' progress values; none when the maxima do not
     // cover the season.

@@ -58,7 +58,7 @@ std::string WithX(std::string text, const std::string& x) {
     return text;
 }
 
-std::shared_ptr<engine::Sprite> ChildSprite(engine::GameObject* go, size_t index) {
+std::shared_ptr<engine::Sprite> ChildSprite(const engine::GameObject* go, size_t index) {
     const auto& children = go->transform()->children();
     if (index >= children.size()) return nullptr;
     auto* renderer = children[index]->gameObject()->GetComponent<engine::SpriteRenderer>();
@@ -127,10 +127,9 @@ const SecretScene::SpriteTable& SecretScene::GetAllSprites() {
     if (_allSprites) return *_allSprites;
     _allSprites.emplace();
     for (const std::string& name : engine::Resources::ListFolder(SpriteFolder)) {
-        engine::GameObject* go = engine::Prefab::Instantiate(SpriteFolder + name);
+        const engine::GameObject* go = engine::Prefab::Load(SpriteFolder + name);
         if (!go) continue;
         (*_allSprites)[name] = SecretSceneSprite{ChildSprite(go, 0), ChildSprite(go, 1)};
-        engine::Object::DestroyImmediate(go);
     }
     return *_allSprites;
 }
@@ -227,4 +226,13 @@ void SecretScene::OnSwitchActiveProfile() {
     // The server's answer was about the previous save; the new one is asked for its own.
     _updatedFromServer = false;
     ReadPlayerPrefs();
+}
+
+void SecretScene::ResetForTests() {
+    _updatedFromServer = false;
+    _imageGains.reset();
+    _allInfos.reset();
+    _allSprites.reset();
+    _followedSaves.reset();
+    _followedSaveId.clear();
 }

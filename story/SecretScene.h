@@ -85,6 +85,8 @@ public:
     static std::optional<std::set<std::string>> _imageGains;
     static std::optional<AppInfos> _allInfos;  // the table as read, before the chapter cut
     static std::optional<SpriteTable> _allSprites;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
 private:
     // Another save's images must not show as this one's: the set follows the profile switch.

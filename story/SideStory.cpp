@@ -228,10 +228,9 @@ std::shared_ptr<engine::Sprite> SideStory::Thumbnail() {
     if (_thumbnail) return _thumbnail;
     std::string path = ThumbnailTemplatePrefix + std::to_string(_index);
     if (!engine::Prefab::Exists(path)) return nullptr;
-    engine::GameObject* template_ = engine::Prefab::Instantiate(path);
+    const engine::GameObject* template_ = engine::Prefab::Load(path);
     if (!template_) return nullptr;
     if (auto* renderer = template_->GetComponent<engine::SpriteRenderer>()) _thumbnail = renderer->sprite;
-    engine::Object::DestroyImmediate(template_);
     return _thumbnail;
 }
 
@@ -438,10 +437,21 @@ void SideStory::Unlock() {
 
 // ---- clock and dump ----
 
+namespace {
+// Where UtcNow last read the system clock, in system and engine time.
+struct UtcAnchor {
+    SideStory::Clock::time_point utc;
+    double engine = 0;
+    bool set = false;
+};
+UtcAnchor& Anchor() {
+    static UtcAnchor anchor;
+    return anchor;
+}
+}  // namespace
+
 SideStory::Clock::time_point SideStory::UtcNow() {
-    static Clock::time_point anchorUtc;
-    static double anchorEngine = 0;
-    static bool anchored = false;
+    auto& [anchorUtc, anchorEngine, anchored] = Anchor();
     double engineNow = engine::Time::unscaledTimeAsDouble;
     // A new engine run (its clock starts over) takes the system's time again.
     if (!anchored || engineNow <= anchorEngine) {
@@ -476,4 +486,9 @@ std::string SideStory::ToString() const {
            " Progression Status : " + ProgressionTypeName(_progressionType) +
            " Paid : " + (HasBeenPaid() ? "True" : "False") +
            " has Expiration Date : " + (IsEventStory() ? "True" : "False");
+}
+
+void SideStory::ResetForTests() {
+    _allSideStoriesList.clear();
+    Anchor() = {};
 }

@@ -103,6 +103,8 @@ public:
     engine::Event<> OnStateChange;
 
     static std::vector<std::weak_ptr<SideStory>> _allSideStoriesList;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
     static const char* ProgressionTypeName(ProgressionType status);
 
 private:

@@ -6,8 +6,14 @@
 
 engine::Ref<UI_NewChapter> UI_NewChapter::_instance;
 
-std::vector<std::pair<std::string, UI_NewChapter::SeasonNumbering>> UI_NewChapter::SeasonNumberingTable = {
-    {"com.brisel.quendal", {26, false}}};
+namespace {
+std::vector<std::pair<std::string, UI_NewChapter::SeasonNumbering>> DefaultSeasonNumbering() {
+    return {{"com.brisel.quendal", {26, false}}};
+}
+}  // namespace
+
+std::vector<std::pair<std::string, UI_NewChapter::SeasonNumbering>> UI_NewChapter::SeasonNumberingTable =
+    DefaultSeasonNumbering();
 
 namespace {
 std::string OneLine(int32_t chapter) {
@@ -61,3 +67,5 @@ std::string UI_NewChapter::GetStringChapter(int32_t i) {
     if (i <= s1) return TwoLines(1, i - 1);
     return TwoLines(2, numbering.shift ? i - s1 - 1 : i - s1);
 }
+
+void UI_NewChapter::ResetForTests() { SeasonNumberingTable = DefaultSeasonNumbering(); }

@@ -26,6 +26,8 @@ public:
     // game's row is kept: the others are other applications' settings.
     static std::vector<std::pair<std::string, SeasonNumbering>> SeasonNumberingTable;
     static SeasonNumbering NumberingFor(const std::string& applicationId);
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     engine::Ref<engine::RichText> _label;
     // The chapter last given to SetChapter.

@@ -20,11 +20,10 @@ using PurchaseHandler = engine::Delegate<void(std::string, int32_t)>;
 // The sprite of a template's sprite renderer; false when there is no such template.
 bool TemplateSprite(const std::string& path, std::shared_ptr<engine::Sprite>& sprite) {
     if (!engine::Prefab::Exists(path)) return false;
-    engine::GameObject* go = engine::Prefab::Instantiate(path);
+    const engine::GameObject* go = engine::Prefab::Load(path);
     if (!go) return false;
     auto* renderer = go->GetComponentInChildren<engine::SpriteRenderer>(true);
     sprite = renderer ? renderer->sprite : nullptr;
-    engine::Object::DestroyImmediate(go);
     return true;
 }
 }  // namespace

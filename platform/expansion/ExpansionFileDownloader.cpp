@@ -30,7 +30,7 @@ const std::vector<std::string>& ExpansionFileDownloader::Calls() {
     return _calls;
 }
 
-void ExpansionFileDownloader::Reset() {
+void ExpansionFileDownloader::ResetForTests() {
     _folder.clear();
     _mainPath.clear();
     _calls.clear();

@@ -19,7 +19,7 @@ public:
     static void SetMainOBBPath(std::string path);
     // "GetExpansionFilePath", "GetMainOBBPath <folder>", "FetchOBB", in call order.
     static const std::vector<std::string>& Calls();
-    static void Reset();
+    static void ResetForTests();
 
 private:
     static inline std::string _folder;

@@ -36,7 +36,7 @@ const std::vector<std::string>& JavaBridge::Calls() {
     return _calls;
 }
 
-void JavaBridge::Reset() {
+void JavaBridge::ResetForTests() {
     _staticInts.clear();
     _calls.clear();
 }

@@ -19,7 +19,7 @@ public:
     static void SetStaticInt(const std::string& className, const std::string& fieldName, int value);
     // "GetStatic <class> <field>", "CallStatic <class> <method>[ <argument>...]", in call order.
     static const std::vector<std::string>& Calls();
-    static void Reset();
+    static void ResetForTests();
 
 private:
     static inline std::map<std::pair<std::string, std::string>, int> _staticInts;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "app/TerminalPresenter.h"
@@ -18,7 +19,7 @@ struct Run {
     int code;
     std::string out;
 };
-Run Play(const std::string& input, const std::string& content, const std::string& data, int64_t frames = -1) {
+Run RunPlay(const std::string& input, const std::string& content, const std::string& data, int64_t frames = -1) {
     std::istringstream in(input);
     std::ostringstream out;
     quendal::PlayOptions options{data, content, frames};
@@ -29,36 +30,39 @@ Run Play(const std::string& input, const std::string& content, const std::string
 }
 }  // namespace
 
-TEST(Play, QuitsOnQOrEndOfInputThroughTheQuitPath) {
+// Each run starts and ends on a fresh process's run-wide state.
+class Play : public testsupport::EngineTest {};
+
+TEST_F(Play, QuitsOnQOrEndOfInputThroughTheQuitPath) {
     testsupport::TempDir data;
-    auto r = Play("q\n", Content(), data.Path().string());
+    auto r = RunPlay("q\n", Content(), data.Path().string());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(engine::Application::QuitRequested());
     EXPECT_NE(r.out.find("Loading Config from server"), std::string::npos) << r.out;
-    r = Play("", Content(), data.Path().string());
+    r = RunPlay("", Content(), data.Path().string());
     EXPECT_EQ(r.code, 0);
 }
 
-TEST(Play, FramesOptionEndsByItself) {
+TEST_F(Play, FramesOptionEndsByItself) {
     testsupport::TempDir data;
     // A line that never ends the run: the frame count does.
-    auto r = Play("b\nb\nb\nb\nb\nb\nb\nb\n", Content(), data.Path().string(), 3);
+    auto r = RunPlay("b\nb\nb\nb\nb\nb\nb\nb\n", Content(), data.Path().string(), 3);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(engine::Time::frameCount, 0) << "engine reset after the run";
 }
 
-TEST(Play, MissingContentOrSettingsIsOneClearLineAndExitCode2) {
+TEST_F(Play, MissingContentOrSettingsIsOneClearLineAndExitCode2) {
     testsupport::TempDir data;
-    auto r = Play("", "/nonexistent-content", data.Path().string());
+    auto r = RunPlay("", "/nonexistent-content", data.Path().string());
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "quendal: content folder not found: /nonexistent-content\n");
     testsupport::TempDir empty;
-    r = Play("", empty.Path().string(), data.Path().string());
+    r = RunPlay("", empty.Path().string(), data.Path().string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("packaged settings"), std::string::npos);
 }
 
-TEST(Play, InputLinesMapToActions) {
+TEST_F(Play, InputLinesMapToActions) {
     using P = quendal::TerminalPresenter;
     using A = P::Action;
     struct Case {
@@ -77,7 +81,7 @@ TEST(Play, InputLinesMapToActions) {
     EXPECT_EQ(P::Parse("Mira").text, "Mira");
 }
 
-TEST(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
+TEST_F(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
     testsupport::TempDir data;
     auto run = [&](const std::string& lang) {
         std::istringstream in("q\n");
@@ -101,7 +105,7 @@ TEST(Play, LangOptionStoresTheLanguageAndTheStartUpTextsFollowIt) {
     EXPECT_NE(bad.out.find("unknown language xx"), std::string::npos);
 }
 
-TEST(Play, InformationLogLinesShowOnlyWithTheLogOption) {
+TEST_F(Play, InformationLogLinesShowOnlyWithTheLogOption) {
     testsupport::TempDir data;
     std::istringstream in("q\n");
     std::ostringstream out;

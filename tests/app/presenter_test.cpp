@@ -165,7 +165,9 @@ TEST_F(Presenter, TextGoesToTheShownInputField) {
     EXPECT_EQ(submitted, "Mira");
 }
 
-TEST(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
+class PlayPopups : public testsupport::EngineTest {};
+
+TEST_F(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
     testsupport::TempDir data;
     // A first run: the consent popup holds 1 to 4 until the question covers it; a 4 typed while
     // it is covered waits for a screen that takes it, and nothing does.

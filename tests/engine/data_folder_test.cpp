@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
+#include "EngineTest.h"
 
 using engine::DataFolder;
 namespace fs = std::filesystem;
@@ -40,13 +41,8 @@ private:
     std::optional<std::string> _saved;
 };
 
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        engine::PlayerPrefs::SetDataFolder({});
-        engine::ProtectedStorage::SetDataFolder({});
-        engine::Device::ResetForTests();
-    }
 
     testsupport::TempDir dir;
 };
@@ -108,10 +104,10 @@ TEST_F(DataFolderTest, AnExistingFolderKeepsItsModeAndItsFilesBecomePrivate) {
 TEST_F(DataFolderTest, UnusablePathIsRefusedAndChangesNothing) {
     ASSERT_TRUE(DataFolder::Set(dir / "good"));
     const fs::path file = dir.Write("a-file", "");
-    engine::LogCapture log;
+    engine::LogCapture logged;
     EXPECT_FALSE(DataFolder::Set(file));
     EXPECT_FALSE(DataFolder::Set(file / "below"));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 2u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 2u);
     EXPECT_EQ(DataFolder::Get(), dir / "good");
     EXPECT_EQ(engine::PlayerPrefs::DataFolder(), dir / "good");
 }

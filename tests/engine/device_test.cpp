@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
@@ -11,11 +12,7 @@ using engine::Rect;
 
 namespace {
 
-class DeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override { Device::ResetForTests(); }
-    void TearDown() override { Device::ResetForTests(); }
-};
+class DeviceTest : public testsupport::EngineTest {};
 
 bool IsHexId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -80,10 +77,10 @@ TEST_F(DeviceTest, DamagedIdentifierFileIsReplaced) {
     testsupport::TempDir dir;
     dir.Write(Device::IdFileName, "not an id\n");
     Device::SetDataFolder(dir.Path());
-    engine::LogCapture log;
+    engine::LogCapture logged;
     const std::string id = Device::DeviceUniqueIdentifier();
     EXPECT_TRUE(IsHexId(id)) << id;
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Warning), 1u);
     EXPECT_EQ(dir.Read(Device::IdFileName), id + "\n");
 }
 
@@ -94,7 +91,7 @@ TEST_F(DeviceTest, IdentifierWithoutFolderLastsTheRun) {
 }
 
 TEST_F(DeviceTest, ActionsAreRecorded) {
-    engine::LogCapture log;
+    engine::LogCapture logged;
     Device::OpenURL("https://example.org/a");
     Device::OpenURL("mailto:someone@example.org");
     Device::Vibrate();
@@ -102,7 +99,7 @@ TEST_F(DeviceTest, ActionsAreRecorded) {
     Device::SetClipboard("code 1234");
     EXPECT_EQ(Device::OpenedUrls(),
               (std::vector<std::string>{"https://example.org/a", "mailto:someone@example.org"}));
-    EXPECT_TRUE(log.Contains("https://example.org/a"));
+    EXPECT_TRUE(logged.Contains("https://example.org/a"));
     EXPECT_EQ(Device::VibrationCount(), 2);
     EXPECT_EQ(Device::Clipboard(), "code 1234");
 }

@@ -10,16 +10,19 @@
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "EngineTest.h"
 
 using engine::PlayerPrefs;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { PlayerPrefs::SetDataFolder(dir.Path()); }
-    void TearDown() override { PlayerPrefs::SetDataFolder({}); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::SetDataFolder(dir.Path());
+    }
 
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
@@ -150,9 +153,9 @@ TEST_F(PlayerPrefsTest, FailedSaveCleansUpAndStaysDirty) {
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));  // loads (no file yet)
     // A non-empty folder in the file's place makes the final rename fail.
     dir.Write("prefs.json/blocker", "");
-    engine::LogCapture log;
+    engine::LogCapture logged;
     EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(PlayerPrefs::IsDirty());
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
 }
@@ -160,9 +163,9 @@ TEST_F(PlayerPrefsTest, FailedSaveCleansUpAndStaysDirty) {
 TEST_F(PlayerPrefsTest, SaveWithoutDataFolderLogsAndDoesNothing) {
     PlayerPrefs::SetDataFolder({});
     PlayerPrefs::SetInt("a", 1);
-    engine::LogCapture log;
+    engine::LogCapture logged;
     EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(PlayerPrefs::IsDirty());
 }
 
@@ -195,11 +198,11 @@ TEST_F(PlayerPrefsTest, CorruptOrTruncatedFileIsKeptAsideAndReadsAsEmpty) {
         ++n;
         dir.Write("prefs.json", c.contents);
         PlayerPrefs::ReloadForTests();
-        engine::LogCapture log;
+        engine::LogCapture logged;
         EXPECT_FALSE(PlayerPrefs::HasKey("a"));
         EXPECT_FALSE(PlayerPrefs::HasKey("level"));
-        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
-        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
+        EXPECT_EQ(logged.Lines().size(), 1u);
         // Each case gets its own aside; earlier ones are untouched.
         EXPECT_FALSE(fs::exists(dir / "prefs.json"));
         EXPECT_EQ(dir.Read("prefs.json.corrupt-" + std::to_string(n)), c.contents);
@@ -215,10 +218,10 @@ TEST_F(PlayerPrefsTest, CorruptOrTruncatedFileIsKeptAsideAndReadsAsEmpty) {
 
 TEST_F(PlayerPrefsTest, ValidFileIsNotMovedAside) {
     SavedText();
-    engine::LogCapture log;
+    engine::LogCapture logged;
     PlayerPrefs::ReloadForTests();
     EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(logged.Lines().empty());
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
 }
 

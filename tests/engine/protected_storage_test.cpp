@@ -4,16 +4,19 @@
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
+#include "EngineTest.h"
 
 using engine::ProtectedStorage;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ProtectedStorageTest : public ::testing::Test {
+class ProtectedStorageTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { ProtectedStorage::SetDataFolder(dir.Path()); }
-    void TearDown() override { ProtectedStorage::SetDataFolder({}); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        ProtectedStorage::SetDataFolder(dir.Path());
+    }
 
     mode_t FileMode() const {
         struct stat info {};
@@ -55,7 +58,7 @@ TEST_F(ProtectedStorageTest, RoundTripThroughReload) {
 
 TEST_F(ProtectedStorageTest, FailedWriteLeavesMemoryAsTheFileIs) {
     ASSERT_TRUE(ProtectedStorage::Set("token", "old"));
-    engine::LogCapture log;
+    engine::LogCapture logged;
     fs::remove(dir / ProtectedStorage::FileName);
     dir.Write(std::string(ProtectedStorage::FileName) + "/blocker",
               "");  // the rename cannot replace a folder
@@ -73,17 +76,17 @@ TEST_F(ProtectedStorageTest, RefusesWithoutFolderOrWithInvalidUtf8) {
     EXPECT_TRUE(ProtectedStorage::Keys().empty());
 
     ProtectedStorage::SetDataFolder({});
-    engine::LogCapture log;
+    engine::LogCapture logged;
     EXPECT_FALSE(ProtectedStorage::Set("key", "value"));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
     EXPECT_EQ(ProtectedStorage::Get("key"), std::nullopt);
 }
 
 TEST_F(ProtectedStorageTest, CorruptFileIsKeptAsideAndReadsAsEmpty) {
     dir.Write(ProtectedStorage::FileName, R"({"format":1,"entries":{"token":"abc)");
-    engine::LogCapture log;
+    engine::LogCapture logged;
     EXPECT_TRUE(ProtectedStorage::Keys().empty());
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
     EXPECT_EQ(dir.Read(std::string(ProtectedStorage::FileName) + ".corrupt-1"),
               R"({"format":1,"entries":{"token":"abc)");
     ASSERT_TRUE(ProtectedStorage::Set("token", "fresh"));
@@ -92,7 +95,7 @@ TEST_F(ProtectedStorageTest, CorruptFileIsKeptAsideAndReadsAsEmpty) {
 }
 
 TEST_F(ProtectedStorageTest, ValuesNeverReachTheLog) {
-    engine::LogCapture log;
+    engine::LogCapture logged;
     ASSERT_TRUE(ProtectedStorage::Set("token", "SECRET-stored"));
     ProtectedStorage::SetDataFolder(dir.Path());
     EXPECT_EQ(ProtectedStorage::Get("token"), "SECRET-stored");
@@ -108,8 +111,8 @@ TEST_F(ProtectedStorageTest, ValuesNeverReachTheLog) {
     ProtectedStorage::SetDataFolder({});
     EXPECT_FALSE(ProtectedStorage::Set("token", "SECRET-no-folder"));
 
-    EXPECT_GE(log.CountLevel(engine::LogLevel::Error), 4u);
-    EXPECT_FALSE(log.Contains("SECRET")) << log.All();
+    EXPECT_GE(logged.CountLevel(engine::LogLevel::Error), 4u);
+    EXPECT_FALSE(logged.Contains("SECRET")) << logged.All();
 }
 
 }  // namespace

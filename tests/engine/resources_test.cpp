@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 
@@ -11,9 +12,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // content/ is the root; outside/ is a sibling no path may reach.
-class ResourcesTest : public ::testing::Test {
+class ResourcesTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         dir.Write("content/ConfigSettings.json", R"({"a":1})");
         dir.Write("content/Localization/fr.txt", "bonjour");
         dir.Write("content/Localization/en.csv", "key,text");
@@ -34,7 +36,6 @@ protected:
         fs::create_directory_symlink("Localization", dir / "content/Alias");
         Resources::SetContentRoot(dir / "content");
     }
-    void TearDown() override { Resources::SetContentRoot({}); }
 
     testsupport::TempDir dir;
 };
@@ -57,7 +58,7 @@ TEST_F(ResourcesTest, LoadsByNameWithOrWithoutExtension) {
         {"Alias/fr", "fr", "bonjour"},  // a symlink that stays inside is fine
         {"./Localization//fr", "fr", "bonjour"},
     };
-    engine::LogCapture log;
+    engine::LogCapture logged;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto asset = Resources::LoadText(c.path);
@@ -66,11 +67,11 @@ TEST_F(ResourcesTest, LoadsByNameWithOrWithoutExtension) {
         EXPECT_EQ(asset->text, c.text);
         EXPECT_TRUE(Resources::Exists(c.path));
     }
-    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_TRUE(logged.Lines().empty()) << logged.All();
 }
 
 TEST_F(ResourcesTest, MissingIsNullWithoutAnError) {
-    engine::LogCapture log;
+    engine::LogCapture logged;
     for (const char* path :
          {"Missing", "Localization/de", "Localization", "Templates/", "", "Localization/fr.txt/x"}) {
         SCOPED_TRACE(path);
@@ -78,7 +79,7 @@ TEST_F(ResourcesTest, MissingIsNullWithoutAnError) {
     }
     EXPECT_FALSE(Resources::Exists("Missing"));
     EXPECT_TRUE(Resources::Exists("Localization"));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << log.All();
+    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 0u) << logged.All();
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheContentFolderAreRefused) {
@@ -96,9 +97,9 @@ TEST_F(ResourcesTest, PathsLeavingTheContentFolderAreRefused) {
     };
     for (const auto& path : cases) {
         SCOPED_TRACE(path);
-        engine::LogCapture log;
+        engine::LogCapture logged;
         EXPECT_EQ(Resources::LoadText(path), nullptr);
-        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u);
+        EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u);
         EXPECT_FALSE(Resources::Exists(path));
         EXPECT_TRUE(Resources::ListFolder(path).empty());
     }

@@ -24,7 +24,6 @@ class UiRect : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Device::ResetForTests();
         Device::SetScreenSize(1000, 2000);
         auto* canvasGo = GameObject::Create("canvas");
         canvasGo->AddComponent<Canvas>();
@@ -37,11 +36,6 @@ protected:
         panel->anchorMax = {0.9f, 0.8f};
         panel->sizeDelta = {0, 0};
         child = GameObject::Create("child", panel->transform())->AddComponent<RectTransform>();
-    }
-    void TearDown() override {
-        Device::ResetForTests();
-        GUI::ResetForTests();
-        EngineTest::TearDown();
     }
     RectTransform* canvas = nullptr;
     RectTransform* panel = nullptr;

@@ -45,10 +45,6 @@ protected:
         EngineTest::SetUp();
         WebRequest::SetTransport(transport);
     }
-    void TearDown() override {
-        WebRequest::SetTransport(nullptr);
-        EngineTest::TearDown();
-    }
     std::shared_ptr<Hello> transport = std::make_shared<Hello>();
 };
 

@@ -76,10 +76,6 @@ protected:
         transport = std::make_shared<FakeTransport>();
         WebRequest::SetTransport(transport);
     }
-    void TearDown() override {
-        WebRequest::SetTransport(nullptr);
-        EngineTest::TearDown();
-    }
     std::shared_ptr<FakeTransport> transport;
 };
 

@@ -20,20 +20,7 @@ class SettingsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine::PlayerPrefs::SetDataFolder({});
-        engine::Device::ResetForTests();
         engine::Resources::SetContentRoot(content.Path());
-        i18n::Instance.reset();
-        KorvLocalization::_instance.reset();
-        UI_Confirm::_instance.reset();
-        Config::versionStatus = Config::VersionStatusType::OK;
-        Config::outOfDatePopupAlreadyDisplayed = false;
-    }
-    void TearDown() override {
-        i18n::Instance.reset();
-        engine::PlayerPrefs::SetDataFolder({});
-        engine::Resources::SetContentRoot({});
-        GameTest::TearDown();
     }
 
     // The packaged game's own content folder.

@@ -21,7 +21,6 @@ protected:
     }
     void TearDown() override {
         icu::TimeZone::setDefault(*_savedZone);
-        i18n::GetInstance()->_language = "EN";
         GameTest::TearDown();
     }
     static void UseZone(const char* id) { icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(id)); }

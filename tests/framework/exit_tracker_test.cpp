@@ -44,7 +44,6 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        platform::JavaBridge::Reset();
         SceneManager::RegisterScene(kSceneWithTracker, [](Scene&) {
             GameObject::Create("ExitTracker")->AddComponent<ExitTracker>();
         });
@@ -56,10 +55,6 @@ protected:
         auto* probe = GameObject::Create("Probe", go->transform())->AddComponent<Probe>();
         probe->sent = &sent;
         service->_trackersList = {probe};
-    }
-    void TearDown() override {
-        platform::JavaBridge::Reset();
-        GameTest::TearDown();
     }
 
     // Loads the scene with the tracker between frames, so it starts counting with the next one.

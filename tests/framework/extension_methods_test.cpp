@@ -113,7 +113,7 @@ TEST(ExtensionMethods, ScrollPositionBringsAChildIntoViewAndSurvivesEmptyContent
 TEST(ExtensionMethods, CopyToClipboardGoesThroughTheDevice) {
     ExtensionMethods::CopyToClipboard("SAVE-1234");
     EXPECT_EQ(engine::Device::Clipboard(), "SAVE-1234");
-    engine::Device::ResetForTests();
+    testsupport::ResetRunState();
 }
 
 TEST(ExtensionMethods, Angle360MeasuresFromUpCounterClockwise) {
@@ -129,11 +129,6 @@ TEST(ExtensionMethods, Angle360MeasuresFromUpCounterClockwise) {
 
 class Shake : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        ExtensionMethods::_shakeTrList.clear();
-        EngineTest::TearDown();
-    }
-
     static float Distance(Vector3 a, Vector3 b) {
         Vector3 d = a - b;
         return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

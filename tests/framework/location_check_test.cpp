@@ -7,17 +7,7 @@
 #include "framework/LocationCheck.h"
 #include "framework/MyPlayerPrefs.h"
 
-class Location : public testsupport::GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        LocationCheck::_locationCountryCode.clear();
-    }
-    void TearDown() override {
-        LocationCheck::_locationCountryCode.clear();
-        GameTest::TearDown();
-    }
-};
+class Location : public testsupport::GameTest {};
 
 TEST_F(Location, OnlyTheListedUpperCaseCodesAreUnderTheRules) {
     for (const char* code : LocationCheck::GDPR_COUNTRIES)

@@ -42,15 +42,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         SceneManager::RegisterScene(kNext, [](Scene&) {});
-        platform::ExpansionFileDownloader::Reset();
-        GUI::ResetForTests();
-        Accelerometer::ResetForTests();
-    }
-    void TearDown() override {
-        platform::ExpansionFileDownloader::Reset();
-        GUI::ResetForTests();
-        Accelerometer::ResetForTests();
-        GameTest::TearDown();
     }
     static std::string Active() { return SceneManager::GetActiveScene()->name(); }
 };
@@ -151,7 +142,7 @@ TEST_F(SceneScripts, ExpansionCheckScreenShowsWhatThePlatformReports) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Application::platform = c.runtime;
-        ExpansionFileDownloader::Reset();
+        ExpansionFileDownloader::ResetForTests();
         ExpansionFileDownloader::SetExpansionFilePath(c.folder);
         ExpansionFileDownloader::SetMainOBBPath(c.main);
         auto* screen = GameObject::Create("obb")->AddComponent<MyOBB>();

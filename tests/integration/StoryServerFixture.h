@@ -23,7 +23,6 @@ class StoryServerTest : public testsupport::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        Progression::_currentStory = 0;
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("Config")->AddComponent<Config>();

@@ -58,10 +58,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        engine::PlayerPrefs::SetDataFolder({});
         SavesManager::Instance()->_currentSaveId.clear();
-        Progression::_currentStory = 0;
-        GetTimeStamp::lastServerTime = 0;
         engine::SceneManager::RegisterScene("Main", [](engine::Scene&) {});
         server = testsupport::StartGameServer(settings->cryptoKey);
         ASSERT_TRUE(server);

@@ -163,7 +163,6 @@ class RunServices : public StoryServerTest {
 protected:
     void SetUp() override {
         StoryServerTest::SetUp();
-        GetTimeStamp::lastServerTime = 0;
         saveId = server->Saves().Issue();
     }
     void TearDown() override {

@@ -45,8 +45,6 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        Progression::_currentStory = 0;
-        GetTimeStamp::lastServerTime = 0;
         engine::SceneManager::RegisterScene("Main", [this](engine::Scene& scene) {
             ++mainBuilds;
             scenes::BuildGlobalPopups(scene);

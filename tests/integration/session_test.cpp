@@ -24,8 +24,6 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        DeviceLocalNotification::ResetForTests();
-        Progression::_currentStory = 0;
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("Config")->AddComponent<Config>();
@@ -42,7 +40,6 @@ protected:
     void TearDown() override {
         engine::Engine::Reset();
         server->Stop();
-        DeviceLocalNotification::ResetForTests();
         PlayerTest::TearDown();
     }
     int Connects() const {

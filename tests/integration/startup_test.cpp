@@ -23,7 +23,6 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        LocationCheck::_locationCountryCode.clear();
         server = testsupport::StartGameServer(settings->cryptoKey);
         ASSERT_TRUE(server);
         settings->publisherConfigHost = server->BaseUrl();
@@ -31,7 +30,6 @@ protected:
     void TearDown() override {
         engine::Engine::Reset();  // a lookup in flight is abandoned before the server goes
         server->Stop();
-        LocationCheck::_locationCountryCode.clear();
         GameTest::TearDown();
     }
 
@@ -126,12 +124,14 @@ Run Play(const std::string& input, const std::string& data) {
     quendal::PlayOptions options{data, std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
     options.log = true;
     int code = quendal::Play(options, in, out);
-    engine::Engine::Reset();
+    testsupport::ResetRunState();
     return {code, out.str()};
 }
 }  // namespace
 
-TEST(StartUpPlay, FirstRunAsksForConsentAndASecondRunGoesStraightToReady) {
+class StartUpPlay : public testsupport::EngineTest {};
+
+TEST_F(StartUpPlay, FirstRunAsksForConsentAndASecondRunGoesStraightToReady) {
     testsupport::TempDir data;
     // 4 is the question's confirm button: the line waits until a button of that number shows.
     auto first = Play("4\n", data.Path().string());

@@ -10,17 +10,7 @@
 
 using platform::JavaBridge;
 
-class JavaBridgeTest : public testsupport::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        JavaBridge::Reset();
-    }
-    void TearDown() override {
-        JavaBridge::Reset();
-        EngineTest::TearDown();
-    }
-};
+class JavaBridgeTest : public testsupport::EngineTest {};
 
 TEST_F(JavaBridgeTest, SdkLevelIsTheScriptedBuildFieldAndZeroWhenUnknown) {
     EXPECT_EQ(AndroidVersion::GetSDKLevel(), 0);

@@ -1,6 +1,5 @@
 #pragma once
-// Game fixture with a real data folder (settings file and credential store) and the save
-// manager, the linkers and the session statics back to a fresh process.
+// Game fixture with a real data folder (settings file and credential store).
 #include <sys/stat.h>
 
 #include <string>
@@ -26,22 +25,6 @@ protected:
         GameTest::SetUp();
         engine::PlayerPrefs::SetDataFolder(data.Path());
         engine::ProtectedStorage::SetDataFolder(data.Path());
-        ResetStatics();
-    }
-    void TearDown() override {
-        ResetStatics();
-        engine::ProtectedStorage::SetDataFolder({});
-        GameTest::TearDown();
-    }
-    static void ResetStatics() {
-        SavesManager::ResetForTests();
-        Energie::storyStep = {};
-        Joueur::advertisingId.reset();
-        UniqueId::id.clear();
-        UniqueId::idHash.clear();
-        UniqueId::idShort.clear();
-        platform::SocialLoginSdk::ResetForTests();
-        platform::GamesService::ResetForTests();
     }
     // As a new process would start: both stores read from disk again, no manager yet.
     void NewProcess() {

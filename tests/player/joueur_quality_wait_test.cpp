@@ -19,7 +19,6 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        Progression::_currentStory = 0;
         engine::SceneManager::RegisterScene("Main", [this](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();

@@ -54,8 +54,6 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        DeviceLocalNotification::ResetForTests();
-        Progression::_currentStory = 0;
         engine::SceneManager::RegisterScene("Main", [this](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             config = engine::GameObject::Create("Config")->AddComponent<Config>();
@@ -72,11 +70,6 @@ protected:
         engine::Engine::Step();
         SavesManager::Instance()->SetId("S1");
         events.clear();
-    }
-    void TearDown() override {
-        DeviceLocalNotification::ResetForTests();
-        platform::AdvertisingIdentifier::ResetForTests();
-        PlayerTest::TearDown();
     }
     std::vector<std::pair<std::string, Json>> StartEvents() const {
         std::vector<std::pair<std::string, Json>> found;

@@ -12,15 +12,10 @@ class GetTimeStampTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetTimeStamp::lastServerTime = 0;
         config = engine::GameObject::Create("Config")->AddComponent<Config>();
         poller = engine::GameObject::Create("Poller")->AddComponent<GetTimeStamp>();
         engine::Engine::Step(0);  // starts both; no time passes
         log.Clear();
-    }
-    void TearDown() override {
-        SavesManager::ResetForTests();
-        GameTest::TearDown();
     }
     size_t Polls() const { return log.Count("GetServerTime"); }
 

@@ -21,10 +21,6 @@ protected:
     void SetUp() override {
         StoryFixture::SetUp();
         settings->testBuild = false;
-        HistoireEngine::_attemptConnexionCount = 0;
-        StageCalls::Clear();
-        SpriteController::_vibrateRequests = 0;
-        RuntimeMissingAssetsStacktrace::ResetForTests();
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             // Connected, with no energy service: a tap that reaches the spend goes no further.
@@ -36,11 +32,6 @@ protected:
         story = HistoireEngine::Instance.get();
         dialogue = UI_Dialogue::Instance();
         dialogue->_typeWriterCharsPerSecond = 20;
-    }
-    void TearDown() override {
-        StoryFixture::TearDown();
-        StageCalls::Clear();
-        RuntimeMissingAssetsStacktrace::ResetForTests();
     }
 
     static engine::Json Row(int phrase, engine::Json columns = engine::Json::object()) {

@@ -1,6 +1,6 @@
 #pragma once
-// Fixture of the story model: run-wide story state starts empty, and the gained-image list
-// counts as already asked for, so nothing goes to a server unless a test says so.
+// Fixture of the story model: the gained-image list counts as already asked for, so nothing
+// goes to a server unless a test says so.
 #include "GameTest.h"
 #include "player/SavesManager.h"
 #include "story/Chapter.h"
@@ -13,23 +13,20 @@ class StoryFixture : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ResetStoryState();
+        StoryDefaults();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        ResetStoryState();
-    }
-    static void ResetStoryState() {
-        Progression::_currentStory = 0;
-        Season::MaxChaptersPerSeasonList.reset();
-        Season::ZeroBasedChapterApplications.clear();
-        Chapter::_allInfos.reset();
-        SecretScene::_allInfos.reset();
-        SecretScene::_imageGains.reset();
-        SecretScene::_allSprites.reset();
+    static void StoryDefaults() {
         SecretScene::_updatedFromServer = true;
-        SideStory::_allSideStoriesList.clear();
         SavesManager::Instance()->_currentSaveId = "save1";
+    }
+    // The story model as a new process has it, inside one test.
+    static void ResetStoryState() {
+        Progression::ResetForTests();
+        Season::ResetForTests();
+        Chapter::ResetForTests();
+        SecretScene::ResetForTests();
+        SideStory::ResetForTests();
+        StoryDefaults();
     }
     Progression* Build(const engine::Json& document) {
         Progression* progression = Progression::Instance();

@@ -57,15 +57,7 @@ engine::Button* ButtonOf(KorvUI* screen, const std::string& name) {
 
 // ---- the new-chapter title ----
 
-class ChapterTitle : public StoryFixture {
-protected:
-    void TearDown() override {
-        UI_NewChapter::SeasonNumberingTable = saved;
-        StoryFixture::TearDown();
-    }
-    std::vector<std::pair<std::string, UI_NewChapter::SeasonNumbering>> saved =
-        UI_NewChapter::SeasonNumberingTable;
-};
+class ChapterTitle : public StoryFixture {};
 
 TEST_F(ChapterTitle, ChaptersTheProgressionModelKnowsAreNumberedAsTheChapterScreenNumbersThem) {
     struct Case {

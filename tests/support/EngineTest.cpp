@@ -1,15 +1,11 @@
 #include "EngineTest.h"
 
+#include "RunState.h"
+
 namespace testsupport {
 
-void EngineTest::SetUp() {
-    engine::Engine::Reset();
-    engine::Application::Reset();
-}
+void EngineTest::SetUp() { ResetRunState(); }
 
-void EngineTest::TearDown() {
-    engine::Engine::Reset();
-    engine::Application::Reset();
-}
+void EngineTest::TearDown() { ResetRunState(); }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
-// Fixture: a fresh engine on a manual clock for every test, and its log captured.
+// Fixture: a fresh engine on a manual clock and a fresh process's run-wide state for every
+// test (RunState.h), and its log captured.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "RunState.h"
 
 namespace testsupport {
 

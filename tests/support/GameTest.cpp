@@ -4,39 +4,16 @@
 #include <thread>
 
 #include "InProcessGameServer.h"
-#include "engine/Device.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
-#include "framework/Config.h"
 #include "framework/ConfigSettings.h"
-#include "framework/KorvLocalization.h"
-#include "framework/i18n.h"
-#include "platform/store/Store.h"
-#include "player/SavesManager.h"
 
 namespace testsupport {
 
-namespace {
-// Run-wide state that outlives scenes: every test starts from none of it.
-void ResetRunState() {
-    engine::PlayerPrefs::SetDataFolder({});
-    engine::Device::ResetForTests();
-    engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
-    i18n::Instance.reset();
-    KorvLocalization::_instance.reset();
-    Config::versionStatus = Config::VersionStatusType::OK;
-    Config::outOfDatePopupAlreadyDisplayed = false;
-    ConfigSettings::OnInitEvent.Clear();
-    SavesManager::ResetForTests();
-    platform::Store::ResetForTests();
-}
-}  // namespace
-
 void GameTest::SetUp() {
     EngineTest::SetUp();
-    ResetRunState();
+    engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
     engine::WebRequest::SetTransport(OfflineTransport());
     settings = std::make_shared<ConfigSettingsAsset>();
     settings->bundleVersion = "1.2";
@@ -67,11 +44,6 @@ bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
     return true;
 }
 
-void GameTest::TearDown() {
-    engine::Prefab::Clear();
-    EngineTest::TearDown();
-    engine::WebRequest::SetTransport(nullptr);  // after the reset: nothing is waiting on it
-    ResetRunState();
-}
+void GameTest::TearDown() { EngineTest::TearDown(); }
 
 }  // namespace testsupport

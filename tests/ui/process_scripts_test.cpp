@@ -34,11 +34,6 @@ using Clip = std::shared_ptr<AnimationClip>;
 
 class ProcessScripts : public testsupport::GameTest {
 protected:
-    void TearDown() override {
-        SavesManager::Instance()->_currentSaveId.clear();
-        GameTest::TearDown();
-    }
-
     // A label object whose script wakes with the label in place.
     template <class T>
     static T* Labelled(const std::string& text = "") {
@@ -96,7 +91,6 @@ TEST_F(ProcessScripts, SettingsLabels) {
         label->LaunchProcess();
         EXPECT_EQ(Label(label), c.version);
     }
-    engine::Application::version = "1.0";
 
     settings->appDisplayName = "Quendal Tales";
     auto* name = Labelled<AppNameLabelProcessScript>();

@@ -16,24 +16,12 @@ class SafeAreaFit : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ResetStatics();
         auto* go = GameObject::Create("canvas");
         go->AddComponent<Canvas>();
         canvas = go->AddComponent<RectTransform>();
         canvas->anchorMin = {0, 0};
         canvas->anchorMax = {1, 1};
         canvas->sizeDelta = {0, 0};
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        ResetStatics();
-    }
-    static void ResetStatics() {
-        Screen::ResetForTests();
-        SafeArea::_screenChangeVarsInitialized = false;
-        SafeArea::IsLandscape = false;
-        SafeArea::onOrientationChange.Clear();
-        SafeArea::onResolutionChange.Clear();
     }
     SafeArea* AddPanel(const std::string& name) {
         auto* go = GameObject::Create(name, canvas->transform());

@@ -125,10 +125,6 @@ protected:
         scroll->content = content;
         keeper = view->AddComponent<VerticalScrollToSelected>();
     }
-    void TearDown() override {
-        EventSystem::SetSelectedGameObject(nullptr);
-        GameTest::TearDown();
-    }
     RectTransform* content = nullptr;
     ScrollRect* scroll = nullptr;
     VerticalScrollToSelected* keeper = nullptr;

@@ -184,3 +184,14 @@ engine::Vector2 SafeArea::GetSafeAreaSize() {
         if (h && h->_rectTransform) return h->_rectTransform->sizeDelta;
     return GetCanvasSize();
 }
+
+void SafeArea::ResetForTests() {
+    onOrientationChange.Clear();
+    onResolutionChange.Clear();
+    _helpers.clear();
+    _screenChangeVarsInitialized = false;
+    _lastOrientation = engine::ScreenOrientation::Portrait;
+    _lastResolution = {};
+    _lastSafeArea = {};
+    IsLandscape = false;
+}

@@ -39,6 +39,8 @@ public:
     static engine::Vector2 _lastResolution;
     static engine::Rect _lastSafeArea;
     static bool IsLandscape;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     engine::Ref<engine::Canvas> _canvas;
     engine::Ref<engine::RectTransform> _rectTransform;

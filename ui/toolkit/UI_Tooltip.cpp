@@ -67,3 +67,5 @@ void UI_Tooltip::OnDisable() {
     KorvUI::OnDisable();
     Hide();
 }
+
+void UI_Tooltip::ResetForTests() { _tooltipList.clear(); }

@@ -12,6 +12,8 @@
 class UI_Tooltip : public KorvUI {
 public:
     static std::vector<engine::Ref<UI_Tooltip>> _tooltipList;
+    // Tests: back to a fresh process's state.
+    static void ResetForTests();
 
     engine::Ref<engine::RichText> _richText;
     std::string _localizationKey;

@@ -1,0 +1,82 @@
+#include "RunState.h"
+
+#include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "framework/ActionDispatcher.h"
+#include "framework/Config.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ExitTracker.h"
+#include "framework/ExtensionMethods.h"
+#include "framework/LocationCheck.h"
+#include "framework/i18n.h"
+#include "platform/advertising/AdvertisingIdentifier.h"
+#include "platform/expansion/ExpansionFileDownloader.h"
+#include "platform/gamesservice/GamesService.h"
+#include "platform/javabridge/JavaBridge.h"
+#include "platform/social/SocialLoginSdk.h"
+#include "platform/store/Store.h"
+#include "player/DummyLoginImplementation.h"
+#include "player/Energie.h"
+#include "player/Joueur.h"
+#include "player/SavesManager.h"
+#include "player/UniqueId.h"
+#include "server/GetTimeStamp.h"
+#include "services/notifications/DeviceLocalNotification.h"
+#include "stage/SpriteController.h"
+#include "stage/StageCalls.h"
+#include "story/Chapter.h"
+#include "story/HistoireEngine.h"
+#include "story/Progression.h"
+#include "story/Season.h"
+#include "story/SecretScene.h"
+#include "story/SideStory.h"
+#include "story/UI_NewChapter.h"
+#include "ui/toolkit/SafeArea.h"
+#include "ui/toolkit/UI_Tooltip.h"
+
+namespace testsupport {
+
+namespace {
+// The platform stand-ins and the game, after the engine (EngineRunState.cpp).
+void ResetGameState() {
+    // Platform stand-ins
+    platform::AdvertisingIdentifier::ResetForTests();
+    platform::ExpansionFileDownloader::ResetForTests();
+    platform::GamesService::ResetForTests();
+    platform::JavaBridge::ResetForTests();
+    platform::SocialLoginSdk::ResetForTests();
+    platform::Store::ResetForTests();
+
+    // Game
+    ActionDispatcher::ResetForTests();
+    Chapter::ResetForTests();
+    Config::ResetForTests();
+    ConfigSettings::ResetForTests();
+    DeviceLocalNotification::ResetForTests();
+    DummyLoginImplementation::ResetForTests();
+    Energie::ResetForTests();
+    ExitTracker::ResetForTests();
+    ExtensionMethods::ResetForTests();
+    GetTimeStamp::ResetForTests();
+    HistoireEngine::ResetForTests();
+    i18n::ResetForTests();
+    Joueur::ResetForTests();
+    LocationCheck::ResetForTests();
+    Progression::ResetForTests();
+    RuntimeMissingAssetsStacktrace::ResetForTests();
+    SafeArea::ResetForTests();
+    SavesManager::ResetForTests();
+    Season::ResetForTests();
+    SecretScene::ResetForTests();
+    SideStory::ResetForTests();
+    SpriteController::ResetForTests();
+    StageCalls::ResetForTests();
+    UI_NewChapter::ResetForTests();
+    UI_Tooltip::ResetForTests();
+    UniqueId::ResetForTests();
+}
+
+// Linked into every program that links the game's test support (an object library).
+[[maybe_unused]] const bool registered = (AddRunStateReset(&ResetGameState), true);
+}  // namespace
+
+}  // namespace testsupport
