@@ -7,7 +7,7 @@
 //   5. Update of every started, active and enabled behaviour, in creation order
 //   6. web transfers advance; routines waiting for the next frame, frames, seconds, a condition or an operation
 //   7. LateUpdate
-//   8. routines waiting for the end of the frame
+//   8. routines waiting for the end of the frame, then screenshots asked for (ScreenCapture)
 //   9. destroyed objects are freed
 // The app runs the loop on a RealClock; tests step a ManualClock by hand and never sleep.
 #include <cstdint>
