@@ -142,6 +142,18 @@ Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte
 
 Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
 
+Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels) {
+    if (width != ClampSize(width) || height != ClampSize(height) ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        Reinitialize(width, height);
+        return;
+    }
+    _width = width;
+    _height = height;
+    _pixels = std::move(pixels);
+    ++_version;
+}
+
 void Texture2D::Reinitialize(int width, int height) {
     _width = ClampSize(width);
     _height = ClampSize(height);

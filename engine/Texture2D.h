@@ -29,6 +29,9 @@ public:
 
     // Transparent black; sizes are clamped to 0..MaxSize.
     Texture2D(int width, int height);
+    // Takes the pixels (row by row from the bottom); transparent black when the count is not
+    // width x height.
+    Texture2D(int width, int height, std::vector<Color32> pixels);
 
     std::string name;
 

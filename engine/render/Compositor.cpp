@@ -1,6 +1,7 @@
 #include "engine/render/Compositor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -142,7 +143,7 @@ void PaintSprite(cairo_t* cr, const Sprite& sprite, Color color, const Material*
     cairo_rectangle(cr, 0, 0, sprite.rect.width, sprite.rect.height);
     cairo_clip(cr);
     cairo_set_source_surface(cr, source, -sprite.rect.x, -(textureHeight - sprite.rect.y - sprite.rect.height));
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     if (alpha >= 1)
         cairo_paint(cr);
@@ -398,10 +399,20 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     }
     width = std::min(width, Texture2D::MaxSize);
     height = std::min(height, Texture2D::MaxSize);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // The target is kept between pictures of one size: a fresh one costs more in page faults
+    // than the drawing. Everything is painted over, so no clearing is needed.
+    static thread_local std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> kept{nullptr, cairo_surface_destroy};
+    if (!kept || cairo_image_surface_get_width(kept.get()) != width || cairo_image_surface_get_height(kept.get()) != height)
+        kept.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_surface_t* surface = kept.get();
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    // Black outside the camera's viewport; a viewport covering the screen paints it all.
+    Camera* camera = Camera::main();
+    const Rect vp = camera ? camera->rect : Rect{};
+    if (!camera || vp.x > 0 || vp.y > 0 || vp.x + vp.width < 1 || vp.y + vp.height < 1 || !(camera->orthographicSize > 0)) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
     Frame f{cr, static_cast<double>(width), static_cast<double>(height), static_cast<double>(screenW),
             static_cast<double>(screenH)};
 
@@ -427,21 +438,22 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     cairo_destroy(cr);
 
     cairo_surface_flush(surface);
-    auto out = std::make_shared<Texture2D>(width, height);
     std::vector<Color32> pixels(static_cast<size_t>(width) * height);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    static_assert(sizeof(Color32) == 4 && std::endian::native == std::endian::little);
+    std::vector<uint32_t> line(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(height - 1 - y) * stride);
-        Color32* dst = &pixels[static_cast<size_t>(y) * width];
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(height - 1 - y) * stride);
+        // Cairo's 0xAARRGGBB words to bytes R, G, B, A (0xAABBGGRR read as a little-endian
+        // word); opaque, as the black fill lies under all.
         for (int x = 0; x < width; ++x) {
-            uint32_t p = row[x];  // opaque: the black fill is under everything
-            dst[x] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+            const uint32_t p = row[x];
+            line[static_cast<size_t>(x)] = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
         }
+        std::memcpy(&pixels[static_cast<size_t>(y) * width], line.data(), line.size() * 4);
     }
-    cairo_surface_destroy(surface);
-    out->SetPixels32(std::move(pixels));
-    return out;
+    return std::make_shared<Texture2D>(width, height, std::move(pixels));
 }
 
 }  // namespace engine::render
