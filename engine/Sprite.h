@@ -13,6 +13,10 @@
 namespace engine {
 
 struct Sprite {
+    Sprite() = default;
+    // A named placeholder of that rectangle.
+    Sprite(std::string spriteName, Rect spriteRect) : name(std::move(spriteName)), rect(spriteRect) {}
+
     std::string name;
     Rect rect;
     std::shared_ptr<Texture2D> texture;

@@ -451,7 +451,7 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
             const uint32_t p = row[x];
             line[static_cast<size_t>(x)] = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
         }
-        std::memcpy(&pixels[static_cast<size_t>(y) * width], line.data(), line.size() * 4);
+        std::memcpy(static_cast<void*>(pixels.data() + static_cast<size_t>(y) * width), line.data(), line.size() * 4);
     }
     return std::make_shared<Texture2D>(width, height, std::move(pixels));
 }
