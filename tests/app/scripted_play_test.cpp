@@ -189,5 +189,4 @@ TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
         EXPECT_GT(ink, 200) << name << ": the text's first line";
     }
     EXPECT_GT(dialogues, 10);
-    if (const char* keep = std::getenv("QUENDAL_KEEP_PICTURES")) fs::copy(root / "pictures", keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
