@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include "engine/Camera.h"
@@ -262,13 +264,29 @@ double VerticalOf(TextAlignmentOptions a) {
     }
 }
 
+// Our own font map, released with fontconfig's caches when the process ends, so that leak
+// checkers see only what the program itself still holds.
+PangoFontMap* FontMap() {
+    static PangoFontMap* map = [] {
+        std::atexit([] {
+            g_object_unref(FontMap());
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+        return pango_cairo_font_map_new();
+    }();
+    return map;
+}
+
 void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, bool bold, Color color,
               TextAlignmentOptions alignment, double alpha) {
     alpha *= color.a;
     if (!(alpha > 0) || text.empty() || box.w <= 0 || box.h <= 0 || !(fontSize > 0)) return;
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_cairo_context_set_resolution(pango_layout_get_context(layout), 72);  // a point a pixel
-    pango_layout_context_changed(layout);
+    PangoContext* context = pango_font_map_create_context(FontMap());
+    pango_cairo_update_context(cr, context);
+    pango_cairo_context_set_resolution(context, 72);  // a point a pixel
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, Compositor::FontFamily);
     pango_font_description_set_size(font, static_cast<int>(std::min(fontSize, 4096.0f) * PANGO_SCALE));
