@@ -5,9 +5,11 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/LineReader.h"
+#include "app/SnapshotWriter.h"
 #include "app/TerminalPresenter.h"
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
@@ -59,6 +61,11 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
                              options.contentDir);
 
+    std::optional<SnapshotWriter> snapshots;
+    if (!options.snapshotsDir.empty()) {
+        snapshots.emplace(options.snapshotsDir);
+        if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
+    }
     TerminalPresenter presenter(out, true, options.log);
     LineReader reader(in);
 
@@ -78,6 +85,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     for (;;) {
         engine::Engine::RunFrame();
         presenter.Present();
+        if (snapshots) snapshots->AfterFrame();
         if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
         // One line a frame, taken after the frame has shown its result.
@@ -92,9 +100,11 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (auto line = reader.Peek()) {
             TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
             bool quit = command.action == TerminalPresenter::Action::Quit;
-            if (quit || (settled && TerminalPresenter::AcceptsInput(command))) {
+            bool pictured = !snapshots || snapshots->Idle();
+            if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
                 reader.Poll();
                 waitingSince = Clock::now();
+                if (snapshots) snapshots->BeforeInput();
                 if (!presenter.Handle(*line)) break;
                 busy = true;  // what the line set going shows from the next frame on
             } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     play->add_flag("--log", options.log, "Also print the game's information log lines");
     play->add_option("--frames", options.frames, "Run this many frames, then quit")
         ->check(CLI::NonNegativeNumber);
+    play->add_option("--snapshots", options.snapshotsDir,
+                     "Write the screen as a PNG into this folder at each new story screen or popup");
     play->add_option("--lang", options.lang,
                      "Interface language, kept for later runs: FR, EN, ES, IT, DE, PT, PL or RU");
 

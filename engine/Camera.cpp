@@ -7,6 +7,12 @@
 
 namespace engine {
 
+Camera* Camera::main() {
+    for (Camera* camera : GameObject::FindObjectsOfType<Camera>())
+        if (camera->isActiveAndEnabled() && camera->gameObject()->tag == "MainCamera") return camera;
+    return nullptr;
+}
+
 Vector3 Camera::position() const {
     return transform() ? transform()->position() : Vector3{};
 }

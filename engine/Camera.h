@@ -15,6 +15,9 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
     Rect rect{0, 0, 1, 1};
 
+    // The first active and enabled camera tagged "MainCamera" in the loaded scenes; null when none.
+    static Camera* main();
+
     Vector3 position() const;
     // The viewport in screen pixels.
     int pixelWidth() const;

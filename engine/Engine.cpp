@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/ScreenCapture.h"
 #include "engine/WebRequest.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ void Engine::Reset() {
     Time::Reset(CurrentClock()->Now());
     Input::Reset();
     Messenger::Reset();
+    ScreenCapture::ResetForTests();
 }
 
 void Engine::UseClock(std::unique_ptr<Clock> clock) {
@@ -82,6 +84,7 @@ void Engine::RunFrame() {
             if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();
         });
         Scheduler::RunPhase(Scheduler::Phase::EndOfFrame);
+        if (ScreenCapture::HasPending()) ScreenCapture::WritePending();
     }
     SceneManager::CollectDestroyed();
     Input::EndFrame();

@@ -8,7 +8,7 @@
 //   6. web transfers advance; routines waiting for the next frame, frames, seconds, a condition or an
 //   operation
 //   7. LateUpdate
-//   8. routines waiting for the end of the frame
+//   8. routines waiting for the end of the frame, then screenshots asked for (ScreenCapture)
 //   9. destroyed objects are freed
 // Destroy and DestroyImmediate run OnDisable/OnDestroy at once and the object reads as absent
 // at once; during the frame its memory is kept, and its entry stays in the lists (skipped),

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "engine/Log.h"
 
@@ -15,12 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Extensions[] = {"", ".txt", ".json", ".csv", ".bytes"};
+constexpr std::string_view TextExtensions[] = {"", ".txt", ".json", ".csv", ".bytes"};
+constexpr std::string_view ImageExtensions[] = {".png", ".jpg", ".jpeg", ""};
 
 struct State {
     std::mutex mutex;
     fs::path root;
     std::map<std::string, std::shared_ptr<TextAsset>, std::less<>> cache;
+    // A failed decode is kept as nullptr, so its error line is written once.
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures;
 };
 
 State& S() {
@@ -91,11 +95,12 @@ std::optional<fs::path> Resolve(const fs::path& root, std::string_view path, std
 enum class Found { File, Missing, Refused };
 
 // Tries the exact name, then each extension; the first regular file wins.
-Found FindFile(const fs::path& root, std::string_view path, fs::path& file) {
+Found FindFile(const fs::path& root, std::string_view path, fs::path& file,
+               std::span<const std::string_view> extensions = TextExtensions) {
     if (!IsAcceptable(path)) return Found::Refused;
     // No name to put an extension on: "" or "Folder/" would otherwise find "Folder/.txt".
     if (root.empty() || path.empty() || path.back() == '/') return Found::Missing;
-    for (auto extension : Extensions) {
+    for (auto extension : extensions) {
         auto resolved = Resolve(root, path, extension);
         if (!resolved) return Found::Refused;
         std::error_code ec;
@@ -120,6 +125,7 @@ void Resources::SetContentRoot(const fs::path& root) {
     std::lock_guard lock(s.mutex);
     s.root = root;
     s.cache.clear();
+    s.textures.clear();
 }
 
 fs::path Resources::ContentRoot() {
@@ -189,6 +195,43 @@ void Resources::UnloadUnusedAssets() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.textures.clear();
+}
+
+std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.textures.find(path); it != s.textures.end()) return it->second;
+    fs::path file;
+    if (FindFile(s.root, path, file, ImageExtensions) != Found::File) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    std::shared_ptr<Texture2D> texture;
+    if (!in && !in.eof())
+        error = "could not read the file";
+    else
+        texture = Texture2D::Decode(bytes, &error);
+    if (texture)
+        texture->name = LastComponent(path);
+    else
+        Debug::LogError("Resources: the image " + file.string() + " is unusable (" + error + ")");
+    s.textures.emplace(std::string(path), texture);
+    return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixelsPerUnit) {
+    auto texture = LoadTexture(path);
+    if (!texture) return nullptr;
+    return Sprite::Create(texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+                          {0.5f, 0.5f}, pixelsPerUnit);
+}
+
+bool Resources::ImageExists(std::string_view path) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    fs::path file;
+    return FindFile(s.root, path, file, ImageExtensions) == Found::File;
 }
 
 void Resources::ResetForTests() { SetContentRoot({}); }

@@ -5,13 +5,18 @@
 // absolute paths, ".." components, NUL bytes and symlinks that resolve outside the root
 // are refused with an error line (missing files are not errors). Loaded text assets are
 // cached by path until UnloadUnusedAssets or a new root.
+// Images ("BG/harbour" finds "BG/harbour.png", ".jpg" or ".jpeg") decode once and are cached
+// the same way; a file that does not decode, or is larger than Texture2D::MaxSize, gives one
+// error line naming it (once, until the cache is dropped) and no texture.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Sprite.h"
 #include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 
@@ -24,6 +29,13 @@ public:
 
     // nullptr when absent or refused.
     static std::shared_ptr<TextAsset> LoadText(std::string_view path);
+    // nullptr when absent, refused or not a readable image.
+    static std::shared_ptr<Texture2D> LoadTexture(std::string_view path);
+    // The whole texture as a sprite: pivot at the centre, 100 pixels a unit, named after the
+    // file. Each call makes a new sprite over the one cached texture.
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100);
+    // An image file exists there (readable or not).
+    static bool ImageExists(std::string_view path);
     // A loadable file (as LoadText finds it) or a folder.
     static bool Exists(std::string_view path);
     // Names without extension of the files in a content folder, sorted, each once;

@@ -17,6 +17,8 @@
 namespace engine {
 
 enum class FontStyles { Normal, Bold };
+// Where the text sits in its rectangle.
+enum class TextAlignmentOptions { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 class RichText : public Behaviour {
 public:
@@ -24,6 +26,7 @@ public:
     Color color = Color::white();
     float fontSize = 36;
     FontStyles fontStyle = FontStyles::Normal;
+    TextAlignmentOptions alignment = TextAlignmentOptions::TopLeft;
 
     // UTF-16 units of the text as written.
     size_t Length() const { return Utf16Length(text); }

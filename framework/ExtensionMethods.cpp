@@ -207,6 +207,43 @@ void ExtensionMethods::CopyToClipboard(std::string s) {
     engine::Device::SetClipboard(std::move(s));
 }
 
+namespace {
+// One axis of the crop: the start clamped to 0 and the length cut to what the source holds.
+void CropAxis(int64_t start, int64_t length, int64_t sourceLength, int64_t& from, int64_t& count) {
+    from = std::max<int64_t>(start, 0);
+    count = length;
+    if (start + length > sourceLength)
+        count = sourceLength - from;
+    else if (start < 0)
+        count -= -start;
+}
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> ExtensionMethods::CropTexture(const std::shared_ptr<engine::Texture2D>& pSource,
+                                                                 int left, int top, int width, int height) {
+    if (!pSource) return nullptr;
+    int64_t x0 = 0, y0 = 0, w = 0, h = 0;
+    CropAxis(left, width, pSource->width(), x0, w);
+    CropAxis(top, height, pSource->height(), y0, h);
+    if (w < 1 || h < 1) return nullptr;
+    auto texture = std::make_shared<engine::Texture2D>(static_cast<int>(w), static_cast<int>(h));
+    std::vector<engine::Color32> pixels;
+    pixels.reserve(static_cast<size_t>(w * h));
+    for (int64_t i = 0; i < h; ++i)
+        for (int64_t j = 0; j < w; ++j)
+            pixels.push_back(pSource->GetPixel32(static_cast<int>(x0 + j), static_cast<int>(y0 + i)));
+    texture->SetPixels32(std::move(pixels));
+    texture->Apply();
+    return texture;
+}
+
+engine::Bounds ExtensionMethods::OrthographicBounds(const engine::Camera* camera) {
+    if (!camera) return {};
+    float aspect = static_cast<float>(engine::Device::Width()) / static_cast<float>(std::max(1, engine::Device::Height()));
+    float height = camera->orthographicSize * 2;
+    return {camera->position(), {aspect * height, height, 0}};
+}
+
 float ExtensionMethods::Angle360(engine::Vector3 from, engine::Vector3 to) {
     engine::Vector3 d = to - from;
     float degrees = std::atan2(-d.x, d.y) * RadToDeg;

@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Bounds.h"
+#include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "engine/TextAsset.h"
+#include "engine/Texture2D.h"
 #include "engine/Transform.h"
 
 class ExtensionMethods {
@@ -53,6 +56,15 @@ public:
                                                                      float contentWidth);
 
     static void CopyToClipboard(std::string s);
+
+    // A new RGBA texture cut from the source: columns from `left`, rows from `top` counted up
+    // from the bottom row (as pixels are stored), the cut clamped to the source. None for an
+    // empty cut or no source.
+    static std::shared_ptr<engine::Texture2D> CropTexture(const std::shared_ptr<engine::Texture2D>& pSource,
+                                                          int left, int top, int width, int height);
+    // The world area an orthographic camera sees: centred on it, screen width / height x 2 x
+    // size wide, 2 x size high, no depth. An empty box for no camera.
+    static engine::Bounds OrthographicBounds(const engine::Camera* camera);
 
     // Degrees in [0, 360): the z angle of the rotation turning (0, 1, 0) onto `to` - `from`.
     static float Angle360(engine::Vector3 from, engine::Vector3 to);

@@ -93,15 +93,25 @@ void BuildStoryMenu() {
     auto* menu = go->AddComponent<ChaptersMenuWidget>();
     // It decides every frame whether it is up, so it stays awake while hidden.
     menu->_deactivateObjectByDefaultOnHide = false;
-    AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
-              i18n::Translate("CHAPTERS_SCREEN_OPEN"));
+    engine::RichText* label = AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
+                                        i18n::Translate("CHAPTERS_SCREEN_OPEN"));
+    // A small button in the top right corner, over the stage.
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {1, 1};
+    rect->anchoredPosition = {-30, -40};
+    rect->sizeDelta = {300, 90};
+    Stretch(label->transform()->parent()->gameObject())->sizeDelta = {0, 0};
+    label->transform()->parent()->gameObject()->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    Stretch(label->gameObject());
+    label->alignment = engine::TextAlignmentOptions::Center;
+    label->fontSize = 32;
 }
 
 void BuildChapters() {
     Transform* canvas = CanvasObject("ChaptersCanvas", kChaptersSortingOrder)->transform();
     auto* go = UiObject("UI_Chapters", canvas);
     Stretch(go);
-    go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
     auto* chapters = go->AddComponent<UI_Chapters>();
     chapters->_tileTemplate = kSideStoryTileTemplate;
     chapters->_registerBackButtonOnShowHide = true;

@@ -89,6 +89,7 @@ void BuildGlobalPopups(engine::Scene&) {
         AddButton("ButtonChoice2", panel, engine::Delegate<void()>::Bind(choice, &UI_PopupChoice::Choice2));
     choice->_choice3Label =
         AddButton("ButtonCancel", panel, engine::Delegate<void()>::Bind(choice, &UI_PopupChoice::Cancel));
+    Column(panel->gameObject(), {900, 820});
 
     auto* confirm = PopupScreen<UI_Confirm>("UI_Confirm", canvas, panel);
     confirm->_mainTextLabel = Label("MainText", panel, 44);
@@ -96,10 +97,12 @@ void BuildGlobalPopups(engine::Scene&) {
         AddButton("ButtonYes", panel, engine::Delegate<void()>::Bind(confirm, &UI_Confirm::Yes));
     confirm->_noLabel =
         AddButton("ButtonNo", panel, engine::Delegate<void()>::Bind(confirm, &UI_Confirm::No));
+    Column(panel->gameObject(), {900, 680});
 
     auto* alert = PopupScreen<UI_Alert>("UI_Alert", canvas, panel);
     alert->_mainTextLabel = Label("MainText", panel, 44);
     alert->_okLabel = AddButton("ButtonOK", panel, engine::Delegate<void()>::Bind(alert, &UI_Alert::Yes));
+    Column(panel->gameObject(), {900, 540});
 }
 
 }  // namespace scenes

@@ -1,11 +1,15 @@
 #pragma once
 // Small builders the scene files share: UI objects, full-size stretching, canvases.
+#include <memory>
 #include <string>
+
+#include "engine/Math.h"
 
 namespace engine {
 class GameObject;
 class RectTransform;
 class Transform;
+struct Sprite;
 }  // namespace engine
 
 namespace scenes {
@@ -16,5 +20,12 @@ engine::GameObject* UiObject(const std::string& name, engine::Transform* parent)
 engine::RectTransform* Stretch(engine::GameObject* go);
 // A root object filling the screen with a canvas of that sorting order.
 engine::GameObject* CanvasObject(const std::string& name, int sortingOrder);
+
+// The interface picture "Sprites/UI/<name>" (none when missing).
+std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
+// Centres the panel at `size` on a dark backing (when it has no image of its own) and lays
+// its direct children out top to bottom: labels the panel's width, buttons at button size in
+// the button picture, pictures square.
+void Column(engine::GameObject* panel, engine::Vector2 size);
 
 }  // namespace scenes

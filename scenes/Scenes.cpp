@@ -5,6 +5,9 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
+#include "engine/SortingLayer.h"
+#include "engine/render/Compositor.h"
+#include "ui/toolkit/KorvUI.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "framework/Config.h"
@@ -63,6 +66,14 @@ void BuildStory(engine::Scene& scene) {
 void RegisterAll() {
     engine::Prefab::Register(kPackagedSettings, BuildConfigSettings);
     RegisterSpriteTemplates("GAIN");
+    for (const char* stage : {"BG", "BG_flou", "CH", "FG"}) RegisterSpriteTemplates(stage);
+    // A screen that is not shown draws nothing, though its object stays active.
+    engine::render::Compositor::SetHiddenTest([](const engine::GameObject& go) {
+        auto* screen = go.GetComponent<KorvUI>();
+        return screen && screen->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN;
+    });
+    // The stage's drawing order, back to front (a project setting).
+    engine::SortingLayer::SetLayers({"Default", "BG", "BG_FX", "CH", "CH_FX", "FG", "FG_FX"});
     engine::SceneManager::RegisterScene(kHomeScene, BuildHome);
     engine::SceneManager::RegisterScene(kStoryScene, BuildStory);
 }

@@ -12,11 +12,57 @@
 namespace scenes {
 
 namespace {
-void AddSprite(engine::GameObject* go, const engine::Json& description) {
+constexpr const char* kImageFolder = "Sprites/";
+
+struct Inherited {
+    float ppu = 100;
+    std::string layer = "Default";
+};
+
+float Number(const engine::Json& d, const char* key, float fallback) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+std::string Text(const engine::Json& d, const char* key, std::string fallback) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+void AddSprite(engine::GameObject* go, const engine::Json& description, const Inherited& inherited,
+               const std::string& templatePath) {
     auto sprite = description.find("sprite");
     if (sprite == description.end() || !sprite->is_string()) return;
     auto* renderer = go->AddComponent<engine::SpriteRenderer>();
-    renderer->sprite = std::make_shared<engine::Sprite>(engine::Sprite{sprite->get<std::string>(), {}});
+    renderer->sortingLayerName = inherited.layer;
+    renderer->sortingOrder = static_cast<int>(Number(description, "order", 0));
+    std::string image = kImageFolder + sprite->get<std::string>();
+    renderer->sprite = engine::Resources::LoadSprite(image, inherited.ppu);
+    // An unreadable file was reported by Resources; a missing one is reported here.
+    if (!renderer->sprite && !engine::Resources::ImageExists(image))
+        engine::Debug::LogError("The template \"" + templatePath + "\" names the image \"" + image +
+                                "\", which is missing");
+}
+
+void Describe(engine::GameObject* go, const engine::Json& description, Inherited inherited,
+              const std::string& templatePath) {
+    inherited.ppu = Number(description, "ppu", inherited.ppu);
+    if (!(inherited.ppu > 0)) inherited.ppu = 100;
+    inherited.layer = Text(description, "layer", inherited.layer);
+    engine::Transform* t = go->transform();
+    t->localPosition = {Number(description, "x", 0), Number(description, "y", 0), 0};
+    float scale = Number(description, "scale", 1);
+    t->localScale = {scale, scale, 1};
+    AddSprite(go, description, inherited, templatePath);
+    if (auto children = description.find("children"); children != description.end() && children->is_array()) {
+        for (const auto& child : *children) {
+            if (!child.is_object()) continue;
+            auto* c = engine::GameObject::Create(Text(child, "name", "Child"), t);
+            Describe(c, child, inherited, templatePath);
+            if (auto active = child.find("active"); active != child.end() && active->is_boolean() && !*active)
+                c->SetActive(false);
+        }
+    }
 }
 
 engine::GameObject* Build(const std::string& path, const std::string& name, engine::Transform* parent) {
@@ -27,17 +73,7 @@ engine::GameObject* Build(const std::string& path, const std::string& name, engi
         return nullptr;
     }
     auto* go = engine::GameObject::Create(name, parent);
-    AddSprite(go, *description);
-    if (auto children = description->find("children");
-        children != description->end() && children->is_array()) {
-        for (const auto& child : *children) {
-            if (!child.is_object()) continue;
-            std::string childName = child.contains("name") && child["name"].is_string()
-                                        ? child["name"].get<std::string>()
-                                        : std::string("Child");
-            AddSprite(engine::GameObject::Create(childName, go->transform()), child);
-        }
-    }
+    Describe(go, *description, {}, path);
     return go;
 }
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 // Object templates described by content files: each file of a content folder becomes the
 // template "<folder>/<file name>", built on demand from its description:
-//   {"sprite": "<name>", "children": [{"name": "<object name>", "sprite": "<name>"}, ...]}
-// The object carries a sprite renderer when "sprite" is given, and so does each child; sprites
-// are named entries of the engine. Files are read when a template is instantiated.
+//   {"sprite": "<image>", "ppu": 128, "layer": "BG", "order": 0, "scale": 1,
+//    "children": [{"name": "<object name>", "sprite": "<image>", "order": 1, "active": false,
+//                  "x": 0, "y": 0, "children": [...]}, ...]}
+// An object carries a sprite renderer when "sprite" is given: the image "Sprites/<image>" of
+// the content folder, whole, pivot at its centre, "ppu" pixels a unit (inherited by children,
+// 100 unless set), on sorting layer "layer" (inherited, "Default" unless set) at "order".
+// A missing or unreadable image leaves the renderer without a sprite, with one error line.
+// Files are read when a template is instantiated.
 #include <string>
 
 namespace scenes {

@@ -4,6 +4,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
@@ -60,10 +61,27 @@ void SubmitInput(std::string) {
     if (auto* engineInstance = HistoireEngine::Instance.get()) engineInstance->SubmitInputPnjTexte();
 }
 
-UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float fontSize) {
+// Places a rectangle by its lower-left corner from the parent's lower left.
+engine::RectTransform* BottomLeft(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = {0, 0};
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
+// Fills the parent less `inset` on each side.
+void Inset(GameObject* go, engine::Vector2 inset) {
+    auto* r = Stretch(go);
+    r->sizeDelta = {-2 * inset.x, -2 * inset.y};
+}
+
+UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float fontSize, const std::string& picture) {
     auto* go = UiObject(name, parent);
     auto* box = go->AddComponent<UI_DialogueSubframe>();
     box->_background = go->AddComponent<engine::Image>();
+    box->_background->sprite = UiSprite(picture);
     auto* label = UiObject("Label", go->transform())->AddComponent<engine::RichText>();
     label->fontSize = fontSize;
     box->_label = label;
@@ -73,23 +91,31 @@ UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float f
 engine::RichText* ChoiceButton(const std::string& name, Transform* parent, UI_DialogueSubframeChoice* box,
                                void (UI_DialogueSubframeChoice::*onTap)()) {
     auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     go->AddComponent<engine::Button>()->onClick += Call(box, onTap);
-    auto* label = UiObject("Label", go->transform())->AddComponent<engine::RichText>();
+    auto* labelGo = UiObject("Label", go->transform());
+    Inset(labelGo, {30, 10});
+    auto* label = labelGo->AddComponent<engine::RichText>();
     label->fontSize = 34;
+    label->alignment = engine::TextAlignmentOptions::Center;
     return label;
 }
 
 UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     auto* go = UiObject("ChoiceDialogue", parent);
+    Stretch(go);
     auto* box = go->AddComponent<UI_DialogueSubframeChoice>();
     box->_label1 =
         ChoiceButton("Choice1", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice1);
     box->_label2 =
         ChoiceButton("Choice2", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice2);
+    BottomLeft(box->_label1->transform()->parent()->gameObject(), {0.5f, 0}, {-450, 330}, {900, 150});
+    BottomLeft(box->_label2->transform()->parent()->gameObject(), {0.5f, 0}, {-450, 140}, {900, 150});
 
     auto* bar = UiObject("TimerBar", go->transform());
-    bar->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 1};
+    bar->AddComponent<engine::Image>()->color = engine::Color{0.95f, 0.77f, 0.06f, 1};
+    BottomLeft(bar, {0.5f, 0}, {-450, 90}, {900, 22})->pivot = {0.5f, 0};
+    bar->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 90};
     auto* scale = bar->AddComponent<TweenUIScale>();
     scale->Origine = {1, 1};
     scale->Destination = {0, 1};
@@ -99,6 +125,8 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     box->_timerTweenScale = scale;
 
     auto* background = UiObject("TimerBackground", go->transform());
+    Stretch(background);
+    background->transform()->SetAsFirstSibling();  // the red pulse lies under the choices
     auto* image = background->AddComponent<engine::Image>();
     image->color = engine::Color{1, 0, 0, 0};
     auto* red = background->AddComponent<TweenUIRedAlpha>();
@@ -114,7 +142,11 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
 UI_DialogueSubframeInput* InputBox(Transform* parent) {
     auto* go = UiObject("InputDialogue", parent);
     auto* box = go->AddComponent<UI_DialogueSubframeInput>();
-    auto* field = UiObject("InputField", go->transform())->AddComponent<engine::InputField>();
+    Stretch(go);
+    auto* fieldGo = UiObject("InputField", go->transform());
+    BottomLeft(fieldGo, {0.5f, 0}, {-400, 140}, {800, 110});
+    fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
+    auto* field = fieldGo->AddComponent<engine::InputField>();
     field->characterLimit = 20;
     field->onSubmit += engine::Delegate<void(std::string)>(&SubmitInput);
     box->_inputPro = field;
@@ -124,12 +156,19 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
 void BuildDialogue() {
     Transform* canvas = CanvasObject("DialogueCanvas", kDialogueSortingOrder)->transform();
     auto* go = UiObject("UI_Dialogue", canvas);
+    Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
     dialogue->_typeWriterCharsPerSecond = kTypeWriterCharsPerSecond;
     // The box is up for the whole scene; its boxes show and hide themselves.
     dialogue->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36);
-    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40);
+    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
+    BottomLeft(main->gameObject(), {0, 0}, {40, 40}, {1000, 460});
+    Inset(main->_label->gameObject(), {60, 55});
+    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag");
+    BottomLeft(dialogue->_speakerUI->gameObject(), {0, 0}, {80, 455}, {420, 90});
+    Inset(dialogue->_speakerUI->_label->gameObject(), {20, 0});
+    dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
+    dialogue->_speakerUI->_label->fontStyle = engine::FontStyles::Bold;
     // The whole main box is the tap area.
     main->gameObject()->AddComponent<engine::Button>()->onClick +=
         Call(dialogue, &UI_Dialogue::UI_ClickOnDialogue);
@@ -181,6 +220,8 @@ void BuildImageCard(Transform* canvas) {
     AddButton("Zoom", go->transform(), "IMAGE_ZOOM", Call(card, &UI_UnlockedImage::UI_ClickOnImage));
     auto* close = AddButton("Close", go->transform(), "CLOSE", Call(card, &UI_UnlockedImage::Hide));
     card->_closeBtnTweener = AddFade(close, kCardFadeSeconds);
+    go->AddComponent<engine::Image>();
+    Column(go, {900, 1300});
 }
 
 void BuildZoomImage() {
@@ -192,7 +233,14 @@ void BuildZoomImage() {
     auto* image = UiObject("Image", go->transform());
     Stretch(image);
     zoom->_image = image->AddComponent<engine::Image>();
-    AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    zoom->_image->preserveAspect = true;
+    go->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
+    auto* closeGo = AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    BottomLeft(closeGo, {0.5f, 0}, {-300, 80}, {600, 110});
+    closeGo->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    auto* closeLabel = closeGo->GetComponentInChildren<engine::RichText>();
+    closeLabel->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(closeLabel->gameObject());
 }
 
 void BuildHud() {
@@ -218,6 +266,8 @@ void BuildOverlays(HistoireEngine* story) {
     chapterCard->_label = Label("Title", chapterGo->transform(), "", 48);
     story->PopupNewChapitre = AddButton("Continue", chapterGo->transform(), "CHAPTER_CONTINUE",
                                         Call(story, &HistoireEngine::HideNewChapitre));
+    chapterGo->AddComponent<engine::Image>();
+    Column(chapterGo, {900, 500});
 
     auto* raterGo = UiObject("UI_Rater", canvas);
     auto* rater = raterGo->AddComponent<UI_Rater>();
@@ -225,11 +275,15 @@ void BuildOverlays(HistoireEngine* story) {
     Label("Text", raterGo->transform(), "RATER_TEXT", 38);
     AddButton("Rate", raterGo->transform(), "RATER_RATE", Call(rater, &UI_Rater::OpenOSRater));
     AddButton("Later", raterGo->transform(), "RATER_LATER", Call(static_cast<KorvUI*>(rater), &KorvUI::Hide));
+    raterGo->AddComponent<engine::Image>();
+    Column(raterGo, {900, 640});
 
     auto* endGo = UiObject("UI_EndGame", canvas);
     auto* end = endGo->AddComponent<UI_EndGame>();
     Label("Text", endGo->transform(), "END_GAME_TEXT", 40);
     AddButton("Ok", endGo->transform(), "OK", Call(static_cast<KorvUI*>(end), &KorvUI::Hide));
+    endGo->AddComponent<engine::Image>();
+    Column(endGo, {900, 520});
 
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
     Stretch(panelGo);
@@ -243,6 +297,10 @@ void BuildOverlays(HistoireEngine* story) {
 void BuildStage(HistoireEngine* story) {
     auto* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
+    // Ten units high: a background of 1280 pixels at 128 a unit fills the portrait screen.
+    auto* lens = camera->AddComponent<engine::Camera>();
+    lens->orthographicSize = 5;
+    lens->backgroundColor = engine::Color{0.05f, 0.06f, 0.09f, 1};
     camera->AddComponent<CameraShake>();
     camera->AddComponent<CameraFX>();
     story->MainCamera = camera;

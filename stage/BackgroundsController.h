@@ -1,6 +1,11 @@
 #pragma once
-// The backgrounds on stage. Least form: it keeps the four slots each screen asked for; the
-// background instances and their blurred twins come with the stage.
+// The backgrounds on stage. Least form: it keeps the four slots each screen asked for and shows
+// each named background from its template "BG/" + asset name at its slot (depth 10 - slot),
+// with its blurred twin "BG_flou/" + asset name over it while characters stand on stage. A slot
+// keeps its objects while it names the same background. Fades, zooms, moves and the clamp to
+// the camera come with the stage.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "framework/KorvMono.h"
@@ -20,6 +25,14 @@ public:
 
     std::vector<SceneryParameters> _parameters;
     int _loadCount = 0;
+
+    struct Shown {
+        std::string name;
+        engine::Ref<engine::GameObject> root;
+        engine::Ref<engine::GameObject> normal;
+        engine::Ref<engine::GameObject> blurred;
+    };
+    std::map<int32_t, Shown> _shown;  // by slot
 
     void Awake() override;
     void OnDestroy() override;

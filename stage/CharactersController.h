@@ -1,6 +1,11 @@
 #pragma once
 // The characters on stage. Least form: it keeps what each screen asked for (the four slots
-// and who speaks); placing, reusing and dropping the character instances comes with the stage.
+// and who speaks) and shows each character from its template "CH/" + the name before the first
+// "_", at its slot 2.5 units down, with the one layer named by the slot's asset name; others
+// than the speakers are greyed while someone speaks. A slot keeps its character object while
+// it names the same character. Zoom modes, moves and the speaking transitions come with the
+// stage.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +32,16 @@ public:
     std::optional<std::string> _highlightedName;
     int _loadCount = 0;
 
+    struct Shown {
+        std::string character;
+        engine::Ref<engine::GameObject> root;
+    };
+    std::map<int32_t, Shown> _shown;  // by slot
+
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void ShowCharacters();
+    bool IsSpeaking(const SceneryParameters& slot) const;
 };

@@ -10,14 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <regex>
 #include <thread>
 
 #include "TempDir.h"
 #include "engine/Json.h"
+#include "engine/Texture2D.h"
 #include "tools/gameserver/GameServer.h"
 
 extern char** environ;
@@ -47,7 +53,7 @@ struct Exit {
 // Runs `quendal play` with stdin from `input` and stdout and stderr into `output`, for at most
 // `limit`; a run still going then is stopped.
 Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& input, const fs::path& output,
-             std::chrono::seconds limit) {
+             std::chrono::seconds limit, std::vector<std::string> extra = {}) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
@@ -56,6 +62,7 @@ Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& inpu
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     std::string program = QUENDAL_EXECUTABLE;
     std::vector<std::string> args = {program, "play", "--content", content.string(), "--data", data.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -121,4 +128,72 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
         << "the end of the story completes the last chapter";
     EXPECT_EQ(save.tokens.value("firstname", ""), "Ilse");
     EXPECT_EQ(save.images, (std::set<std::string>{"gain_harbour_dawn"}));
+}
+
+namespace {
+std::shared_ptr<engine::Texture2D> ReadPicture(const fs::path& path) {
+    std::string bytes = testsupport::TempDir::ReadFile(path);
+    return engine::Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+float Luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+}  // namespace
+
+TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
+    testsupport::TempDir root;
+    gameserver::GameServer server(
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
+    ASSERT_TRUE(server.Start()) << server.Error();
+    // Pictures hold input while they are drawn, so the energy gift would arrive at another line:
+    // this player has had it, and the answers are those of a returning reader.
+    server.AddAction("getid", [&](const gameserver::ActionRequest&) {
+        std::string id = server.Saves().Issue();
+        server.Saves().TakeGift(id);
+        return engine::Json{{"id", id}};
+    });
+    CopyContent(root / "content", server.BaseUrl());
+    fs::create_directory(root / "data");
+    Exit exit = RunPlay(root / "content", root / "data",
+                        kSource / "tests/app/data/whole_story_answers_gift_taken.txt", root / "out.txt", 150s,
+                        {"--snapshots", (root / "pictures").string()});
+    std::string out = root.Read("out.txt");
+    server.Stop();
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
+    EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << "waiting for pictures kept the script in step:\n" << out;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "pictures")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 20u);
+    const std::regex pattern("([0-9]{4})-([a-z0-9_]+)\\.png");
+    std::set<std::string> kinds;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(names[i], m, pattern)) << names[i];
+        EXPECT_EQ(std::stoi(m[1]), static_cast<int>(i + 1)) << "numbered in order: " << names[i];
+        kinds.insert(m[2]);
+    }
+    for (const char* kind : {"dialogue", "choice", "input", "ui_unlockedimage", "ui_newchapter"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
+
+    // Every story picture shows a scene behind a dark dialogue box holding light text.
+    int dialogues = 0;
+    for (const std::string& name : names) {
+        if (name.find("-dialogue.png") == std::string::npos) continue;
+        ++dialogues;
+        auto picture = ReadPicture(root / "pictures" / name);
+        ASSERT_TRUE(picture) << name;
+        ASSERT_EQ(picture->width(), 720);
+        ASSERT_EQ(picture->height(), 1280);
+        engine::Color box = picture->GetPixel(360, 60);
+        EXPECT_LT(Luminance(box), 0.2f) << name;
+        EXPECT_GT(box.b, box.r) << name << ": the box's navy";
+        EXPECT_GT(Luminance(picture->GetPixel(360, 1100)), 0.08f) << name << ": the scene is lit, not black";
+        int ink = 0;
+        for (int y = 220; y < 300; ++y)
+            for (int x = 70; x < 650; ++x) ink += Luminance(picture->GetPixel(x, y)) > 0.75f;
+        EXPECT_GT(ink, 200) << name << ": the text's first line";
+    }
+    EXPECT_GT(dialogues, 10);
 }

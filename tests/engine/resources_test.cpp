@@ -132,3 +132,40 @@ TEST_F(ResourcesTest, NoRootLoadsNothing) {
 }
 
 }  // namespace
+
+TEST_F(ResourcesTest, ImagesDecodeOnceAndBadOnesSayWhichFile) {
+    engine::Texture2D picture(3, 2);
+    picture.SetPixel(2, 1, {1, 0, 0, 1});
+    std::vector<uint8_t> png = picture.EncodeToPNG();
+    dir.Write("content/Sprites/BG/sea.png", std::string(png.begin(), png.end()));
+    dir.Write("content/Sprites/BG/broken.png", std::string(png.begin(), png.begin() + 30));
+    dir.Write("outside/far.png", std::string(png.begin(), png.end()));
+    fs::create_symlink(dir / "outside/far.png", dir / "content/Sprites/far.png");
+    engine::LogCapture logged;
+
+    auto sea = Resources::LoadTexture("Sprites/BG/sea");
+    ASSERT_TRUE(sea);
+    EXPECT_EQ(sea->name, "sea");
+    EXPECT_EQ(sea->GetPixel32(2, 1), (engine::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(Resources::LoadTexture("Sprites/BG/sea.png"), Resources::LoadTexture("Sprites/BG/sea.png"));
+    EXPECT_EQ(Resources::LoadTexture("Sprites/BG/sea"), sea) << "cached by path";
+    auto sprite = Resources::LoadSprite("Sprites/BG/sea", 2);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture, sea);
+    EXPECT_EQ(sprite->rect, (engine::Rect{0, 0, 3, 2}));
+    EXPECT_EQ(sprite->sizeInUnits(), (engine::Vector2{1.5f, 1}));
+    EXPECT_TRUE(logged.Lines().empty());
+
+    EXPECT_EQ(Resources::LoadTexture("Sprites/BG/none"), nullptr);
+    EXPECT_FALSE(Resources::ImageExists("Sprites/BG/none"));
+    EXPECT_TRUE(logged.Lines().empty()) << "a missing file is the caller's to report";
+
+    EXPECT_EQ(Resources::LoadSprite("Sprites/BG/broken"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("Sprites/BG/broken"), nullptr);
+    ASSERT_EQ(logged.Lines().size(), 1u) << "one line, not one a load";
+    EXPECT_NE(logged.Lines()[0].text.find("broken.png"), std::string::npos) << logged.Lines()[0].text;
+
+    EXPECT_EQ(Resources::LoadTexture("Sprites/far"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("../outside/far"), nullptr);
+    EXPECT_TRUE(logged.Contains("refused"));
+}

@@ -195,3 +195,56 @@ TEST_F(Shake, PositionFormRunsShakesOfOneRectangleTogether) {
     // The second shake took its rest mid-shake of the first, so only closeness is certain.
     EXPECT_LE(Distance(anchored, {30, 40, 0}), 3.0f);
 }
+
+TEST(ExtensionMethods, CropTextureCutsInsideTheSourceOnly) {
+    auto source = std::make_shared<engine::Texture2D>(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) source->SetPixel(x, y, {x / 4.0f, y / 4.0f, 0, 1});
+    struct Case {
+        int left, top, width, height;
+        int x0, y0, w, h;  // expected cut; w 0 for none
+    } cases[] = {
+        {1, 1, 2, 2, 1, 1, 2, 2},
+        {-1, 0, 3, 1, 0, 0, 2, 1},   // a negative start shortens the cut
+        {2, 1, 10, 10, 2, 1, 2, 2},  // running past the edge stops there
+        {-2, -2, 20, 20, 0, 0, 4, 3},
+        {-5, 0, 3, 3, 0, 0, 0, 0},   // entirely left of the texture
+        {4, 0, 1, 1, 0, 0, 0, 0},    // starting at the right edge
+        {0, 5, 2, 2, 0, 0, 0, 0},
+        {0, 0, 0, 3, 0, 0, 0, 0},
+        {2147483000, 0, 2147483000, 1, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto cut = ExtensionMethods::CropTexture(source, c.left, c.top, c.width, c.height);
+        std::string what = std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.width) +
+                           "x" + std::to_string(c.height);
+        if (c.w == 0) {
+            EXPECT_EQ(cut, nullptr) << what;
+            continue;
+        }
+        ASSERT_TRUE(cut) << what;
+        ASSERT_EQ(cut->width(), c.w) << what;
+        ASSERT_EQ(cut->height(), c.h) << what;
+        for (int i = 0; i < c.h; ++i)
+            for (int j = 0; j < c.w; ++j)
+                EXPECT_EQ(cut->GetPixel32(j, i), source->GetPixel32(c.x0 + j, c.y0 + i)) << what;
+    }
+    EXPECT_EQ(ExtensionMethods::CropTexture(nullptr, 0, 0, 1, 1), nullptr);
+}
+
+TEST(ExtensionMethods, OrthographicBoundsIsWhatTheCameraSees) {
+    engine::Engine::Reset();
+    engine::Device::SetScreenSize(1080, 1920);
+    auto* go = engine::GameObject::Create("Camera");
+    go->transform()->localPosition = {1, 2, -10};
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->orthographicSize = 5;
+    engine::Bounds b = ExtensionMethods::OrthographicBounds(camera);
+    EXPECT_EQ(b.center, (Vector3{1, 2, -10}));
+    EXPECT_FLOAT_EQ(b.size.x, 5.625f);
+    EXPECT_FLOAT_EQ(b.size.y, 10);
+    EXPECT_EQ(b.size.z, 0);
+    EXPECT_EQ(ExtensionMethods::OrthographicBounds(nullptr), engine::Bounds{});
+    engine::Device::ResetForTests();
+    engine::Engine::Reset();
+}

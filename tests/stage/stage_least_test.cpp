@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "GameTest.h"
+#include "TempDir.h"
+#include "engine/Resources.h"
+#include "engine/SpriteRenderer.h"
+#include "scenes/SpriteTemplates.h"
+#include "stage/BackgroundsController.h"
 #include "engine/Prefab.h"
 #include "stage/Calque.h"
 #include "stage/CameraFX.h"
@@ -103,4 +108,75 @@ TEST_F(Stage, CameraStartsEachAskedAnimationOnItsNextFrame) {
     EXPECT_FALSE(camera->MustZoom);
     EXPECT_EQ(camera->_zoomAnimations, 1);
     EXPECT_EQ(camera->_translateAnimations, 0);
+}
+
+namespace {
+SceneryParameters Slot(int32_t id, std::string name, float x = 0) {
+    SceneryParameters p;
+    p.id = id;
+    p.name = std::move(name);
+    p.x = x;
+    return p;
+}
+}  // namespace
+
+TEST_F(Stage, BackgroundsAndCharactersStandFromTheirTemplatesWithTheirPictures) {
+    for (const char* folder : {"BG", "BG_flou", "CH"}) scenes::RegisterSpriteTemplates(folder);
+    CharactersController* characters = CharactersController::Instance();
+    BackgroundsController* backgrounds = BackgroundsController::Instance();
+    backgrounds->charactersController = characters;
+
+    characters->LoadCharacters({Slot(1, "maren_smile", -1), Slot(2, "keeper_neutral", 1)}, std::string("Maren"));
+    backgrounds->LoadBackgrounds({Slot(1, "harbour")});
+    ASSERT_EQ(characters->_shown.size(), 2u);
+    engine::GameObject* maren = characters->_shown[1].root.get();
+    ASSERT_TRUE(maren);
+    EXPECT_EQ(maren->transform()->localPosition, (engine::Vector3{-1, -2.5f, 0}));
+    std::vector<std::string> shown;
+    for (engine::Transform* layer : maren->transform()->children())
+        if (layer->gameObject()->activeSelf()) shown.push_back(layer->gameObject()->name());
+    EXPECT_EQ(shown, (std::vector<std::string>{"maren_smile"})) << "one look shows";
+    auto renderers = maren->GetComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(renderers.size(), 2u) << "body and face";
+    EXPECT_TRUE(renderers[0]->sprite && renderers[0]->sprite->texture);
+    EXPECT_EQ(renderers[0]->sortingLayerName, "CH");
+    EXPECT_EQ(renderers[0]->color, engine::Color::white()) << "the speaker";
+    EXPECT_EQ(characters->_shown[2].root->GetComponentInChildren<engine::SpriteRenderer>()->color.r, 0.7f)
+        << "the listener is greyed";
+
+    const auto& bg = backgrounds->_shown[1];
+    ASSERT_TRUE(bg.normal && bg.blurred);
+    EXPECT_TRUE(bg.blurred->activeSelf()) << "characters stand: the twin shows";
+    EXPECT_EQ(bg.root->transform()->localPosition.z, 9);
+    EXPECT_EQ(bg.blurred->GetComponent<engine::SpriteRenderer>()->sortingOrder, 1);
+
+    // The same character in its slot keeps its object; an emptied slot drops it.
+    engine::Ref<engine::GameObject> kept = maren;
+    characters->LoadCharacters({Slot(1, "maren_worried", -1)}, std::vector<int>{});
+    backgrounds->LoadBackgrounds({Slot(1, "harbour")});
+    EXPECT_EQ(characters->_shown[1].root.get(), kept.get());
+    EXPECT_EQ(characters->_shown.size(), 1u);
+    characters->LoadCharacters({}, std::vector<int>{});
+    backgrounds->LoadBackgrounds({Slot(1, "harbour")});
+    EXPECT_FALSE(kept) << "destroyed with its slot";
+    EXPECT_FALSE(backgrounds->_shown[1].blurred->activeSelf()) << "nobody stands: the sharp image";
+
+    characters->LoadCharacters({Slot(1, "nobody_smile"), Slot(2, "maren_shouting")}, std::vector<int>{});
+    EXPECT_TRUE(log.Contains("CH/nobody doesn't exist"));
+    EXPECT_TRUE(log.Contains("Layers not found on char maren: maren_shouting"));
+}
+
+TEST_F(Stage, ATemplateWithAMissingPictureSaysSoOnceAndDrawsNothing) {
+    testsupport::TempDir dir;
+    dir.Write("content/FG/ghost.json", R"({"sprite": "FG/ghost", "layer": "FG"})");
+    engine::Resources::SetContentRoot(dir / "content");
+    scenes::RegisterSpriteTemplates("FG");
+    engine::GameObject* ghost = engine::Prefab::Instantiate("FG/ghost");
+    ASSERT_TRUE(ghost);
+    auto* renderer = ghost->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->sprite, nullptr);
+    int lines = 0;
+    for (const auto& line : log.Lines()) lines += line.text.find("Sprites/FG/ghost") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
