@@ -91,9 +91,9 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         // One line a frame, taken after the frame has shown its result.
         // Quit is taken at once; any other line waits until the game has settled (not busy in
         // this frame nor the one before, and no line taken in the one before) and a screen can
-        // take that kind of line. A closed input whose next line nothing takes for ten seconds ends the run; a
-        // closed input with every line taken ends it once the game has settled, so the last
-        // line's request is not cut off.
+        // take that kind of line. A closed input whose next line nothing takes for ten seconds ends the run;
+        // a closed input with every line taken ends it once the game has settled, so the last line's request
+        // is not cut off.
         bool settled = !busy;
         busy = TerminalPresenter::Busy();
         settled = settled && !busy;

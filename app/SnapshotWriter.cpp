@@ -60,10 +60,14 @@ void SnapshotWriter::AfterFrame() {
             std::string key = view.speaker + "\n" + view.text;
             for (const auto& label : view.buttonLabels) key += "\n" + label;
             if (view.input) key += "\n(input)";
-            if (view.textDone && key != _storyTaken && (!view.text.empty() || !view.buttons.empty() || view.input)) {
+            if (view.textDone && key != _storyTaken &&
+                (!view.text.empty() || !view.buttons.empty() || view.input)) {
                 _storyTaken = key;
                 if (_pending) Write(_pending->label);
-                _pending = Pending{!view.buttons.empty() ? "choice" : view.input ? "input" : "dialogue", now, true};
+                _pending = Pending{!view.buttons.empty() ? "choice"
+                                   : view.input          ? "input"
+                                                         : "dialogue",
+                                   now, true};
             }
             continue;
         }
@@ -77,7 +81,8 @@ void SnapshotWriter::AfterFrame() {
     _popupsShown = std::move(popups);
     if (!_pending) return;
     const float waited = now - _pending->since;
-    const bool settled = _pending->story ? !TransitionUp() || waited >= StorySettleLimit : waited >= PopupSettleSeconds;
+    const bool settled =
+        _pending->story ? !TransitionUp() || waited >= StorySettleLimit : waited >= PopupSettleSeconds;
     if (settled) {
         Write(_pending->label);
         _pending.reset();

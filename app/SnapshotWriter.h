@@ -47,8 +47,8 @@ private:
     std::filesystem::path _folder;
     bool _ready = false;
     int _count = 0;
-    std::set<uint64_t> _popupsShown;   // popups up in the last frame
-    std::string _storyTaken;           // the story screen last written
+    std::set<uint64_t> _popupsShown;  // popups up in the last frame
+    std::string _storyTaken;          // the story screen last written
     std::optional<Pending> _pending;
 };
 

@@ -265,7 +265,8 @@ namespace {
 // Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
 // with buttons, of which it presses the only one).
 const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {
-    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.covered && (v.tap || !v.buttons.empty()); });
+    auto top = std::find_if(shown.rbegin(), shown.rend(),
+                            [](auto& v) { return !v.covered && (v.tap || !v.buttons.empty()); });
     return top == shown.rend() ? nullptr : &*top;
 }
 }  // namespace
@@ -362,8 +363,8 @@ bool TerminalPresenter::Handle(const std::string& line) {
         }
         case Action::Text: {
             auto shown = Collect();
-            auto field = std::find_if(shown.rbegin(), shown.rend(),
-                                      [](auto& v) { return !v.covered && v.input; });
+            auto field =
+                std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.covered && v.input; });
             if (field == shown.rend() || !field->input->Submit(c.text)) _out << "(no input field is shown)\n";
             break;
         }

@@ -60,7 +60,8 @@ void BuildScreen() {
     lr->sizeDelta = {-80, -70};
     auto* text = label->AddComponent<engine::RichText>();
     text->fontSize = 27;
-    text->text = "You there, off the ferry. The harbour ledger wants a <b>name</b> before anyone goes ashore.";
+    text->text =
+        "You there, off the ferry. The harbour ledger wants a <b>name</b> before anyone goes ashore.";
 }
 
 void BM_StoryScreen(benchmark::State& state) {

@@ -85,7 +85,8 @@ bool DataFolder::Set(const fs::path& folder) {
     if (justCreated && !ec) {
         std::error_code chmod;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, chmod);
-        if (chmod) Debug::LogWarning("DataFolder: cannot make " + folder.string() + " private: " + chmod.message());
+        if (chmod)
+            Debug::LogWarning("DataFolder: cannot make " + folder.string() + " private: " + chmod.message());
     }
     if (ec || !fs::is_directory(folder, ec)) {
         Debug::LogError("DataFolder: cannot use " + folder.string() + ": " +

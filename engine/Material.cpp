@@ -9,7 +9,8 @@ struct Registry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
     Registry() {
-        for (const char* n : {"Sprites/Default", "UI/Default"}) shaders.emplace(n, std::make_shared<Shader>(n));
+        for (const char* n : {"Sprites/Default", "UI/Default"})
+            shaders.emplace(n, std::make_shared<Shader>(n));
     }
 };
 Registry& R() {
@@ -48,7 +49,9 @@ float Material::GetFloat(std::string_view property) const {
     return it == _floats.end() ? 0.0f : it->second;
 }
 
-void Material::SetFloat(std::string_view property, float value) { _floats[std::string(property)] = value; }
+void Material::SetFloat(std::string_view property, float value) {
+    _floats[std::string(property)] = value;
+}
 
 Color Material::GetColor(std::string_view property) const {
     if (property == kMainColor) return color;

@@ -26,7 +26,9 @@ struct FreeHold {
     FreeHold(const FreeHold&) = delete;
     FreeHold& operator=(const FreeHold&) = delete;
 };
-inline bool FreesHeld() { return freeHolds > 0; }
+inline bool FreesHeld() {
+    return freeHolds > 0;
+}
 }  // namespace detail
 
 class Object {

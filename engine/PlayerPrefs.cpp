@@ -234,6 +234,8 @@ void PlayerPrefs::ReloadForTests() {
     SetDataFolder(DataFolder());
 }
 
-void PlayerPrefs::ResetForTests() { SetDataFolder({}); }
+void PlayerPrefs::ResetForTests() {
+    SetDataFolder({});
+}
 
 }  // namespace engine

@@ -170,6 +170,8 @@ fs::path ProtectedStorage::DataFolder() {
     return s.folder;
 }
 
-void ProtectedStorage::ResetForTests() { SetDataFolder({}); }
+void ProtectedStorage::ResetForTests() {
+    SetDataFolder({});
+}
 
 }  // namespace engine

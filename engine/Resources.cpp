@@ -223,7 +223,8 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixelsPerUnit) {
     auto texture = LoadTexture(path);
     if (!texture) return nullptr;
-    return Sprite::Create(texture, {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+    return Sprite::Create(texture,
+                          {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
                           {0.5f, 0.5f}, pixelsPerUnit);
 }
 
@@ -234,6 +235,8 @@ bool Resources::ImageExists(std::string_view path) {
     return FindFile(s.root, path, file, ImageExtensions) == Found::File;
 }
 
-void Resources::ResetForTests() { SetContentRoot({}); }
+void Resources::ResetForTests() {
+    SetContentRoot({});
+}
 
 }  // namespace engine

@@ -18,7 +18,17 @@ namespace engine {
 
 enum class FontStyles { Normal, Bold };
 // Where the text sits in its rectangle.
-enum class TextAlignmentOptions { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlignmentOptions {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
 
 class RichText : public Behaviour {
 public:

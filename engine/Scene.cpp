@@ -22,7 +22,7 @@ struct SceneState {
     std::map<std::string, SceneManager::Builder, std::less<>> builders;
     std::unique_ptr<Scene> kept;
     std::unique_ptr<Scene> active;
-    std::unique_ptr<Scene> templates;  // object templates read in place; never walked or found
+    std::unique_ptr<Scene> templates;               // object templates read in place; never walked or found
     std::vector<std::unique_ptr<Scene>> unloading;  // freed at the end of the frame
     std::string pending;
     std::shared_ptr<SceneLoadOperation> pendingOp;
@@ -167,7 +167,8 @@ void SceneManager::FreeDestroyed(const std::vector<GameObject*>& objects) {
     for (GameObject* go : objects)
         if (!go->IsAlive()) dead.insert(go);
     if (dead.empty()) return;
-    std::erase_if(Engine::Behaviours(), [&](Behaviour* b) { return !b->IsAlive() && dead.count(b->gameObject()); });
+    std::erase_if(Engine::Behaviours(),
+                  [&](Behaviour* b) { return !b->IsAlive() && dead.count(b->gameObject()); });
     for (GameObject* go : objects) {
         if (!dead.count(go) || !go->_scene) continue;
         go->_scene->Release(go);  // frees it, unless no scene owns it
@@ -179,7 +180,8 @@ void SceneManager::FreeDestroyed(Component* component) {
     GameObject* go = component->gameObject();
     if (!go || !go->IsAlive()) return;  // goes with its object
     if (auto* b = dynamic_cast<Behaviour*>(component)) std::erase(Engine::Behaviours(), b);
-    std::erase_if(go->_components, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    std::erase_if(go->_components,
+                  [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
 }
 
 Scene* SceneManager::GetActiveScene() {
@@ -205,7 +207,9 @@ Transform* SceneManager::TemplateRoot() {
     return root->transform();
 }
 
-bool SceneManager::IsBuilding() { return State().building; }
+bool SceneManager::IsBuilding() {
+    return State().building;
+}
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     EnsureScenes();

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() { return render::Compositor::Render(); }
+std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() {
+    return render::Compositor::Render();
+}
 
-void ScreenCapture::CaptureScreenshot(std::filesystem::path path) { _pending.push_back(std::move(path)); }
+void ScreenCapture::CaptureScreenshot(std::filesystem::path path) {
+    _pending.push_back(std::move(path));
+}
 
 bool ScreenCapture::WritePng(const Texture2D& texture, const std::filesystem::path& path) {
     std::vector<uint8_t> png = texture.EncodeToPNG();

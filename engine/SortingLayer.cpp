@@ -12,11 +12,14 @@ std::vector<std::string>& Table() {
 }  // namespace
 
 void SortingLayer::SetLayers(std::vector<std::string> names) {
-    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    if (std::find(names.begin(), names.end(), "Default") == names.end())
+        names.insert(names.begin(), "Default");
     Table() = std::move(names);
 }
 
-const std::vector<std::string>& SortingLayer::layers() { return Table(); }
+const std::vector<std::string>& SortingLayer::layers() {
+    return Table();
+}
 
 int SortingLayer::GetLayerValueFromName(std::string_view name) {
     const auto& t = Table();
@@ -26,6 +29,8 @@ int SortingLayer::GetLayerValueFromName(std::string_view name) {
     return static_cast<int>(it - t.begin()) - static_cast<int>(def - t.begin());
 }
 
-void SortingLayer::ResetForTests() { Table() = {"Default"}; }
+void SortingLayer::ResetForTests() {
+    Table() = {"Default"};
+}
 
 }  // namespace engine

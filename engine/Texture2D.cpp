@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 namespace engine {
@@ -20,7 +20,9 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
-int ClampSize(int v) { return std::clamp(v, 0, Texture2D::MaxSize); }
+int ClampSize(int v) {
+    return std::clamp(v, 0, Texture2D::MaxSize);
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -121,7 +123,8 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, int& width, int& height, std::ve
     out.resize(static_cast<size_t>(w) * h);
     while (info.output_scanline < h) {
         // JPEG rows run top down; ours bottom up.
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(&out[static_cast<size_t>(h - 1 - info.output_scanline) * w]);
+        JSAMPROW row =
+            reinterpret_cast<JSAMPROW>(&out[static_cast<size_t>(h - 1 - info.output_scanline) * w]);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -138,9 +141,13 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, int& width, int& height, std::ve
 
 }  // namespace
 
-Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color32 Color32::From(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
+Texture2D::Texture2D(int width, int height) {
+    Reinitialize(width, height);
+}
 
 Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels) {
     if (width != ClampSize(width) || height != ClampSize(height) ||
@@ -168,7 +175,9 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     return _pixels[Index(x, y)];
 }
 
-Color Texture2D::GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+Color Texture2D::GetPixel(int x, int y) const {
+    return GetPixel32(x, y).ToColor();
+}
 
 void Texture2D::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
@@ -292,7 +301,8 @@ std::shared_ptr<Texture2D> Texture2D::Resized(int width, int height) const {
                 p = {};
                 continue;
             }
-            p = {static_cast<uint8_t>(std::lround(acc[0] / acc[3])), static_cast<uint8_t>(std::lround(acc[1] / acc[3])),
+            p = {static_cast<uint8_t>(std::lround(acc[0] / acc[3])),
+                 static_cast<uint8_t>(std::lround(acc[1] / acc[3])),
                  static_cast<uint8_t>(std::lround(acc[2] / acc[3])),
                  static_cast<uint8_t>(std::lround(std::min(acc[3], 255.0f)))};
         }

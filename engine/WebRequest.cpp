@@ -7,8 +7,8 @@
 #include <exception>
 
 #include "engine/Log.h"
-#include "engine/Time.h"
 #include "engine/Text.h"
+#include "engine/Time.h"
 #include "engine/WWWForm.h"
 
 namespace engine {

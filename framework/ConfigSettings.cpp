@@ -52,6 +52,10 @@ void ConfigSettings::OnConfigLoaded() {
     OnInitEvent.Invoke();
 }
 
-void ConfigSettings::OnApplicationQuit() { engine::Object::Destroy(gameObject()); }
+void ConfigSettings::OnApplicationQuit() {
+    engine::Object::Destroy(gameObject());
+}
 
-void ConfigSettings::ResetForTests() { OnInitEvent.Clear(); }
+void ConfigSettings::ResetForTests() {
+    OnInitEvent.Clear();
+}

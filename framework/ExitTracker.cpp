@@ -86,4 +86,6 @@ void ExitTracker::TrackMobileStopEvent(int sessionPlayTime, bool timeOut) {
     TrackingService::Instance()->TrackCustomEvent("mobile.stop", parameters, true, true);
 }
 
-void ExitTracker::ResetForTests() { _timer.reset(); }
+void ExitTracker::ResetForTests() {
+    _timer.reset();
+}

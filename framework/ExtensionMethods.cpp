@@ -219,8 +219,8 @@ void CropAxis(int64_t start, int64_t length, int64_t sourceLength, int64_t& from
 }
 }  // namespace
 
-std::shared_ptr<engine::Texture2D> ExtensionMethods::CropTexture(const std::shared_ptr<engine::Texture2D>& pSource,
-                                                                 int left, int top, int width, int height) {
+std::shared_ptr<engine::Texture2D> ExtensionMethods::CropTexture(
+    const std::shared_ptr<engine::Texture2D>& pSource, int left, int top, int width, int height) {
     if (!pSource) return nullptr;
     int64_t x0 = 0, y0 = 0, w = 0, h = 0;
     CropAxis(left, width, pSource->width(), x0, w);
@@ -239,7 +239,8 @@ std::shared_ptr<engine::Texture2D> ExtensionMethods::CropTexture(const std::shar
 
 engine::Bounds ExtensionMethods::OrthographicBounds(const engine::Camera* camera) {
     if (!camera) return {};
-    float aspect = static_cast<float>(engine::Device::Width()) / static_cast<float>(std::max(1, engine::Device::Height()));
+    float aspect = static_cast<float>(engine::Device::Width()) /
+                   static_cast<float>(std::max(1, engine::Device::Height()));
     float height = camera->orthographicSize * 2;
     return {camera->position(), {aspect * height, height, 0}};
 }
@@ -326,4 +327,6 @@ void ExtensionMethods::Replace(std::string& text, std::string_view from, const s
         text.replace(at, from.size(), to);
 }
 
-void ExtensionMethods::ResetForTests() { _shakeTrList.clear(); }
+void ExtensionMethods::ResetForTests() {
+    _shakeTrList.clear();
+}

@@ -159,4 +159,6 @@ std::string LocationCheck::GetCountryCodeBasedOnSystemLanguage() {
     return "en";
 }
 
-void LocationCheck::ResetForTests() { _locationCountryCode.clear(); }
+void LocationCheck::ResetForTests() {
+    _locationCountryCode.clear();
+}

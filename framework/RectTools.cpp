@@ -4,8 +4,12 @@
 #include <cmath>
 
 namespace {
-float MaxX(const engine::Rect& r) { return r.x + r.width; }
-float MaxY(const engine::Rect& r) { return r.y + r.height; }
+float MaxX(const engine::Rect& r) {
+    return r.x + r.width;
+}
+float MaxY(const engine::Rect& r) {
+    return r.y + r.height;
+}
 }  // namespace
 
 float RectTools::Distance(engine::Rect a, engine::Rect b) {

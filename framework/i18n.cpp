@@ -123,4 +123,6 @@ void i18n::ValidateLanguageBasedOnConfigSettings() {
     ChangeLanguage("EN");
 }
 
-void i18n::ResetForTests() { Instance.reset(); }
+void i18n::ResetForTests() {
+    Instance.reset();
+}

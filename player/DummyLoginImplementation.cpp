@@ -13,4 +13,6 @@ UserInformationData DummyLoginImplementation::GetUserInfo() {
                                "sample.user@example.invalid", "",       ""};
 }
 
-void DummyLoginImplementation::ResetForTests() { UserLoggedIn.Clear(); }
+void DummyLoginImplementation::ResetForTests() {
+    UserLoggedIn.Clear();
+}

@@ -162,4 +162,6 @@ void Energie::DisplayAlert() {
     alert->Display(UI_Alert::CallbackEventHandler::Bind(this, &Energie::OpenShop), text);
 }
 
-void Energie::ResetForTests() { storyStep = {}; }
+void Energie::ResetForTests() {
+    storyStep = {};
+}

@@ -5,9 +5,12 @@
 namespace {
 const char* StateName(LogInState state) {
     switch (state) {
-        case LogInState::LoggedIn: return "LoggedIn";
-        case LogInState::LoggedOut: return "LoggedOut";
-        default: return "Unknown";
+        case LogInState::LoggedIn:
+            return "LoggedIn";
+        case LogInState::LoggedOut:
+            return "LoggedOut";
+        default:
+            return "Unknown";
     }
 }
 }  // namespace
@@ -15,7 +18,8 @@ const char* StateName(LogInState state) {
 void ExampleScript::Start() {
     Log("Creating Apple Log In Manager...");
     _manager = std::make_shared<AppleLogInManager>();
-    _manager->UserLoggedIn += engine::Delegate<void(LogInState, std::string)>::Bind(this, &ExampleScript::OnUserLoggedIn);
+    _manager->UserLoggedIn +=
+        engine::Delegate<void(LogInState, std::string)>::Bind(this, &ExampleScript::OnUserLoggedIn);
     _manager->Initialize();
     Log("Created Apple Log in Manager");
 }

@@ -93,8 +93,9 @@ void BuildStoryMenu() {
     auto* menu = go->AddComponent<ChaptersMenuWidget>();
     // It decides every frame whether it is up, so it stays awake while hidden.
     menu->_deactivateObjectByDefaultOnHide = false;
-    engine::RichText* label = AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
-                                        i18n::Translate("CHAPTERS_SCREEN_OPEN"));
+    engine::RichText* label =
+        AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
+                  i18n::Translate("CHAPTERS_SCREEN_OPEN"));
     // A small button in the top right corner, over the stage.
     auto* rect = go->GetComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {1, 1};

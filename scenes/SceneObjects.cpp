@@ -1,8 +1,8 @@
 #include "scenes/SceneObjects.h"
 
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
-#include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
@@ -55,7 +55,8 @@ void Column(engine::GameObject* panel, engine::Vector2 size) {
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
     rect->anchoredPosition = {0, 0};
     rect->sizeDelta = size;
-    if (auto* image = panel->GetComponent<engine::Image>(); image && !image->sprite) image->color = kPanelColor;
+    if (auto* image = panel->GetComponent<engine::Image>(); image && !image->sprite)
+        image->color = kPanelColor;
     float top = kPadding;
     const float width = size.x - 2 * kPadding;
     for (engine::Transform* child : panel->transform()->children()) {
@@ -63,7 +64,8 @@ void Column(engine::GameObject* panel, engine::Vector2 size) {
         auto* r = go->GetComponent<engine::RectTransform>();
         if (!r) continue;
         if (go->GetComponent<engine::Button>()) {
-            if (auto* image = go->GetComponent<engine::Image>(); image && !image->sprite) image->sprite = UiSprite("button");
+            if (auto* image = go->GetComponent<engine::Image>(); image && !image->sprite)
+                image->sprite = UiSprite("button");
             for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) {
                 label->alignment = engine::TextAlignmentOptions::Center;
                 Stretch(label->gameObject());

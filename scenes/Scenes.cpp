@@ -5,11 +5,10 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
-#include "engine/SortingLayer.h"
-#include "engine/render/Compositor.h"
-#include "ui/toolkit/KorvUI.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/SortingLayer.h"
+#include "engine/render/Compositor.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "player/Energie.h"
@@ -19,6 +18,7 @@
 #include "scenes/ProfileScreens.h"
 #include "scenes/SpriteTemplates.h"
 #include "scenes/StoryScene.h"
+#include "ui/toolkit/KorvUI.h"
 
 namespace scenes {
 

@@ -62,7 +62,8 @@ void SubmitInput(std::string) {
 }
 
 // Places a rectangle by its lower-left corner from the parent's lower left.
-engine::RectTransform* BottomLeft(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+engine::RectTransform* BottomLeft(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                                  engine::Vector2 size) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = r->anchorMax = anchor;
     r->pivot = {0, 0};
@@ -77,7 +78,8 @@ void Inset(GameObject* go, engine::Vector2 inset) {
     r->sizeDelta = {-2 * inset.x, -2 * inset.y};
 }
 
-UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float fontSize, const std::string& picture) {
+UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float fontSize,
+                             const std::string& picture) {
     auto* go = UiObject(name, parent);
     auto* box = go->AddComponent<UI_DialogueSubframe>();
     box->_background = go->AddComponent<engine::Image>();
@@ -235,7 +237,8 @@ void BuildZoomImage() {
     zoom->_image = image->AddComponent<engine::Image>();
     zoom->_image->preserveAspect = true;
     go->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
-    auto* closeGo = AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    auto* closeGo =
+        AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
     BottomLeft(closeGo, {0.5f, 0}, {-300, 80}, {600, 110});
     closeGo->GetComponent<engine::Image>()->sprite = UiSprite("button");
     auto* closeLabel = closeGo->GetComponentInChildren<engine::RichText>();

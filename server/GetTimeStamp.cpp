@@ -49,4 +49,6 @@ void GetTimeStamp::CallbackGetServerTime(const engine::Json& reply) {
     if (auto& waiting = GetInstance()->callback) waiting(*time);
 }
 
-void GetTimeStamp::ResetForTests() { lastServerTime = 0; }
+void GetTimeStamp::ResetForTests() {
+    lastServerTime = 0;
+}

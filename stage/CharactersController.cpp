@@ -68,7 +68,8 @@ bool CharactersController::IsSpeaking(const SceneryParameters& slot) const {
 
 void CharactersController::ShowCharacters() {
     std::map<int32_t, Shown> kept;
-    const bool someoneSpeaks = !_highlightedIndexes.empty() || (_highlightedName && !_highlightedName->empty());
+    const bool someoneSpeaks =
+        !_highlightedIndexes.empty() || (_highlightedName && !_highlightedName->empty());
     for (const SceneryParameters& slot : _parameters) {
         if (slot.id == 0 || slot.name.empty() || slot.name == SceneryParameters::Empty.name) continue;
         std::string character = slot.name.substr(0, slot.name.find('_'));
@@ -78,7 +79,8 @@ void CharactersController::ShowCharacters() {
             _shown.erase(it);
         } else {
             std::string path = "CH/" + character;
-            engine::GameObject* go = engine::Prefab::Exists(path) ? engine::Prefab::Instantiate(path, transform()) : nullptr;
+            engine::GameObject* go =
+                engine::Prefab::Exists(path) ? engine::Prefab::Instantiate(path, transform()) : nullptr;
             if (!go) {
                 engine::Debug::LogError(path + " doesn't exist");
                 RuntimeMissingAssetsStacktrace::AddMissingAsset(path, MissingAssetType::CHARACTER);

@@ -24,4 +24,6 @@ void SpriteController::FadeOut(float seconds) {
     _messages.push_back("FadeOut " + LogText(seconds).str());
 }
 
-void SpriteController::ResetForTests() { _vibrateRequests = 0; }
+void SpriteController::ResetForTests() {
+    _vibrateRequests = 0;
+}

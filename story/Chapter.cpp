@@ -286,4 +286,6 @@ std::string Chapter::ToString() const {
            " Secret Completed: " + (SecretScenesCompleted() ? "True" : "False");
 }
 
-void Chapter::ResetForTests() { _allInfos.reset(); }
+void Chapter::ResetForTests() {
+    _allInfos.reset();
+}

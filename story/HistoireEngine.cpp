@@ -874,6 +874,10 @@ void HistoireEngine::ConfirmNotConnecting() {
                         i18n::Translate("CONNECT"), i18n::Translate("DONT_ASK"));
 }
 
-void HistoireEngine::DontAskConnectAgain() { MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1); }
+void HistoireEngine::DontAskConnectAgain() {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_DONT_ASK_CONNECT, 1);
+}
 
-void HistoireEngine::ResetForTests() { _attemptConnexionCount = 0; }
+void HistoireEngine::ResetForTests() {
+    _attemptConnexionCount = 0;
+}

@@ -407,4 +407,6 @@ std::string Progression::ToString() const {
     return out;
 }
 
-void Progression::ResetForTests() { _currentStory = 0; }
+void Progression::ResetForTests() {
+    _currentStory = 0;
+}

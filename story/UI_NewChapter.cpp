@@ -68,4 +68,6 @@ std::string UI_NewChapter::GetStringChapter(int32_t i) {
     return TwoLines(2, numbering.shift ? i - s1 - 1 : i - s1);
 }
 
-void UI_NewChapter::ResetForTests() { SeasonNumberingTable = DefaultSeasonNumbering(); }
+void UI_NewChapter::ResetForTests() {
+    SeasonNumberingTable = DefaultSeasonNumbering();
+}

@@ -56,7 +56,9 @@ struct TextureCopy {
     }
 };
 
-uint8_t Premultiply(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+uint8_t Premultiply(uint8_t c, uint8_t a) {
+    return static_cast<uint8_t>((c * a + 127) / 255);
+}
 
 cairo_surface_t* MakeSurface(const Texture2D& texture) {
     const int w = texture.width(), h = texture.height();
@@ -108,10 +110,13 @@ cairo_surface_t* Recolor(cairo_surface_t* base, Color tint, const Material* mate
                 d[x] = 0;
                 continue;
             }
-            Color c{((p >> 16) & 0xff) / 255.0f / a, ((p >> 8) & 0xff) / 255.0f / a, (p & 0xff) / 255.0f / a, a};
+            Color c{((p >> 16) & 0xff) / 255.0f / a, ((p >> 8) & 0xff) / 255.0f / a, (p & 0xff) / 255.0f / a,
+                    a};
             c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
             if (transform) c = material->shader->colorTransform(*material, c);
-            auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+            auto byte = [](float v) {
+                return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            };
             float ca = std::clamp(c.a, 0.0f, 1.0f);
             d[x] = (byte(ca) << 24) | (byte(c.r * ca) << 16) | (byte(c.g * ca) << 8) | byte(c.b * ca);
         }
@@ -125,7 +130,8 @@ cairo_surface_t* Recolor(cairo_surface_t* base, Color tint, const Material* mate
 void PaintSprite(cairo_t* cr, const Sprite& sprite, Color color, const Material* material, double alpha) {
     TextureCopy& copy = CopyOf(*sprite.texture);
     Color tint{color.r, color.g, color.b, 1};
-    if (material) tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, 1};
+    if (material)
+        tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, 1};
     alpha *= color.a * (material ? material->color.a : 1.0f);
     if (!(alpha > 0)) return;
     cairo_surface_t* source = copy.base;
@@ -144,7 +150,8 @@ void PaintSprite(cairo_t* cr, const Sprite& sprite, Color color, const Material*
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, sprite.rect.width, sprite.rect.height);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, source, -sprite.rect.x, -(textureHeight - sprite.rect.y - sprite.rect.height));
+    cairo_set_source_surface(cr, source, -sprite.rect.x,
+                             -(textureHeight - sprite.rect.y - sprite.rect.height));
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     if (alpha >= 1)
@@ -191,7 +198,8 @@ void DrawWorld(const Frame& f, std::vector<Renderer>& renderers) {
     if (!camera || !(camera->orthographicSize > 0)) return;
     cairo_t* cr = f.cr;
     const Rect vp = camera->rect;
-    const double vx = std::clamp<double>(vp.x, 0, 1) * f.outWidth, vw = std::clamp<double>(vp.width, 0, 1) * f.outWidth;
+    const double vx = std::clamp<double>(vp.x, 0, 1) * f.outWidth,
+                 vw = std::clamp<double>(vp.width, 0, 1) * f.outWidth;
     const double vyBottom = std::clamp<double>(vp.y, 0, 1) * f.outHeight;
     const double vh = std::clamp<double>(vp.height, 0, 1) * f.outHeight;
     if (vw <= 0 || vh <= 0) return;
@@ -205,7 +213,8 @@ void DrawWorld(const Frame& f, std::vector<Renderer>& renderers) {
 
     std::stable_sort(renderers.begin(), renderers.end(), [](const Renderer& a, const Renderer& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.index < b.index;
     });
     const double k = vh / (2.0 * camera->orthographicSize);  // output pixels per world unit
@@ -237,17 +246,22 @@ void DrawWorld(const Frame& f, std::vector<Renderer>& renderers) {
 struct Box {
     double x, y, w, h;
 };
-Box Down(const Frame& f, Rect r) { return {r.x, f.screenHeight - r.y - r.height, r.width, r.height}; }
+Box Down(const Frame& f, Rect r) {
+    return {r.x, f.screenHeight - r.y - r.height, r.width, r.height};
+}
 
 PangoAlignment HorizontalOf(TextAlignmentOptions a) {
     switch (a) {
         case TextAlignmentOptions::Top:
         case TextAlignmentOptions::Center:
-        case TextAlignmentOptions::Bottom: return PANGO_ALIGN_CENTER;
+        case TextAlignmentOptions::Bottom:
+            return PANGO_ALIGN_CENTER;
         case TextAlignmentOptions::TopRight:
         case TextAlignmentOptions::Right:
-        case TextAlignmentOptions::BottomRight: return PANGO_ALIGN_RIGHT;
-        default: return PANGO_ALIGN_LEFT;
+        case TextAlignmentOptions::BottomRight:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
     }
 }
 
@@ -256,11 +270,14 @@ double VerticalOf(TextAlignmentOptions a) {
     switch (a) {
         case TextAlignmentOptions::Left:
         case TextAlignmentOptions::Center:
-        case TextAlignmentOptions::Right: return 0.5;
+        case TextAlignmentOptions::Right:
+            return 0.5;
         case TextAlignmentOptions::BottomLeft:
         case TextAlignmentOptions::Bottom:
-        case TextAlignmentOptions::BottomRight: return 1;
-        default: return 0;
+        case TextAlignmentOptions::BottomRight:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -367,7 +384,8 @@ bool OwnsDrawing(const Canvas* c) {
 void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
     if (Skipped(go)) return;
     if (!isRoot)
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;  // its own pass
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting)
+            return;  // its own pass
     cairo_t* cr = f.cr;
     cairo_save(cr);
     auto* rt = go->GetComponent<RectTransform>();
@@ -387,13 +405,14 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
         }
         const double alpha = CanvasGroup::GroupAlpha(go);
         if (alpha > 0) {
-            if (auto* image = go->GetComponent<Image>(); image && image->enabled()) DrawImage(cr, *image, box, alpha);
+            if (auto* image = go->GetComponent<Image>(); image && image->enabled())
+                DrawImage(cr, *image, box, alpha);
             if (auto* label = go->GetComponent<RichText>(); label && label->enabled())
-                DrawText(cr, box, label->text, label->fontSize, label->fontStyle == FontStyles::Bold, label->color,
-                         label->alignment, alpha);
+                DrawText(cr, box, label->text, label->fontSize, label->fontStyle == FontStyles::Bold,
+                         label->color, label->alignment, alpha);
             else if (auto* field = go->GetComponent<InputField>(); field && field->enabled())
-                DrawText(cr, {box.x + 16, box.y, box.w - 32, box.h}, field->text(), 36, false, Color{0.1f, 0.1f, 0.12f, 1},
-                         TextAlignmentOptions::Left, alpha);
+                DrawText(cr, {box.x + 16, box.y, box.w - 32, box.h}, field->text(), 36, false,
+                         Color{0.1f, 0.1f, 0.12f, 1}, TextAlignmentOptions::Left, alpha);
         }
         if (auto* scroll = go->GetComponent<ScrollRect>(); scroll && scroll->enabled()) {
             Box clip = scroll->viewport ? Down(f, RectTransformUtility::PixelRect(*scroll->viewport)) : box;
@@ -407,7 +426,9 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
 
 }  // namespace
 
-void Compositor::SetHiddenTest(HiddenTest test) { Hidden() = std::move(test); }
+void Compositor::SetHiddenTest(HiddenTest test) {
+    Hidden() = std::move(test);
+}
 
 std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     const int screenW = std::max(1, Device::Width()), screenH = std::max(1, Device::Height());
@@ -419,15 +440,18 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     height = std::min(height, Texture2D::MaxSize);
     // The target is kept between pictures of one size: a fresh one costs more in page faults
     // than the drawing. Everything is painted over, so no clearing is needed.
-    static thread_local std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> kept{nullptr, cairo_surface_destroy};
-    if (!kept || cairo_image_surface_get_width(kept.get()) != width || cairo_image_surface_get_height(kept.get()) != height)
+    static thread_local std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> kept{
+        nullptr, cairo_surface_destroy};
+    if (!kept || cairo_image_surface_get_width(kept.get()) != width ||
+        cairo_image_surface_get_height(kept.get()) != height)
         kept.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     cairo_surface_t* surface = kept.get();
     cairo_t* cr = cairo_create(surface);
     // Black outside the camera's viewport; a viewport covering the screen paints it all.
     Camera* camera = Camera::main();
     const Rect vp = camera ? camera->rect : Rect{};
-    if (!camera || vp.x > 0 || vp.y > 0 || vp.x + vp.width < 1 || vp.y + vp.height < 1 || !(camera->orthographicSize > 0)) {
+    if (!camera || vp.x > 0 || vp.y > 0 || vp.x + vp.width < 1 || vp.y + vp.height < 1 ||
+        !(camera->orthographicSize > 0)) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
     }
@@ -443,12 +467,14 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
         for (auto* r : go->GetComponents<SpriteRenderer>())
             if (r->enabled() && Drawable(r->sprite.get()))
                 renderers.push_back({r, SortingLayer::GetLayerValueFromName(r->sortingLayerName), index});
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && OwnsDrawing(c)) canvases.push_back({c, index});
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && OwnsDrawing(c))
+            canvases.push_back({c, index});
     });
     DrawWorld(f, renderers);
 
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const CanvasEntry& a, const CanvasEntry& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
     cairo_save(cr);
     cairo_scale(cr, width / f.screenWidth, height / f.screenHeight);
     for (const CanvasEntry& entry : canvases) DrawUi(f, entry.canvas->gameObject(), true);
@@ -462,14 +488,17 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     static_assert(sizeof(Color32) == 4 && std::endian::native == std::endian::little);
     std::vector<uint32_t> line(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(height - 1 - y) * stride);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(height - 1 - y) * stride);
         // Cairo's 0xAARRGGBB words to bytes R, G, B, A (0xAABBGGRR read as a little-endian
         // word); opaque, as the black fill lies under all.
         for (int x = 0; x < width; ++x) {
             const uint32_t p = row[x];
-            line[static_cast<size_t>(x)] = 0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+            line[static_cast<size_t>(x)] =
+                0xff000000u | ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
         }
-        std::memcpy(static_cast<void*>(pixels.data() + static_cast<size_t>(y) * width), line.data(), line.size() * 4);
+        std::memcpy(static_cast<void*>(pixels.data() + static_cast<size_t>(y) * width), line.data(),
+                    line.size() * 4);
     }
     return std::make_shared<Texture2D>(width, height, std::move(pixels));
 }

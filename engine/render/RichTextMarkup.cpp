@@ -15,12 +15,23 @@ std::string Escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -39,7 +50,8 @@ std::string Unquote(std::string_view v) {
 }
 
 bool IsHex(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 // "#RRGGBB", "#RRGGBBAA", "#RGB" or a plain colour name, as span attributes; empty when unusable.
@@ -63,7 +75,8 @@ std::string ColorAttributes(std::string_view value) {
         return attributes;
     }
     std::string name = Lower(v);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+    if (name.empty() || !std::all_of(name.begin(), name.end(),
+                                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
         return {};
     return "foreground=\"" + name + "\"";
 }
@@ -117,11 +130,13 @@ std::string ToPangoMarkup(std::string_view text, float fontSize, float pixelScal
             size_t newline = text.find('\n', start);
             bool tagStart = start < text.size() &&
                             (std::isalpha(static_cast<unsigned char>(text[start])) || text[start] == '#');
-            if (tagStart && end != std::string_view::npos && (newline == std::string_view::npos || newline > end)) {
+            if (tagStart && end != std::string_view::npos &&
+                (newline == std::string_view::npos || newline > end)) {
                 std::string_view body = text.substr(start, end - start);
                 size_t eq = body.find('=');
                 std::string name = Lower(body.substr(0, eq));
-                std::string_view value = eq == std::string_view::npos ? std::string_view{} : body.substr(eq + 1);
+                std::string_view value =
+                    eq == std::string_view::npos ? std::string_view{} : body.substr(eq + 1);
                 if (!name.empty() && name[0] == '#') {
                     value = body;
                     name = "color";
@@ -140,7 +155,8 @@ std::string ToPangoMarkup(std::string_view text, float fontSize, float pixelScal
                     if (!v.empty() && v[0] == '#' && v.size() == 3 && IsHex(v.substr(1))) {
                         builder.Pop("alpha");
                         int a = static_cast<int>(std::strtol(v.substr(1).c_str(), nullptr, 16));
-                        builder.Push({"alpha", "<span fgalpha=\"" + std::to_string(std::max(1, a * 257)) + "\">",
+                        builder.Push({"alpha",
+                                      "<span fgalpha=\"" + std::to_string(std::max(1, a * 257)) + "\">",
                                       "</span>"});
                     }
                 } else if (name == "size") {
@@ -151,7 +167,8 @@ std::string ToPangoMarkup(std::string_view text, float fontSize, float pixelScal
                         if (*endp == '%') n = fontSize * n / 100.0;
                         // Sizes in 1024ths of a point; the layout runs at one point a pixel.
                         long size = std::lround(std::min(n * pixelScale, 4096.0) * 1024.0);
-                        builder.Push({"size", "<span size=\"" + std::to_string(std::max(1L, size)) + "\">", "</span>"});
+                        builder.Push({"size", "<span size=\"" + std::to_string(std::max(1L, size)) + "\">",
+                                      "</span>"});
                     }
                 }
                 i = end + 1;

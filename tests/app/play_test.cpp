@@ -19,7 +19,8 @@ struct Run {
     int code;
     std::string out;
 };
-Run RunPlay(const std::string& input, const std::string& content, const std::string& data, int64_t frames = -1) {
+Run RunPlay(const std::string& input, const std::string& content, const std::string& data,
+            int64_t frames = -1) {
     std::istringstream in(input);
     std::ostringstream out;
     quendal::PlayOptions options{data, content, frames};

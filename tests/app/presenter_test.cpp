@@ -185,7 +185,8 @@ TEST_F(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
     ASSERT_NE(first, std::string::npos) << shown;
     const size_t closed = shown.find("(UI_Confirm closed)", first);
     ASSERT_NE(closed, std::string::npos) << "2 answers no: the question closes" << shown;
-    EXPECT_LT(shown.find(consent, first), closed) << "the consent popup is printed again, reachable\n" << shown;
+    EXPECT_LT(shown.find(consent, first), closed) << "the consent popup is printed again, reachable\n"
+                                                  << shown;
     const size_t again = shown.find(question, closed);
     ASSERT_NE(again, std::string::npos) << "asked again" << shown;
     EXPECT_NE(shown.find("(input ended while nothing on screen could take \"4\")", again), std::string::npos)

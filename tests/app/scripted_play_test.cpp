@@ -12,13 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
-#include <span>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
+#include <span>
 #include <thread>
 
 #include "TempDir.h"
@@ -135,7 +135,9 @@ std::shared_ptr<engine::Texture2D> ReadPicture(const fs::path& path) {
     std::string bytes = testsupport::TempDir::ReadFile(path);
     return engine::Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
-float Luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(engine::Color c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 }  // namespace
 
 TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
@@ -160,10 +162,13 @@ TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
     ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
     EXPECT_EQ(exit.code, 0) << out;
     EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
-    EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << "waiting for pictures kept the script in step:\n" << out;
+    EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos)
+        << "waiting for pictures kept the script in step:\n"
+        << out;
 
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root / "pictures")) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(root / "pictures"))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     ASSERT_GT(names.size(), 20u);
     const std::regex pattern("([0-9]{4})-([a-z0-9_]+)\\.png");

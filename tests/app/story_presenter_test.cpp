@@ -61,7 +61,8 @@ TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
     story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}}), &second, 2));
     EXPECT_NE(Frame().find("  [1] Hide\n  [2] Run\n"), std::string::npos);
     bool no = false;
-    UI_Confirm::Instance()->Display(nullptr, [&] { no = true; }, "Leave the story?");
+    UI_Confirm::Instance()->Display(
+        nullptr, [&] { no = true; }, "Leave the story?");
     std::string shown = Frame();
     EXPECT_EQ(shown, "(story covered)\n== UI_Confirm ==\nLeave the story?\n  [1] Yes\n  [2] No\n");
     EXPECT_EQ(Input(""), "(nothing to tap)\n") << "no tap reaches the box beneath";
@@ -92,7 +93,9 @@ TEST_F(StoryPresenter, TypedAheadLinesWaitWhileAStepIsInFlightButPopupsStillTake
 
 // A line typed ahead waits for a screen that takes its kind instead of being lost.
 TEST_F(StoryPresenter, EachKindOfLineWaitsForAScreenThatTakesIt) {
-    auto accepts = [](const std::string& line) { return TerminalPresenter::AcceptsInput(TerminalPresenter::Parse(line)); };
+    auto accepts = [](const std::string& line) {
+        return TerminalPresenter::AcceptsInput(TerminalPresenter::Parse(line));
+    };
     engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
     story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}, {"type", "timer,5,8"}}), &second, 2));
     Frame();

@@ -48,7 +48,8 @@ protected:
         Device::ResetForTests();
         EngineTest::TearDown();
     }
-    SpriteRenderer* Place(const std::string& name, std::shared_ptr<Sprite> sprite, Vector3 at, int order = 0) {
+    SpriteRenderer* Place(const std::string& name, std::shared_ptr<Sprite> sprite, Vector3 at,
+                          int order = 0) {
         auto* go = GameObject::Create(name);
         go->transform()->localPosition = at;
         auto* r = go->AddComponent<SpriteRenderer>();
@@ -107,7 +108,9 @@ TEST_F(Compositor, TintAlphaAndMaterialColourMultiply) {
     r->sharedMaterial->color = {0, 1, 0, 1};
     EXPECT_EQ(At(50, 100), (Color32{0, 255, 0, 255}));
 
-    Shader::Register("Test/Invert", [](const Material&, Color c) { return Color{1 - c.r, 1 - c.g, 1 - c.b, c.a}; });
+    Shader::Register("Test/Invert", [](const Material&, Color c) {
+        return Color{1 - c.r, 1 - c.g, 1 - c.b, c.a};
+    });
     r->sharedMaterial = std::make_shared<Material>(Shader::Find("Test/Invert"));
     EXPECT_EQ(At(50, 100), (Color32{0, 0, 0, 255})) << "the shader's colour transform runs";
     EXPECT_EQ(Shader::Find("Test/Missing"), nullptr);
@@ -133,7 +136,8 @@ TEST_F(Compositor, FlipsMirrorAndAZeroScaleDrawsNothing) {
     auto t = std::make_shared<Texture2D>(2, 1);
     t->SetPixel(0, 0, {1, 0, 0, 1});
     t->SetPixel(1, 0, {0, 1, 0, 1});
-    SpriteRenderer* r = Place("pair", Sprite::Create(t, {0, 0, 2, 1}, {0.5f, 0.5f}, 2), {0, 0, 0});  // 100 x 50 px
+    SpriteRenderer* r =
+        Place("pair", Sprite::Create(t, {0, 0, 2, 1}, {0.5f, 0.5f}, 2), {0, 0, 0});  // 100 x 50 px
     EXPECT_EQ(At(20, 100), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(At(80, 100), (Color32{0, 255, 0, 255}));
     r->flipX = true;

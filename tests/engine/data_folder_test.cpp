@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
-#include "EngineTest.h"
 
 using engine::DataFolder;
 namespace fs = std::filesystem;
@@ -43,7 +43,6 @@ private:
 
 class DataFolderTest : public testsupport::EngineTest {
 protected:
-
     testsupport::TempDir dir;
 };
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "EngineTest.h"
 
 using engine::PlayerPrefs;
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "EngineTest.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/ProtectedStorage.h"
-#include "EngineTest.h"
 
 using engine::ProtectedStorage;
 namespace fs = std::filesystem;

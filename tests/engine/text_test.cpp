@@ -34,13 +34,10 @@ TEST(Text, LetterCaseIsAsciiOnly) {
         bool equal;
     };
     const Case cases[] = {
-        {"", "", true},
-        {"Content-Type", "content-type", true},
-        {"TRUE", "true", true},
-        {"true", "true ", false},
-        {"[", "{", false},  // one bit apart, not letters
-        {"@", "`", false},
-        {"\xC3\x89", "\xC3\xA9", false},  // É and é: only ASCII letters fold
+        {"", "", true},         {"Content-Type", "content-type", true},
+        {"TRUE", "true", true}, {"true", "true ", false},
+        {"[", "{", false},                                        // one bit apart, not letters
+        {"@", "`", false},      {"\xC3\x89", "\xC3\xA9", false},  // É and é: only ASCII letters fold
     };
     for (const auto& c : cases) EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(ToLowerAscii("Mira AZ az @[ \xC3\x89t\xC3\xA9"), "mira az az @[ \xC3\x89t\xC3\xA9");

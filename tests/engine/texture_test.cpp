@@ -17,7 +17,9 @@ using engine::Texture2D;
 
 namespace {
 
-std::span<const uint8_t> Bytes(const std::vector<uint8_t>& v) { return {v.data(), v.size()}; }
+std::span<const uint8_t> Bytes(const std::vector<uint8_t>& v) {
+    return {v.data(), v.size()};
+}
 
 Texture2D Filled(int w, int h, Color32 c) {
     Texture2D t(w, h);
@@ -93,7 +95,9 @@ TEST(Texture2D, PixelsAreReadClampedAndWrittenOnlyInside) {
 TEST(Texture2D, PngRoundTripKeepsEveryPixelAndTheBottomRowFirst) {
     Texture2D t(4, 3);
     std::vector<Color32> pixels;
-    for (int i = 0; i < 12; ++i) pixels.push_back({static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i), 7, static_cast<uint8_t>(i * 21)});
+    for (int i = 0; i < 12; ++i)
+        pixels.push_back(
+            {static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i), 7, static_cast<uint8_t>(i * 21)});
     t.SetPixels32(pixels);
     std::vector<uint8_t> png = t.EncodeToPNG();
     ASSERT_FALSE(png.empty());
@@ -154,7 +158,13 @@ TEST(Texture2D, BadBytesAreRefusedAndLeaveTheTextureAsItWas) {
         {"wrong header", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "neither PNG nor JPEG"},
         {"PNG cut after its header", std::vector<uint8_t>(png.begin(), png.begin() + 40), "PNG"},
         {"PNG cut in its pixels", std::vector<uint8_t>(png.begin(), png.end() - 20), "PNG"},
-        {"PNG with a broken header checksum", [&] { auto b = png; b[29] ^= 0xff; return b; }(), "PNG"},
+        {"PNG with a broken header checksum",
+         [&] {
+             auto b = png;
+             b[29] ^= 0xff;
+             return b;
+         }(),
+         "PNG"},
         {"PNG claiming 9000 x 10", ClaimingSize(png, 9000, 10), "larger than 8192 x 8192"},
         {"PNG claiming 100000 x 100000", ClaimingSize(png, 100000, 100000), "larger than"},
         {"JPEG cut in half", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "JPEG"},

@@ -204,20 +204,16 @@ TEST(ExtensionMethods, CropTextureCutsInsideTheSourceOnly) {
         int left, top, width, height;
         int x0, y0, w, h;  // expected cut; w 0 for none
     } cases[] = {
-        {1, 1, 2, 2, 1, 1, 2, 2},
-        {-1, 0, 3, 1, 0, 0, 2, 1},   // a negative start shortens the cut
-        {2, 1, 10, 10, 2, 1, 2, 2},  // running past the edge stops there
-        {-2, -2, 20, 20, 0, 0, 4, 3},
-        {-5, 0, 3, 3, 0, 0, 0, 0},   // entirely left of the texture
-        {4, 0, 1, 1, 0, 0, 0, 0},    // starting at the right edge
-        {0, 5, 2, 2, 0, 0, 0, 0},
-        {0, 0, 0, 3, 0, 0, 0, 0},
-        {2147483000, 0, 2147483000, 1, 0, 0, 0, 0},
+        {1, 1, 2, 2, 1, 1, 2, 2},     {-1, 0, 3, 1, 0, 0, 2, 1},  // a negative start shortens the cut
+        {2, 1, 10, 10, 2, 1, 2, 2},                               // running past the edge stops there
+        {-2, -2, 20, 20, 0, 0, 4, 3}, {-5, 0, 3, 3, 0, 0, 0, 0},  // entirely left of the texture
+        {4, 0, 1, 1, 0, 0, 0, 0},                                 // starting at the right edge
+        {0, 5, 2, 2, 0, 0, 0, 0},     {0, 0, 0, 3, 0, 0, 0, 0},  {2147483000, 0, 2147483000, 1, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         auto cut = ExtensionMethods::CropTexture(source, c.left, c.top, c.width, c.height);
-        std::string what = std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.width) +
-                           "x" + std::to_string(c.height);
+        std::string what = std::to_string(c.left) + "," + std::to_string(c.top) + " " +
+                           std::to_string(c.width) + "x" + std::to_string(c.height);
         if (c.w == 0) {
             EXPECT_EQ(cut, nullptr) << what;
             continue;

@@ -305,7 +305,8 @@ TEST_F(ClientServer, DispatchStepsRunInTheirFixedOrder) {
     };
     std::vector<std::string> seen;
     energy->OnEnergyValuesChangedEvent += [&] { seen.push_back(state()); };
-    GetTimeStamp::GetInstance()->callback = GetTimeStamp::CallbackEventHandler([&](int32_t) { seen.push_back(state()); });
+    GetTimeStamp::GetInstance()->callback =
+        GetTimeStamp::CallbackEventHandler([&](int32_t) { seen.push_back(state()); });
     auto out = Reply(Json{{"image", "a"},
                           {"video_jour", "1"},
                           {"reload", "1"},

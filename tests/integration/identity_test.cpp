@@ -63,7 +63,8 @@ TEST_F(Identity, AnAcceptedReferralIsKeptAndTheButtonStaysHiddenNextTime) {
     send->OnClick();
     EXPECT_FALSE(button->activeSelf());
     EXPECT_FALSE(field->interactable) << "closed whatever the server answers";
-    ASSERT_TRUE(StepUntil([&] { return !MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_PARRAIN_ID).empty(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return !MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_PARRAIN_ID).empty(); }));
     EXPECT_EQ(MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_PARRAIN_ID), "abcdefg");
     auto sent = Of("addparrain");
     ASSERT_EQ(sent.size(), 1u);
@@ -111,7 +112,8 @@ TEST_F(Identity, TheReferralCountAsksWithTheShortId) {
 
 TEST_F(Identity, ASavedTokenReachesTheServer) {
     Token::Save("firstname", "Ilse");
-    ASSERT_TRUE(StepUntil([&] { return server->Saves().Get(saveId).tokens.value("firstname", "") == "Ilse"; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return server->Saves().Get(saveId).tokens.value("firstname", "") == "Ilse"; }));
     auto sent = Of("token_save");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Field(sent[0], "token_name"), "firstname");

@@ -239,7 +239,8 @@ TEST_F(RunServices, TheServersHostTakesEveryLaterRequest) {
     EXPECT_EQ(ConfigSettings::Settings()->host, there);
     std::vector<std::string> first;
     for (const auto& r : server->Requests()) first.push_back(r.action);
-    EXPECT_EQ(first, std::vector<std::string>{"config"}) << "only the configuration goes to the packaged host";
+    EXPECT_EQ(first, std::vector<std::string>{"config"})
+        << "only the configuration goes to the packaged host";
     EXPECT_GE(Count(*second, "connect"), 1);
     EXPECT_GE(Count(*second, "histoire_progress"), 1);
 }

@@ -113,13 +113,15 @@ TEST_F(AccountsTest, GamesServiceButtonsFollowTheSignInState) {
     engine::GameObject::Create("MyGPGS")->AddComponent<MyGPGS>();
 
     auto* small = engine::GameObject::Create("GPGSBtn");
-    auto* smallLabel = engine::GameObject::Create("Text", small->transform())->AddComponent<engine::RichText>();
+    auto* smallLabel =
+        engine::GameObject::Create("Text", small->transform())->AddComponent<engine::RichText>();
     auto* list = engine::GameObject::Create("List");
     auto* button = small->AddComponent<MyGPGSBtn>();
     button->listBtn = list;
 
     auto* screen = engine::GameObject::Create("ConnectGPGS");
-    auto* screenLabel = engine::GameObject::Create("Label", screen->transform())->AddComponent<engine::RichText>();
+    auto* screenLabel =
+        engine::GameObject::Create("Label", screen->transform())->AddComponent<engine::RichText>();
     auto* achievements = engine::GameObject::Create("Achievements")->AddComponent<KorvUI>();
     auto* connect = screen->AddComponent<ConnectGPGSButton>();
     connect->label = screenLabel;

@@ -12,7 +12,8 @@ class AppleLogInTest : public testsupport::GameTest {};
 TEST_F(AppleLogInTest, TheDummyProviderNeverSignsIn) {
     auto manager = std::make_shared<AppleLogInManager>();
     int raised = 0;
-    manager->UserLoggedIn += engine::Delegate<void(LogInState, std::string)>([&](LogInState, std::string) { ++raised; });
+    manager->UserLoggedIn +=
+        engine::Delegate<void(LogInState, std::string)>([&](LogInState, std::string) { ++raised; });
     EXPECT_EQ(manager->GetState(), LogInState::Unknown) << "before Initialize there is no provider";
     manager->Initialize();
     EXPECT_TRUE(log.Contains("[Platform][SIWA] DummyLoginImplementation has been initialized."));
@@ -52,7 +53,8 @@ TEST_F(AppleLogInTest, TheDemonstrationLogsNewestFirst) {
     EXPECT_EQ(field->text, "Logged In\n\rLogging In...\n\r");
     field->text.clear();
     example->GetState();
-    EXPECT_EQ(field->text, "Got auth state: Unknown\n\rGetting Auth State... (make take 30 secs if offline)\n\r");
+    EXPECT_EQ(field->text,
+              "Got auth state: Unknown\n\rGetting Auth State... (make take 30 secs if offline)\n\r");
     field->text.clear();
     example->GetUserInfo();
     UserInformationData user = example->Manager()->GetUserInfo();

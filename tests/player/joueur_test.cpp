@@ -161,7 +161,9 @@ TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfte
     auto server = testsupport::ServeInProcess(settings->cryptoKey);
     server->Misbehave(gameserver::Misbehaviour::NoAnswer);
     settings->host = server->BaseUrl();
-    auto screenLoads = [this] { return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress"); };
+    auto screenLoads = [this] {
+        return log.Count("[LOADING REQUEST]: " + settings->host + "gateway.php?action=histoire_progress");
+    };
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::APP_PERFORMANCE, 3);  // a measured device: no benchmark first
     joueur->CallbackConnect(Reply({{"energieDuJour", "7"}}));
     engine::Engine::StepSeconds(0.45);

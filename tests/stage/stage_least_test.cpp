@@ -3,11 +3,11 @@
 
 #include "GameTest.h"
 #include "TempDir.h"
+#include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "scenes/SpriteTemplates.h"
 #include "stage/BackgroundsController.h"
-#include "engine/Prefab.h"
 #include "stage/Calque.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -126,7 +126,8 @@ TEST_F(Stage, BackgroundsAndCharactersStandFromTheirTemplatesWithTheirPictures) 
     BackgroundsController* backgrounds = BackgroundsController::Instance();
     backgrounds->charactersController = characters;
 
-    characters->LoadCharacters({Slot(1, "maren_smile", -1), Slot(2, "keeper_neutral", 1)}, std::string("Maren"));
+    characters->LoadCharacters({Slot(1, "maren_smile", -1), Slot(2, "keeper_neutral", 1)},
+                               std::string("Maren"));
     backgrounds->LoadBackgrounds({Slot(1, "harbour")});
     ASSERT_EQ(characters->_shown.size(), 2u);
     engine::GameObject* maren = characters->_shown[1].root.get();

@@ -8,11 +8,11 @@
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
+#include "services/tracking/Tracker.h"
+#include "services/tracking/TrackingService.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
-#include "services/tracking/Tracker.h"
-#include "services/tracking/TrackingService.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -262,7 +262,8 @@ namespace {
 struct ReplayRecorder : Tracker {
     std::vector<std::pair<std::string, engine::Json>> events;
     void Init() override { SetAsInitialized(); }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
         events.emplace_back(name, parameters);
     }
 };

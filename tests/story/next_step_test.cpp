@@ -339,7 +339,8 @@ namespace {
 class StepTracker : public Tracker {
 public:
     void Init() override { SetAsInitialized(); }
-    void TrackProgress(int story, int season, int chapter, int scene, int phrase, EnergySpentType energy) override {
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                       EnergySpentType energy) override {
         steps.push_back({story, season, chapter, scene, phrase, static_cast<int>(energy)});
     }
     void TrackProgress(int levelID) override { levels.push_back(levelID); }
@@ -350,7 +351,8 @@ public:
         secrets.push_back({season, chapter, scene, phrase});
     }
     void TrackTutorialCompleted() override { ++tutorials; }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
         custom.emplace_back(name, parameters);
     }
     std::vector<std::vector<int>> steps, choices, secrets;
@@ -379,8 +381,10 @@ TEST_F(StepAnalytics, AppliedDialogueStepsReportWhatEnergyIsLeft) {
         int energy, bonus, chapter;
         EnergySpentType source;
     } const cases[] = {
-        {5, 3, 4, EnergySpentType::DAILY},    {0, 3, 4, EnergySpentType::IAP},
-        {0, 0, 1, EnergySpentType::DAILY},    {0, 0, 3, EnergySpentType::TUTORIAL},
+        {5, 3, 4, EnergySpentType::DAILY},
+        {0, 3, 4, EnergySpentType::IAP},
+        {0, 0, 1, EnergySpentType::DAILY},
+        {0, 0, 3, EnergySpentType::TUTORIAL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.energy) + "+" + std::to_string(c.bonus) + " in chapter " +
@@ -392,14 +396,14 @@ TEST_F(StepAnalytics, AppliedDialogueStepsReportWhatEnergyIsLeft) {
         energy->DisplayNRJ(c.energy, c.bonus);  // the reply's energy, as the dispatch left it
         story->TrackStepEventTrackingData(Position());
         ASSERT_EQ(tracker->steps.size(), 1u);
-        EXPECT_EQ(tracker->steps[0], (std::vector<int>{0, Progression::Instance()->CurrentSeasonId(), c.chapter, 1,
-                                                         2, static_cast<int>(c.source)}));
+        EXPECT_EQ(tracker->steps[0], (std::vector<int>{0, Progression::Instance()->CurrentSeasonId(),
+                                                       c.chapter, 1, 2, static_cast<int>(c.source)}));
     }
     // A step onto a choice screen reports nothing.
     tracker->steps.clear();
     Json second = ChapterRow(2, 3, "6");
-    story->StartCoroutine(story->NextCallback(
-        ChapterReply(2, 2, ChapterRow(2, 2, "5", {{"type", "choix"}}), &second, 3), "2"));
+    story->StartCoroutine(
+        story->NextCallback(ChapterReply(2, 2, ChapterRow(2, 2, "5", {{"type", "choix"}}), &second, 3), "2"));
     engine::Engine::Step();
     EXPECT_TRUE(tracker->steps.empty());
 }
@@ -408,12 +412,13 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     Build(kPlayed);
     const int season = Progression::Instance()->CurrentSeasonId();
     Json second = ChapterRow(2, 11, "6", {{"type", "choix"}, {"influence", "5"}});
-    story->ParseDictionary(ChapterReply(
-        2, 10, ChapterRow(2, 10, "5", {{"type", "choix"}, {"influence", "3"}}), &second, 11));
+    story->ParseDictionary(
+        ChapterReply(2, 10, ChapterRow(2, 10, "5", {{"type", "choix"}, {"influence", "3"}}), &second, 11));
     engine::Engine::Step();
     story->ClickOnChoix(1);
     ASSERT_EQ(tracker->choices.size(), 1u);
-    EXPECT_EQ(tracker->choices[0], (std::vector<int>{season, 2, 1, 10, 11})) << "the row left, the phrase chosen";
+    EXPECT_EQ(tracker->choices[0], (std::vector<int>{season, 2, 1, 10, 11}))
+        << "the row left, the phrase chosen";
     EXPECT_EQ(Position().phraseId, 11);
     EXPECT_EQ(Position().phrase2Id, 11);
     EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 11);
@@ -426,7 +431,8 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
         const char* second;
         bool best;
         int chosen;
-    } const cases[] = {{"3", "5", true, 11}, {"5", "5", true, 10}, {"5", "3", false, 11}, {"5", "5", false, 10}};
+    } const cases[] = {
+        {"3", "5", true, 11}, {"5", "5", true, 10}, {"5", "3", false, 11}, {"5", "5", false, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.best ? "best " : "worst ") + c.first + "/" + c.second);
         Json alternative = ChapterRow(2, 11, "6", {{"type", "choix"}, {"influence", c.second}});
@@ -494,7 +500,8 @@ TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertToClose) {
         if (alertOpen) alert->Display(nullptr, T("PAS_ASSEZ_ENERGIE"));
         engine::Engine::StepSeconds(0.5);
         const int before = story->CurrentScreenDBRow()->_PHRASE;
-        story->StartCoroutine(story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
+        story->StartCoroutine(
+            story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
         engine::Engine::StepSeconds(2);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, alertOpen ? before : before + 1);
         EXPECT_EQ(story->nextInProgress, alertOpen);

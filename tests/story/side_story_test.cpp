@@ -478,10 +478,14 @@ TEST_F(SideStoryRestart, ARefusedRestartChangesNothing) {
 TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
     HistoireEngine* engine = HistoireEngine::Instance.get();
     Progression::SetCurrentStory(2, false);
-    Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"}, {"next", "-2"},
+    Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"},     {"next", "-2"},
                 {"type", ""},      {"pnj", ""},    {"text", "The end."}};
-    engine->ParseDictionary(Json{{"ok", "1"},     {"chapitre", "1"}, {"scene", "1"},
-                                 {"phrase", "4"}, {"phrase2", "0"},  {"info", engine::DumpJson(row)}});
+    engine->ParseDictionary(Json{{"ok", "1"},
+                                 {"chapitre", "1"},
+                                 {"scene", "1"},
+                                 {"phrase", "4"},
+                                 {"phrase2", "0"},
+                                 {"info", engine::DumpJson(row)}});
     engine::Engine::Step();
     chapters->Hide();
     engine::Engine::StepSeconds(1);

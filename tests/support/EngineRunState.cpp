@@ -23,7 +23,9 @@ std::vector<void (*)()>& LayerResets() {
 }
 }  // namespace
 
-void AddRunStateReset(void (*reset)()) { LayerResets().push_back(reset); }
+void AddRunStateReset(void (*reset)()) {
+    LayerResets().push_back(reset);
+}
 
 void ResetRunState() {
     // Scenes first: the objects' OnDestroy hooks still meet the state they lived with.

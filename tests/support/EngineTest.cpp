@@ -4,8 +4,12 @@
 
 namespace testsupport {
 
-void EngineTest::SetUp() { ResetRunState(); }
+void EngineTest::SetUp() {
+    ResetRunState();
+}
 
-void EngineTest::TearDown() { ResetRunState(); }
+void EngineTest::TearDown() {
+    ResetRunState();
+}
 
 }  // namespace testsupport

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "RunState.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "RunState.h"
 
 namespace testsupport {
 

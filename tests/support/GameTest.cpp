@@ -44,6 +44,8 @@ bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
     return true;
 }
 
-void GameTest::TearDown() { EngineTest::TearDown(); }
+void GameTest::TearDown() {
+    EngineTest::TearDown();
+}
 
 }  // namespace testsupport

@@ -21,7 +21,9 @@ fs::path g_out;
 struct Rgb {
     double r, g, b;
 };
-Rgb Hex(unsigned v) { return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0}; }
+Rgb Hex(unsigned v) {
+    return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
+}
 void Set(cairo_t* cr, unsigned hex, double a = 1) {
     Rgb c = Hex(hex);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
@@ -120,7 +122,8 @@ void Lighthouse(cairo_t* cr, double x, double y, double h, bool lit) {
     cairo_save(cr);
     cairo_clip(cr);
     Set(cr, 0xc0392b);
-    for (int band = 0; band < 3; ++band) cairo_rectangle(cr, x - w0, y - h * (0.15 + band * 0.25), w0 * 2, h * 0.11);
+    for (int band = 0; band < 3; ++band)
+        cairo_rectangle(cr, x - w0, y - h * (0.15 + band * 0.25), w0 * 2, h * 0.11);
     cairo_fill(cr);
     cairo_restore(cr);
     Set(cr, 0x2c3e50);
@@ -350,8 +353,11 @@ struct Place {
 };
 
 void Backgrounds() {
-    const Place places[] = {{"harbour", Harbour}, {"path", Path}, {"lantern_room", LanternRoom},
-                            {"keeper_room", KeeperRoom}, {"storm", Storm}};
+    const Place places[] = {{"harbour", Harbour},
+                            {"path", Path},
+                            {"lantern_room", LanternRoom},
+                            {"keeper_room", KeeperRoom},
+                            {"storm", Storm}};
     for (const Place& p : places) {
         cairo_surface_t* s = Draw(720, 1280, p.paint);
         Save(s, std::string("BG/") + p.name);
@@ -561,12 +567,14 @@ cairo_surface_t* Locked(cairo_surface_t* src) {
 
 void Gains() {
     const Place gains[] = {
-        {"gain_harbour_dawn", [](cairo_t* cr) {
+        {"gain_harbour_dawn",
+         [](cairo_t* cr) {
              cairo_scale(cr, 600.0 / 720, 600.0 / 720);
              cairo_translate(cr, 0, -300);
              Harbour(cr);
          }},
-        {"gain_lantern_letter", [](cairo_t* cr) {
+        {"gain_lantern_letter",
+         [](cairo_t* cr) {
              Gradient(cr, 0, 0, 0, 600, 0x3e2c23, 0x1e1510);
              cairo_paint(cr);
              Set(cr, 0xf3e5c0);  // a letter, folded, with a red seal
@@ -586,7 +594,8 @@ void Gains() {
              Circle(cr, 120, 80, 26);
              cairo_fill(cr);
              cairo_restore(cr);
-             cairo_pattern_t* p = cairo_pattern_create_radial(120, 150, 5, 120, 150, 160);  // the lantern's glow
+             cairo_pattern_t* p =
+                 cairo_pattern_create_radial(120, 150, 5, 120, 150, 160);  // the lantern's glow
              cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.9, 0.5, 0.9);
              cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.9, 0.5, 0);
              cairo_set_source(cr, p);
@@ -598,7 +607,8 @@ void Gains() {
              cairo_set_line_width(cr, 6);
              cairo_stroke(cr);
          }},
-        {"gain_orchard_gate", [](cairo_t* cr) {
+        {"gain_orchard_gate",
+         [](cairo_t* cr) {
              Gradient(cr, 0, 0, 0, 600, 0x9ad0ec, 0xe8f5e9);
              cairo_paint(cr);
              Set(cr, 0x7cb342);
@@ -641,7 +651,8 @@ void Gains() {
 }
 
 // A rounded panel of the size it is shown at, with a border.
-void Panel(const std::string& name, int w, int h, unsigned fill, unsigned border, double alpha, double radius) {
+void Panel(const std::string& name, int w, int h, unsigned fill, unsigned border, double alpha,
+           double radius) {
     cairo_surface_t* s = Draw(w, h, [&](cairo_t* cr) {
         RoundRect(cr, 4, 4, w - 8, h - 8, radius);
         Set(cr, fill, alpha);

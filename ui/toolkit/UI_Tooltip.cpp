@@ -68,4 +68,6 @@ void UI_Tooltip::OnDisable() {
     Hide();
 }
 
-void UI_Tooltip::ResetForTests() { _tooltipList.clear(); }
+void UI_Tooltip::ResetForTests() {
+    _tooltipList.clear();
+}
