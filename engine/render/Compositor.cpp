@@ -281,17 +281,11 @@ double VerticalOf(TextAlignmentOptions a) {
     }
 }
 
-// Our own font map, released with fontconfig's caches when the process ends, so that leak
-// checkers see only what the program itself still holds.
+// One font map for the run. Fontconfig, pango and cairo keep their caches until the process
+// ends; tearing them down at exit races their own worker threads, so the leak checker is told
+// about them instead (tests/lsan.supp).
 PangoFontMap* FontMap() {
-    static PangoFontMap* map = [] {
-        std::atexit([] {
-            g_object_unref(FontMap());
-            cairo_debug_reset_static_data();
-            FcFini();
-        });
-        return pango_cairo_font_map_new();
-    }();
+    static PangoFontMap* map = pango_cairo_font_map_new();
     return map;
 }
 
