@@ -18,7 +18,7 @@ Store::Product Product(std::string id, std::string price, double amount, bool av
     Store::Product p;
     p.id = p.storeSpecificId = std::move(id);
     p.localizedPriceString = std::move(price);
-    p.localizedPrice = amount;
+    p.localizedPrice = *engine::Decimal::FromDouble(amount);
     p.isoCurrencyCode = "EUR";
     p.availableToPurchase = available;
     return p;
@@ -59,7 +59,7 @@ TEST_F(BanqueTest, StartsTheStoreRetryingAfterFailures) {
     engine::Engine::StepSeconds(0.6);
     EXPECT_TRUE(Banque::IsInitialised());
     EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.inapp3"), "4.99 €");
-    EXPECT_DOUBLE_EQ(Banque::GetPriceWithoutCurrencyStatic("app.inapp3"), 4.99);
+    EXPECT_EQ(Banque::GetPriceWithoutCurrencyStatic("app.inapp3"), engine::Decimal(499, 2));
     EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.nothing"), "");
     EXPECT_TRUE(log.Contains("GetLocalizedPriceStatic NOT FOUND app.nothing"));
 }

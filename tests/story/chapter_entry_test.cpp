@@ -13,6 +13,7 @@
 #include "story/UI_TransitionPanel.h"
 #include "services/tracking/Tracker.h"
 #include "services/tracking/TrackingService.h"
+#include "ValueMapJson.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -263,7 +264,7 @@ struct ReplayRecorder : Tracker {
     std::vector<std::pair<std::string, engine::Json>> events;
     void Init() override { SetAsInitialized(); }
     void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
-        events.emplace_back(name, parameters);
+        events.emplace_back(name, testsupport::ToJson(parameters));
     }
 };
 }  // namespace
