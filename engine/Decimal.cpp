@@ -73,6 +73,9 @@ std::string Decimal::ToString() const {
 }
 
 double Decimal::ToDouble() const {
+    // Both operands exact in a double: the one division rounds correctly.
+    if (Magnitude(_mantissa) <= (uint64_t(1) << 53))
+        return static_cast<double>(_mantissa) / static_cast<double>(Pow10(_scale));
     std::string text = ToString();
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);

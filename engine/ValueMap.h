@@ -43,6 +43,7 @@ public:
     Kind kind() const { return static_cast<Kind>(_v.index()); }
     bool IsNull() const { return kind() == Kind::Null; }
     const std::string* Text() const { return std::get_if<std::string>(&_v); }
+    std::string* Text() { return std::get_if<std::string>(&_v); }
     const int32_t* Integer() const { return std::get_if<int32_t>(&_v); }
     const bool* Boolean() const { return std::get_if<bool>(&_v); }
     const engine::Decimal* Decimal() const { return std::get_if<engine::Decimal>(&_v); }
@@ -73,6 +74,9 @@ public:
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     const Value* Find(std::string_view key) const;
 
+    void reserve(size_t n) { _entries.reserve(n); }
+    // The entries, moved out; the map is left empty.
+    std::vector<Entry> Release() && { return std::move(_entries); }
     size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
     auto begin() const { return _entries.begin(); }

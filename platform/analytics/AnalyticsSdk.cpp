@@ -77,26 +77,30 @@ void AnalyticsSdk::CheckAndFixDependenciesAsync(DependencyCallback onDone) {
     s.workers.emplace_back(Check, s.status, s.delayMs, std::move(onDone));
 }
 
-void AnalyticsSdk::LogEvent(std::string name) {
-    Event event{std::move(name)};
-    std::function<void(const Event&)> listener;
+namespace {
+void Record(AnalyticsSdk::Event event) {
+    std::function<void(const AnalyticsSdk::Event&)> listener;
     {
         std::lock_guard guard(S().lock);
-        S().events.push_back(event);
         listener = S().listener;
+        if (!listener) {
+            S().events.push_back(std::move(event));
+            return;
+        }
+        S().events.push_back(event);
     }
-    if (listener) listener(event);
+    listener(event);  // outside the lock: it may log, and logging may ask the SDK again
+}
+}  // namespace
+
+void AnalyticsSdk::LogEvent(std::string name) {
+    Event event;
+    event.name = std::move(name);
+    Record(std::move(event));
 }
 
 void AnalyticsSdk::LogEvent(std::string name, std::vector<Parameter> parameters) {
-    Event event{std::move(name), std::move(parameters), true};
-    std::function<void(const Event&)> listener;
-    {
-        std::lock_guard guard(S().lock);
-        S().events.push_back(event);
-        listener = S().listener;
-    }
-    if (listener) listener(event);
+    Record(Event{std::move(name), std::move(parameters), true});
 }
 
 std::vector<AnalyticsSdk::Event> AnalyticsSdk::Events() {

@@ -13,12 +13,18 @@ State& S() {
     return state;
 }
 using Kind = AttributionSdk::Call::Kind;
+AttributionSdk::Call Make(Kind kind, bool flag = false) {
+    AttributionSdk::Call call;
+    call.kind = kind;
+    call.flag = flag;
+    return call;
+}
 }  // namespace
 
-void AttributionSdk::setIsDebug(bool debug) { S().calls.push_back({Kind::SetIsDebug, debug}); }
+void AttributionSdk::setIsDebug(bool debug) { S().calls.push_back(Make(Kind::SetIsDebug, debug)); }
 
 void AttributionSdk::initSDK(std::string devKey, std::string appId) {
-    Call call{Kind::InitSdk};
+    Call call = Make(Kind::InitSdk);
     call.devKey = std::move(devKey);
     call.appId = std::move(appId);
     S().calls.push_back(std::move(call));
@@ -26,16 +32,16 @@ void AttributionSdk::initSDK(std::string devKey, std::string appId) {
 
 void AttributionSdk::startSDK() {
     S().started = true;
-    S().calls.push_back({Kind::StartSdk});
+    S().calls.push_back(Make(Kind::StartSdk));
 }
 
 void AttributionSdk::stopSDK(bool stop) {
     if (stop) S().started = false;
-    S().calls.push_back({Kind::StopSdk, stop});
+    S().calls.push_back(Make(Kind::StopSdk, stop));
 }
 
 void AttributionSdk::sendEvent(std::string eventName, Values eventValues) {
-    Call call{Kind::SendEvent};
+    Call call = Make(Kind::SendEvent);
     call.eventName = std::move(eventName);
     call.values = std::move(eventValues);
     call.whileStarted = S().started;

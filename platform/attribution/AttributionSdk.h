@@ -16,7 +16,7 @@ public:
 
     struct Call {
         enum class Kind { SetIsDebug, InitSdk, StartSdk, StopSdk, SendEvent };
-        Kind kind;
+        Kind kind = Kind::SendEvent;
         bool flag = false;  // SetIsDebug's and StopSdk's argument
         std::string devKey;
         std::string appId;

@@ -125,7 +125,9 @@ std::string SocialLoginSdk::Describe(const AppEvent& event) {
 }
 
 void SocialLoginSdk::ActivateApp() {
-    S().appEvents.push_back(AppEvent{AppEvent::Kind::Activate});
+    AppEvent activation;
+    activation.kind = AppEvent::Kind::Activate;
+    S().appEvents.push_back(std::move(activation));
     ++S().calls.activateCalls;
 }
 

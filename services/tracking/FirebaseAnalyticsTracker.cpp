@@ -47,16 +47,19 @@ void FirebaseAnalyticsTracker::OnDependencyCheck(AnalyticsSdk::DependencyStatus 
     engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") + AnalyticsSdk::Name(status));
 }
 
-std::vector<P> FirebaseAnalyticsTracker::ToParameters(const TrackingParameters& parameters) {
+std::vector<P> FirebaseAnalyticsTracker::ToParameters(TrackingParameters parameters) {
     std::vector<P> out;
     out.reserve(parameters.size());
-    for (const auto& [key, value] : parameters) {
+    for (auto& [key, value] : std::move(parameters).Release()) {
         switch (value.kind()) {
-            case engine::Value::Kind::Null: out.push_back(Text(key, "")); break;
-            case engine::Value::Kind::Integer: out.push_back(Integer(key, *value.Integer())); break;
-            case engine::Value::Kind::Enumeration: out.push_back(Integer(key, value.Enumeration()->value)); break;
-            case engine::Value::Kind::Decimal: out.push_back(Number(key, value.Decimal()->ToDouble())); break;
-            default: out.push_back(Text(key, value.ToString())); break;
+            case engine::Value::Kind::Null: out.push_back(Text(std::move(key), "")); break;
+            case engine::Value::Kind::Text: out.push_back(Text(std::move(key), std::move(*value.Text()))); break;
+            case engine::Value::Kind::Integer: out.push_back(Integer(std::move(key), *value.Integer())); break;
+            case engine::Value::Kind::Enumeration:
+                out.push_back(Integer(std::move(key), value.Enumeration()->value));
+                break;
+            case engine::Value::Kind::Decimal: out.push_back(Number(std::move(key), value.Decimal()->ToDouble())); break;
+            default: out.push_back(Text(std::move(key), value.ToString())); break;
         }
     }
     return out;
@@ -67,10 +70,12 @@ void FirebaseAnalyticsTracker::TrackCustomEvent(const std::string& eventName,
                                                 bool trackCurrentProgress) {
     std::string name = eventName;
     std::replace(name.begin(), name.end(), '.', '_');
-    TrackingParameters parameters = eventParameters;
-    TrackingEvents::AddDefaultParameters(parameters, trackCurrentEnergy, trackCurrentProgress,
-                                         ConsoleLog::TypeName(*this));
-    AnalyticsSdk::LogEvent(std::move(name), ToParameters(parameters));
+    // Room for the caller's keys and the seven defaults, so adding them moves nothing.
+    TrackingParameters parameters;
+    parameters.reserve(eventParameters.size() + 7);
+    parameters = eventParameters;
+    TrackingEvents::AddDefaultParameters(parameters, trackCurrentEnergy, trackCurrentProgress, *this);
+    AnalyticsSdk::LogEvent(std::move(name), ToParameters(std::move(parameters)));
 }
 
 void FirebaseAnalyticsTracker::TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender,

@@ -38,7 +38,7 @@ public:
 
     // One parameter per entry, in order: null as empty text, integers and enumeration values
     // as integers, decimals as doubles (3.49 stays 3.49), anything else as its text form.
-    static std::vector<Parameter> ToParameters(const TrackingParameters& parameters);
+    static std::vector<Parameter> ToParameters(TrackingParameters parameters);
 
 private:
     // On the main thread.

@@ -17,7 +17,7 @@ std::vector<std::string> TrackingEvents::SplitProgress(const std::string& eventN
 }
 
 void TrackingEvents::AddDefaultParameters(TrackingParameters& parameters, bool trackCurrentEnergy,
-                                          bool trackCurrentProgress, const std::string& reporter) {
+                                          bool trackCurrentProgress, const Tracker& tracker) {
     // The first key found already present stops the adding; what was added stays.
     std::string clash;
     auto add = [&](const char* key, int32_t value) {
@@ -41,8 +41,9 @@ void TrackingEvents::AddDefaultParameters(TrackingParameters& parameters, bool t
             }
         }
     }
-    if (!clash.empty() && ConsoleLog::EnableErrorLogs())
-        engine::Debug::LogError(ConsoleLog::LogFormat(
+    if (clash.empty() || !ConsoleLog::EnableErrorLogs()) return;
+    const std::string reporter = ConsoleLog::TypeName(tracker);
+    engine::Debug::LogError(ConsoleLog::LogFormat(
             reporter,
             "Error while trying to put default parameters on qrx tracking event : An item with the same key has "
             "already been added. Key: " + clash,

@@ -35,11 +35,11 @@ public:
     // "energyBonus" when asked and the energy component exists and the map has no
     // "energyDaily"; when asked and a chapter is known, "story" unless present, and the four
     // position keys unless "progressChapter" or "chapter" is present. A key already present
-    // where one is added stops the adding there, with an error line naming `reporter`; the
+    // where one is added stops the adding there, with an error line naming the reporting tracker; the
     // keys added so far stay.
     // A progress text split at every ":" ("a:b:c" gives a, b, c); trackers need two parts.
     static std::vector<std::string> SplitProgress(const std::string& eventName);
 
     static void AddDefaultParameters(TrackingParameters& parameters, bool trackCurrentEnergy,
-                                     bool trackCurrentProgress, const std::string& reporter);
+                                     bool trackCurrentProgress, const Tracker& reporter);
 };

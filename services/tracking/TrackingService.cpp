@@ -112,9 +112,9 @@ Tracker* TrackingService::GetTracker(TrackerType type) const {
 
 template <class Call>
 void TrackingService::FanOut(const char* operation, Call call) {
-    // On a copy: a tracker may change the list while it reports.
-    for (const auto& ref : std::vector(_trackersList)) {
-        Tracker* tracker = ref.get();
+    // By index, the size read on every pass: a tracker may change the list while it reports.
+    for (size_t i = 0; i < _trackersList.size(); ++i) {
+        Tracker* tracker = _trackersList[i].get();
         if (!tracker) continue;
         try {
             call(*tracker);

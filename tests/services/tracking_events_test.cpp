@@ -7,6 +7,12 @@
 #include "services/tracking/TrackingEvents.h"
 #include "story/Progression.h"
 
+namespace {
+struct Reporter : Tracker {
+    void Init() override {}
+};
+}  // namespace
+
 class TrackingEventsTest : public testsupport::GameTest {
 protected:
     void TearDown() override {
@@ -54,12 +60,13 @@ TEST_F(TrackingEventsTest, DefaultParametersFollowTheRaisersKeys) {
             energy->currentEnergy = 5;
             energy->currentEnergyBonus = 2;
         }
+        auto* reporter = engine::GameObject::Create("Reporter")->AddComponent<Reporter>();
         Progression::_currentStory = 3;
         Progression::Instance()->SetCurrentProgressionValues({c.chapter, 2, 7, 0});
         TrackingParameters parameters = c.raised;
-        TrackingEvents::AddDefaultParameters(parameters, c.energy, c.progress, "Reporter");
+        TrackingEvents::AddDefaultParameters(parameters, c.energy, c.progress, *reporter);
         EXPECT_EQ(parameters.Describe(), c.sent);
-        EXPECT_EQ(log.Contains("Error while trying to put default parameters on qrx tracking event : "), c.error)
+        EXPECT_EQ(log.Contains("Reporter: Error while trying to put default parameters on qrx tracking event : "), c.error)
             << log.All();
     }
 }
