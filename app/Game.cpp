@@ -21,6 +21,10 @@
 #include "framework/MyPlayerPrefs.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
+#include "platform/analytics/AnalyticsSdk.h"
+#include "platform/attribution/AttributionSdk.h"
+#include "platform/engineanalytics/EngineAnalytics.h"
+#include "platform/social/SocialLoginSdk.h"
 #include "scenes/Scenes.h"
 
 namespace quendal {
@@ -31,6 +35,34 @@ std::atomic<bool> g_interrupted{false};
 void OnInterrupt(int) {
     g_interrupted = true;
 }
+
+// One line per event each analytics SDK stand-in receives, or none of them.
+void PrintAnalytics(std::ostream* out) {
+    if (!out) {
+        platform::AttributionSdk::SetListener(nullptr);
+        platform::SocialLoginSdk::SetAppEventListener(nullptr);
+        platform::AnalyticsSdk::SetListener(nullptr);
+        platform::EngineAnalytics::SetListener(nullptr);
+        return;
+    }
+    auto print = [out](const char* sdk, const std::string& text) { *out << "[analytics] " << sdk << ' ' << text << '\n'; };
+    platform::AttributionSdk::SetListener(
+        [print](const auto& event) { print("attribution", platform::AttributionSdk::Describe(event)); });
+    platform::SocialLoginSdk::SetAppEventListener(
+        [print](const auto& event) { print("app-events", platform::SocialLoginSdk::Describe(event)); });
+    platform::AnalyticsSdk::SetListener(
+        [print](const auto& event) { print("analytics-sdk", platform::AnalyticsSdk::Describe(event)); });
+    platform::EngineAnalytics::SetListener(
+        [print](const auto& report) { print("engine-analytics", platform::EngineAnalytics::Describe(report)); });
+}
+
+// For the run only: the stream goes when the run ends.
+struct AnalyticsPrinting {
+    explicit AnalyticsPrinting(std::ostream* out) { PrintAnalytics(out); }
+    ~AnalyticsPrinting() { PrintAnalytics(nullptr); }
+    AnalyticsPrinting(const AnalyticsPrinting&) = delete;
+    AnalyticsPrinting& operator=(const AnalyticsPrinting&) = delete;
+};
 
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';
@@ -67,6 +99,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
     TerminalPresenter presenter(out, true, options.log);
+    AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     LineReader reader(in);
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);

@@ -1,6 +1,5 @@
 #include "economy/Banque.h"
 
-#include <charconv>
 #include <string>
 
 #include "economy/UI_Shop.h"
@@ -33,13 +32,10 @@ void LogError(const Banque& bank, const std::string& text) {
 }
 
 // The price as the analytics want it: the decimal written and read back in the invariant form.
-double InvariantAmount(double price, bool& ok) {
-    char buffer[64];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, price);
-    double value = 0;
-    auto read = std::from_chars(buffer, written.ptr, value);
-    ok = written.ec == std::errc() && read.ec == std::errc();
-    return ok ? value : 0;
+engine::Decimal InvariantAmount(const engine::Decimal& price, bool& ok) {
+    auto read = engine::Decimal::Parse(price.ToString());
+    ok = read.has_value();
+    return read.value_or(engine::Decimal());
 }
 }  // namespace
 
@@ -227,14 +223,14 @@ std::string Banque::GetLocalizedPrice(const std::string& purchasableId) const {
     return product->localizedPriceString;
 }
 
-double Banque::GetPriceWithoutCurrencyStatic(const std::string& purchasableId) {
-    return Instance ? Instance->GetPriceWithoutCurrency(purchasableId) : 0;
+engine::Decimal Banque::GetPriceWithoutCurrencyStatic(const std::string& purchasableId) {
+    return Instance ? Instance->GetPriceWithoutCurrency(purchasableId) : engine::Decimal();
 }
 
-double Banque::GetPriceWithoutCurrency(const std::string& purchasableId) const {
-    if (!Initialised) return 0;
+engine::Decimal Banque::GetPriceWithoutCurrency(const std::string& purchasableId) const {
+    if (!Initialised) return {};
     const Store::Product* product = Store::Find(purchasableId);
-    return product ? product->localizedPrice : 0;
+    return product ? product->localizedPrice : engine::Decimal();
 }
 
 void Banque::PurchaseStatic(const std::string& purchasableId, int32_t storyToBuy) {
@@ -267,7 +263,7 @@ void Banque::ProcessPurchase(const Store::Product& product) {
 
 void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
     bool ok = false;
-    double amount = InvariantAmount(product.localizedPrice, ok);
+    engine::Decimal amount = InvariantAmount(product.localizedPrice, ok);
     if (!ok) LogError(*this, "Unable to parse amount");
     TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
                                                product.transactionID, product.localizedDescription);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Decimal.h"
 #include "engine/Json.h"
 #include "framework/KorvMono.h"
 #include "framework/NotificationsHandler.h"
@@ -53,8 +54,8 @@ public:
     void Restore();
     static std::string GetLocalizedPriceStatic(const std::string& purchasableId);
     std::string GetLocalizedPrice(const std::string& purchasableId) const;
-    static double GetPriceWithoutCurrencyStatic(const std::string& purchasableId);
-    double GetPriceWithoutCurrency(const std::string& purchasableId) const;
+    static engine::Decimal GetPriceWithoutCurrencyStatic(const std::string& purchasableId);
+    engine::Decimal GetPriceWithoutCurrency(const std::string& purchasableId) const;
     // Registers an extra product by its short key; the callback runs once the store knows it.
     void AddExtraIAP(const std::string& name, Callback callback);
     // "palier_early", then "palier0", "palier1"... up to the first missing key.

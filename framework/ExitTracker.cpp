@@ -56,8 +56,8 @@ void ExitTracker::OnApplicationPause(bool paused) {
         return;
     }
     if (!Joueur::_instance) return;
-    engine::Json parameters = engine::Json::object();
-    if (auto group = Joueur::_instance->GetAbTesting()) parameters["abtesting"] = *group;
+    TrackingParameters parameters;
+    if (auto group = Joueur::_instance->GetAbTesting()) parameters.Set("abtesting", *group);
     TrackingService::Instance()->TrackCustomEvent("mobile.start", parameters, false, false);
 }
 
@@ -78,11 +78,12 @@ void ExitTracker::StopSession() {
 }
 
 void ExitTracker::TrackMobileStopEvent(int sessionPlayTime, bool timeOut) {
-    engine::Json parameters = engine::Json::object();
-    parameters["isPayingSession"] = MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 0);
-    parameters["stopCause"] = timeOut ? "no_activity" : "app_closed";
-    parameters["totalPlaytime"] = MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_TOTAL_PLAYTIME, 0);
-    parameters["sessionPlaytime"] = sessionPlayTime;
+    TrackingParameters parameters{
+        {"isPayingSession", MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 0)},
+        {"stopCause", timeOut ? "no_activity" : "app_closed"},
+        {"totalPlaytime", MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_TOTAL_PLAYTIME, 0)},
+        {"sessionPlaytime", sessionPlayTime},
+    };
     TrackingService::Instance()->TrackCustomEvent("mobile.stop", parameters, true, true);
 }
 

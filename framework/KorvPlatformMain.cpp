@@ -45,16 +45,16 @@ std::string KorvPlatformMain::DateTimeText(std::chrono::system_clock::time_point
 }
 
 namespace {
-// The family of the operating system, as its enumeration name.
-std::string OperatingSystemFamily() {
+// The family of the operating system: an enumeration value (Other 0, MacOSX 1, Windows 2, Linux 3).
+engine::EnumValue OperatingSystemFamily() {
     switch (engine::Application::platform) {
         case engine::RuntimePlatform::LinuxPlayer:
-            return "Linux";
+            return {"Linux", 3};
         case engine::RuntimePlatform::IPhonePlayer:
         case engine::RuntimePlatform::Android:
             break;
     }
-    return "Other";
+    return {"Other", 0};
 }
 }  // namespace
 

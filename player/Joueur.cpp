@@ -134,10 +134,10 @@ void Joueur::OnConnectAlertHidden(KorvUI* alert) {
 void Joueur::CallbackConnect(const engine::Json& reply) {
     Config* config = Config::GetInstance();
     if (!config || !config->Connected) {
-        TrackingParameters parameters = engine::Json::object();
+        TrackingParameters parameters;
         if (auto group = ReplyValue::Text(reply, "ab_grp")) {
             abTesting = *group;
-            parameters["abtesting"] = *group;
+            parameters.Set("abtesting", *group);
         }
         TrackingService::Instance()->TrackCustomEvent("mobile.start", parameters, false, false);
     }

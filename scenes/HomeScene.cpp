@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "engine/Scene.h"
 #include "engine/Toggle.h"
 #include "framework/Config.h"
 #include "framework/ExitTracker.h"
@@ -18,6 +19,10 @@
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
+#include "services/tracking/AppsFlyerTracker.h"
+#include "services/tracking/EngineAnalyticsTracker.h"
+#include "services/tracking/FacebookTracker.h"
+#include "services/tracking/FirebaseAnalyticsTracker.h"
 #include "services/tracking/TrackingService.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
 #include "ui/screens/Accueil.h"
@@ -132,6 +137,25 @@ std::shared_ptr<VarnServicesQRXAsset> PublisherSettings() {
     settings->subVersion = VarnServicesQRXAsset::SubVersion::WORLD_LAUNCH;
     return settings;
 }
+// The analytics fan-out and its trackers, kept for the run: the story scene reports to them
+// and the publisher session lasts the run. A home scene built again takes the kept ones.
+TrackingService* KeptTrackingService() {
+    if (TrackingService* kept = TrackingService::_instance.get();
+        kept && kept->gameObject()->scene() == engine::SceneManager::KeptScene())
+        return kept;
+    auto* trackingGo = GameObject::Create("TrackingService");
+    auto* tracking = trackingGo->AddComponent<TrackingService>();
+    Transform* parent = trackingGo->transform();
+    auto* attribution = GameObject::Create("AppsFlyerTracker", parent)->AddComponent<AppsFlyerTracker>();
+    auto* appEvents = GameObject::Create("FacebookTracker", parent)->AddComponent<FacebookTracker>();
+    auto* analytics = GameObject::Create("FirebaseAnalyticsTracker", parent)->AddComponent<FirebaseAnalyticsTracker>();
+    auto* engineAnalytics = GameObject::Create("EngineAnalyticsTracker", parent)->AddComponent<EngineAnalyticsTracker>();
+    auto* qrx = GameObject::Create("VarnServicesQRXTracker", parent)->AddComponent<VarnServicesQRXTracker>();
+    qrx->_settings = PublisherSettings();
+    tracking->_trackersList = {attribution, appEvents, analytics, engineAnalytics, qrx};
+    GameObject::DontDestroyOnLoad(trackingGo);
+    return tracking;
+}
 }  // namespace
 
 void BuildHomeStartUp(engine::Scene&) {
@@ -140,12 +164,7 @@ void BuildHomeStartUp(engine::Scene&) {
     Accueil* accueil = BuildHomeScreen();
 
     // Created before the coordinator: its wake-up reports the start through the fan-out.
-    auto* trackingGo = GameObject::Create("TrackingService");
-    auto* tracking = trackingGo->AddComponent<TrackingService>();
-    auto* qrx = GameObject::Create("VarnServicesQRXTracker", trackingGo->transform())
-                    ->AddComponent<VarnServicesQRXTracker>();
-    qrx->_settings = PublisherSettings();
-    tracking->_trackersList = {qrx};
+    TrackingService* tracking = KeptTrackingService();
 
     // Keeps itself across scene loads: play time is reported from every scene.
     GameObject::Create("ExitTracker")->AddComponent<ExitTracker>();

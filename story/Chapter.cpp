@@ -251,12 +251,11 @@ void Chapter::OnTeleportReply(const engine::Json& reply, bool reset) {
     if (TrackingService* tracking = TrackingService::Instance()) {
         ::ProgressionValues before;
         if (Progression* progression = Progression::Instance()) before = progression->ProgressionValues();
-        TrackingParameters parameters = TrackingParameters::object();
-        parameters["progressChapter"] = before.chapterAbsoluteId;
-        parameters["progressScene"] = before.sceneId;
-        parameters["progressPhrase"] = before.phraseId;
-        parameters["replayChapter"] = _absoluteConfigId;
-        parameters["replayMode"] = reset ? "reset" : "continue";
+        TrackingParameters parameters{{"progressChapter", before.chapterAbsoluteId},
+                                      {"progressScene", before.sceneId},
+                                      {"progressPhrase", before.phraseId},
+                                      {"replayChapter", _absoluteConfigId},
+                                      {"replayMode", reset ? "reset" : "continue"}};
         tracking->TrackCustomEvent("chapter.replay", parameters, false, false);
     }
     KorvCoroutine::Start(ReloadSceneCoroutine(reply, reset));

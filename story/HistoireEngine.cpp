@@ -628,7 +628,7 @@ engine::Routine HistoireEngine::NextCoroutine(std::string next) {
             int32_t story = Progression::GetCurrentStory();
             if (auto side = progression->GetSideStory(story)) {
                 side->SetProgressionStatus(SideStory::ProgressionType::Completed);
-                engine::Json parameters = {
+                TrackingParameters parameters{
                     {"sidelarkID", side->Index()},
                     {"status", SideStory::ProgressionTypeName(side->ProgressionStatus())}};
                 TrackingService::Instance()->TrackCustomEvent("sidelark.stop", parameters, false, false);

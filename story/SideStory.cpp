@@ -64,8 +64,7 @@ void HideChaptersScreen() {
 }
 
 void TrackStart(int32_t index) {
-    TrackingParameters parameters = TrackingParameters::object();
-    parameters["sidelarkID"] = index;
+    TrackingParameters parameters{{"sidelarkID", index}};
     TrackingService::Instance()->TrackCustomEvent("sidelark.start", parameters, false, false);
 }
 

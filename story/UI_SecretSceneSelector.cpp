@@ -96,10 +96,7 @@ void UI_SecretSceneSelector::OnPurchaseCompletedEventHandler(std::string product
     // Only the offer on screen may branch the story: a purchase finishing after the player went
     // on (or one restored later) must not jump to a step the story has left.
     if (DisplayState() != DisplayStateAttribute::SHOWN) return;
-    TrackingParameters parameters = TrackingParameters::object();
-    parameters["itemID"] = _productId;
-    parameters["moneyCurrency"] = nullptr;
-    parameters["moneyIAP"] = nullptr;
+    TrackingParameters parameters{{"itemID", _productId}, {"moneyCurrency", nullptr}, {"moneyIAP", nullptr}};
     TrackingService::Instance()->TrackCustomEvent("secretScene.purchase", parameters, false, true);
     GoToSecretScene();
 }

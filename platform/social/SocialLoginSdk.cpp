@@ -1,5 +1,7 @@
 #include "platform/social/SocialLoginSdk.h"
 
+#include <charconv>
+
 #include "engine/Json.h"
 #include "engine/Time.h"
 
@@ -15,6 +17,9 @@ struct State {
     bool available = false;
     bool initialized = false;
     bool deferInit = false;
+    bool failInit = false;
+    std::vector<SocialLoginSdk::AppEvent> appEvents;
+    std::function<void(const SocialLoginSdk::AppEvent&)> appEventListener;
     SocialLoginSdk::InitCallback pendingInit;
     SocialLoginSdk::Outcome outcome = SocialLoginSdk::Outcome::Error;
     SocialLoginSdk::Account scripted;
@@ -64,19 +69,65 @@ void SocialLoginSdk::Init(InitCallback onInitComplete) {
         s.pendingInit = std::move(onInitComplete);
         return;
     }
-    s.initialized = true;
+    s.initialized = !s.failInit;
     if (onInitComplete) onInitComplete();
 }
 
 void SocialLoginSdk::ReportInit() {
     auto& s = S();
-    s.initialized = true;
+    s.initialized = !s.failInit;
     auto callback = std::move(s.pendingInit);
     s.pendingInit = nullptr;
     if (callback) callback();
 }
 
+void SocialLoginSdk::FailInit(bool fails) { S().failInit = fails; }
+
+void SocialLoginSdk::LogAppEvent(std::string name, std::optional<float> valueToSum, engine::ValueMap parameters) {
+    AppEvent event;
+    event.name = std::move(name);
+    event.valueToSum = valueToSum;
+    event.parameters = std::move(parameters);
+    S().appEvents.push_back(event);
+    if (S().appEventListener) S().appEventListener(event);
+}
+
+void SocialLoginSdk::LogPurchase(engine::Decimal amount, std::string currency, engine::ValueMap parameters) {
+    AppEvent event;
+    event.kind = AppEvent::Kind::Purchase;
+    event.amount = amount;
+    event.currency = std::move(currency);
+    event.parameters = std::move(parameters);
+    S().appEvents.push_back(event);
+    if (S().appEventListener) S().appEventListener(event);
+}
+
+const std::vector<SocialLoginSdk::AppEvent>& SocialLoginSdk::AppEvents() { return S().appEvents; }
+
+void SocialLoginSdk::SetAppEventListener(std::function<void(const AppEvent&)> listener) {
+    S().appEventListener = std::move(listener);
+}
+
+std::string SocialLoginSdk::Describe(const AppEvent& event) {
+    if (event.kind == AppEvent::Kind::Activate) return "activate";
+    std::string text;
+    if (event.kind == AppEvent::Kind::Purchase) {
+        text = "purchase " + event.amount.ToString() + " " + event.currency;
+    } else {
+        text = event.name;
+        if (event.valueToSum) {
+            char buffer[32];
+            auto written = std::to_chars(buffer, buffer + sizeof buffer, *event.valueToSum);
+            text += "=" + std::string(buffer, written.ptr);
+        }
+    }
+    return text + " " + event.parameters.Describe();
+}
+
 void SocialLoginSdk::ActivateApp() {
+    AppEvent activation;
+    activation.kind = AppEvent::Kind::Activate;
+    S().appEvents.push_back(std::move(activation));
     ++S().calls.activateCalls;
 }
 

@@ -5,11 +5,17 @@
 // a graph request can fail. Unless configured, the SDK initialises but has no session on this
 // device and every log-in fails with NotAvailable.
 //
+// It also carries the app-events half of the same SDK: activations, app events and purchases,
+// recorded in order and handed to a listener (the play command prints them).
+//
 // Callbacks are delivered inside the call that asks for them.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Decimal.h"
+#include "engine/ValueMap.h"
 
 namespace platform {
 
@@ -57,6 +63,26 @@ public:
     static void FetchProfileForCurrentToken();
     static void RefreshCurrentAccessToken();
 
+    // ---- app events ----
+    struct AppEvent {
+        enum class Kind { Activate, Event, Purchase };
+        Kind kind = Kind::Event;
+        std::string name;                 // of an event
+        std::optional<float> valueToSum;  // of an event
+        engine::Decimal amount;           // of a purchase
+        std::string currency;             // of a purchase
+        engine::ValueMap parameters;
+        friend bool operator==(const AppEvent&, const AppEvent&) = default;
+    };
+    static void LogAppEvent(std::string name, std::optional<float> valueToSum, engine::ValueMap parameters);
+    static void LogPurchase(engine::Decimal amount, std::string currency, engine::ValueMap parameters);
+    // Every activation, event and purchase, in order.
+    static const std::vector<AppEvent>& AppEvents();
+    // Told of every event and purchase, after it was recorded.
+    static void SetAppEventListener(std::function<void(const AppEvent&)> listener);
+    // "name {key: value, ...}" (a value to sum as "=value"); a purchase as "purchase 3.49 EUR {...}".
+    static std::string Describe(const AppEvent& event);
+
     // ---- configuration and scripting ----
     // Makes the SDK usable on this device; until then log-ins answer NotAvailable.
     static void Configure(bool available);
@@ -64,6 +90,8 @@ public:
     // Init reports back later, on ReportInit, instead of at once.
     static void DeferInit(bool deferred);
     static void ReportInit();
+    // Init answers, but the SDK stays uninitialised (a wrong application id).
+    static void FailInit(bool fails);
     // The account and outcome of every log-in from now on.
     static void ScriptLogIn(Outcome outcome, Account account = {}, std::string error = {});
     // A session already open (as left by an earlier run).

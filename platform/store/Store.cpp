@@ -167,8 +167,18 @@ bool Store::LoadCatalogue(const engine::Json& document) {
         p.id = text(entry, "id");
         p.storeSpecificId = p.id;
         p.localizedPriceString = text(entry, "price");
-        if (entry.contains("amount") && entry["amount"].is_number())
-            p.localizedPrice = entry["amount"].get<double>();
+        // The amount as written ("0.99" or 0.99): a number reads back as its shortest decimal.
+        if (entry.contains("amount")) {
+            const auto& amount = entry["amount"];
+            std::optional<engine::Decimal> price;
+            if (amount.is_number_integer())
+                price = engine::Decimal::Parse(amount.dump());
+            else if (amount.is_number())
+                price = engine::Decimal::FromDouble(amount.get<double>());
+            else if (amount.is_string())
+                price = engine::Decimal::Parse(amount.get<std::string>());
+            if (price) p.localizedPrice = *price;
+        }
         p.isoCurrencyCode = text(entry, "currency");
         p.localizedTitle = text(entry, "title");
         p.localizedDescription = text(entry, "description");

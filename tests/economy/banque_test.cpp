@@ -9,6 +9,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "platform/store/Store.h"
 #include "scenes/GlobalPopups.h"
+#include "services/tracking/TrackingService.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using platform::Store;
@@ -18,7 +19,7 @@ Store::Product Product(std::string id, std::string price, double amount, bool av
     Store::Product p;
     p.id = p.storeSpecificId = std::move(id);
     p.localizedPriceString = std::move(price);
-    p.localizedPrice = amount;
+    p.localizedPrice = *engine::Decimal::FromDouble(amount);
     p.isoCurrencyCode = "EUR";
     p.availableToPurchase = available;
     return p;
@@ -59,7 +60,7 @@ TEST_F(BanqueTest, StartsTheStoreRetryingAfterFailures) {
     engine::Engine::StepSeconds(0.6);
     EXPECT_TRUE(Banque::IsInitialised());
     EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.inapp3"), "4.99 €");
-    EXPECT_DOUBLE_EQ(Banque::GetPriceWithoutCurrencyStatic("app.inapp3"), 4.99);
+    EXPECT_EQ(Banque::GetPriceWithoutCurrencyStatic("app.inapp3"), engine::Decimal(499, 2));
     EXPECT_EQ(Banque::GetLocalizedPriceStatic("app.nothing"), "");
     EXPECT_TRUE(log.Contains("GetLocalizedPriceStatic NOT FOUND app.nothing"));
 }
@@ -103,6 +104,32 @@ TEST_F(BanqueTest, ACompletedPurchaseIsTrackedStoredAndBroadcastWithItsStory) {
     EXPECT_EQ(completed, std::vector<std::string>{"app.secret2/4"});
     EXPECT_EQ(MyPlayerPrefs::GetInt("playerPayingSession"), 1);
     EXPECT_EQ(Store::PurchaseLog(), std::vector<std::string>{"app.secret2"});
+}
+
+namespace {
+// A back end that fails on every purchase report, after noting what it was given.
+struct FailingTracker : Tracker {
+    std::vector<std::string> amounts;
+    void Init() override { SetAsInitialized(); }
+    void TrackPurchase(const std::string&, const engine::Decimal& amount, const std::string&, const std::string&,
+                       const std::string&) override {
+        amounts.push_back(amount.ToString());
+        throw std::runtime_error("back end gone");
+    }
+};
+}  // namespace
+
+TEST_F(BanqueTest, APurchaseIsGrantedWhenATrackerFailsToReportIt) {
+    auto* service = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+    auto* failing = engine::GameObject::Create("Failing")->AddComponent<FailingTracker>();
+    service->_trackersList = {failing};
+    engine::Engine::StepFrames(2);
+    ASSERT_TRUE(Banque::IsInitialised());
+    Banque::PurchaseStatic("app.secret2", 0);
+    engine::Engine::Step();
+    EXPECT_EQ(completed, std::vector<std::string>{"app.secret2/0"});
+    EXPECT_EQ(failing->amounts, std::vector<std::string>{"1.99"}) << "the store's price, exact";
+    EXPECT_TRUE(log.Contains("FailingTracker.TrackPurchase failed: back end gone")) << log.All();
 }
 
 TEST_F(BanqueTest, AFailedPurchaseShowsTheAnswerPanelUnlessThePlayerCancelled) {

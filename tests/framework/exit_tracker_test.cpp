@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "ValueMapJson.h"
 #include "TempDir.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/ExitTracker.h"
@@ -24,7 +25,7 @@ struct Probe : Tracker {
                           bool progress) override {
         if (name.rfind("mobile.", 0) != 0) return;
         sent->push_back(name + (energy ? "+energy" : "") + (progress ? "+progress" : "") + " " +
-                        parameters.dump());
+                        testsupport::ToJson(parameters).dump());
     }
 };
 

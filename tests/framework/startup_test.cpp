@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "ValueMapJson.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/PlayerPrefs.h"
@@ -41,7 +42,7 @@ struct RecordingTracker : Tracker {
         EXPECT_FALSE(energy);
         EXPECT_FALSE(progress);
         journal->push_back(name);
-        events.emplace_back(name, parameters);
+        events.emplace_back(name, testsupport::ToJson(parameters));
     }
     void TrackConsentPopupDisplay(bool fromSettings) override {
         journal->push_back(fromSettings ? "popup.settings" : "popup.start");

@@ -12,6 +12,7 @@
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "services/tracking/TrackingService.h"
+#include "ValueMapJson.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -25,7 +26,7 @@ struct Recorder : Tracker {
     void Init() override { SetAsInitialized(); }
     void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
                           bool) override {
-        events->emplace_back(name, parameters);
+        events->emplace_back(name, testsupport::ToJson(parameters));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "InProcessGameServer.h"
 #include "StoryFixture.h"
+#include "ValueMapJson.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
@@ -262,9 +263,8 @@ namespace {
 struct ReplayRecorder : Tracker {
     std::vector<std::pair<std::string, engine::Json>> events;
     void Init() override { SetAsInitialized(); }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
-                          bool) override {
-        events.emplace_back(name, parameters);
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+        events.emplace_back(name, testsupport::ToJson(parameters));
     }
 };
 }  // namespace

@@ -14,6 +14,7 @@
 #include "player/Energie.h"
 #include "services/tracking/Tracker.h"
 #include "services/tracking/TrackingService.h"
+#include "ValueMapJson.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_Rater.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -351,9 +352,8 @@ public:
         secrets.push_back({season, chapter, scene, phrase});
     }
     void TrackTutorialCompleted() override { ++tutorials; }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
-                          bool) override {
-        custom.emplace_back(name, parameters);
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+        custom.emplace_back(name, testsupport::ToJson(parameters));
     }
     std::vector<std::vector<int>> steps, choices, secrets;
     std::vector<int> levels;

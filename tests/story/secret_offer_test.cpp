@@ -10,6 +10,7 @@
 #include "framework/i18n.h"
 #include "platform/store/Store.h"
 #include "services/tracking/TrackingService.h"
+#include "ValueMapJson.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -25,7 +26,7 @@ struct EventProbe : Tracker {
     void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool energy,
                           bool progress) override {
         events.push_back(name + (energy ? "+energy" : "") + (progress ? "+progress" : "") + " " +
-                         parameters.dump());
+                         testsupport::ToJson(parameters).dump());
     }
 };
 

@@ -18,6 +18,7 @@
 #include "scenes/ChapterScreens.h"
 #include "scenes/GlobalPopups.h"
 #include "services/tracking/TrackingService.h"
+#include "ValueMapJson.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedSideStory.h"
@@ -57,7 +58,7 @@ Store::Product Product(const std::string& id) {
     Store::Product p;
     p.id = p.storeSpecificId = id;
     p.localizedPriceString = "2.99 €";
-    p.localizedPrice = 2.99;
+    p.localizedPrice = engine::Decimal(299, 2);
     return p;
 }
 
@@ -66,7 +67,7 @@ struct RecordingTracker : Tracker {
     void Init() override { SetAsInitialized(); }
     void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
                           bool) override {
-        events.emplace_back(name, parameters);
+        events.emplace_back(name, testsupport::ToJson(parameters));
     }
 };
 }  // namespace

@@ -9,6 +9,9 @@
 #include "framework/LocationCheck.h"
 #include "framework/i18n.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
+#include "platform/analytics/AnalyticsSdk.h"
+#include "platform/attribution/AttributionSdk.h"
+#include "platform/engineanalytics/EngineAnalytics.h"
 #include "platform/expansion/ExpansionFileDownloader.h"
 #include "platform/gamesservice/GamesService.h"
 #include "platform/javabridge/JavaBridge.h"
@@ -40,6 +43,9 @@ namespace {
 void ResetGameState() {
     // Platform stand-ins
     platform::AdvertisingIdentifier::ResetForTests();
+    platform::AnalyticsSdk::ResetForTests();
+    platform::AttributionSdk::ResetForTests();
+    platform::EngineAnalytics::ResetForTests();
     platform::ExpansionFileDownloader::ResetForTests();
     platform::GamesService::ResetForTests();
     platform::JavaBridge::ResetForTests();

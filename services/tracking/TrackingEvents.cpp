@@ -1,0 +1,51 @@
+#include "services/tracking/TrackingEvents.h"
+
+#include "engine/Log.h"
+#include "framework/ConsoleLog.h"
+#include "player/Energie.h"
+#include "story/Progression.h"
+
+std::vector<std::string> TrackingEvents::SplitProgress(const std::string& eventName) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t colon = eventName.find(':', from);
+        parts.push_back(eventName.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) return parts;
+        from = colon + 1;
+    }
+}
+
+void TrackingEvents::AddDefaultParameters(TrackingParameters& parameters, bool trackCurrentEnergy,
+                                          bool trackCurrentProgress, const Tracker& tracker) {
+    // The first key found already present stops the adding; what was added stays.
+    std::string clash;
+    auto add = [&](const char* key, int32_t value) {
+        if (clash.empty() && !parameters.Add(key, value)) clash = key;
+    };
+    Energie* energy = Energie::GetInstance();
+    if (energy && !parameters.Contains("energyDaily") && trackCurrentEnergy) {
+        add("energyDaily", energy->CurrentEnergy());
+        add("energyBonus", energy->CurrentEnergyBonus());
+    }
+    if (trackCurrentProgress && clash.empty()) {
+        Progression* progression = Progression::Instance();
+        const ::ProgressionValues position = progression ? progression->ProgressionValues() : ::ProgressionValues{};
+        if (position.chapterAbsoluteId != 0) {
+            if (!parameters.Contains("story")) add("story", Progression::GetCurrentStory());
+            if (!parameters.Contains("progressChapter") && !parameters.Contains("chapter")) {
+                add("progressSeason", progression->CurrentSeasonId());
+                add("progressChapter", position.chapterAbsoluteId);
+                add("progressScene", position.sceneId);
+                add("progressPhrase", position.phraseId);
+            }
+        }
+    }
+    if (clash.empty() || !ConsoleLog::EnableErrorLogs()) return;
+    const std::string reporter = ConsoleLog::TypeName(tracker);
+    engine::Debug::LogError(ConsoleLog::LogFormat(
+            reporter,
+            "Error while trying to put default parameters on qrx tracking event : An item with the same key has "
+            "already been added. Key: " + clash,
+            reporter + ".TrackCustomEvent > TrackingEvents.AddDefaultParameters"));
+}
