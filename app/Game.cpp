@@ -45,15 +45,18 @@ void PrintAnalytics(std::ostream* out) {
         platform::EngineAnalytics::SetListener(nullptr);
         return;
     }
-    auto print = [out](const char* sdk, const std::string& text) { *out << "[analytics] " << sdk << ' ' << text << '\n'; };
+    auto print = [out](const char* sdk, const std::string& text) {
+        *out << "[analytics] " << sdk << ' ' << text << '\n';
+    };
     platform::AttributionSdk::SetListener(
         [print](const auto& event) { print("attribution", platform::AttributionSdk::Describe(event)); });
     platform::SocialLoginSdk::SetAppEventListener(
         [print](const auto& event) { print("app-events", platform::SocialLoginSdk::Describe(event)); });
     platform::AnalyticsSdk::SetListener(
         [print](const auto& event) { print("analytics-sdk", platform::AnalyticsSdk::Describe(event)); });
-    platform::EngineAnalytics::SetListener(
-        [print](const auto& report) { print("engine-analytics", platform::EngineAnalytics::Describe(report)); });
+    platform::EngineAnalytics::SetListener([print](const auto& report) {
+        print("engine-analytics", platform::EngineAnalytics::Describe(report));
+    });
 }
 
 // For the run only: the stream goes when the run ends.

@@ -13,7 +13,7 @@ struct PlayOptions {
     std::string lang = "";   // interface language stored before boot ("FR", "EN", ...); empty: as stored
     bool log = false;        // also print the game's information log lines (warnings and errors always)
     std::string snapshotsDir = "";  // when set, each new story screen or popup is written there as a PNG
-    bool analytics = false;  // print each analytics event as each SDK stand-in receives it
+    bool analytics = false;         // print each analytics event as each SDK stand-in receives it
 };
 
 // Returns the process exit code: 0 after a normal quit, 2 when the game cannot start.

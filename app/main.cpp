@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
                      "Folder of the stored settings (default: the user's data folder)");
     play->add_option("--content", options.contentDir, "The game's content folder")->capture_default_str();
     play->add_flag("--log", options.log, "Also print the game's information log lines");
-    play->add_flag("--analytics", options.analytics, "Print each analytics event as each analytics SDK receives it");
+    play->add_flag("--analytics", options.analytics,
+                   "Print each analytics event as each analytics SDK receives it");
     play->add_option("--frames", options.frames, "Run this many frames, then quit")
         ->check(CLI::NonNegativeNumber);
     play->add_option("--snapshots", options.snapshotsDir,

@@ -26,9 +26,11 @@ struct SilentPublisherTracker : Tracker {
 };
 
 TrackingParameters Parameters(int i) {
-    return TrackingParameters{{"sidelarkID", i & 7},       {"status", "In_progress"},
+    return TrackingParameters{{"sidelarkID", i & 7},
+                              {"status", "In_progress"},
                               {"itemID", "com.brisel.quendal.sidestory2"},
-                              {"moneyCurrency", nullptr},  {"moneyIAP", engine::Decimal(299, 2)},
+                              {"moneyCurrency", nullptr},
+                              {"moneyIAP", engine::Decimal(299, 2)},
                               {"osVersion", engine::EnumValue{"Linux", 3}}};
 }
 
@@ -62,7 +64,8 @@ void BM_CustomEventThroughFiveTrackers(benchmark::State& state) {
     service->_trackersList = {
         engine::GameObject::Create("AppsFlyerTracker", parent)->AddComponent<AppsFlyerTracker>(),
         engine::GameObject::Create("FacebookTracker", parent)->AddComponent<FacebookTracker>(),
-        engine::GameObject::Create("FirebaseAnalyticsTracker", parent)->AddComponent<FirebaseAnalyticsTracker>(),
+        engine::GameObject::Create("FirebaseAnalyticsTracker", parent)
+            ->AddComponent<FirebaseAnalyticsTracker>(),
         engine::GameObject::Create("EngineAnalyticsTracker", parent)->AddComponent<EngineAnalyticsTracker>(),
         engine::GameObject::Create("VarnServicesQRXTracker", parent)->AddComponent<SilentPublisherTracker>(),
     };

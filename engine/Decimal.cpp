@@ -42,7 +42,8 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
     if (digits == 0) return std::nullopt;
     const uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
     if (magnitude > limit) return std::nullopt;
-    int64_t mantissa = negative ? static_cast<int64_t>(uint64_t(0) - magnitude) : static_cast<int64_t>(magnitude);
+    int64_t mantissa =
+        negative ? static_cast<int64_t>(uint64_t(0) - magnitude) : static_cast<int64_t>(magnitude);
     return Decimal(mantissa, scale);
 }
 

@@ -6,12 +6,18 @@ namespace engine {
 
 std::string Value::ToString() const {
     switch (kind()) {
-        case Kind::Null: return {};
-        case Kind::Text: return *Text();
-        case Kind::Integer: return std::to_string(*Integer());
-        case Kind::Boolean: return *Boolean() ? "True" : "False";
-        case Kind::Decimal: return Decimal()->ToString();
-        case Kind::Enumeration: return Enumeration()->name;
+        case Kind::Null:
+            return {};
+        case Kind::Text:
+            return *Text();
+        case Kind::Integer:
+            return std::to_string(*Integer());
+        case Kind::Boolean:
+            return *Boolean() ? "True" : "False";
+        case Kind::Decimal:
+            return Decimal()->ToString();
+        case Kind::Enumeration:
+            return Enumeration()->name;
     }
     return {};
 }

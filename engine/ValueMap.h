@@ -27,14 +27,14 @@ public:
     enum class Kind { Null, Text, Integer, Boolean, Decimal, Enumeration };
 
     Value() = default;
-    Value(std::nullptr_t) {}                                    // NOLINT
+    Value(std::nullptr_t) {}                                        // NOLINT
     Value(const char* text) : _v(std::string(text ? text : "")) {}  // NOLINT
-    Value(std::string text) : _v(std::move(text)) {}            // NOLINT
-    Value(std::string_view text) : _v(std::string(text)) {}     // NOLINT
-    Value(int32_t number) : _v(number) {}                       // NOLINT
-    Value(bool flag) : _v(flag) {}                              // NOLINT
-    Value(engine::Decimal number) : _v(number) {}               // NOLINT
-    Value(EnumValue member) : _v(std::move(member)) {}          // NOLINT
+    Value(std::string text) : _v(std::move(text)) {}                // NOLINT
+    Value(std::string_view text) : _v(std::string(text)) {}         // NOLINT
+    Value(int32_t number) : _v(number) {}                           // NOLINT
+    Value(bool flag) : _v(flag) {}                                  // NOLINT
+    Value(engine::Decimal number) : _v(number) {}                   // NOLINT
+    Value(EnumValue member) : _v(std::move(member)) {}              // NOLINT
     // Other arithmetic types would convert silently to one of the above; say which one.
     template <class T, class = std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, int32_t> &&
                                                 !std::is_same_v<T, bool>>>

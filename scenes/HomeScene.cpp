@@ -148,8 +148,10 @@ TrackingService* KeptTrackingService() {
     Transform* parent = trackingGo->transform();
     auto* attribution = GameObject::Create("AppsFlyerTracker", parent)->AddComponent<AppsFlyerTracker>();
     auto* appEvents = GameObject::Create("FacebookTracker", parent)->AddComponent<FacebookTracker>();
-    auto* analytics = GameObject::Create("FirebaseAnalyticsTracker", parent)->AddComponent<FirebaseAnalyticsTracker>();
-    auto* engineAnalytics = GameObject::Create("EngineAnalyticsTracker", parent)->AddComponent<EngineAnalyticsTracker>();
+    auto* analytics =
+        GameObject::Create("FirebaseAnalyticsTracker", parent)->AddComponent<FirebaseAnalyticsTracker>();
+    auto* engineAnalytics =
+        GameObject::Create("EngineAnalyticsTracker", parent)->AddComponent<EngineAnalyticsTracker>();
     auto* qrx = GameObject::Create("VarnServicesQRXTracker", parent)->AddComponent<VarnServicesQRXTracker>();
     qrx->_settings = PublisherSettings();
     tracking->_trackersList = {attribution, appEvents, analytics, engineAnalytics, qrx};

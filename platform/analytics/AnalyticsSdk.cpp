@@ -60,11 +60,16 @@ void Check(Status status, int delayMs, AnalyticsSdk::DependencyCallback onDone) 
 
 const char* AnalyticsSdk::Name(DependencyStatus status) {
     switch (status) {
-        case Status::Available: return "Available";
-        case Status::UnavailableDisabled: return "UnavailableDisabled";
-        case Status::UnavailableMissing: return "UnavailableMissing";
-        case Status::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-        case Status::UnavailableOther: return "UnavailableOther";
+        case Status::Available:
+            return "Available";
+        case Status::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case Status::UnavailableMissing:
+            return "UnavailableMissing";
+        case Status::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case Status::UnavailableOther:
+            return "UnavailableOther";
     }
     return "";
 }

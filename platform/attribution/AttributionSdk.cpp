@@ -21,7 +21,9 @@ AttributionSdk::Call Make(Kind kind, bool flag = false) {
 }
 }  // namespace
 
-void AttributionSdk::setIsDebug(bool debug) { S().calls.push_back(Make(Kind::SetIsDebug, debug)); }
+void AttributionSdk::setIsDebug(bool debug) {
+    S().calls.push_back(Make(Kind::SetIsDebug, debug));
+}
 
 void AttributionSdk::initSDK(std::string devKey, std::string appId) {
     Call call = Make(Kind::InitSdk);
@@ -49,8 +51,12 @@ void AttributionSdk::sendEvent(std::string eventName, Values eventValues) {
     if (S().listener) S().listener(call);
 }
 
-bool AttributionSdk::IsStarted() { return S().started; }
-const std::vector<AttributionSdk::Call>& AttributionSdk::Calls() { return S().calls; }
+bool AttributionSdk::IsStarted() {
+    return S().started;
+}
+const std::vector<AttributionSdk::Call>& AttributionSdk::Calls() {
+    return S().calls;
+}
 
 std::vector<AttributionSdk::Call> AttributionSdk::Events() {
     std::vector<Call> events;
@@ -59,7 +65,9 @@ std::vector<AttributionSdk::Call> AttributionSdk::Events() {
     return events;
 }
 
-void AttributionSdk::SetListener(std::function<void(const Call&)> listener) { S().listener = std::move(listener); }
+void AttributionSdk::SetListener(std::function<void(const Call&)> listener) {
+    S().listener = std::move(listener);
+}
 
 std::string AttributionSdk::Describe(const Call& event) {
     std::string text = event.eventName + " {";
@@ -70,6 +78,8 @@ std::string AttributionSdk::Describe(const Call& event) {
     return text + "}";
 }
 
-void AttributionSdk::ResetForTests() { S() = State{}; }
+void AttributionSdk::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace platform

@@ -36,9 +36,13 @@ void EngineAnalytics::CustomEvent(std::string eventName, engine::ValueMap eventD
     Record(report);
 }
 
-const std::vector<EngineAnalytics::Report>& EngineAnalytics::Reports() { return S().reports; }
+const std::vector<EngineAnalytics::Report>& EngineAnalytics::Reports() {
+    return S().reports;
+}
 
-void EngineAnalytics::SetListener(std::function<void(const Report&)> listener) { S().listener = std::move(listener); }
+void EngineAnalytics::SetListener(std::function<void(const Report&)> listener) {
+    S().listener = std::move(listener);
+}
 
 std::string EngineAnalytics::Describe(const Report& report) {
     if (report.kind == Report::Kind::Transaction)
@@ -46,6 +50,8 @@ std::string EngineAnalytics::Describe(const Report& report) {
     return report.eventName + " " + report.eventData.Describe();
 }
 
-void EngineAnalytics::ResetForTests() { S() = State{}; }
+void EngineAnalytics::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace platform

@@ -81,9 +81,12 @@ void SocialLoginSdk::ReportInit() {
     if (callback) callback();
 }
 
-void SocialLoginSdk::FailInit(bool fails) { S().failInit = fails; }
+void SocialLoginSdk::FailInit(bool fails) {
+    S().failInit = fails;
+}
 
-void SocialLoginSdk::LogAppEvent(std::string name, std::optional<float> valueToSum, engine::ValueMap parameters) {
+void SocialLoginSdk::LogAppEvent(std::string name, std::optional<float> valueToSum,
+                                 engine::ValueMap parameters) {
     AppEvent event;
     event.name = std::move(name);
     event.valueToSum = valueToSum;
@@ -102,7 +105,9 @@ void SocialLoginSdk::LogPurchase(engine::Decimal amount, std::string currency, e
     if (S().appEventListener) S().appEventListener(event);
 }
 
-const std::vector<SocialLoginSdk::AppEvent>& SocialLoginSdk::AppEvents() { return S().appEvents; }
+const std::vector<SocialLoginSdk::AppEvent>& SocialLoginSdk::AppEvents() {
+    return S().appEvents;
+}
 
 void SocialLoginSdk::SetAppEventListener(std::function<void(const AppEvent&)> listener) {
     S().appEventListener = std::move(listener);

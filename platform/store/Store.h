@@ -20,7 +20,7 @@ public:
         std::string storeSpecificId;
         bool availableToPurchase = true;
         std::string localizedPriceString;  // currency sign included
-        engine::Decimal localizedPrice;  // exact: 0.99 stays 0.99
+        engine::Decimal localizedPrice;    // exact: 0.99 stays 0.99
         std::string isoCurrencyCode;
         std::string localizedTitle;
         std::string localizedDescription;
@@ -61,8 +61,9 @@ public:
 
     // Scripting for tests and the local catalogue.
     static void SetCatalogue(std::vector<Product> products);
-    static bool LoadCatalogue(const engine::Json& document);  // {"products": [{"id", "price", "amount", ...}]}
-    static void SetInitializeFails(int times);                 // the next `times` initialisations fail
+    static bool LoadCatalogue(
+        const engine::Json& document);          // {"products": [{"id", "price", "amount", ...}]}
+    static void SetInitializeFails(int times);  // the next `times` initialisations fail
     static void SetFetchFails(int times);
     static void SetPurchaseFailure(std::optional<PurchaseFailureReason> reason);  // none: purchases complete
     static const std::vector<std::string>& PurchaseLog();  // product ids asked to be bought

@@ -8,20 +8,28 @@ enum class TrackingAdFormat { Static = 0, Video = 1, Banner = 2, Offerwall = 3, 
 
 inline const char* Name(TrackingAdPurpose purpose) {
     switch (purpose) {
-        case TrackingAdPurpose::Display: return "Display";
-        case TrackingAdPurpose::Rewarded: return "Rewarded";
+        case TrackingAdPurpose::Display:
+            return "Display";
+        case TrackingAdPurpose::Rewarded:
+            return "Rewarded";
     }
     return "";
 }
 
 inline const char* Name(TrackingAdFormat format) {
     switch (format) {
-        case TrackingAdFormat::Static: return "Static";
-        case TrackingAdFormat::Video: return "Video";
-        case TrackingAdFormat::Banner: return "Banner";
-        case TrackingAdFormat::Offerwall: return "Offerwall";
-        case TrackingAdFormat::MRAID: return "MRAID";
-        case TrackingAdFormat::Playable_Ads: return "Playable_Ads";
+        case TrackingAdFormat::Static:
+            return "Static";
+        case TrackingAdFormat::Video:
+            return "Video";
+        case TrackingAdFormat::Banner:
+            return "Banner";
+        case TrackingAdFormat::Offerwall:
+            return "Offerwall";
+        case TrackingAdFormat::MRAID:
+            return "MRAID";
+        case TrackingAdFormat::Playable_Ads:
+            return "Playable_Ads";
     }
     return "";
 }

@@ -32,7 +32,8 @@ void AppsFlyerTracker::Init() {
         auto settings = ConfigSettings::Settings();
         AttributionSdk::initSDK(DEV_KEY, settings ? settings->bundleID : std::string());
         AttributionSdk::startSDK();
-        VerboseLog("AppsFlyer starting install", std::string("First launch of app : ") + (firstLaunch ? "True" : "False"));
+        VerboseLog("AppsFlyer starting install",
+                   std::string("First launch of app : ") + (firstLaunch ? "True" : "False"));
         SetConsent(consent);
     }
     SetAsInitialized();
@@ -41,24 +42,27 @@ void AppsFlyerTracker::Init() {
 void AppsFlyerTracker::SetConsent(bool consent) {
     _consent = consent;
     if (ConsoleLog::EnableVerboseLogs())
-        engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "AppsFlyer tracking optin", consent));
+        engine::Debug::Log(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "AppsFlyer tracking optin", consent));
     _trackingConsent = consent;
     if (!consent) AttributionSdk::stopSDK(true);
 }
 
 void AppsFlyerTracker::TrackFirstPurchase(const std::string&, const engine::Decimal& amount,
-                                          const std::string& currency, const std::string&, const std::string&) {
+                                          const std::string& currency, const std::string&,
+                                          const std::string&) {
     if (!MaySend()) return;
-    AttributionSdk::sendEvent("af_first_purchase",
-                              {{"af_cost", amount.ToString()}, {"af_currency", currency}, {"af_quantity", "1"}});
+    AttributionSdk::sendEvent(
+        "af_first_purchase",
+        {{"af_cost", amount.ToString()}, {"af_currency", currency}, {"af_quantity", "1"}});
     VerboseLog("AppsFlyer tracking first purchase done", amount.ToString() + " " + currency);
 }
 
-void AppsFlyerTracker::TrackPurchase(const std::string&, const engine::Decimal& amount, const std::string& currency,
-                                     const std::string&, const std::string&) {
+void AppsFlyerTracker::TrackPurchase(const std::string&, const engine::Decimal& amount,
+                                     const std::string& currency, const std::string&, const std::string&) {
     if (!MaySend()) return;
-    AttributionSdk::sendEvent("af_purchase",
-                              {{"af_currency", currency}, {"af_revenue", amount.ToString()}, {"af_quantity", "1"}});
+    AttributionSdk::sendEvent(
+        "af_purchase", {{"af_currency", currency}, {"af_revenue", amount.ToString()}, {"af_quantity", "1"}});
     VerboseLog("AppsFlyer tracking purchase done", amount.ToString() + " " + currency);
 }
 

@@ -29,15 +29,19 @@ public:
     void SetConsent(bool consent) override;
     void Login() override {}
     void Logout() override {}
-    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                            const std::string& transactionID, const std::string& description) override;
-    void TrackPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                       const std::string& transactionID, const std::string& description) override;
+    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
+                            const std::string& currency, const std::string& transactionID,
+                            const std::string& description) override;
+    void TrackPurchase(const std::string& productID, const engine::Decimal& amount,
+                       const std::string& currency, const std::string& transactionID,
+                       const std::string& description) override;
     void TrackProgress(int levelID) override;
     void TrackTutorialCompleted() override;
     using Tracker::TrackProgress;
 
 private:
-    bool MaySend() const { return _isInit && _trackingConsent; }
+    bool MaySend() const {
+        return _isInit && _trackingConsent;
+    }
     void VerboseLog(const std::string& label, const std::string& value = {}) const;
 };

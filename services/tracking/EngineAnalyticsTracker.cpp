@@ -11,11 +11,13 @@
 using platform::EngineAnalytics;
 
 void EngineAnalyticsTracker::TrackPurchase(const std::string& productID, const engine::Decimal& amount,
-                                           const std::string& currency, const std::string&, const std::string&) {
+                                           const std::string& currency, const std::string&,
+                                           const std::string&) {
     if (!GDPRService::Instance()->TrackingConsent) return;
     EngineAnalytics::Transaction(productID, amount, currency, std::nullopt, std::nullopt);
     if (ConsoleLog::EnableVerboseLogs())
-        engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), amount.ToString() + " " + currency));
+        engine::Debug::Log(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), amount.ToString() + " " + currency));
 }
 
 void EngineAnalyticsTracker::TrackProgress(const std::string& eventName) {

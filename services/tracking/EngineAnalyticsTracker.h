@@ -13,8 +13,9 @@ public:
     void Init() override { SetAsInitialized(); }
     void Login() override {}
     void Logout() override {}
-    void TrackPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                       const std::string& transactionID, const std::string& description) override;
+    void TrackPurchase(const std::string& productID, const engine::Decimal& amount,
+                       const std::string& currency, const std::string& transactionID,
+                       const std::string& description) override;
     void TrackProgress(const std::string& eventName) override;
     using Tracker::TrackProgress;
 };

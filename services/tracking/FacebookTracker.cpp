@@ -30,8 +30,8 @@ void FacebookTracker::OnInitCompletedEventHandler() {
     if (SocialLoginSdk::IsInitialized()) {
         SocialLoginSdk::ActivateApp();
     } else if (ConsoleLog::EnableErrorLogs()) {
-        engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Facebook could not be initialized",
-                                                      "Maybe check the appID"));
+        engine::Debug::LogError(ConsoleLog::LogFormat(
+            ConsoleLog::TypeName(*this), "Facebook could not be initialized", "Maybe check the appID"));
     }
     SetAsInitialized();
 }
@@ -44,15 +44,17 @@ void FacebookTracker::OnApplicationPause(bool paused) {
 void FacebookTracker::Login() {
     if (!SocialLoginSdk::IsInitialized()) {
         if (ConsoleLog::EnableWarningLogs())
-            engine::Debug::LogWarning(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Facebook loggin failed",
-                                                            "The FacebookTracker has not been initialized, you cannot log in."));
+            engine::Debug::LogWarning(
+                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Facebook loggin failed",
+                                      "The FacebookTracker has not been initialized, you cannot log in."));
         return;
     }
     VerboseLog("Facebook logging state", "Trying to log, enter credentials");
     engine::Ref<FacebookTracker> self(this);
     SocialLoginSdk::LogInWithReadPermissions({"public_profile", "email"},
                                              [self](const SocialLoginSdk::LogInResult& result) {
-                                                 if (FacebookTracker* tracker = self.get()) tracker->AuthCallback(result);
+                                                 if (FacebookTracker* tracker = self.get())
+                                                     tracker->AuthCallback(result);
                                              });
 }
 
@@ -72,7 +74,8 @@ void FacebookTracker::Logout() {
 }
 
 void FacebookTracker::TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
-                                         const std::string& currency, const std::string&, const std::string&) {
+                                         const std::string& currency, const std::string&,
+                                         const std::string&) {
     if (!MaySend()) return;
     SocialLoginSdk::LogAppEvent("fb_first_purchase", 1.0f,
                                 {{"amount", amount}, {"currency", currency}, {"itemID", productID}});
@@ -88,7 +91,8 @@ void FacebookTracker::TrackPurchase(const std::string& productID, const engine::
 
 void FacebookTracker::TrackPurchaseIntended(const engine::Decimal& amount, const std::string& currency) {
     if (!MaySend()) return;
-    SocialLoginSdk::LogAppEvent("fb_mobile_initiated_checkout", amount.ToSingle(), {{"fb_currency", currency}});
+    SocialLoginSdk::LogAppEvent("fb_mobile_initiated_checkout", amount.ToSingle(),
+                                {{"fb_currency", currency}});
     VerboseLog("Facebook tracking purchase intended", amount.ToString() + " " + currency);
 }
 

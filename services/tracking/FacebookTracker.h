@@ -19,10 +19,12 @@ public:
     void Init() override;
     void Login() override;
     void Logout() override;
-    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                            const std::string& transactionID, const std::string& description) override;
-    void TrackPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                       const std::string& transactionID, const std::string& description) override;
+    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
+                            const std::string& currency, const std::string& transactionID,
+                            const std::string& description) override;
+    void TrackPurchase(const std::string& productID, const engine::Decimal& amount,
+                       const std::string& currency, const std::string& transactionID,
+                       const std::string& description) override;
     void TrackPurchaseIntended(const engine::Decimal& amount, const std::string& currency) override;
     void TrackTutorialCompleted() override;
     void TrackProgress(int story, int season, int chapter, int scene, int phrase,

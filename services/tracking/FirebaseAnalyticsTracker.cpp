@@ -12,17 +12,23 @@ using platform::AnalyticsSdk;
 namespace {
 using P = AnalyticsSdk::Parameter;
 
-P Text(std::string name, std::string value) { return P{std::move(name), std::move(value)}; }
-P Integer(std::string name, int64_t value) { return P{std::move(name), value}; }
-P Number(std::string name, double value) { return P{std::move(name), value}; }
-
-std::vector<P> Position(int season, int chapter, int scene, int phrase) {
-    return {Integer("progressSeason", season), Integer("progressChapter", chapter), Integer("progressScene", scene),
-            Integer("progressPhrase", phrase)};
+P Text(std::string name, std::string value) {
+    return P{std::move(name), std::move(value)};
+}
+P Integer(std::string name, int64_t value) {
+    return P{std::move(name), value};
+}
+P Number(std::string name, double value) {
+    return P{std::move(name), value};
 }
 
-std::vector<P> Purchase(const engine::Decimal& amount, const std::string& currency, const std::string& productID,
-                        const std::string& transactionID) {
+std::vector<P> Position(int season, int chapter, int scene, int phrase) {
+    return {Integer("progressSeason", season), Integer("progressChapter", chapter),
+            Integer("progressScene", scene), Integer("progressPhrase", phrase)};
+}
+
+std::vector<P> Purchase(const engine::Decimal& amount, const std::string& currency,
+                        const std::string& productID, const std::string& transactionID) {
     return {Number("amount", amount.ToDouble()), Text("currency", currency), Text("productID", productID),
             Text("transactionID", transactionID)};
 }
@@ -44,7 +50,8 @@ void FirebaseAnalyticsTracker::OnDependencyCheck(AnalyticsSdk::DependencyStatus 
         SetAsInitialized();
         return;
     }
-    engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") + AnalyticsSdk::Name(status));
+    engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") +
+                            AnalyticsSdk::Name(status));
 }
 
 std::vector<P> FirebaseAnalyticsTracker::ToParameters(TrackingParameters parameters) {
@@ -52,22 +59,32 @@ std::vector<P> FirebaseAnalyticsTracker::ToParameters(TrackingParameters paramet
     out.reserve(parameters.size());
     for (auto& [key, value] : std::move(parameters).Release()) {
         switch (value.kind()) {
-            case engine::Value::Kind::Null: out.push_back(Text(std::move(key), "")); break;
-            case engine::Value::Kind::Text: out.push_back(Text(std::move(key), std::move(*value.Text()))); break;
-            case engine::Value::Kind::Integer: out.push_back(Integer(std::move(key), *value.Integer())); break;
+            case engine::Value::Kind::Null:
+                out.push_back(Text(std::move(key), ""));
+                break;
+            case engine::Value::Kind::Text:
+                out.push_back(Text(std::move(key), std::move(*value.Text())));
+                break;
+            case engine::Value::Kind::Integer:
+                out.push_back(Integer(std::move(key), *value.Integer()));
+                break;
             case engine::Value::Kind::Enumeration:
                 out.push_back(Integer(std::move(key), value.Enumeration()->value));
                 break;
-            case engine::Value::Kind::Decimal: out.push_back(Number(std::move(key), value.Decimal()->ToDouble())); break;
-            default: out.push_back(Text(std::move(key), value.ToString())); break;
+            case engine::Value::Kind::Decimal:
+                out.push_back(Number(std::move(key), value.Decimal()->ToDouble()));
+                break;
+            default:
+                out.push_back(Text(std::move(key), value.ToString()));
+                break;
         }
     }
     return out;
 }
 
 void FirebaseAnalyticsTracker::TrackCustomEvent(const std::string& eventName,
-                                                const TrackingParameters& eventParameters, bool trackCurrentEnergy,
-                                                bool trackCurrentProgress) {
+                                                const TrackingParameters& eventParameters,
+                                                bool trackCurrentEnergy, bool trackCurrentProgress) {
     std::string name = eventName;
     std::replace(name.begin(), name.end(), '.', '_');
     // Room for the caller's keys and the seven defaults, so adding them moves nothing.
@@ -78,19 +95,20 @@ void FirebaseAnalyticsTracker::TrackCustomEvent(const std::string& eventName,
     AnalyticsSdk::LogEvent(std::move(name), ToParameters(std::move(parameters)));
 }
 
-void FirebaseAnalyticsTracker::TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender,
-                                       bool) {
+void FirebaseAnalyticsTracker::TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format,
+                                       const std::string& sender, bool) {
     AnalyticsSdk::LogEvent("ad_start", {Text("provider", sender), Text("adsType", AdsType(purpose, format))});
 }
 
 void FirebaseAnalyticsTracker::TrackAdFinished(TrackingAdPurpose purpose, TrackingAdFormat format,
                                                const std::string& sender, bool, int, int) {
-    AnalyticsSdk::LogEvent("ad_finished", {Text("provider", sender), Text("adsType", AdsType(purpose, format))});
+    AnalyticsSdk::LogEvent("ad_finished",
+                           {Text("provider", sender), Text("adsType", AdsType(purpose, format))});
 }
 
 void FirebaseAnalyticsTracker::TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
-                                                  const std::string& currency, const std::string& transactionID,
-                                                  const std::string&) {
+                                                  const std::string& currency,
+                                                  const std::string& transactionID, const std::string&) {
     AnalyticsSdk::LogEvent("player_iap_first", Purchase(amount, currency, productID, transactionID));
 }
 
@@ -100,8 +118,10 @@ void FirebaseAnalyticsTracker::TrackPurchase(const std::string& productID, const
     AnalyticsSdk::LogEvent("player_iap", Purchase(amount, currency, productID, transactionID));
 }
 
-void FirebaseAnalyticsTracker::TrackPurchaseIntended(const engine::Decimal& amount, const std::string& currency) {
-    AnalyticsSdk::LogEvent("player_iap_intended", {Number("amount", amount.ToDouble()), Text("currency", currency)});
+void FirebaseAnalyticsTracker::TrackPurchaseIntended(const engine::Decimal& amount,
+                                                     const std::string& currency) {
+    AnalyticsSdk::LogEvent("player_iap_intended",
+                           {Number("amount", amount.ToDouble()), Text("currency", currency)});
 }
 
 void FirebaseAnalyticsTracker::TrackTutorialCompleted() {
@@ -114,7 +134,8 @@ void FirebaseAnalyticsTracker::TrackProgress(const std::string& eventName) {
     AnalyticsSdk::LogEvent("story_step", {Text("Cat", parts[0]), Text("SubCat", parts[1])});
 }
 
-void FirebaseAnalyticsTracker::TrackProgress(int, int season, int chapter, int scene, int phrase, EnergySpentType) {
+void FirebaseAnalyticsTracker::TrackProgress(int, int season, int chapter, int scene, int phrase,
+                                             EnergySpentType) {
     AnalyticsSdk::LogEvent("story_step", Position(season, chapter, scene, phrase));
 }
 
@@ -122,7 +143,8 @@ void FirebaseAnalyticsTracker::TrackProgress(int levelID) {
     AnalyticsSdk::LogEvent("story_chapter", {Integer("chapter", levelID)});
 }
 
-void FirebaseAnalyticsTracker::TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {
+void FirebaseAnalyticsTracker::TrackProgressChoice(int season, int chapter, int scene, int phrase,
+                                                   int choice) {
     auto parameters = Position(season, chapter, scene, phrase);
     parameters.push_back(Integer("choice", choice));
     AnalyticsSdk::LogEvent("story_choice", std::move(parameters));

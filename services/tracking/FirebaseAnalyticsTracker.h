@@ -18,12 +18,14 @@ public:
                           bool trackCurrentEnergy, bool trackCurrentProgress) override;
     void TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender,
                  bool adAvailable) override;
-    void TrackAdFinished(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender, bool isLoaded,
-                         int watchTime, int rewardValue) override;
-    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                            const std::string& transactionID, const std::string& description) override;
-    void TrackPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                       const std::string& transactionID, const std::string& description) override;
+    void TrackAdFinished(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender,
+                         bool isLoaded, int watchTime, int rewardValue) override;
+    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
+                            const std::string& currency, const std::string& transactionID,
+                            const std::string& description) override;
+    void TrackPurchase(const std::string& productID, const engine::Decimal& amount,
+                       const std::string& currency, const std::string& transactionID,
+                       const std::string& description) override;
     void TrackPurchaseIntended(const engine::Decimal& amount, const std::string& currency) override;
     void TrackTutorialCompleted() override;
     void TrackProgress(const std::string& eventName) override;

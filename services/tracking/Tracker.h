@@ -43,12 +43,14 @@ public:
     virtual void SetConsent(bool consent) { _consent = consent; }
     virtual void Login() {}
     virtual void Logout() {}
-    virtual void TrackCustomEvent(const std::string& /*eventName*/, const TrackingParameters& /*eventParameters*/,
-                                  bool /*trackCurrentEnergy*/, bool /*trackCurrentProgress*/) {}
-    virtual void TrackAd(TrackingAdPurpose /*purpose*/, TrackingAdFormat /*format*/, const std::string& /*sender*/,
-                         bool /*adAvailable*/) {}
-    virtual void TrackAdFinished(TrackingAdPurpose /*purpose*/, TrackingAdFormat /*format*/, const std::string& /*sender*/,
-                                 bool /*isLoaded*/, int /*watchTime*/, int /*rewardValue*/) {}
+    virtual void TrackCustomEvent(const std::string& /*eventName*/,
+                                  const TrackingParameters& /*eventParameters*/, bool /*trackCurrentEnergy*/,
+                                  bool /*trackCurrentProgress*/) {}
+    virtual void TrackAd(TrackingAdPurpose /*purpose*/, TrackingAdFormat /*format*/,
+                         const std::string& /*sender*/, bool /*adAvailable*/) {}
+    virtual void TrackAdFinished(TrackingAdPurpose /*purpose*/, TrackingAdFormat /*format*/,
+                                 const std::string& /*sender*/, bool /*isLoaded*/, int /*watchTime*/,
+                                 int /*rewardValue*/) {}
     virtual void TrackFirstPurchase(const std::string& /*productID*/, const engine::Decimal& /*amount*/,
                                     const std::string& /*currency*/, const std::string& /*transactionID*/,
                                     const std::string& /*description*/) {}
@@ -64,7 +66,8 @@ public:
                                EnergySpentType /*energySpentType*/) {}
     // A chapter just completed.
     virtual void TrackProgress(int /*levelID*/) {}
-    virtual void TrackProgressChoice(int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/, int /*choice*/) {}
+    virtual void TrackProgressChoice(int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/,
+                                     int /*choice*/) {}
     virtual void TrackSecretSceneOpen(int /*season*/, int /*chapter*/, int /*scene*/, int /*phrase*/) {}
     virtual void TrackRated(float /*stars*/) {}
     virtual void TrackRewardingVideoWatched() {}

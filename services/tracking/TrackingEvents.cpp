@@ -10,7 +10,8 @@ std::vector<std::string> TrackingEvents::SplitProgress(const std::string& eventN
     size_t from = 0;
     for (;;) {
         size_t colon = eventName.find(':', from);
-        parts.push_back(eventName.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        parts.push_back(
+            eventName.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
         if (colon == std::string::npos) return parts;
         from = colon + 1;
     }
@@ -30,7 +31,8 @@ void TrackingEvents::AddDefaultParameters(TrackingParameters& parameters, bool t
     }
     if (trackCurrentProgress && clash.empty()) {
         Progression* progression = Progression::Instance();
-        const ::ProgressionValues position = progression ? progression->ProgressionValues() : ::ProgressionValues{};
+        const ::ProgressionValues position =
+            progression ? progression->ProgressionValues() : ::ProgressionValues{};
         if (position.chapterAbsoluteId != 0) {
             if (!parameters.Contains("story")) add("story", Progression::GetCurrentStory());
             if (!parameters.Contains("progressChapter") && !parameters.Contains("chapter")) {
@@ -44,8 +46,9 @@ void TrackingEvents::AddDefaultParameters(TrackingParameters& parameters, bool t
     if (clash.empty() || !ConsoleLog::EnableErrorLogs()) return;
     const std::string reporter = ConsoleLog::TypeName(tracker);
     engine::Debug::LogError(ConsoleLog::LogFormat(
-            reporter,
-            "Error while trying to put default parameters on qrx tracking event : An item with the same key has "
-            "already been added. Key: " + clash,
-            reporter + ".TrackCustomEvent > TrackingEvents.AddDefaultParameters"));
+        reporter,
+        "Error while trying to put default parameters on qrx tracking event : An item with the same key has "
+        "already been added. Key: " +
+            clash,
+        reporter + ".TrackCustomEvent > TrackingEvents.AddDefaultParameters"));
 }

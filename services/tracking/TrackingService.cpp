@@ -38,9 +38,11 @@ void TrackingService::SubscribeToConsent() {
     GDPRService* consent = GDPRService::Instance();
     if (_consentSource.get() == consent) return;
     if (GDPRService* previous = _consentSource.get())
-        previous->OnNewGDPRSettingsEvent -= ConsentHandler::Bind(this, &TrackingService::OnNewGDPRSettingsEventHandler);
+        previous->OnNewGDPRSettingsEvent -=
+            ConsentHandler::Bind(this, &TrackingService::OnNewGDPRSettingsEventHandler);
     _consentSource = consent;
-    consent->OnNewGDPRSettingsEvent += ConsentHandler::Bind(this, &TrackingService::OnNewGDPRSettingsEventHandler);
+    consent->OnNewGDPRSettingsEvent +=
+        ConsentHandler::Bind(this, &TrackingService::OnNewGDPRSettingsEventHandler);
 }
 
 void TrackingService::OnNewGDPRSettingsEventHandler(bool trackingConsent, bool) {
@@ -119,9 +121,9 @@ void TrackingService::FanOut(const char* operation, Call call) {
         try {
             call(*tracker);
         } catch (const std::exception& e) {
-            engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this),
-                                                          ConsoleLog::TypeName(*tracker) + "." + operation + " failed",
-                                                          e.what()));
+            engine::Debug::LogError(ConsoleLog::LogFormat(
+                ConsoleLog::TypeName(*this), ConsoleLog::TypeName(*tracker) + "." + operation + " failed",
+                e.what()));
         } catch (...) {
             engine::Debug::LogError(ConsoleLog::LogFormat(
                 ConsoleLog::TypeName(*this), ConsoleLog::TypeName(*tracker) + "." + operation + " failed"));
@@ -136,19 +138,21 @@ void TrackingService::SetConsent(bool consent) {
     FanOut("SetConsent", [consent](Tracker& t) { t.SetConsent(consent); });
 }
 
-void TrackingService::TrackCustomEvent(const std::string& eventName, const TrackingParameters& eventParameters,
-                                       bool trackCurrentEnergy, bool trackCurrentProgress) {
+void TrackingService::TrackCustomEvent(const std::string& eventName,
+                                       const TrackingParameters& eventParameters, bool trackCurrentEnergy,
+                                       bool trackCurrentProgress) {
     FanOut("TrackCustomEvent", [&](Tracker& t) {
         t.TrackCustomEvent(eventName, eventParameters, trackCurrentEnergy, trackCurrentProgress);
     });
 }
 
-void TrackingService::TrackAd(AdPurpose purpose, AdFormat format, const std::string& sender, bool adAvailable) {
+void TrackingService::TrackAd(AdPurpose purpose, AdFormat format, const std::string& sender,
+                              bool adAvailable) {
     FanOut("TrackAd", [&](Tracker& t) { t.TrackAd(purpose, format, sender, adAvailable); });
 }
 
-void TrackingService::TrackAdFinished(AdPurpose purpose, AdFormat format, const std::string& sender, bool isLoaded,
-                                      int watchTime, int rewardValue) {
+void TrackingService::TrackAdFinished(AdPurpose purpose, AdFormat format, const std::string& sender,
+                                      bool isLoaded, int watchTime, int rewardValue) {
     FanOut("TrackAdFinished",
            [&](Tracker& t) { t.TrackAdFinished(purpose, format, sender, isLoaded, watchTime, rewardValue); });
 }
@@ -156,8 +160,9 @@ void TrackingService::TrackAdFinished(AdPurpose purpose, AdFormat format, const 
 void TrackingService::TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
                                          const std::string& currency, const std::string& transactionID,
                                          const std::string& description) {
-    FanOut("TrackFirstPurchase",
-           [&](Tracker& t) { t.TrackFirstPurchase(productID, amount, currency, transactionID, description); });
+    FanOut("TrackFirstPurchase", [&](Tracker& t) {
+        t.TrackFirstPurchase(productID, amount, currency, transactionID, description);
+    });
 }
 
 void TrackingService::TrackPurchase(const std::string& productID, const engine::Decimal& amount,
@@ -192,11 +197,13 @@ void TrackingService::TrackProgress(int levelID) {
 }
 
 void TrackingService::TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice) {
-    FanOut("TrackProgressChoice", [&](Tracker& t) { t.TrackProgressChoice(season, chapter, scene, phrase, choice); });
+    FanOut("TrackProgressChoice",
+           [&](Tracker& t) { t.TrackProgressChoice(season, chapter, scene, phrase, choice); });
 }
 
 void TrackingService::TrackSecretSceneOpen(int season, int chapter, int scene, int phrase) {
-    FanOut("TrackSecretSceneOpen", [&](Tracker& t) { t.TrackSecretSceneOpen(season, chapter, scene, phrase); });
+    FanOut("TrackSecretSceneOpen",
+           [&](Tracker& t) { t.TrackSecretSceneOpen(season, chapter, scene, phrase); });
 }
 
 void TrackingService::TrackRated(float stars) {
@@ -208,5 +215,6 @@ void TrackingService::TrackRewardingVideoWatched() {
 }
 
 void TrackingService::TrackConsentPopupDisplay(bool fromSettingsMenu) {
-    FanOut("TrackConsentPopupDisplay", [fromSettingsMenu](Tracker& t) { t.TrackConsentPopupDisplay(fromSettingsMenu); });
+    FanOut("TrackConsentPopupDisplay",
+           [fromSettingsMenu](Tracker& t) { t.TrackConsentPopupDisplay(fromSettingsMenu); });
 }

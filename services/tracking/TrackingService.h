@@ -46,13 +46,16 @@ public:
     void TrackAdFinished(AdPurpose purpose, AdFormat format, const std::string& sender, bool isLoaded,
                          int watchTime, int rewardValue);
     // Called by TrackPurchase only, before the first purchase of the installation.
-    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                            const std::string& transactionID, const std::string& description);
-    void TrackPurchase(const std::string& productID, const engine::Decimal& amount, const std::string& currency,
-                       const std::string& transactionID, const std::string& description);
+    void TrackFirstPurchase(const std::string& productID, const engine::Decimal& amount,
+                            const std::string& currency, const std::string& transactionID,
+                            const std::string& description);
+    void TrackPurchase(const std::string& productID, const engine::Decimal& amount,
+                       const std::string& currency, const std::string& transactionID,
+                       const std::string& description);
     void TrackTutorialCompleted();
     void TrackProgress(const std::string& eventName);
-    void TrackProgress(int story, int season, int chapter, int scene, int phrase, EnergySpentType energySpentType);
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                       EnergySpentType energySpentType);
     void TrackProgress(int levelID);
     void TrackProgressChoice(int season, int chapter, int scene, int phrase, int choice);
     void TrackSecretSceneOpen(int season, int chapter, int scene, int phrase);

@@ -29,7 +29,8 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(server.Start()) << server.Error();
         fs::copy(kSource / "content", root / "content", fs::copy_options::recursive);
-        auto settings = engine::ParseJson(testsupport::TempDir::ReadFile(root / "content/ConfigSettings.json"));
+        auto settings =
+            engine::ParseJson(testsupport::TempDir::ReadFile(root / "content/ConfigSettings.json"));
         ASSERT_TRUE(settings && settings->is_object());
         (*settings)["host"] = server.BaseUrl();
         (*settings)["publisherConfigHost"] = server.BaseUrl();
@@ -52,7 +53,8 @@ protected:
     }
 
     testsupport::TempDir root;
-    gameserver::GameServer server{gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
+    gameserver::GameServer server{
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
 };
 
 // The consent popup's confirm (its switches are 1 and 2), play, no account, then the first
@@ -64,21 +66,24 @@ TEST_F(AnalyticsPlay, EveryEventIsPrintedAsEachSdkReceivesIt) {
     std::string out = Play(std::string("4\n") + kOpening, "given");
     EXPECT_NE(out.find("[analytics] analytics-sdk game_start {buildVersion: "), std::string::npos) << out;
     EXPECT_NE(out.find("osVersion: "), std::string::npos) << out;
-    EXPECT_EQ(out.find("osVersion: \""), std::string::npos) << "an enumeration value, as its integer:\n" << out;
+    EXPECT_EQ(out.find("osVersion: \""), std::string::npos) << "an enumeration value, as its integer:\n"
+                                                            << out;
     EXPECT_NE(out.find("[analytics] analytics-sdk game_consentpopup_display {source: \"Homepage\"}"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("[analytics] analytics-sdk story_step {progressSeason: 1, progressChapter: 1, "),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("[analytics] app-events fb_mobile_level_achieved {fb_level: 1}"), std::string::npos) << out;
+    EXPECT_NE(out.find("[analytics] app-events fb_mobile_level_achieved {fb_level: 1}"), std::string::npos)
+        << out;
 }
 
 TEST_F(AnalyticsPlay, RefusingTrackingAtTheConsentPopupSilencesTheGatedTrackers) {
     // Game statistics switched off, then confirmed.
     std::string out = Play(std::string("1\n4\n") + kOpening, "refused");
-    EXPECT_NE(out.find("[analytics] analytics-sdk story_step {"), std::string::npos) << "it asks for no consent:\n"
-                                                                                       << out;
+    EXPECT_NE(out.find("[analytics] analytics-sdk story_step {"), std::string::npos)
+        << "it asks for no consent:\n"
+        << out;
     EXPECT_EQ(out.find("[analytics] app-events"), std::string::npos) << out;
     EXPECT_EQ(out.find("[analytics] attribution"), std::string::npos) << out;
     EXPECT_EQ(out.find("[analytics] engine-analytics"), std::string::npos) << out;

@@ -111,8 +111,8 @@ namespace {
 struct FailingTracker : Tracker {
     std::vector<std::string> amounts;
     void Init() override { SetAsInitialized(); }
-    void TrackPurchase(const std::string&, const engine::Decimal& amount, const std::string&, const std::string&,
-                       const std::string&) override {
+    void TrackPurchase(const std::string&, const engine::Decimal& amount, const std::string&,
+                       const std::string&, const std::string&) override {
         amounts.push_back(amount.ToString());
         throw std::runtime_error("back end gone");
     }

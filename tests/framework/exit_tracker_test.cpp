@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GameTest.h"
-#include "ValueMapJson.h"
 #include "TempDir.h"
+#include "ValueMapJson.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/ExitTracker.h"
 #include "framework/KorvPlayerPrefs.h"

@@ -4,6 +4,7 @@
 
 #include "InProcessGameServer.h"
 #include "PlayerFixture.h"
+#include "ValueMapJson.h"
 #include "engine/Device.h"
 #include "framework/Config.h"
 #include "framework/KorvCoroutine.h"
@@ -12,7 +13,6 @@
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "services/tracking/TrackingService.h"
-#include "ValueMapJson.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"

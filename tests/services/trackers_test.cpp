@@ -26,11 +26,21 @@ Strings AttributionCalls() {
     for (const auto& c : AttributionSdk::Calls()) {
         using K = AttributionSdk::Call::Kind;
         switch (c.kind) {
-            case K::SetIsDebug: out.push_back("debug"); break;
-            case K::InitSdk: out.push_back("init"); break;
-            case K::StartSdk: out.push_back("start"); break;
-            case K::StopSdk: out.push_back("stop"); break;
-            case K::SendEvent: out.push_back(c.eventName); break;
+            case K::SetIsDebug:
+                out.push_back("debug");
+                break;
+            case K::InitSdk:
+                out.push_back("init");
+                break;
+            case K::StartSdk:
+                out.push_back("start");
+                break;
+            case K::StopSdk:
+                out.push_back("stop");
+                break;
+            case K::SendEvent:
+                out.push_back(c.eventName);
+                break;
         }
     }
     return out;
@@ -55,7 +65,8 @@ Strings EngineCalls() {
     return out;
 }
 Strings WithDebug(Strings calls) {
-    if (AppsFlyerTracker::DebugBuild && !calls.empty() && calls[0] == "init") calls.insert(calls.begin(), "debug");
+    if (AppsFlyerTracker::DebugBuild && !calls.empty() && calls[0] == "init")
+        calls.insert(calls.begin(), "debug");
     return calls;
 }
 }  // namespace
@@ -72,12 +83,13 @@ protected:
     void Build() {
         service = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
         auto* parent = service->transform();
-        attribution = engine::GameObject::Create("AppsFlyerTracker", parent)->AddComponent<AppsFlyerTracker>();
+        attribution =
+            engine::GameObject::Create("AppsFlyerTracker", parent)->AddComponent<AppsFlyerTracker>();
         appEvents = engine::GameObject::Create("FacebookTracker", parent)->AddComponent<FacebookTracker>();
-        analytics =
-            engine::GameObject::Create("FirebaseAnalyticsTracker", parent)->AddComponent<FirebaseAnalyticsTracker>();
-        engineAnalytics =
-            engine::GameObject::Create("EngineAnalyticsTracker", parent)->AddComponent<EngineAnalyticsTracker>();
+        analytics = engine::GameObject::Create("FirebaseAnalyticsTracker", parent)
+                        ->AddComponent<FirebaseAnalyticsTracker>();
+        engineAnalytics = engine::GameObject::Create("EngineAnalyticsTracker", parent)
+                              ->AddComponent<EngineAnalyticsTracker>();
         service->_trackersList = {attribution, appEvents, analytics, engineAnalytics};
         engine::Engine::Step();  // the first frame: the consent subscription
         service->ManualStart();
@@ -112,12 +124,22 @@ TEST_F(TrackersTest, ConsentDecidesWhatEachSdkIsAskedPerTracker) {
         {"refused at a first launch", false, 1, {}, WithDebug({"init", "start", "stop"}), {"activate"}, {}},
         // Never started, yet its own flag is still set: the reports are handed over.
         {"refused at a later launch", false, 3, {}, attributionEvents, {"activate"}, {}},
-        {"given", true, 3, {}, then(WithDebug({"init", "start"}), attributionEvents),
-         then({"activate"}, appEventsSent), {"transaction", "Progress"}},
+        {"given",
+         true,
+         3,
+         {},
+         then(WithDebug({"init", "start"}), attributionEvents),
+         then({"activate"}, appEventsSent),
+         {"transaction", "Progress"}},
         {"withdrawn", true, 3, {"refuse"}, WithDebug({"init", "start", "stop"}), {"activate"}, {}},
         // Given again: let through to the stopped SDK, which is not restarted.
-        {"given again", true, 3, {"refuse", "give"}, then(WithDebug({"init", "start", "stop"}), attributionEvents),
-         then({"activate"}, appEventsSent), {"transaction", "Progress"}},
+        {"given again",
+         true,
+         3,
+         {"refuse", "give"},
+         then(WithDebug({"init", "start", "stop"}), attributionEvents),
+         then({"activate"}, appEventsSent),
+         {"transaction", "Progress"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +235,8 @@ TEST_F(FacebookTrackerTest, EachReportHasItsAppEventValueAndParameters) {
                         "RewardedVideo=1 {}",
                     }));
     EXPECT_EQ(SocialLoginSdk::AppEvents()[1].parameters.Find("amount")->kind(), engine::Value::Kind::Decimal);
-    EXPECT_EQ(SocialLoginSdk::AppEvents()[5].parameters.Find("fb_level")->kind(), engine::Value::Kind::Integer);
+    EXPECT_EQ(SocialLoginSdk::AppEvents()[5].parameters.Find("fb_level")->kind(),
+              engine::Value::Kind::Integer);
 }
 
 TEST_F(FacebookTrackerTest, ReadyEvenWhenTheSdkFailsAndActiveOnlyWhenItRuns) {
@@ -245,7 +268,8 @@ TEST_F(FacebookTrackerTest, ReadyEvenWhenTheSdkFailsAndActiveOnlyWhenItRuns) {
 TEST_F(FacebookTrackerTest, LogInKeepsTheTokenInMemoryUntilLogOut) {
     auto* t = Make();
     t->Login();
-    EXPECT_TRUE(log.Contains("The FacebookTracker has not been initialized, you cannot log in.")) << log.All();
+    EXPECT_TRUE(log.Contains("The FacebookTracker has not been initialized, you cannot log in."))
+        << log.All();
     t->Init();
     SocialLoginSdk::Configure(true);
     SocialLoginSdk::ScriptLogIn(SocialLoginSdk::Outcome::Success, {"u42", "Ilse", "ilse@example.org"});
@@ -262,7 +286,8 @@ TEST_F(FacebookTrackerTest, LogInKeepsTheTokenInMemoryUntilLogOut) {
 class FirebaseAnalyticsTrackerTest : public testsupport::TrackingTest {
 protected:
     FirebaseAnalyticsTracker* Make() {
-        auto* t = engine::GameObject::Create("FirebaseAnalyticsTracker")->AddComponent<FirebaseAnalyticsTracker>();
+        auto* t =
+            engine::GameObject::Create("FirebaseAnalyticsTracker")->AddComponent<FirebaseAnalyticsTracker>();
         t->OnInitializedEvent() += [this](IInitializable*) {
             ++ready;
             readyOnMainThread = std::this_thread::get_id() == mainThread;
@@ -279,27 +304,36 @@ TEST_F(FirebaseAnalyticsTrackerTest, EachReportHasItsEventAndParameterKinds) {
     auto* t = Make();
     using Purpose = TrackingService::AdPurpose;
     using Format = TrackingService::AdFormat;
-    const std::vector<P> position{{"progressSeason", int64_t(1)}, {"progressChapter", int64_t(4)},
-                                  {"progressScene", int64_t(2)}, {"progressPhrase", int64_t(7)}};
+    const std::vector<P> position{{"progressSeason", int64_t(1)},
+                                  {"progressChapter", int64_t(4)},
+                                  {"progressScene", int64_t(2)},
+                                  {"progressPhrase", int64_t(7)}};
     auto with = [](std::vector<P> a, P b) {
         a.push_back(std::move(b));
         return a;
     };
-    const std::vector<P> purchase{{"amount", 3.49}, {"currency", std::string("EUR")},
-                                  {"productID", std::string("p")}, {"transactionID", std::string("t")}};
+    const std::vector<P> purchase{{"amount", 3.49},
+                                  {"currency", std::string("EUR")},
+                                  {"productID", std::string("p")},
+                                  {"transactionID", std::string("t")}};
     struct Case {
         std::function<void()> report;
         AnalyticsSdk::Event event;
     };
     const Case cases[] = {
         {[&] { t->TrackAd(Purpose::Rewarded, Format::Video, "Minigame", true); },
-         {"ad_start", {{"provider", std::string("Minigame")}, {"adsType", std::string("Rewarded_Video")}}, true}},
-        {[&] { t->TrackAdFinished(Purpose::Display, Format::Video, "Insterstitial IronSource", true, 30, 0); },
+         {"ad_start",
+          {{"provider", std::string("Minigame")}, {"adsType", std::string("Rewarded_Video")}},
+          true}},
+        {[&] {
+             t->TrackAdFinished(Purpose::Display, Format::Video, "Insterstitial IronSource", true, 30, 0);
+         },
          {"ad_finished",
           {{"provider", std::string("Insterstitial IronSource")}, {"adsType", std::string("Display_Video")}},
           true}},
         // 3.49 as a double directly, not 3.4900000095 through single precision.
-        {[&] { t->TrackFirstPurchase("p", Decimal(349, 2), "EUR", "t", "d"); }, {"player_iap_first", purchase, true}},
+        {[&] { t->TrackFirstPurchase("p", Decimal(349, 2), "EUR", "t", "d"); },
+         {"player_iap_first", purchase, true}},
         {[&] { t->TrackPurchase("p", Decimal(349, 2), "EUR", "t", "d"); }, {"player_iap", purchase, true}},
         {[&] { t->TrackPurchaseIntended(Decimal(349, 2), "EUR"); },
          {"player_iap_intended", {{"amount", 3.49}, {"currency", std::string("EUR")}}, true}},
@@ -344,8 +378,9 @@ TEST_F(FirebaseAnalyticsTrackerTest, CustomEventsAreRenamedAndTheirValuesSentByK
     t->TrackCustomEvent("secretScene.purchase", {}, false, false);
     auto events = AnalyticsSdk::Events();
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(AnalyticsSdk::Describe(events[0]),
-              R"(game_start {osVersion: 3, buildVersion: "1.2", none: "", flag: "True", price: 3.49, count: 7})");
+    EXPECT_EQ(
+        AnalyticsSdk::Describe(events[0]),
+        R"(game_start {osVersion: 3, buildVersion: "1.2", none: "", flag: "True", price: 3.49, count: 7})");
     EXPECT_EQ(events[0].parameters[4].value, (std::variant<std::string, int64_t, double>(3.49)));
     EXPECT_EQ(AnalyticsSdk::Describe(events[1]), R"(sidelark_stop {sidelarkID: 2, status: "Completed"})");
     EXPECT_EQ(events[2].name, "secretScene_purchase");

@@ -37,7 +37,8 @@ struct Probe : Tracker {
                           bool progress) override {
         Note(name + (energy ? "+E" : "") + (progress ? "+P" : "") + " " + parameters.Describe());
     }
-    void TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender, bool) override {
+    void TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format, const std::string& sender,
+                 bool) override {
         Note("Ad " + AdsType(purpose, format) + " " + sender);
     }
     void TrackFirstPurchase(const std::string& id, const Decimal& amount, const std::string& currency,
@@ -49,7 +50,8 @@ struct Probe : Tracker {
                        const std::string&, const std::string&) override {
         Note("Purchase " + id + " " + amount.ToString() + " " + currency);
     }
-    void TrackProgress(int story, int season, int chapter, int scene, int phrase, EnergySpentType energy) override {
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                       EnergySpentType energy) override {
         Note("Step " + std::to_string(story) + std::to_string(season) + std::to_string(chapter) +
              std::to_string(scene) + std::to_string(phrase) + " " + Name(energy));
     }
@@ -102,11 +104,19 @@ TEST_F(TrackingServiceTest, EveryReportGoesToEachLiveTrackerInListOrder) {
         std::string seen;  // as each tracker notes it
     };
     const Case cases[] = {
-        {"custom event", [&] { service->TrackCustomEvent("game.start", {{"k", 1}, {"s", "x"}}, true, false); },
+        {"custom event",
+         [&] {
+             service->TrackCustomEvent("game.start", {{"k", 1}, {"s", "x"}}, true, false);
+         },
          R"(game.start+E {k: 1, s: "x"})"},
-        {"ad", [&] { service->TrackAd(TrackingService::AdPurpose::Rewarded, TrackingService::AdFormat::Video, "Minigame", true); },
+        {"ad",
+         [&] {
+             service->TrackAd(TrackingService::AdPurpose::Rewarded, TrackingService::AdFormat::Video,
+                              "Minigame", true);
+         },
          "Ad Rewarded_Video Minigame"},
-        {"story step", [&] { service->TrackProgress(0, 1, 2, 3, 4, EnergySpentType::IAP); }, "Step 01234 IAP"},
+        {"story step", [&] { service->TrackProgress(0, 1, 2, 3, 4, EnergySpentType::IAP); },
+         "Step 01234 IAP"},
         {"progress text", [&] { service->TrackProgress("Cat:Sub"); }, "Progress Cat:Sub"},
         {"video", [&] { service->TrackRewardingVideoWatched(); }, "Video"},
         {"popup", [&] { service->TrackConsentPopupDisplay(true); }, "Popup settings"},
@@ -205,7 +215,8 @@ TEST_F(TrackingServiceTest, TheFirstPurchaseOfAnInstallationIsReportedOnceBefore
     EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_FIRST_PURCHASE, 0), 1);
     journal.clear();
     service->TrackPurchase("app.inapp2", Decimal(199, 2), "EUR", "t2", "energy");
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Purchase app.inapp2 1.99 EUR", "b.Purchase app.inapp2 1.99 EUR"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Purchase app.inapp2 1.99 EUR", "b.Purchase app.inapp2 1.99 EUR"}));
 }
 
 TEST_F(TrackingServiceTest, AThrowingTrackerIsLoggedAndSkippedAndTheCallerNeverSeesIt) {
@@ -214,8 +225,9 @@ TEST_F(TrackingServiceTest, AThrowingTrackerIsLoggedAndSkippedAndTheCallerNeverS
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::IAP_FIRST_PURCHASE, 1);
     EXPECT_NO_THROW(service->TrackPurchase("app.inapp1", Decimal(99, 2), "EUR", "t", "d"));
     EXPECT_NO_THROW(service->SetConsent(true));
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Purchase app.inapp1 0.99 EUR", "b.Purchase app.inapp1 0.99 EUR",
-                                                 "a.SetConsent on", "b.SetConsent on"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Purchase app.inapp1 0.99 EUR", "b.Purchase app.inapp1 0.99 EUR",
+                                        "a.SetConsent on", "b.SetConsent on"}));
     EXPECT_EQ(log.Count("Probe.TrackPurchase failed: back end gone"), 1u) << log.All();
     EXPECT_EQ(log.Count("Probe.SetConsent failed: back end gone"), 1u) << log.All();
 }

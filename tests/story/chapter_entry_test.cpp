@@ -263,7 +263,8 @@ namespace {
 struct ReplayRecorder : Tracker {
     std::vector<std::pair<std::string, engine::Json>> events;
     void Init() override { SetAsInitialized(); }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
         events.emplace_back(name, testsupport::ToJson(parameters));
     }
 };

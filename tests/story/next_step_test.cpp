@@ -7,6 +7,7 @@
 
 #include "DialogueFixture.h"
 #include "InProcessGameServer.h"
+#include "ValueMapJson.h"
 #include "economy/AdsService.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
@@ -14,7 +15,6 @@
 #include "player/Energie.h"
 #include "services/tracking/Tracker.h"
 #include "services/tracking/TrackingService.h"
-#include "ValueMapJson.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_Rater.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -352,7 +352,8 @@ public:
         secrets.push_back({season, chapter, scene, phrase});
     }
     void TrackTutorialCompleted() override { ++tutorials; }
-    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool, bool) override {
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
         custom.emplace_back(name, testsupport::ToJson(parameters));
     }
     std::vector<std::vector<int>> steps, choices, secrets;

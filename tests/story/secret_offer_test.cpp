@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogueFixture.h"
+#include "ValueMapJson.h"
 #include "economy/Banque.h"
 #include "engine/Messenger.h"
 #include "engine/Prefab.h"
@@ -10,7 +11,6 @@
 #include "framework/i18n.h"
 #include "platform/store/Store.h"
 #include "services/tracking/TrackingService.h"
-#include "ValueMapJson.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"

@@ -6,6 +6,7 @@
 
 #include "InProcessGameServer.h"
 #include "StoryFixture.h"
+#include "ValueMapJson.h"
 #include "economy/Banque.h"
 #include "engine/Button.h"
 #include "engine/Messenger.h"
@@ -18,7 +19,6 @@
 #include "scenes/ChapterScreens.h"
 #include "scenes/GlobalPopups.h"
 #include "services/tracking/TrackingService.h"
-#include "ValueMapJson.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedSideStory.h"

@@ -12,12 +12,22 @@ inline engine::Json ToJson(const engine::ValueMap& map) {
     for (const auto& [key, value] : map) {
         using K = engine::Value::Kind;
         switch (value.kind()) {
-            case K::Null: out[key] = nullptr; break;
-            case K::Text: out[key] = *value.Text(); break;
-            case K::Integer: out[key] = *value.Integer(); break;
-            case K::Boolean: out[key] = *value.Boolean(); break;
+            case K::Null:
+                out[key] = nullptr;
+                break;
+            case K::Text:
+                out[key] = *value.Text();
+                break;
+            case K::Integer:
+                out[key] = *value.Integer();
+                break;
+            case K::Boolean:
+                out[key] = *value.Boolean();
+                break;
             case K::Decimal:
-            case K::Enumeration: out[key] = value.ToString(); break;
+            case K::Enumeration:
+                out[key] = value.ToString();
+                break;
         }
     }
     return out;
