@@ -3,19 +3,6 @@
 #include "engine/Log.h"
 #include "player/DummyLoginImplementation.h"
 
-namespace {
-const char* StateName(LogInState state) {
-    switch (state) {
-        case LogInState::LoggedIn:
-            return "LoggedIn";
-        case LogInState::LoggedOut:
-            return "LoggedOut";
-        default:
-            return "Unknown";
-    }
-}
-}  // namespace
-
 AppleLogInManager::~AppleLogInManager() = default;
 
 void AppleLogInManager::Initialize() {

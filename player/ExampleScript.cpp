@@ -2,19 +2,6 @@
 
 #include "engine/Log.h"
 
-namespace {
-const char* StateName(LogInState state) {
-    switch (state) {
-        case LogInState::LoggedIn:
-            return "LoggedIn";
-        case LogInState::LoggedOut:
-            return "LoggedOut";
-        default:
-            return "Unknown";
-    }
-}
-}  // namespace
-
 void ExampleScript::Start() {
     Log("Creating Apple Log In Manager...");
     _manager = std::make_shared<AppleLogInManager>();

@@ -6,6 +6,18 @@
 
 enum class LogInState { Unknown = 0, LoggedIn = 1, LoggedOut = 2 };
 
+// The state's name, as the package's log lines write it.
+constexpr const char* StateName(LogInState state) {
+    switch (state) {
+        case LogInState::LoggedIn:
+            return "LoggedIn";
+        case LogInState::LoggedOut:
+            return "LoggedOut";
+        default:
+            return "Unknown";
+    }
+}
+
 // A flag set; 3 asks for both.
 enum class LogInScope { Nothing = 0, FullName = 1, Email = 2 };
 constexpr LogInScope operator|(LogInScope a, LogInScope b) {
