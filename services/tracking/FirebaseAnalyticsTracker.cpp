@@ -1,6 +1,8 @@
 #include "services/tracking/FirebaseAnalyticsTracker.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "engine/Log.h"
 #include "framework/ActionDispatcher.h"
@@ -54,31 +56,35 @@ void FirebaseAnalyticsTracker::OnDependencyCheck(AnalyticsSdk::DependencyStatus 
                             AnalyticsSdk::Name(status));
 }
 
+namespace {
+// `key` and `value` are moved from when they are rvalues.
+template <class Key, class Val>
+P ToParameter(Key&& key, Val&& value) {
+    switch (value.kind()) {
+        case engine::Value::Kind::Null:
+            return Text(std::forward<Key>(key), "");
+        case engine::Value::Kind::Text:
+            if constexpr (std::is_lvalue_reference_v<Val>)
+                return Text(std::forward<Key>(key), *value.Text());
+            else
+                return Text(std::forward<Key>(key), std::move(*value.Text()));
+        case engine::Value::Kind::Integer:
+            return Integer(std::forward<Key>(key), *value.Integer());
+        case engine::Value::Kind::Enumeration:
+            return Integer(std::forward<Key>(key), value.Enumeration()->value);
+        case engine::Value::Kind::Decimal:
+            return Number(std::forward<Key>(key), value.Decimal()->ToDouble());
+        default:
+            return Text(std::forward<Key>(key), value.ToString());
+    }
+}
+}  // namespace
+
 std::vector<P> FirebaseAnalyticsTracker::ToParameters(TrackingParameters parameters) {
     std::vector<P> out;
     out.reserve(parameters.size());
-    for (auto& [key, value] : std::move(parameters).Release()) {
-        switch (value.kind()) {
-            case engine::Value::Kind::Null:
-                out.push_back(Text(std::move(key), ""));
-                break;
-            case engine::Value::Kind::Text:
-                out.push_back(Text(std::move(key), std::move(*value.Text())));
-                break;
-            case engine::Value::Kind::Integer:
-                out.push_back(Integer(std::move(key), *value.Integer()));
-                break;
-            case engine::Value::Kind::Enumeration:
-                out.push_back(Integer(std::move(key), value.Enumeration()->value));
-                break;
-            case engine::Value::Kind::Decimal:
-                out.push_back(Number(std::move(key), value.Decimal()->ToDouble()));
-                break;
-            default:
-                out.push_back(Text(std::move(key), value.ToString()));
-                break;
-        }
-    }
+    for (auto& [key, value] : std::move(parameters).Release())
+        out.push_back(ToParameter(std::move(key), std::move(value)));
     return out;
 }
 
@@ -87,12 +93,14 @@ void FirebaseAnalyticsTracker::TrackCustomEvent(const std::string& eventName,
                                                 bool trackCurrentEnergy, bool trackCurrentProgress) {
     std::string name = eventName;
     std::replace(name.begin(), name.end(), '.', '_');
-    // Room for the caller's keys and the seven defaults, so adding them moves nothing.
-    TrackingParameters parameters;
-    parameters.reserve(eventParameters.size() + 7);
-    parameters = eventParameters;
-    TrackingEvents::AddDefaultParameters(parameters, trackCurrentEnergy, trackCurrentProgress, *this);
-    AnalyticsSdk::LogEvent(std::move(name), ToParameters(std::move(parameters)));
+    // Converted straight from the caller's map: no copy of it is completed first.
+    const auto defaults =
+        TrackingEvents::DefaultParameters(eventParameters, trackCurrentEnergy, trackCurrentProgress, *this);
+    std::vector<P> parameters;
+    parameters.reserve(eventParameters.size() + defaults.count);
+    for (const auto& [key, value] : eventParameters) parameters.push_back(ToParameter(key, value));
+    for (const auto& [key, value] : defaults) parameters.push_back(Integer(key, value));
+    AnalyticsSdk::LogEvent(std::move(name), std::move(parameters));
 }
 
 void FirebaseAnalyticsTracker::TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format,

@@ -1,7 +1,11 @@
 #pragma once
 // The names of the custom analytics events, and the default parameters that the trackers
 // handling custom events add to them.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/tracking/Tracker.h"
@@ -31,15 +35,24 @@ public:
     static constexpr const char* SIDESTORY_START = "sidelark.start";
     static constexpr const char* SIDESTORY_STOP = "sidelark.stop";
 
-    // Completes a custom event's parameters, after the raiser's keys: "energyDaily" and
-    // "energyBonus" when asked and the energy component exists and the map has no
-    // "energyDaily"; when asked and a chapter is known, "story" unless present, and the four
-    // position keys unless "progressChapter" or "chapter" is present. A key already present
-    // where one is added stops the adding there, with an error line naming the reporting tracker; the
-    // keys added so far stay.
     // A progress text split at every ":" ("a:b:c" gives a, b, c); trackers need two parts.
     static std::vector<std::string> SplitProgress(const std::string& eventName);
 
+    // The default parameters a custom event gets after the raiser's keys: "energyDaily" and
+    // "energyBonus" when asked and the energy component exists and the map has no
+    // "energyDaily"; when asked and a chapter is known, "story" unless present, and the four
+    // position keys unless "progressChapter" or "chapter" is present. A key already present
+    // where one is added stops the adding there, with an error line naming the reporting
+    // tracker; the keys found before it stay.
+    struct Defaults {
+        std::array<std::pair<const char*, int32_t>, 7> entries{};
+        size_t count = 0;
+        auto begin() const { return entries.begin(); }
+        auto end() const { return entries.begin() + static_cast<std::ptrdiff_t>(count); }
+    };
+    // Read without copying the raiser's map, for trackers that convert it anyway.
+    static Defaults DefaultParameters(const TrackingParameters& parameters, bool trackCurrentEnergy,
+                                      bool trackCurrentProgress, const Tracker& reporter);
     static void AddDefaultParameters(TrackingParameters& parameters, bool trackCurrentEnergy,
                                      bool trackCurrentProgress, const Tracker& reporter);
 };
