@@ -13,6 +13,8 @@
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "services/tracking/TrackingService.h"
+#include "story/HistoireDB.h"
+#include "story/HistoireDBRow.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -116,6 +118,45 @@ TEST_F(JoueurTest, AMalformedTokenTextIsSkippedAndTheRestApplies) {
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
     EXPECT_EQ(joueur->nbFilleuls, 4) << "a count that does not parse changes nothing";
     EXPECT_EQ(answers.size(), 1u);
+}
+
+// The stored tokens are known before the reply's are taken: a reply token the device already
+// holds is not written again, and one that differs replaces it.
+TEST_F(JoueurTest, TheConnectReplyTakesItsTokensAfterTheStoredOnes) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    settings->host = server->BaseUrl();
+    struct Case {
+        const char* token;
+        const char* bareKey;     // the older form, shared by every save
+        const char* perSaveKey;  // nullptr: not stored for this save
+        const char* replyValue;
+        const char* held;
+        const char* storedForSave;  // nullptr: still not stored for this save
+    };
+    const Case cases[] = {
+        {"pet", "Rex", nullptr, "Rex", "Rex", nullptr},  // already known: nothing to store
+        {"town", nullptr, "Lune", "Brume", "Brume", "Brume"},
+        {"friend", nullptr, "Ada", "", "Ada", "Ada"},  // an empty reply value changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        const std::string saveKey = SavesManager::SaveKey("S1", c.token);
+        if (c.bareKey) MyPlayerPrefs::SetString(c.token, c.bareKey);
+        if (c.perSaveKey) MyPlayerPrefs::SetString(saveKey, c.perSaveKey);
+        auto row = std::make_shared<HistoireDBRow>();
+        row->_VAR = std::string("$") + c.token;
+        histoire->_histoireDB->AddRow(row);
+        server->Saves().SetToken("S1", c.token, c.replyValue);
+
+        joueur->ConnectOrRegister();
+        ASSERT_TRUE(StepFramesUntil([&] { return !joueur->ConnectOrRegisterInProgress; }));
+        ASSERT_TRUE(config->Connected);
+        EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken(c.token), c.held);
+        if (c.storedForSave)
+            EXPECT_EQ(MyPlayerPrefs::GetString(saveKey, ""), c.storedForSave);
+        else
+            EXPECT_FALSE(MyPlayerPrefs::HasKey(saveKey));
+    }
 }
 
 TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {

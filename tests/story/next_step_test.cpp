@@ -3,12 +3,14 @@
 // answered by the test.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "DialogueFixture.h"
 #include "InProcessGameServer.h"
 #include "ValueMapJson.h"
 #include "economy/AdsService.h"
+#include "economy/UI_Shop.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -489,27 +491,39 @@ TEST_F(StepAnalytics, AStoryLifeThatStartsInChapterTwoNeverEndsTheTutorial) {
     UI_Alert::Instance()->No();
 }
 
-// With no energy left after a step, its screen waits until the energy alert is closed.
-TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertToClose) {
+// With no energy left after a step, its screen waits while the energy alert or the shop is open.
+TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertOrTheShopToClose) {
     Build(kPlayed);
     Show(2, 1, "2");
+    engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
+    engine::Engine::Step();
     Energie* energy = Energie::GetInstance();
     UI_Alert* alert = UI_Alert::Instance();
-    for (bool alertOpen : {true, false}) {
-        SCOPED_TRACE(alertOpen ? "alert open" : "nothing open");
+    UI_Shop* shop = UI_Shop::Instance.get();
+    ASSERT_TRUE(shop);
+    struct Case {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const Case cases[] = {
+        {"nothing open", nullptr, nullptr},
+        {"alert open", [&] { alert->Display(nullptr, T("PAS_ASSEZ_ENERGIE")); }, [&] { alert->No(); }},
+        {"shop open", [&] { shop->Show(); }, [&] { shop->Hide(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         energy->DisplayNRJ(0, 0);
-        if (alertOpen) alert->Display(nullptr, T("PAS_ASSEZ_ENERGIE"));
+        if (c.open) c.open();
         engine::Engine::StepSeconds(0.5);
         const int before = story->CurrentScreenDBRow()->_PHRASE;
         story->StartCoroutine(
             story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
-        engine::Engine::StepSeconds(2);
-        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, alertOpen ? before : before + 1);
-        EXPECT_EQ(story->nextInProgress, alertOpen);
-        if (!alertOpen) continue;
-        alert->No();
-        engine::Engine::StepSeconds(1);
-        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, before + 1) << "applied once the alert is closed";
-        EXPECT_FALSE(story->nextInProgress);
+        engine::Engine::StepFrames(120);
+        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, c.open ? before : before + 1);
+        EXPECT_EQ(story->nextInProgress, bool(c.open));
+        if (!c.open) continue;
+        c.close();
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, before + 1) << "applied once it is closed";
     }
 }
