@@ -1,49 +1,13 @@
 #include "engine/Json.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
-bool JsonDepthWithin(std::string_view text, int limit) noexcept {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;  // the escaped character never ends the string
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
-std::optional<Json> ParseJson(std::string_view text) noexcept {
-    if (!JsonDepthWithin(text)) return std::nullopt;
-    try {
-        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) return std::nullopt;
-        return value;
-    } catch (...) {  // only allocation failure is left
-        return std::nullopt;
-    }
-}
-
-std::optional<Json> ParseJson(std::string_view text, int maxDepth) noexcept {
-    if (JsonDepth(text) > maxDepth) return std::nullopt;
-    return ParseJson(text);
-}
-
-int JsonDepth(std::string_view text) noexcept {
+namespace {
+// The deepest nesting of arrays and objects, strings skipped; stops once it passes `limit`.
+int ScanDepth(std::string_view text, int limit) noexcept {
     int depth = 0, deepest = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
@@ -51,18 +15,43 @@ int JsonDepth(std::string_view text) noexcept {
             if (escaped)
                 escaped = false;
             else if (c == '\\')
-                escaped = true;
+                escaped = true;  // the escaped character never ends the string
             else if (c == '"')
                 inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
     return deepest;
+}
+}  // namespace
+
+bool JsonDepthWithin(std::string_view text, int limit) noexcept {
+    return ScanDepth(text, limit) <= limit;
+}
+
+int JsonDepth(std::string_view text) noexcept {
+    return ScanDepth(text, std::numeric_limits<int>::max());
+}
+
+std::optional<Json> ParseJson(std::string_view text) noexcept {
+    return ParseJson(text, MaxJsonDepth);
+}
+
+std::optional<Json> ParseJson(std::string_view text, int maxDepth) noexcept {
+    if (!JsonDepthWithin(text, std::min(maxDepth, MaxJsonDepth))) return std::nullopt;
+    try {
+        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) return std::nullopt;
+        return value;
+    } catch (...) {  // only allocation failure is left
+        return std::nullopt;
+    }
 }
 
 std::string DumpJson(const Json& value, int indent) noexcept {

@@ -59,6 +59,21 @@ protected:
     int Spends() const { return Count("histoire_spendenergie"); }
     std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
 
+    // Waits until the step's reply is applied and the screen of `key` is up.
+    void Arrive(const std::string& key) {
+        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
+    }
+    // A dialogue-box tap: the first completes the typewriter, the next steps on; one charged step.
+    void Tap(const std::string& then) {
+        int before = Spends();
+        for (int i = 0; i < 3 && Spends() == before; ++i) {
+            dialogue->UI_ClickOnDialogue();
+            StepUntil([&] { return Spends() > before; }, 200);
+        }
+        ASSERT_EQ(Spends(), before + 1) << "one spend per step, at " << Key();
+        Arrive(then);
+    }
+
     std::unique_ptr<gameserver::GameServer> server;
     std::string saveId;
     HistoireEngine* story = nullptr;

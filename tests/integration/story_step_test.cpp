@@ -28,20 +28,6 @@ protected:
         story->OnNewSceneEvent += engine::Delegate<void()>([this] { ++newScenes; });
         story->OnNewScreenEvent += engine::Delegate<void()>([this] { ++newScreens; });
     }
-    // Waits until the step's reply is applied and the screen of `key` is up.
-    void Arrive(const std::string& key) {
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
-    }
-    // A dialogue-box tap: the first completes the typewriter, the next steps on.
-    void Tap(const std::string& then) {
-        int before = Spends();
-        for (int i = 0; i < 3 && Spends() == before; ++i) {
-            dialogue->UI_ClickOnDialogue();
-            StepUntil([&] { return Spends() > before; }, 200);
-        }
-        ASSERT_EQ(Spends(), before + 1) << "one spend per step, at " << Key();
-        Arrive(then);
-    }
 
     int newScenes = 0;
     int newScreens = 0;

@@ -68,21 +68,7 @@ std::string All(const std::vector<std::string>& lines) {
 
 class StoryTracking : public StoryServerTest {
 protected:
-    // A dialogue-box tap: the first completes the typewriter, the next steps on; one charged step.
-    void Tap(const std::string& then) {
-        int before = Spends();
-        for (int i = 0; i < 3 && Spends() == before; ++i) {
-            dialogue->UI_ClickOnDialogue();
-            StepUntil([&] { return Spends() > before; }, 200);
-        }
-        ASSERT_EQ(Spends(), before + 1) << "one spend per step, at " << Key();
-        Arrive(then);
-    }
-    void Arrive(const std::string& key) {
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
-    }
     void SetUp() override {
-        ResetSdks();
         StoryServerTest::SetUp();
         settings->publisherConfigHost = server->BaseUrl();
         settings->bundleID = "app";
