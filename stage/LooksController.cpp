@@ -121,28 +121,31 @@ std::shared_ptr<engine::Material> LooksController::CharactersMaterial() {
 void LooksController::Load(std::string expression) {
     if (!IsCompatible() || expression.empty()) return;
     StageCalls::Note("Looks");
+    Expression parsed = ParseExpression(expression);
+    PlayMoods(std::move(parsed.looks), parsed.timeRange, parsed.loop);
+}
+
+LooksController::Expression LooksController::ParseExpression(const std::string& expression) const {
+    Expression parsed;
     std::vector<std::string> pieces = Split(expression, '|');
     const std::string& moods = pieces[0];
-    std::vector<LooksParameters> list;
-    bool loop = false;
+    std::vector<std::string> open = Split(moods, '(');
     if (moods.find("loop(") != std::string::npos) {
-        std::vector<std::string> open = Split(moods, '(');
         std::string names = open.size() > 1 ? open[1] : std::string();
         if (!names.empty()) names.pop_back();
         for (const std::string& name : Split(names, ','))
-            list.push_back(GetMaterialParametersBasedOnExpression(MoodName(name), 1));
-        loop = true;
+            parsed.looks.push_back(GetMaterialParametersBasedOnExpression(MoodName(name), 1));
+        parsed.loop = true;
     } else {
-        std::vector<std::string> open = Split(moods, '(');
         float opacity = 1;
         if (open.size() > 1) {
             std::string percent = open[1];
             std::erase(percent, ')');
             opacity = MathAndConversions::FloatParse(percent) * 0.01f;
         }
-        list.push_back(GetMaterialParametersBasedOnExpression(MoodName(open[0]), opacity));
+        parsed.looks.push_back(GetMaterialParametersBasedOnExpression(MoodName(open[0]), opacity));
     }
-    engine::Vector2 range{2, 2};
+    engine::Vector2& range = parsed.timeRange;
     if (pieces.size() == 2) {
         float time = MathAndConversions::FloatParse(pieces[1]);
         range = {time, time};
@@ -152,7 +155,7 @@ void LooksController::Load(std::string expression) {
     range.x = std::max(range.x, 0.0f);
     range.y = std::max(range.y, 0.0f);
     if (range.x > range.y) range.x = range.y;
-    PlayMoods(std::move(list), range, loop);
+    return parsed;
 }
 
 void LooksController::PlayMood(LooksParameters looks, engine::Vector2 timeRange) {

@@ -36,6 +36,13 @@ public:
     std::shared_ptr<engine::Material> CharactersMaterial();
     LooksPlayer* Player() const { return _player.get(); }
 
+    // What a LOOKS text asks for.
+    struct Expression {
+        std::vector<LooksParameters> looks;
+        engine::Vector2 timeRange{2, 2};
+        bool loop = false;
+    };
+    Expression ParseExpression(const std::string& expression) const;
     void Load(std::string expression);
     void PlayMood(LooksParameters looks, engine::Vector2 timeRange);
     void PlayMoods(std::vector<LooksParameters> looks, engine::Vector2 timeRange, bool loop);

@@ -165,55 +165,63 @@ engine::Routine SpriteController::FadeOutRoutine() {
 
 // ---- moves ----
 
-void SpriteController::Translation(std::vector<std::string> param) {
-    _translationParameters = param;
-    if (param.size() < 5) return;
-    float number = 0;
-    const bool numeric = MathAndConversions::FloatTryParse(param[2], number);
-    if (numeric)
-        StartCoroutine(kTranslationRoutine, NumericTranslation(std::move(param)));
-    else
-        StartCoroutine(kTranslationRoutine, TypedTranslation(std::move(param)));
+std::optional<SpriteController::TranslationText> SpriteController::ParseTranslation(
+    const std::vector<std::string>& param) {
+    if (param.size() < 5) return std::nullopt;
+    TranslationText text;
+    text.x = MathAndConversions::FloatParse(param[0]);
+    text.y = MathAndConversions::FloatParse(param[1]);
+    text.numeric = MathAndConversions::FloatTryParse(param[2], text.toX);
+    if (text.numeric) {
+        text.toY = MathAndConversions::FloatParse(param[3]);
+        text.time = MathAndConversions::FloatParse(param[4]);
+    } else {
+        text.kind = param[2];
+        text.offset = MathAndConversions::FloatParse(param[3]);
+        text.time = MathAndConversions::FloatParse(param[4]) / 3;
+    }
+    return text;
 }
 
-engine::Routine SpriteController::TypedTranslation(std::vector<std::string> param) {
-    _paramsTranslation = param;
-    const float x = MathAndConversions::FloatParse(param[0]);
-    const float y = MathAndConversions::FloatParse(param[1]);
-    const std::string& kind = param[2];
-    const float offset = MathAndConversions::FloatParse(param[3]);
-    const float duration = MathAndConversions::FloatParse(param[4]) / 3;
+void SpriteController::Translation(std::vector<std::string> param) {
+    std::optional<TranslationText> text = ParseTranslation(param);
+    _translationParameters = std::move(param);
+    if (!text) return;
+    if (text->numeric)
+        StartCoroutine(kTranslationRoutine, NumericTranslation(std::move(*text)));
+    else
+        StartCoroutine(kTranslationRoutine, TypedTranslation(std::move(*text)));
+}
 
+engine::Routine SpriteController::TypedTranslation(TranslationText text) {
+    _paramsTranslation = _translationParameters;
+    const float x = text.x, y = text.y, offset = text.offset;
     engine::Vector3 origin = transform()->localPosition;
     _defaultX = x;
     _defaultY = y;
     PlaceLocal(x, y);
     const float z = transform()->localPosition.z;
     engine::Vector3 destination{x, y, z};
-    if (kind == "horizontal") {
+    if (text.kind == "horizontal") {
         origin = {x + offset, y, z};
-    } else if (kind == "vertical") {
+    } else if (text.kind == "vertical") {
         origin = {x, y + offset, z};
-    } else if (kind == "horizontalout") {
+    } else if (text.kind == "horizontalout") {
         destination = {x + offset, y, z};
-    } else if (kind == "verticalout") {
+    } else if (text.kind == "verticalout") {
         destination = {x, y + offset, z};
     }
-    StartMove(origin, destination, duration);
+    StartMove(origin, destination, text.time);
     co_await engine::NextFrame{};
 }
 
-engine::Routine SpriteController::NumericTranslation(std::vector<std::string> param) {
-    _paramsTranslation = param;
-    const float x = MathAndConversions::FloatParse(param[0]);
-    const float y = MathAndConversions::FloatParse(param[1]);
-    _defaultX = x;
-    _defaultY = y;
-    PlaceLocal(x, y);
+engine::Routine SpriteController::NumericTranslation(TranslationText text) {
+    _paramsTranslation = _translationParameters;
+    _defaultX = text.x;
+    _defaultY = text.y;
+    PlaceLocal(text.x, text.y);
     const float z = transform()->localPosition.z;
-    StartMove({x, y, z},
-              {MathAndConversions::FloatParse(param[2]), MathAndConversions::FloatParse(param[3]), z},
-              MathAndConversions::FloatParse(param[4]));
+    StartMove({text.x, text.y, z}, {text.toX, text.toY, z}, text.time);
     co_await engine::NextFrame{};
 }
 

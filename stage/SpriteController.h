@@ -61,6 +61,16 @@ public:
     // Ignored while a fade of the same direction runs; stops one of the other direction.
     void FadeIn(float time);
     void FadeOut(float time);
+    // The numbers and kind of a translation's parts; nothing for fewer than five parts.
+    struct TranslationText {
+        bool numeric = false;
+        float x = 0, y = 0;
+        std::string kind;        // typed form
+        float offset = 0;        // typed form
+        float toX = 0, toY = 0;  // numeric form
+        float time = 0;          // as the move takes it: a typed time is divided by 3
+    };
+    static std::optional<TranslationText> ParseTranslation(const std::vector<std::string>& param);
     // Fewer than five parts: nothing moves.
     void Translation(std::vector<std::string> param);
     // Ignored while a zoom runs.
@@ -90,8 +100,8 @@ public:
 private:
     engine::Routine FadeInRoutine();
     engine::Routine FadeOutRoutine();
-    engine::Routine TypedTranslation(std::vector<std::string> param);
-    engine::Routine NumericTranslation(std::vector<std::string> param);
+    engine::Routine TypedTranslation(TranslationText text);
+    engine::Routine NumericTranslation(TranslationText text);
     engine::Routine MoveRoutine();
     engine::Routine ZoomRoutine();
     void StartMove(engine::Vector3 origin, engine::Vector3 destination, float time);

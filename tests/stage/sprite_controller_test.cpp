@@ -9,6 +9,8 @@
 #include "engine/Device.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "scenes/SpriteTemplates.h"
+#include "stage/Calque.h"
 #include "stage/SpriteController.h"
 #include "ui/screens/UI_Settings.h"
 
@@ -218,6 +220,19 @@ TEST_F(SpriteController_, RenderersAreLookedUpOnceAndAbsentOnesReadAsMinusOne) {
     EXPECT_EQ(sprite->SortingOrder(), 6);
     EXPECT_FLOAT_EQ(late->color.a, 1) << "added after the lookup: not seen";
     EXPECT_EQ(late->sortingOrder, 0);
+}
+
+TEST_F(SpriteController_, ThePackagedLampsHaloStaysLitWhileTheLampFades) {
+    scenes::RegisterSpriteTemplates("FG");
+    auto* root = engine::GameObject::Create("Foregrounds");
+    engine::GameObject* lamp = Calque::AddCalque(root->transform(), "FG/lamp", "FG", 0, 0, 1);
+    auto renderers = lamp->GetComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(renderers.size(), 2u);
+    ASSERT_EQ(renderers[1]->gameObject()->name(), SpriteController::UnfadedName);
+    lamp->GetComponent<SpriteController>()->FadeOut(0.5f);
+    Engine::StepFrames(30);
+    EXPECT_FLOAT_EQ(renderers[0]->color.a, 0);
+    EXPECT_FLOAT_EQ(renderers[1]->color.a, 1);
 }
 
 TEST_F(SpriteController_, VibrateNeedsTheSettingsScreen) {
