@@ -1,6 +1,7 @@
 // The stage's animations: a frame of 500 sprite controllers, each fading four renderers and
-// moving, against a frame of 500 routines that only wait a frame; and reading a translation
-// and a LOOKS text.
+// moving, against a frame of 500 routines that only wait a frame, on bare objects and on the
+// same four-renderer objects (the engine's cost of the objects themselves); and reading a
+// translation and a LOOKS text.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,12 +27,16 @@ struct Waiter : engine::Behaviour {
     }
 };
 
-SpriteController* FadingMover() {
+engine::GameObject* FourRenderers() {
     auto* go = engine::GameObject::Create("layer");
     go->AddComponent<engine::SpriteRenderer>();
     for (int i = 0; i < 3; ++i)
         engine::GameObject::Create("part", go->transform())->AddComponent<engine::SpriteRenderer>();
-    return go->AddComponent<SpriteController>();
+    return go;
+}
+
+SpriteController* FadingMover() {
+    return FourRenderers()->AddComponent<SpriteController>();
 }
 
 void BM_FrameOf500RoutinesWaitingAFrame(benchmark::State& state) {
@@ -46,6 +51,19 @@ void BM_FrameOf500RoutinesWaitingAFrame(benchmark::State& state) {
     engine::Engine::Reset();
 }
 BENCHMARK(BM_FrameOf500RoutinesWaitingAFrame);
+
+void BM_FrameOf500RoutinesWaitingAFrameOnFourRendererObjects(benchmark::State& state) {
+    engine::Engine::Reset();
+    for (int i = 0; i < kCount; ++i) {
+        auto* w = FourRenderers()->AddComponent<Waiter>();
+        w->StartCoroutine(w->Wait());
+    }
+    engine::Engine::Step();
+    for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
+    state.SetItemsProcessed(state.iterations() * kCount);
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_FrameOf500RoutinesWaitingAFrameOnFourRendererObjects);
 
 void BM_FrameOf500SpritesFadingFourRenderersAndMoving(benchmark::State& state) {
     engine::Engine::Reset();

@@ -46,8 +46,11 @@ void SpriteController::Vibrate() {
 const std::vector<engine::Ref<engine::SpriteRenderer>>& SpriteController::SpriteRenderers() {
     if (!_spriteRenderers) {
         _spriteRenderers.emplace();
-        for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false))
+        _fadeable.clear();
+        for (auto* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(false)) {
             _spriteRenderers->emplace_back(r);
+            _fadeable.push_back(r->gameObject()->name() != UnfadedName);
+        }
     }
     return *_spriteRenderers;
 }
@@ -128,8 +131,10 @@ void SpriteController::FadeOut(float time) {
 }
 
 void SpriteController::WriteFadeAlpha(float alpha) {
-    for (const auto& r : SpriteRenderers())
-        if (r && r->gameObject()->name() != UnfadedName) r->color.a = alpha;
+    const auto& renderers = SpriteRenderers();
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (_fadeable[i])
+            if (engine::SpriteRenderer* r = renderers[i].get()) r->color.a = alpha;
 }
 
 engine::Routine SpriteController::FadeInRoutine() {

@@ -106,5 +106,8 @@ private:
     engine::Routine ZoomRoutine();
     void StartMove(engine::Vector3 origin, engine::Vector3 destination, float time);
     void WriteFadeAlpha(float alpha);
+    // Per kept renderer: whether fades reach it (its object is not named "off"), read with
+    // the renderers, so a fade frame compares no names.
+    std::vector<bool> _fadeable;
     void PlaceLocal(float x, float y);
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameTest.h"
+#include "engine/Random.h"
 #include "framework/Performance.h"
 #include "stage/LooksController.h"
 
@@ -86,6 +87,21 @@ TEST_F(LooksController_, ABlendFollowsTheEaseCurveFromTheCurrentValues) {
     EXPECT_NEAR(looks->BackgroundMaterial()->GetFloat("_Temperature"), 0.1f + (-0.1f - 0.1f) * e, 1e-5);
     EXPECT_NEAR(looks->BackgroundMaterial()->GetFloat("_Contrast"), 0.05f, 1e-6);
     EXPECT_TRUE(looks->Player()->Blending());
+}
+
+TEST_F(LooksController_, ARangeDrawsEachFramesDurationAnewSoTheBlendEndsBetweenItsEnds) {
+    LooksController* looks = Ready();
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        engine::Random::InitState(seed);
+        looks->PlayMood(LooksParameters::Default(), {0, 0});
+        Engine::Step();
+        looks->Load("warm|1|3");
+        Engine::StepFrames(1 + 59);
+        EXPECT_TRUE(looks->Player()->Blending()) << seed << ": not before the shortest";
+        Engine::StepFrames(120);
+        EXPECT_FALSE(looks->Player()->Blending()) << seed << ": done by the longest";
+        EXPECT_NEAR(looks->BackgroundMaterial()->GetFloat("_Temperature"), 0.1f, 1e-6);
+    }
 }
 
 TEST_F(LooksController_, ALoopKeepsBlendingUntilASingleMoodEndsIt) {
