@@ -21,6 +21,7 @@
 #include "stage/FXController.h"
 #include "stage/LooksController.h"
 #include "stage/SoundsController.h"
+#include "stage/SpriteController.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
@@ -395,20 +396,52 @@ std::string TerminalPresenter::StageLine() {
     names.clear();
     if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
         const auto& row = *story->_currentDBRow;
-        for (const std::string* image : {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG})
-            if (!image->empty()) names.push_back(*image);
+        const std::string* images[] = {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG};
+        const engine::Ref<engine::GameObject>* layers[] = {&story->FG1, &story->FG2, &story->FG3,
+                                                           &story->FG4};
+        for (int i = 0; i < 4; ++i) {
+            if (images[i]->empty()) continue;
+            SpriteController* sprite = *layers[i] ? (*layers[i])->GetComponent<SpriteController>() : nullptr;
+            if (!sprite) {
+                names.push_back(*images[i]);
+                continue;
+            }
+            // Where it stands, or where it is going while it moves, so the line holds still.
+            engine::Vector3 at =
+                sprite->_translating ? sprite->_translationDestination : sprite->transform()->localPosition;
+            std::vector<std::string> actions;
+            if (sprite->_translating) actions.push_back("sliding");
+            if (sprite->_fadingIn) actions.push_back("fading in");
+            if (sprite->_fadingOut) actions.push_back("fading out");
+            if (sprite->_zooming) actions.push_back("zooming");
+            std::string entry = *images[i] + " (" + Number(at.x) + "," + Number(at.y) + ")";
+            for (size_t a = 0; a < actions.size(); ++a) entry += (a == 0 ? " " : ", ") + actions[a];
+            names.push_back(entry);
+        }
     }
     parts.push_back("fg: " + Join(names));
     names.clear();
     if (SoundsController* sounds = SoundsController::_instance.get(); sounds && sounds->_parameters)
         for (const auto& slot : *sounds->_parameters)
-            if (!slot.sound.empty()) names.push_back(slot.sound + (slot.soundLoop ? " (loop)" : ""));
+            if (!slot.soundName.empty()) names.push_back(slot.soundName + (slot.soundLoop ? " (loop)" : ""));
     parts.push_back("sounds: " + Join(names));
     FXController* effects = FXController::_instance.get();
     parts.push_back("fx: " +
                     (effects && !effects->_currentExpression.empty() ? effects->_currentExpression : "-"));
     LooksController* looks = LooksController::_instance.get();
-    parts.push_back("mood: " + (looks && !looks->_expression.empty() ? looks->_expression : "-"));
+    LooksPlayer* mood = looks ? looks->Player() : nullptr;
+    if (mood && mood->Target()) {
+        // The mood aimed at, its strength and the temperature it brings.
+        const LooksParameters& target = *mood->Target();
+        std::string name = target.name.empty() ? "none" : target.name;
+        parts.push_back("mood: " + name + " " + Number(target.opacity * 100) + "% temp " +
+                        Number(target.colorTemperature * target.opacity) +
+                        (mood->_loopMode    ? " looping"
+                         : mood->Blending() ? " blending"
+                                            : ""));
+    } else {
+        parts.push_back("mood: -");
+    }
     if (CameraFX* camera = CameraFX::_instance.get())
         parts.push_back("camera: size " + Number(camera->orthographicSize) + " at " +
                         Number(camera->TranslateFinish.x) + "," + Number(camera->TranslateFinish.y));

@@ -1,30 +1,338 @@
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ConsoleLog.h"
+#include "framework/Notification.h"
 #include "story/Progression.h"
 
-std::shared_ptr<RuntimeMissingAssetsStacktrace> RuntimeMissingAssetsStacktrace::_instance;
+engine::Ref<RuntimeMissingAssetsStacktrace> RuntimeMissingAssetsStacktrace::_instance;
 
-std::shared_ptr<RuntimeMissingAssetsStacktrace> RuntimeMissingAssetsStacktrace::Instance() {
-    if (!_instance) _instance = std::make_shared<RuntimeMissingAssetsStacktrace>();
-    return _instance;
+namespace {
+constexpr const char* kAssetClass = "MissingAsset";
+constexpr const char* kSuggestionError = "an error occured while trying to retrieve suggestions";
+
+void LogSuggestionError(const char* reason) {
+    if (ConsoleLog::EnableErrorLogs())
+        engine::Debug::LogError(ConsoleLog::LogFormat(kAssetClass, kSuggestionError, reason));
+}
+
+void Verbose(const LogText& param, const LogText& value) {
+    if (ConsoleLog::EnableVerboseLogs()) engine::Debug::Log(ConsoleLog::LogFormat(kAssetClass, param, value));
+}
+
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
+        parts.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// One UTF-8 sequence decoded; a broken byte reads as U+FFFD and moves one byte on.
+char32_t DecodeUtf8(const std::string& s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > s.size()) {
+        ++i;
+        return 0xfffd;
+    }
+    char32_t c = length == 1 ? b : b & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80) {
+            ++i;
+            return 0xfffd;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3f);
+    }
+    i += length;
+    return c;
+}
+
+void AppendUnit(std::string& out, unsigned unit) {
+    static const char* hex = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xf];
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = DecodeUtf8(text, i);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c >= 32 && c <= 126) {
+                    out += static_cast<char>(c);
+                } else if (c > 0xffff) {
+                    char32_t v = c - 0x10000;
+                    AppendUnit(out, 0xd800 + static_cast<unsigned>(v >> 10));
+                    AppendUnit(out, 0xdc00 + static_cast<unsigned>(v & 0x3ff));
+                } else {
+                    AppendUnit(out, static_cast<unsigned>(c));
+                }
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
+std::string MissingAssetTypeName(MissingAssetType type) {
+    switch (type) {
+        case MissingAssetType::CHARACTER:
+            return "CHARACTER";
+        case MissingAssetType::BACKGROUND:
+            return "BACKGROUND";
+        case MissingAssetType::FOREGROUND:
+            return "FOREGROUND";
+        case MissingAssetType::SOUND:
+            return "SOUND";
+        case MissingAssetType::TEXTURE:
+            return "TEXTURE";
+        case MissingAssetType::SECRET_SCENE:
+            return "SECRET_SCENE";
+        case MissingAssetType::SPEAKING_CHARACTER:
+            return "SPEAKING_CHARACTER";
+    }
+    return "";
+}
+
+// ---- MissingAsset ----
+
+MissingAsset::MissingAsset(std::string name, int32_t chapterId, int32_t sceneId, int32_t phraseId,
+                           MissingAssetType assetType)
+    : chapter(chapterId),
+      scene(sceneId),
+      phrase(phraseId),
+      assetName(std::move(name)),
+      type(assetType),
+      suggestions(std::make_shared<std::vector<std::string>>()) {
+    if (ConsoleLog::EnableErrorLogs())
+        engine::Debug::LogError(ConsoleLog::LogFormat(kAssetClass, "Creating Missing Asset", ToString()));
+}
+
+std::string MissingAsset::ToString() const {
+    std::string text = "[" + MissingAssetTypeName(type) + "] " + std::to_string(chapter) + "_" +
+                       std::to_string(scene) + "_" + std::to_string(phrase) + " : " + assetName + " ";
+    if (missingCount >= 2) text += " (" + std::to_string(missingCount) + ")";
+    return text;
+}
+
+std::string MissingAsset::ToStringSuggestions() const {
+    std::string text;
+    if (!suggestions) return text;
+    for (size_t i = 0; i < suggestions->size(); ++i) text += (i == 0 ? "" : ", ") + (*suggestions)[i] + " ";
+    return text;
+}
+
+void MissingAsset::SearchForSuggestions(const std::map<std::string, std::vector<std::string>>* resources) {
+    if (!resources) {
+        LogSuggestionError("The dictionary is null");
+        return;
+    }
+    auto list = resources->find(MissingAssetTypeName(type));
+    if (list == resources->end()) {
+        LogSuggestionError("Resource list can not be found");
+        return;
+    }
+    const size_t slash = assetName.find('/');
+    const std::string key = slash == std::string::npos ? assetName : assetName.substr(slash + 1);
+    std::vector<std::string> parts = key.find('_') != std::string::npos   ? SplitOn(key, '_')
+                                     : key.find(' ') != std::string::npos ? SplitOn(key, ' ')
+                                                                          : std::vector<std::string>{key};
+    std::vector<std::string> candidates;
+    std::vector<std::string> searched;
+    for (const std::string& part : parts) {
+        if (part.empty() || part == "_") continue;
+        searched.push_back(part);
+        Verbose("Searching suggestions for", part);
+        bool found = false;
+        for (const std::string& resource : list->second) {
+            if (resource.find(part) == std::string::npos) continue;
+            if (std::find(candidates.begin(), candidates.end(), resource) != candidates.end()) continue;
+            Verbose("Suggestion found", resource);
+            candidates.push_back(resource);
+            found = true;
+        }
+        if (!found) Verbose("No Suggestion found for ", part);
+    }
+    if (!suggestions) suggestions = std::make_shared<std::vector<std::string>>();
+    suggestions->clear();
+    if (parts.size() < 2) {
+        *suggestions = std::move(candidates);
+        return;
+    }
+    for (const std::string& candidate : candidates) {
+        int matches = 0;
+        for (const std::string& part : searched) matches += candidate.find(part) != std::string::npos ? 1 : 0;
+        if (matches > 1) suggestions->push_back(candidate);
+    }
+}
+
+// ---- the recorder ----
+
+RuntimeMissingAssetsStacktrace* RuntimeMissingAssetsStacktrace::Instance() {
+    if (!_instance) engine::GameObject::Create(ObjectName)->AddComponent<RuntimeMissingAssetsStacktrace>();
+    return _instance.get();
+}
+
+void RuntimeMissingAssetsStacktrace::Awake() {
+    KorvMono::Awake();
+    _instance = this;
+    _notificationsHandler = std::make_shared<NotificationsHandler>();
+}
+
+void RuntimeMissingAssetsStacktrace::OnDestroy() {
+    if (_instance.get() == this) _instance = nullptr;
+    KorvMono::OnDestroy();
 }
 
 void RuntimeMissingAssetsStacktrace::AddMissingAsset(std::string assetName, MissingAssetType type) {
-    auto self = Instance();
-    MissingAsset asset;
-    asset.name = std::move(assetName);
-    asset.type = type;
-    if (auto* progression = Progression::_instance.get()) {
-        auto at = progression->ProgressionValues();
-        asset.chapter = at.chapterAbsoluteId;
-        asset.scene = at.sceneId;
-        asset.phrase = at.phraseId;
-    }
-    self->_missingAssets.push_back(asset);
-    self->_notificationsHandler.AddNotification(std::make_shared<Notification>(asset.name));
-    self->OnMissingAssetAddedEvent.Invoke(asset);
+    RuntimeMissingAssetsStacktrace* self = Instance();
+    if (!self) return;
+    if (!self->_missingAssets) self->_missingAssets = std::make_shared<std::vector<MissingAsset>>();
+    const ::ProgressionValues at = Progression::Instance()->ProgressionValues();
+    self->_missingAssets->emplace_back(std::move(assetName), at.chapterAbsoluteId, at.sceneId, at.phraseId,
+                                       type);
+    self->_notificationsHandler->AddNotification(std::make_shared<Notification>());
+    self->OnNewMissingAssetAddedEvent.Invoke();
 }
 
-void RuntimeMissingAssetsStacktrace::ResetForTests() {
-    _instance.reset();
+void RuntimeMissingAssetsStacktrace::ClearNotifications() {
+    _notificationsHandler->ClearNotifications();
+}
+
+void RuntimeMissingAssetsStacktrace::ClearList() {
+    _missingAssets = std::make_shared<std::vector<MissingAsset>>();
+    OnNewMissingAssetAddedEvent.Invoke();
+}
+
+void RuntimeMissingAssetsStacktrace::LoadAllResources() {
+    if (_resources) return;
+    _resources.emplace();
+    for (auto [key, folder] : {std::pair{"BACKGROUND", "BG"}, std::pair{"CHARACTER", "CH"},
+                               std::pair{"SOUND", "Sounds"}, std::pair{"SECRET_SCENE", "GAIN"}})
+        (*_resources)[key] = engine::Resources::ListFolder(folder);
+}
+
+const std::vector<std::string>* RuntimeMissingAssetsStacktrace::GetResourceListByType(MissingAssetType type) {
+    LoadAllResources();
+    const char* key = nullptr;
+    switch (type) {
+        case MissingAssetType::CHARACTER:
+            key = "CHARACTER";
+            break;
+        case MissingAssetType::SOUND:
+            key = "SOUND";
+            break;
+        case MissingAssetType::SECRET_SCENE:
+            key = "SECRET_SCENE";
+            break;
+        case MissingAssetType::BACKGROUND:
+        case MissingAssetType::FOREGROUND:
+        case MissingAssetType::TEXTURE:
+            key = "BACKGROUND";
+            break;
+        default:
+            return nullptr;
+    }
+    auto it = _resources->find(key);
+    return it == _resources->end() ? nullptr : &it->second;
+}
+
+void RuntimeMissingAssetsStacktrace::SearchAllSuggestions() {
+    if (!_missingAssets || _missingAssets->empty()) return;
+    LoadAllResources();
+    for (MissingAsset& asset : *_missingAssets) asset.SearchForSuggestions(&*_resources);
+}
+
+// ---- the log file ----
+
+std::string RuntimeMissingAssetsStacktrace::LogFileName(int year, int month, int day) {
+    std::string date = std::to_string(year) + "_" + std::to_string(month) + "_" + std::to_string(day);
+    std::string name = LOG_FILENAME_PATTERN;
+    return name.replace(name.find("{0}"), 3, date);
+}
+
+std::string RuntimeMissingAssetsStacktrace::LogText(const std::vector<MissingAsset>& assets) {
+    std::string text = "[";
+    for (size_t i = 0; i < assets.size(); ++i) text += (i == 0 ? "" : ",") + JsonString(assets[i].ToString());
+    return text + "]";
+}
+
+bool RuntimeMissingAssetsStacktrace::WriteLogFile(const std::string& folder,
+                                                  const std::string& fileName) const {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(folder) / fileName;
+    auto fail = [&](const std::string& why) {
+        engine::Debug::LogError(ConsoleLog::LogFormat("RuntimeMissingAssetsStacktrace", why, path.string()));
+        return false;
+    };
+    if (!_missingAssets || _missingAssets->empty()) return true;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return fail("Could not create the folder for");
+    engine::Debug::Log(ConsoleLog::LogFormat("RuntimeMissingAssetsStacktrace",
+                                             "Writing Missing Asset file to", path.string()));
+    // Earlier quits of the same day are kept: their entries come first in the one array.
+    std::string text = LogText(*_missingAssets);
+    std::string earlier;
+    auto read = engine::AtomicFile::Read(path, earlier);
+    if (read == engine::AtomicFile::ReadResult::Failed) return fail("Could not read");
+    if (read == engine::AtomicFile::ReadResult::Ok) {
+        auto previous = engine::ParseJson(earlier);
+        const bool isArray =
+            previous && previous->is_array() &&
+            std::all_of(previous->begin(), previous->end(), [](const auto& v) { return v.is_string(); });
+        if (isArray && !previous->empty()) {
+            text = earlier.substr(0, earlier.find_last_of(']')) + "," + text.substr(1);
+        } else if (!isArray && !engine::AtomicFile::MoveAside(path, "unreadable")) {
+            return fail("Could not keep the unreadable");
+        }
+    }
+    if (!engine::AtomicFile::Write(path, text, 0644)) return fail("Could not write");
+    return true;
+}
+
+void RuntimeMissingAssetsStacktrace::OnApplicationQuit() {
+    KorvMono::OnApplicationQuit();
+    auto settings = ConfigSettings::Settings();
+    if (!settings || !settings->testBuild || !_missingAssets || _missingAssets->empty()) return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    WriteLogFile(engine::DataFolder::Get().string() + LOG_DIRECTORY_PATH,
+                 LogFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
 }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/render/ColorTemperature.h"
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,10 @@ struct Registry {
     Registry() {
         for (const char* n : {"Sprites/Default", "UI/Default"})
             shaders.emplace(n, std::make_shared<Shader>(n));
+        shaders.emplace(render::PlainSpriteShader, std::make_shared<Shader>(render::PlainSpriteShader));
+        auto graded = std::make_shared<Shader>(render::ColorTemperatureShader);
+        graded->colorTransform = render::ColorTemperatureTransform;
+        shaders.emplace(render::ColorTemperatureShader, std::move(graded));
     }
 };
 Registry& R() {

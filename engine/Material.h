@@ -26,7 +26,7 @@ public:
     ColorTransform colorTransform;  // empty: colours are drawn as they are
 
     // The shader registered under that name; nullptr for an unknown name. The engine knows
-    // "Sprites/Default" and "UI/Default".
+    // "Sprites/Default", "UI/Default" and the graded sprite shaders of render/ColorTemperature.h.
     static std::shared_ptr<Shader> Find(std::string_view name);
     // Registers (or replaces) a shader.
     static std::shared_ptr<Shader> Register(std::string name, ColorTransform transform = {});

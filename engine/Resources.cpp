@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -237,6 +238,35 @@ bool Resources::ImageExists(std::string_view path) {
 
 void Resources::ResetForTests() {
     SetContentRoot({});
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
+    auto text = LoadText(path);
+    if (!text) return nullptr;
+    auto description = ParseJson(text->text);
+    if (!description || !description->is_object()) {
+        Debug::LogError("The material \"" + std::string(path) + "\" is not a JSON object");
+        return nullptr;
+    }
+    std::shared_ptr<Shader> shader;
+    if (auto it = description->find("shader"); it != description->end() && it->is_string())
+        shader = Shader::Find(it->get<std::string>());
+    auto material = std::make_shared<Material>(shader);
+    material->name =
+        std::string(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    if (auto it = description->find("floats"); it != description->end() && it->is_object())
+        for (const auto& [key, value] : it->items())
+            if (value.is_number()) material->SetFloat(key, value.get<float>());
+    if (auto it = description->find("color"); it != description->end() && it->is_array() && it->size() == 4) {
+        float c[4];
+        for (size_t i = 0; i < 4; ++i) c[i] = (*it)[i].is_number() ? (*it)[i].get<float>() : 1.0f;
+        material->color = {c[0], c[1], c[2], c[3]};
+    }
+    return material;
 }
 
 }  // namespace engine

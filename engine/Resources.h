@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Material.h"
 #include "engine/Sprite.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
@@ -34,6 +35,11 @@ public:
     // The whole texture as a sprite: pivot at the centre, 100 pixels a unit, named after the
     // file. Each call makes a new sprite over the one cached texture.
     static std::shared_ptr<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100);
+    // A material described by a JSON text asset: {"shader": name, "floats": {property: value},
+    // "color": [r, g, b, a]}. Each call makes a new copy, so users never share one by accident;
+    // an unknown shader name draws with the default sprite shader. nullptr when absent or not
+    // such an object.
+    static std::shared_ptr<Material> LoadMaterial(std::string_view path);
     // An image file exists there (readable or not).
     static bool ImageExists(std::string_view path);
     // A loadable file (as LoadText finds it) or a folder.

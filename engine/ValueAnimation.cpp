@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -71,6 +72,27 @@ ValueAnimation* ValueAnimation::Value(GameObject* target, Vector2 from, Vector2 
     return a;
 }
 
+void ValueAnimation::SetAlpha(GameObject* target, float alpha) {
+    if (!target) return;
+    for (auto* r : target->GetComponentsInChildren<SpriteRenderer>(true)) r->color.a = alpha;
+}
+
+ValueAnimation* ValueAnimation::Alpha(GameObject* target, float to, float duration, EaseType ease,
+                                      Delegate<void()> onComplete) {
+    if (!(duration > 0)) {
+        SetAlpha(target, to);
+        onComplete();
+        return nullptr;
+    }
+    auto* a = Make(target, Kind::Alpha, duration, ease);
+    if (!a) return nullptr;
+    auto renderers = target->GetComponentsInChildren<SpriteRenderer>(true);
+    a->_from = {renderers.empty() ? to : renderers.front()->color.a, 0};
+    a->_to = {to, 0};
+    a->_onComplete = std::move(onComplete);
+    return a;
+}
+
 ValueAnimation* ValueAnimation::RotateBy(GameObject* target, float turns, float cycleSeconds, EaseType ease,
                                          LoopType loop) {
     auto* a = Make(target, Kind::RotateZ, cycleSeconds, ease);
@@ -126,6 +148,9 @@ void ValueAnimation::Apply(float t) {
             break;
         case Kind::Vector2:
             _onVector2(end ? _to : Vector2{_from.x + (_to.x - _from.x) * p, _from.y + (_to.y - _from.y) * p});
+            break;
+        case Kind::Alpha:
+            SetAlpha(gameObject(), end ? _to.x : _from.x + (_to.x - _from.x) * p);
             break;
         case Kind::RotateZ:
             if (Transform* tr = transform()) tr->localEulerAngles.z += (p - _lastProgress) * _to.x;

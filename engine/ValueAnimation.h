@@ -13,6 +13,9 @@
 // callback follows that last update, after the animation has removed itself (a completion
 // handler may start the next animation on the same object). Callbacks bound to a destroyed
 // object are skipped.
+// Alpha fades every sprite renderer of the object and its descendants (inactive ones too)
+// from the first one's alpha to `to`, each renderer keeping its own red, green and blue; a
+// duration of 0 or less sets the end alpha at once, with no animation left running.
 // RotateBy turns the object about z relative to where it stands, `turns` full turns per
 // cycle; with LoopType::Loop it goes on for ever, each cycle starting where the last ended.
 //
@@ -55,6 +58,10 @@ public:
                                  Delegate<void(float)> onUpdate, Delegate<void()> onComplete = {});
     static ValueAnimation* Value(GameObject* target, Vector2 from, Vector2 to, float duration, EaseType ease,
                                  Delegate<void(Vector2)> onUpdate, Delegate<void()> onComplete = {});
+    static ValueAnimation* Alpha(GameObject* target, float to, float duration,
+                                 EaseType ease = EaseType::Linear, Delegate<void()> onComplete = {});
+    // The alpha of every sprite renderer of the object and its descendants, colours kept.
+    static void SetAlpha(GameObject* target, float alpha);
     static ValueAnimation* RotateBy(GameObject* target, float turns, float cycleSeconds = 1,
                                     EaseType ease = EaseType::Linear, LoopType loop = LoopType::Loop);
     // The animations running on an object.
@@ -66,7 +73,7 @@ public:
     void Update() override;
 
 private:
-    enum class Kind { Float, Vector2, RotateZ };
+    enum class Kind { Float, Vector2, RotateZ, Alpha };
     static ValueAnimation* Make(GameObject* target, Kind kind, float duration, EaseType ease);
     void Advance(float dt);
     void Apply(float t);

@@ -500,7 +500,7 @@ std::vector<SceneryParameters> HistoireDBRow::GetSoundsParameters() const {
         if ((this->*slot.sound).empty()) continue;
         SceneryParameters p;
         p.id = static_cast<int32_t>(i + 1);
-        p.sound = this->*slot.sound;
+        p.soundName = this->*slot.sound;
         p.soundLoop = i % 2 == 0;  // slots 1 and 3
         p.soundVolume = this->*slot.volume;
         list.push_back(std::move(p));

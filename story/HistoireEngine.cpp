@@ -387,9 +387,11 @@ void HistoireEngine::LaunchEffects(engine::GameObject* layer, std::string fade, 
         for (auto* sprite : sprites) sprite->Translation(parts);
     }
     std::vector<std::string> parts = Split(fade, '|');
-    // A fade needs its duration; without one the layer is left as it is.
-    if (parts.size() < 2 || engine::Trim(parts[1]).empty()) return;
-    float seconds = MathAndConversions::FloatParse(parts[1]);
+    if (parts[0] != "in" && parts[0] != "out") return;
+    // "in" or "out" without its seconds fades over the controller's own default time.
+    float seconds = parts.size() < 2 || engine::Trim(parts[1]).empty()
+                        ? SpriteController::DefaultTime
+                        : MathAndConversions::FloatParse(parts[1]);
     if (parts[0] == "in")
         for (auto* sprite : sprites) sprite->FadeIn(seconds);
     else if (parts[0] == "out")

@@ -90,7 +90,7 @@ void UI_DialogueSubframeChoice::StartHeartbeat() {
     SoundsController* sounds = SoundsController::_instance.get();
     if (!sounds || !sounds->_parameters) return;
     SceneryParameters heartbeat;
-    heartbeat.sound = HeartbeatSound;
+    heartbeat.soundName = HeartbeatSound;
     heartbeat.soundLoop = true;
     heartbeat.soundVolume = 1.0f;
     auto list = *sounds->_parameters;

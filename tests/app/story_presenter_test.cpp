@@ -5,6 +5,9 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "engine/Prefab.h"
+#include "engine/SpriteRenderer.h"
+#include "stage/LooksController.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -41,6 +44,31 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
     Input("");
     EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
     EXPECT_EQ(Frame(), "") << "nothing changed";
+}
+
+TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoodsTarget) {
+    LooksController* looks = LooksController::Instance();
+    looks->BackgroundMaterial();
+    looks->CharactersMaterial();
+    engine::Engine::Step();
+    engine::Prefab::Register("FG/lamp", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("lamp", parent);
+        go->AddComponent<engine::SpriteRenderer>();
+        return go;
+    });
+    Play(1, {{"text", "x"},
+             {"looks", "sunny(50)|3"},
+             {"fg1img", "lamp"},
+             {"fg1x", "2"},
+             {"fg1y", "3"},
+             {"fg1translation", "horizontal|5|1"},
+             {"fg1fade", "in|1"}});
+    std::string shown = Frame(1.0 / 60);
+    EXPECT_NE(shown.find("| fg: lamp (2,3) sliding, fading in |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 blending"), std::string::npos) << shown;
+    for (int i = 0; i < 200; ++i) shown = Frame(1.0 / 60) + shown;
+    EXPECT_NE(shown.find("| fg: lamp (2,3) | sounds"), std::string::npos) << "at rest:\n" << shown;
+    EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 |"), std::string::npos) << shown;
 }
 
 TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {

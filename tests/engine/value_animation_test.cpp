@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/ValueAnimation.h"
 
 using namespace engine;
@@ -127,4 +128,29 @@ TEST_F(ValueAnimationTest, EndlessRelativeRotationAboutZ) {
     Engine::StepSeconds(1.0);
     EXPECT_FLOAT_EQ(once->transform()->localEulerAngles.z, 360);
     EXPECT_TRUE(ValueAnimation::On(once).empty());
+}
+
+TEST_F(ValueAnimationTest, AlphaFadesEveryRendererBelowKeepingEachColourAndZeroSecondsSetsAtOnce) {
+    auto* root = GameObject::Create("root");
+    auto* top = root->AddComponent<SpriteRenderer>();
+    top->color = {1, 0, 0, 1};
+    auto* hidden = GameObject::Create("hidden", root->transform());
+    auto* below = hidden->AddComponent<SpriteRenderer>();
+    below->color = {0, 1, 0, 0.8f};
+    hidden->SetActive(false);
+
+    ASSERT_NE(ValueAnimation::Alpha(root, 0, 0.5f), nullptr);
+    Engine::StepSeconds(0.25);
+    EXPECT_NEAR(top->color.a, 0.5f, 1e-4);
+    Engine::StepSeconds(0.25);
+    EXPECT_EQ(top->color, (Color{1, 0, 0, 0}));
+    EXPECT_EQ(below->color, (Color{0, 1, 0, 0})) << "inactive children too, tint kept";
+    EXPECT_TRUE(ValueAnimation::On(root).empty());
+
+    bool done = false;
+    EXPECT_EQ(ValueAnimation::Alpha(root, 1, 0, EaseType::Linear, Delegate<void()>([&] { done = true; })),
+              nullptr);
+    EXPECT_EQ(top->color, (Color{1, 0, 0, 1})) << "at once, with nothing left running";
+    EXPECT_EQ(below->color, (Color{0, 1, 0, 1}));
+    EXPECT_TRUE(done);
 }

@@ -3,6 +3,7 @@
 
 #include "GameTest.h"
 #include "TempDir.h"
+#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
@@ -67,16 +68,16 @@ TEST_F(Stage, EffectsAndMoods) {
     settings->useFX = false;
     fx->LoadEffects("snow");
     EXPECT_EQ(fx->_currentExpression, FXController::BenchmarkEffects);
-
-    LooksController* looks = LooksController::Instance();
-    looks->Load("sepia(50)");
-    looks->Load("");
-    EXPECT_EQ(looks->_expression, "sepia(50)");
 }
 
 TEST_F(Stage, LayersComeFromTheirTemplateOrTheEmptyOne) {
     engine::Prefab::Register("FG/piano_keys", [](engine::Transform* parent) {
-        return engine::GameObject::Create("piano_keys", parent);
+        auto* keys = engine::GameObject::Create("piano_keys", parent);
+        keys->AddComponent<engine::SpriteRenderer>();
+        engine::GameObject::Create("lid", keys->transform())
+            ->AddComponent<engine::SpriteRenderer>()
+            ->sortingOrder = 7;
+        return keys;
     });
     engine::Prefab::Register(
         "empty", [](engine::Transform* parent) { return engine::GameObject::Create("empty", parent); });
@@ -87,15 +88,24 @@ TEST_F(Stage, LayersComeFromTheirTemplateOrTheEmptyOne) {
     ASSERT_NE(piano, nullptr);
     EXPECT_EQ(piano->transform()->parent(), root->transform());
     EXPECT_EQ(piano->transform()->position(), (engine::Vector3{1.5f, 1, 60}));
-    auto* sprite = piano->GetComponent<SpriteController>();
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->sortingLayerName, "FG");
-    EXPECT_EQ(sprite->sortingOrder, 2003);
+    ASSERT_NE(piano->GetComponent<SpriteController>(), nullptr);
+    auto renderers = piano->GetComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(renderers.size(), 2u);
+    EXPECT_EQ(renderers[0]->sortingLayerName, "FG");
+    EXPECT_EQ(renderers[0]->sortingOrder, 2003);
+    EXPECT_EQ(renderers[1]->sortingLayerName, "FG");
+    EXPECT_EQ(renderers[1]->sortingOrder, 7) << "children keep their own order";
 
     auto* missing = Calque::AddCalque(root->transform(), "FG/nowhere", "FG", 0, 0, 1);
     EXPECT_EQ(missing->name(), "empty");
-    EXPECT_EQ(missing->GetComponent<SpriteController>()->sortingOrder, 1);
+    ASSERT_NE(missing->GetComponent<SpriteController>(), nullptr);
     EXPECT_TRUE(log.Contains("FG/nowhere doesn't exist - Fallback Empty"));
+    Calque::AddCalque(root->transform(), "FG/CH_mira", "FG", 0, 0, 2);
+    const auto& reports = *RuntimeMissingAssetsStacktrace::Instance()->MissingAssets();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].type, MissingAssetType::BACKGROUND);
+    EXPECT_EQ(reports[1].type, MissingAssetType::CHARACTER) << "a path holding CH is also a character";
+    EXPECT_EQ(reports[2].type, MissingAssetType::BACKGROUND);
 }
 
 TEST_F(Stage, CameraStartsEachAskedAnimationOnItsNextFrame) {

@@ -173,7 +173,7 @@ TEST_F(DialogueFixture, TimedChoiceBeatsPulsesAndSendsItsPhraseOnceWhenTimeRunsO
     auto* choice = dialogue->_choiceDialogue.get();
     auto heartbeat = [] {
         const auto& sounds = SoundsController::_instance->_parameters;
-        return sounds && !sounds->empty() && sounds->back().sound == "coeur" && sounds->back().soundLoop;
+        return sounds && !sounds->empty() && sounds->back().soundName == "coeur" && sounds->back().soundLoop;
     };
     EXPECT_TRUE(choice->_timerRunning);
     EXPECT_TRUE(choice->_timerBar->activeSelf());
@@ -181,7 +181,7 @@ TEST_F(DialogueFixture, TimedChoiceBeatsPulsesAndSendsItsPhraseOnceWhenTimeRunsO
     EXPECT_FALSE(heartbeat());
     Engine::StepSeconds(0.1, kTick);
     EXPECT_TRUE(heartbeat()) << "beside the screen's own sound";
-    EXPECT_EQ(SoundsController::_instance->_parameters->front().sound, "waves");
+    EXPECT_EQ(SoundsController::_instance->_parameters->front().soundName, "waves");
     EXPECT_FALSE(choice->_timerTweenRedAlpha->pingPong);
     Engine::StepSeconds(2.0, kTick);
     EXPECT_TRUE(choice->_timerTweenRedAlpha->pingPong) << "red pulse after just over 6 s";

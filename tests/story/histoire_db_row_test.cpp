@@ -227,7 +227,7 @@ TEST_F(StoryRow, SoundSlotsListOnlyFilledSlotsAndLoopOnOddOnes) {
     auto sounds = row.GetSoundsParameters();
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].id, 2);
-    EXPECT_EQ(sounds[0].sound, "Rain_Loop") << "letter case kept";
+    EXPECT_EQ(sounds[0].soundName, "Rain_Loop") << "letter case kept";
     EXPECT_FALSE(sounds[0].soundLoop);
     EXPECT_FLOAT_EQ(sounds[0].soundVolume, 0.25f);
     EXPECT_EQ(sounds[0].name, "");

@@ -5,6 +5,7 @@
 #include "DialogueFixture.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
+#include "framework/ConsoleLog.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -17,12 +18,33 @@
 using engine::Engine;
 
 namespace {
+// What the layer's controller was asked and is doing now, as "<operation> <arguments>".
 std::vector<std::string> Messages(const engine::Ref<engine::GameObject>& layer) {
-    return layer ? layer->GetComponent<SpriteController>()->_messages : std::vector<std::string>{};
+    std::vector<std::string> messages;
+    SpriteController* sprite = layer ? layer->GetComponent<SpriteController>() : nullptr;
+    if (!sprite) return messages;
+    if (!sprite->_translationParameters.empty()) {
+        std::string line = "Translation";
+        for (const auto& part : sprite->_translationParameters) line += " " + part;
+        messages.push_back(line);
+    }
+    if (sprite->_fadingIn) messages.push_back("FadeIn " + LogText(sprite->_fadeInTime).str());
+    if (sprite->_fadingOut) messages.push_back("FadeOut " + LogText(sprite->_fadeOutTime).str());
+    return messages;
+}
+
+// Layers whose template is missing stand on "empty": give it a sprite, so fades run.
+void RegisterEmptyWithASprite() {
+    engine::Prefab::Register("empty", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("empty", parent);
+        go->AddComponent<engine::SpriteRenderer>();
+        return go;
+    });
 }
 }  // namespace
 
 TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
+    RegisterEmptyWithASprite();
     Play(1, {{"text", "x"},
              {"vibrationimage", "1"},
              {"vibrationtel", "1"},
@@ -55,7 +77,7 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
     EXPECT_EQ(BackgroundsController::_instance->charactersController.get(), characters);
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "harbour");
     EXPECT_EQ(Messages(story->FG1), (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
-    EXPECT_EQ(SoundsController::_instance->_parameters->at(0).sound, "waves");
+    EXPECT_EQ(SoundsController::_instance->_parameters->at(0).soundName, "waves");
     EXPECT_EQ(FXController::_instance->_currentExpression, "rain");
 }
 
@@ -65,6 +87,7 @@ TEST_F(DialogueFixture, SpeakerlessCharactersAreHighlightedByTheSpeakersName) {
 }
 
 TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASceneChange) {
+    RegisterEmptyWithASprite();
     Play(1, {{"text", "x"}, {"fg2img", "mist"}});
     engine::GameObject* first = story->FG2.get();
     ASSERT_TRUE(first);
@@ -84,16 +107,18 @@ TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASce
     EXPECT_FALSE(story->FG2) << "no image: the layer goes";
 }
 
-TEST_F(DialogueFixture, IncompleteMovesAndFadesLeaveTheCameraAndLayerAsTheyWere) {
+TEST_F(DialogueFixture, IncompleteMovesLeaveTheCameraAsItWasAndFadesWithoutSecondsTakeTheDefault) {
+    RegisterEmptyWithASprite();
     struct Case {
         const char* fade;
         const char* translation;
         std::vector<std::string> messages;
     } cases[] = {
-        {"in", "", {}},    // no duration
-        {"out|", "", {}},  // empty duration
-        {"up|1", "", {}},  // not a fade
-        {"", "", {}},     {"in|0.25", "", {"FadeIn 0.25"}},
+        {"in", "", {"FadeIn 0.5"}},     // no duration
+        {"out|", "", {"FadeOut 0.5"}},  // empty duration
+        {"up|1", "", {}},               // not a fade
+        {"", "", {}},
+        {"in|0.25", "", {"FadeIn 0.25"}},
     };
     int phrase = 1;
     for (const auto& c : cases) {
@@ -162,15 +187,16 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
     Engine::StepSeconds(0.1);
     EXPECT_FALSE(StageCalls::_calls.empty());
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "cave");
-    EXPECT_TRUE(RuntimeMissingAssetsStacktrace::Instance()->_missingAssets.empty());
+    EXPECT_FALSE(RuntimeMissingAssetsStacktrace::Instance()->MissingAssets());
 }
 
 TEST_F(DialogueFixture, MissingImageTemplateIsReportedAndTheScreenGoesOnWithoutACard) {
     Play(1, {{"text", "x"}, {"imagegain", "nowhere"}});
     EXPECT_NE(UI_UnlockedImage::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
-    const auto& missing = RuntimeMissingAssetsStacktrace::Instance()->_missingAssets;
+    ASSERT_TRUE(RuntimeMissingAssetsStacktrace::Instance()->MissingAssets());
+    const auto& missing = *RuntimeMissingAssetsStacktrace::Instance()->MissingAssets();
     ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0].name, "GAIN/nowhere");
+    EXPECT_EQ(missing[0].assetName, "GAIN/nowhere");
     EXPECT_EQ(missing[0].type, MissingAssetType::SECRET_SCENE);
     EXPECT_EQ(missing[0].phrase, 1);
     ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));

@@ -74,7 +74,6 @@ void ResetGameState() {
     Season::ResetForTests();
     SecretScene::ResetForTests();
     SideStory::ResetForTests();
-    SpriteController::ResetForTests();
     StageCalls::ResetForTests();
     UI_NewChapter::ResetForTests();
     UI_Tooltip::ResetForTests();

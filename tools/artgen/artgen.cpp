@@ -526,6 +526,17 @@ void Foregrounds() {
     });
     Save(lamp, "FG/lamp");
     cairo_surface_destroy(lamp);
+    // The lamp's halo: its own child, which stays lit while the lamp fades.
+    cairo_surface_t* halo = Draw(200, 200, [](cairo_t* cr) {
+        cairo_pattern_t* p = cairo_pattern_create_radial(100, 100, 10, 100, 100, 100);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.9, 0.5, 0.55);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.8, 0.3, 0);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+    });
+    Save(halo, "FG/lamp_halo");
+    cairo_surface_destroy(halo);
     cairo_surface_t* rail = Draw(720, 260, [](cairo_t* cr) {  // the pier's rope railing
         Set(cr, 0x4e342e);
         for (double x = 20; x < 720; x += 170) {
