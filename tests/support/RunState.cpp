@@ -25,6 +25,7 @@
 #include "server/GetTimeStamp.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "stage/SpriteController.h"
+#include "stage/SoundManager.h"
 #include "stage/StageCalls.h"
 #include "story/Chapter.h"
 #include "story/HistoireEngine.h"
@@ -74,6 +75,7 @@ void ResetGameState() {
     Season::ResetForTests();
     SecretScene::ResetForTests();
     SideStory::ResetForTests();
+    SoundManager::ResetForTests();
     SpriteController::ResetForTests();
     StageCalls::ResetForTests();
     UI_NewChapter::ResetForTests();
