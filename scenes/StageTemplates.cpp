@@ -57,7 +57,11 @@ std::optional<engine::Json> Read(const std::string& path) {
     return description;
 }
 
-void AddParticles(engine::GameObject* go, const engine::Json& d) {
+// On a child, so the effect's own position parameter moves the emitter from where the
+// template placed it.
+void AddParticles(engine::GameObject* parent, const engine::Json& d) {
+    auto* go = engine::GameObject::Create("Particles", parent->transform());
+    go->transform()->localPosition = {Number(d, "x", 0), Number(d, "y", 0), 0};
     auto* system = go->AddComponent<engine::ParticleSystem>();
     system->main.duration = Number(d, "duration", 5);
     system->main.loop = Flag(d, "loop", true);
@@ -85,11 +89,11 @@ engine::GameObject* BuildEffect(const std::string& path, const std::string& name
     auto description = Read(path);
     if (!description) return nullptr;
     const engine::Json& d = *description;
+    // Built switched off, so its components wake with their fields set.
     auto* go = engine::GameObject::Create(name, parent);
-    go->transform()->localPosition = {Number(d, "x", 0), Number(d, "y", 0), 0};
+    go->SetActive(false);
     if (auto particles = d.find("particles"); particles != d.end() && particles->is_object())
         AddParticles(go, *particles);
-    // The effect component comes last: it reads the particle system when it wakes.
     const std::string kind = Text(d, "effect", "");
     FXInstance* effect = nullptr;
     if (kind == "particles") {
@@ -100,6 +104,7 @@ engine::GameObject* BuildEffect(const std::string& path, const std::string& name
         effect = go->AddComponent<FXVignetting>();
     }
     if (effect) effect->_debugLogs = Flag(d, "debugLogs", false);
+    go->SetActive(true);
     return go;
 }
 
@@ -108,12 +113,14 @@ engine::GameObject* BuildSound(const std::string& path, const std::string& name,
     if (!description) return nullptr;
     const engine::Json& d = *description;
     auto* go = engine::GameObject::Create(name, parent);
+    go->SetActive(false);
     if (d.contains("clip")) {
         auto* source = go->AddComponent<engine::AudioSource>();
         source->clip = std::make_shared<engine::AudioClip>(
             engine::AudioClip{Text(d, "clip", name), Number(d, "length", 0)});
     }
     if (Flag(d, "instance", true)) go->AddComponent<SoundInstance>();
+    go->SetActive(true);
     return go;
 }
 
