@@ -59,7 +59,10 @@ void SoundInstance::Play(float volume, bool loop) {
     if (!source->isPlaying()) source->Play();
     _isPlaying = true;
     StartCoroutine(kFadeIn, FadeIn());
-    if (!_parameters.soundLoop && source->clip) StartCoroutine(kWatch, EndOfClipWatch());
+    if (!_parameters.soundLoop && source->clip)
+        StartCoroutine(kWatch, EndOfClipWatch());
+    else
+        StopCoroutine(kWatch);  // a one-shot kept in a looping slot no longer fades at its end
 }
 
 void SoundInstance::Destroy() {

@@ -164,6 +164,16 @@ TEST_F(SoundInstanceTest, ASoundFadingAtItsEndIsHeardAgainWhenALoopingSlotNamesI
     Engine::StepSeconds(3.1);
     EXPECT_FLOAT_EQ(Volume(thunder), 0.4f) << "faded back in from " << faded;
     EXPECT_TRUE(thunder->AudioSource()->isPlaying()) << "looping past the clip's end";
+
+    // Kept before its end-of-clip fade began: the loop is not faded out at 90 % either.
+    sounds()->LoadSounds({Slot(2, "door")});
+    SoundInstance* door = Sound("door");
+    Engine::StepSeconds(1);
+    sounds()->LoadSounds({Slot(1, "door")});
+    Engine::StepSeconds(5);
+    EXPECT_EQ(Sound("door"), door);
+    EXPECT_TRUE(door->IsPlaying());
+    EXPECT_FLOAT_EQ(Volume(door), 0.5f);
 }
 
 TEST_F(SoundInstanceTest, ATemplateWithoutTheComponentGetsOne) {
