@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/ColorUtility.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -19,9 +22,12 @@
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
 #include "stage/FXController.h"
+#include "stage/FXParticles.h"
 #include "stage/LooksController.h"
+#include "stage/SoundMute.h"
 #include "stage/SoundsController.h"
 #include "stage/SpriteController.h"
+#include "stage/UI_Vignetting.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
@@ -69,10 +75,72 @@ std::string Number(float value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
+std::string Fixed2(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
     return out.empty() ? "-" : out;
+}
+
+// The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
+engine::Button* MuteButton() {
+    auto* mute = engine::GameObject::FindObjectOfType<SoundMute>();
+    auto* button = mute ? mute->gameObject()->GetComponent<engine::Button>() : nullptr;
+    return button && button->isActiveAndEnabled() ? button : nullptr;
+}
+
+// What plays: each sound of the sounds controller in slot order, looping or once, at the
+// volume it fades to, or fading out; "paused" first while the audio is paused.
+std::string SoundsPart() {
+    std::vector<std::pair<int, std::string>> entries;
+    if (SoundsController* sounds = SoundsController::_instance.get())
+        for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true)) {
+            const SceneryParameters& slot = sound->GetSceneryParameters();
+            std::string state = sound->IsPlaying() ? Fixed2(sound->_targetVolume) : std::string("fading out");
+            entries.emplace_back(slot.id, sound->gameObject()->name() + " (" +
+                                              (slot.soundLoop ? "loop" : "once") + ", " + state + ")");
+        }
+    std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (auto& entry : entries) names.push_back(std::move(entry.second));
+    std::string list = Join(names);
+    return engine::AudioListener::pause ? "paused, " + list : list;
+}
+
+// The running particle effects in the order of the effects text, with their parameters and
+// the particles they emit a second.
+std::string EffectsPart() {
+    FXController* effects = FXController::_instance.get();
+    if (!effects) return "-";
+    std::string text = effects->_currentExpression.empty() ? FXController::GetDefaultExpression()
+                                                           : effects->_currentExpression;
+    std::vector<std::string> names;
+    for (const auto& item : FXController::ParseExpression(text)) {
+        auto* particles = dynamic_cast<FXParticles*>(effects->GetInstance(item.name));
+        if (!particles) continue;
+        std::string entry = item.name + particles->Parameters().ToString();
+        if (engine::ParticleSystem* system = particles->_particleSystem.get();
+            system && system->emission.rateOverTime.constant > 0)
+            entry += " " +
+                     std::to_string(static_cast<int>(std::lround(system->emission.rateOverTime.constant))) +
+                     "/s";
+        if (!particles->gameObject()->activeInHierarchy()) entry += " (off)";
+        names.push_back(std::move(entry));
+    }
+    return Join(names);
+}
+
+// The vignette overlay's colour and opacity as it is heading; nothing while it is clear.
+std::string VignettePart() {
+    UI_Vignetting* overlay = UI_Vignetting::Instance();
+    if (!overlay || !(overlay->_targetColor.a > 0)) return {};
+    return "vignette #" + engine::ColorUtility::ToHtmlStringRGB(overlay->_targetColor) + " " +
+           std::to_string(static_cast<int>(std::lround(overlay->_targetColor.a * 100))) + "%";
 }
 
 // The dialogue box as one story view; its boxes are read, not listed as screens.
@@ -318,6 +386,7 @@ bool TerminalPresenter::Takes(const Command* command) {
             return top && isOpen(top) && (top->tap || top->buttons.size() == 1);
         }
         case Action::Button:
+            if (command->button == 0) return MuteButton() != nullptr;
             return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
                 int index = command->button - view->firstButton;
                 return index >= 0 && index < static_cast<int>(view->buttons.size()) && view->buttons[index];
@@ -349,7 +418,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
         }
         case Action::Button: {
             auto shown = Collect();
-            engine::Selectable* pressed = nullptr;
+            engine::Selectable* pressed = c.button == 0 ? MuteButton() : nullptr;
             for (auto& view : shown) {
                 if (view.covered) continue;
                 int index = c.button - view.firstButton;
@@ -421,13 +490,9 @@ std::string TerminalPresenter::StageLine() {
     }
     parts.push_back("fg: " + Join(names));
     names.clear();
-    if (SoundsController* sounds = SoundsController::_instance.get(); sounds && sounds->_parameters)
-        for (const auto& slot : *sounds->_parameters)
-            if (!slot.soundName.empty()) names.push_back(slot.soundName + (slot.soundLoop ? " (loop)" : ""));
-    parts.push_back("sounds: " + Join(names));
-    FXController* effects = FXController::_instance.get();
-    parts.push_back("fx: " +
-                    (effects && !effects->_currentExpression.empty() ? effects->_currentExpression : "-"));
+    parts.push_back("sounds: " + SoundsPart());
+    parts.push_back("fx: " + EffectsPart());
+    if (std::string vignette = VignettePart(); !vignette.empty()) parts.push_back(vignette);
     LooksController* looks = LooksController::_instance.get();
     LooksPlayer* mood = looks ? looks->Player() : nullptr;
     if (mood && mood->Target()) {
@@ -445,6 +510,8 @@ std::string TerminalPresenter::StageLine() {
     if (CameraFX* camera = CameraFX::_instance.get())
         parts.push_back("camera: size " + Number(camera->orthographicSize) + " at " +
                         Number(camera->TranslateFinish.x) + "," + Number(camera->TranslateFinish.y));
+    if (MuteButton())
+        parts.push_back(std::string("[0] sound ") + (engine::AudioListener::pause ? "off" : "on"));
     std::string line = "[stage]";
     for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : " | ") + parts[i];
     return line;

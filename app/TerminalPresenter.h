@@ -2,7 +2,7 @@
 // Shows the game in a terminal: log lines as they come, and what a player would see of the
 // shown screens. Reads one action a line:
 //   empty line   tap (the dialogue box, or the shown popup's only button)
-//   a number     press that numbered button, or flip that numbered switch
+//   a number     press that numbered button, or flip that numbered switch; 0 the story HUD's mute button
 //   b            the back key
 //   q            quit
 //   other text   fills the shown input field and submits it
@@ -27,7 +27,8 @@
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it a compact stage line
-// says what the stage was last asked to show.
+// says what the stage was last asked to show: the running effects with their rates, the
+// vignette's colour, what plays (and whether the audio is paused), and the mute button [0].
 #include <cstdint>
 #include <map>
 #include <optional>

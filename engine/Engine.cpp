@@ -3,6 +3,7 @@
 #include "engine/Messenger.h"
 
 #include "engine/Behaviour.h"
+#include "engine/DelayedCall.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -79,6 +80,7 @@ void Engine::RunFrame() {
             if (b->_started && b->isActiveAndEnabled()) b->Update();
         });
         WebRequest::PollAll();
+        DelayedCall::RunDue();
         Scheduler::RunPhase(Scheduler::Phase::Main);
         ForEachBehaviour([](Behaviour* b) {
             if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();

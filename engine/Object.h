@@ -52,6 +52,8 @@ public:
     // from inside a frame, a hook, a routine or a delegate: then the memory goes at the end of
     // the frame like Destroy's, so nothing is freed under a running loop or member.
     static void Destroy(Object* obj);
+    // Destroy once `seconds` of engine time have passed (DelayedCall); at once when <= 0.
+    static void Destroy(Object* obj, float seconds);
     static void DestroyImmediate(Object* obj);
 
 protected:

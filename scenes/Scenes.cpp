@@ -17,6 +17,7 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
 #include "scenes/SpriteTemplates.h"
+#include "scenes/StageTemplates.h"
 #include "scenes/StoryScene.h"
 #include "ui/toolkit/KorvUI.h"
 
@@ -67,6 +68,7 @@ void RegisterAll() {
     engine::Prefab::Register(kPackagedSettings, BuildConfigSettings);
     RegisterSpriteTemplates("GAIN");
     for (const char* stage : {"BG", "BG_flou", "CH", "FG"}) RegisterSpriteTemplates(stage);
+    RegisterStageTemplates();
     // A screen that is not shown draws nothing, though its object stays active.
     engine::render::Compositor::SetHiddenTest([](const engine::GameObject& go) {
         auto* screen = go.GetComponent<KorvUI>();

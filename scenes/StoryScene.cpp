@@ -20,6 +20,8 @@
 #include "server/GetTimeStamp.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
+#include "stage/SoundMute.h"
+#include "stage/UI_Vignetting.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_EndGame.h"
@@ -42,6 +44,7 @@ using engine::Transform;
 
 // Reading pace of the shipped story: a little quicker than the component's default.
 constexpr float kTypeWriterCharsPerSecond = 30;
+constexpr int kVignetteSortingOrder = 5;  // over the stage, under the dialogue
 constexpr int kDialogueSortingOrder = 10;
 constexpr int kHudSortingOrder = 20;
 constexpr int kOverlaySortingOrder = 40;
@@ -254,6 +257,33 @@ void BuildHud() {
     // Up for the whole scene; screens that ask for it take it down and bring it back.
     hud->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     hud->_deactivateObjectByDefaultOnHide = false;
+
+    // Beside the HUD screen rather than in it: the mute button answers its own number and is
+    // never the tap target of the story box.
+    auto* muteGo = UiObject("SoundMute", canvas);
+    auto* mute = muteGo->AddComponent<SoundMute>();
+    mute->sound_on = UiSprite("sound_on");
+    mute->sound_off = UiSprite("sound_off");
+    muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
+    muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
+    auto* r = muteGo->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = {1, 1};
+    r->pivot = {1, 1};
+    r->anchoredPosition = {-30, -30};
+    r->sizeDelta = {96, 96};
+}
+
+// The screen vignette's overlay: a full-screen image the effect tints, transparent at first.
+void BuildVignette() {
+    Transform* canvas = CanvasObject("VignetteCanvas", kVignetteSortingOrder)->transform();
+    auto* go = UiObject("UI_Vignetting", canvas);
+    Stretch(go);
+    auto* image = go->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    auto* overlay = go->AddComponent<UI_Vignetting>();
+    overlay->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    overlay->_deactivateObjectByDefaultOnHide = false;
+    overlay->_image = image;
 }
 
 void BuildOverlays(HistoireEngine* story) {
@@ -317,6 +347,7 @@ void BuildStoryScene(engine::Scene&) {
     // while the player reads.
     GameObject::Create("GetTimeStamp")->AddComponent<GetTimeStamp>();
     BuildStage(story);
+    BuildVignette();
     BuildChapterScreens();
     BuildDialogue();
     BuildHud();

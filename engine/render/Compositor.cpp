@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
@@ -25,6 +26,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/render/ParticleDots.h"
 #include "engine/render/RichTextMarkup.h"
 
 namespace engine::render {
@@ -182,9 +184,12 @@ void WalkScenes(F&& visit) {
 }
 
 struct Renderer {
-    SpriteRenderer* renderer;
+    SpriteRenderer* renderer;  // null for a particle system's dots
     int layer;
     size_t index;
+    const ParticleSystem* particles = nullptr;
+    const ParticleSystemRenderer* particleRenderer = nullptr;
+    int order() const { return renderer ? renderer->sortingOrder : particleRenderer->sortingOrder; }
 };
 
 struct Frame {
@@ -213,14 +218,17 @@ void DrawWorld(const Frame& f, std::vector<Renderer>& renderers) {
 
     std::stable_sort(renderers.begin(), renderers.end(), [](const Renderer& a, const Renderer& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.order() != b.order()) return a.order() < b.order();
         return a.index < b.index;
     });
     const double k = vh / (2.0 * camera->orthographicSize);  // output pixels per world unit
     const Vector3 eye = camera->position();
     const double cx = vx + vw / 2, cy = vyTop + vh / 2;
     for (const Renderer& entry : renderers) {
+        if (entry.particles) {
+            DrawParticleDots(cr, *entry.particles, *entry.particleRenderer, {cx, cy, eye.x, eye.y, k});
+            continue;
+        }
         SpriteRenderer* r = entry.renderer;
         const Sprite& sprite = *r->sprite;
         Transform* t = r->transform();
@@ -460,7 +468,13 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
         if (!go->activeInHierarchy()) return;
         for (auto* r : go->GetComponents<SpriteRenderer>())
             if (r->enabled() && Drawable(r->sprite.get()))
-                renderers.push_back({r, SortingLayer::GetLayerValueFromName(r->sortingLayerName), index});
+                renderers.push_back(
+                    {r, SortingLayer::GetLayerValueFromName(r->sortingLayerName), index, nullptr, nullptr});
+        if (auto* system = go->GetComponent<ParticleSystem>();
+            system && system->enabled() && system->particleCount() > 0)
+            if (auto* dots = go->GetComponent<ParticleSystemRenderer>(); dots && dots->enabled())
+                renderers.push_back({nullptr, SortingLayer::GetLayerValueFromName(dots->sortingLayerName),
+                                     index, system, dots});
         if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && OwnsDrawing(c))
             canvases.push_back({c, index});
     });

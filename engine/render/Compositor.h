@@ -3,7 +3,8 @@
 //   1. the main camera's background colour in its viewport (black outside it);
 //   2. world-space sprite renderers through the main orthographic camera, by sorting layer
 //      (SortingLayer's table), then sorting order, then hierarchy order; tint, material colour
-//      and flips applied; a renderer whose world scale has a zero axis is skipped;
+//      and flips applied; a renderer whose world scale has a zero axis is skipped; a particle
+//      system with a ParticleSystemRenderer draws its live particles as dots in the same order;
 //   3. every active canvas in screen space, in canvas sorting order (a nested canvas draws
 //      with its parent unless it overrides sorting): images (sprite, colour, fill amount,
 //      preserve-aspect; a plain rectangle without a sprite texture), rich-text labels laid out

@@ -33,7 +33,7 @@ protected:
 TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletesThenTaps) {
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
     std::string first = Frame();
-    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren (speaks) | fg: - | sounds: - | fx: dust"),
+    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren (speaks) | fg: - | sounds: - | fx: -"),
               std::string::npos)
         << first;
     EXPECT_EQ(Frame(), "Maren: T");

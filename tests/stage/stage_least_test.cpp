@@ -57,7 +57,7 @@ TEST_F(Stage, HighlightIsSkippedForSlotZeroAndWhenSwitchedOff) {
 TEST_F(Stage, EffectsAndMoods) {
     FXController* fx = FXController::Instance();
     fx->LoadEffects("");
-    EXPECT_EQ(fx->_currentExpression, FXController::DefaultEffects);
+    EXPECT_EQ(fx->_currentExpression, "") << "an empty text stays empty while the default set runs";
     fx->LoadEffects("rain");
     bool called = false;
     fx->LaunchBenchmark([&] { called = true; });

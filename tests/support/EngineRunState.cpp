@@ -3,7 +3,9 @@
 #include "RunState.h"
 #include "engine/Accelerometer.h"
 #include "engine/Application.h"
+#include "engine/AudioSource.h"
 #include "engine/DataFolder.h"
+#include "engine/DelayedCall.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GUI.h"
@@ -35,7 +37,9 @@ void ResetRunState() {
     engine::Prefab::Clear();
 
     engine::Accelerometer::ResetForTests();
+    engine::AudioListener::pause = false;
     engine::DataFolder::ResetForTests();
+    engine::DelayedCall::ResetForTests();
     engine::Device::ResetForTests();
     engine::GUI::ResetForTests();
     engine::PlayerPrefs::ResetForTests();

@@ -24,6 +24,7 @@
 #include "player/UniqueId.h"
 #include "server/GetTimeStamp.h"
 #include "services/notifications/DeviceLocalNotification.h"
+#include "stage/SoundManager.h"
 #include "stage/SpriteController.h"
 #include "stage/StageCalls.h"
 #include "story/Chapter.h"
@@ -74,6 +75,7 @@ void ResetGameState() {
     Season::ResetForTests();
     SecretScene::ResetForTests();
     SideStory::ResetForTests();
+    SoundManager::ResetForTests();
     StageCalls::ResetForTests();
     UI_NewChapter::ResetForTests();
     UI_Tooltip::ResetForTests();

@@ -1,0 +1,143 @@
+#include "scenes/StageTemplates.h"
+
+#include <memory>
+
+#include "engine/AudioSource.h"
+#include "engine/ColorUtility.h"
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Prefab.h"
+#include "engine/Resources.h"
+#include "stage/FXParticles.h"
+#include "stage/FXVignetting.h"
+#include "stage/SoundInstance.h"
+
+namespace scenes {
+
+namespace {
+float Number(const engine::Json& d, const char* key, float fallback) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+bool Flag(const engine::Json& d, const char* key, bool fallback) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::string Text(const engine::Json& d, const char* key, std::string fallback) {
+    auto it = d.find(key);
+    return it != d.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// A number, or a [min, max] range.
+engine::MinMaxCurve Curve(const engine::Json& d, const char* key, float fallback) {
+    auto it = d.find(key);
+    if (it != d.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+        return engine::MinMaxCurve::Range((*it)[0].get<float>(), (*it)[1].get<float>());
+    return engine::MinMaxCurve(Number(d, key, fallback));
+}
+
+engine::Vector2 Pair(const engine::Json& d, const char* key, engine::Vector2 fallback) {
+    auto it = d.find(key);
+    if (it != d.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return fallback;
+}
+
+std::optional<engine::Json> Read(const std::string& path) {
+    auto text = engine::Resources::LoadText(path);
+    auto description = text ? engine::ParseJson(text->text) : std::nullopt;
+    if (!description || !description->is_object()) {
+        engine::Debug::LogError("The template \"" + path + "\" is missing or not a JSON object");
+        return std::nullopt;
+    }
+    return description;
+}
+
+// On a child, so the effect's own position parameter moves the emitter from where the
+// template placed it.
+void AddParticles(engine::GameObject* parent, const engine::Json& d) {
+    auto* go = engine::GameObject::Create("Particles", parent->transform());
+    go->transform()->localPosition = {Number(d, "x", 0), Number(d, "y", 0), 0};
+    auto* system = go->AddComponent<engine::ParticleSystem>();
+    system->main.duration = Number(d, "duration", 5);
+    system->main.loop = Flag(d, "loop", true);
+    system->main.startLifetime = Curve(d, "lifetime", 5);
+    system->main.startSpeed = Curve(d, "speed", 5);
+    system->main.playOnAwake = Flag(d, "playOnAwake", true);
+    system->main.maxParticles = static_cast<int>(Number(d, "max", 1000));
+    engine::ColorUtility::TryParseHtmlString(Text(d, "color", "#FFFFFF"), system->main.startColor);
+    system->emission.rateOverTime = engine::MinMaxCurve(Number(d, "rate", 10));
+    if (auto bursts = d.find("bursts"); bursts != d.end() && bursts->is_array())
+        for (const auto& b : *bursts)
+            if (b.is_object())
+                system->emission.bursts.push_back({Number(b, "time", 0), Curve(b, "count", 30)});
+    system->shape.box = Pair(d, "box", {0, 0});
+    system->shape.direction = Pair(d, "direction", {0, 1});
+    system->shape.spread = Number(d, "spread", 0);
+    system->randomSeed = static_cast<uint32_t>(Number(d, "seed", 1));
+    auto* renderer = go->AddComponent<engine::ParticleSystemRenderer>();
+    renderer->sortingLayerName = Text(d, "layer", "BG_FX");
+    renderer->sortingOrder = static_cast<int>(Number(d, "order", 0));
+    renderer->dotSize = Number(d, "dot", 3);
+}
+
+engine::GameObject* BuildEffect(const std::string& path, const std::string& name, engine::Transform* parent) {
+    auto description = Read(path);
+    if (!description) return nullptr;
+    const engine::Json& d = *description;
+    // Built switched off, so its components wake with their fields set.
+    auto* go = engine::GameObject::Create(name, parent);
+    go->SetActive(false);
+    if (auto particles = d.find("particles"); particles != d.end() && particles->is_object())
+        AddParticles(go, *particles);
+    const std::string kind = Text(d, "effect", "");
+    FXInstance* effect = nullptr;
+    if (kind == "particles") {
+        auto* fx = go->AddComponent<FXParticles>();
+        fx->_deactivateOnFinished = Flag(d, "deactivateOnFinished", false);
+        effect = fx;
+    } else if (kind == "vignette") {
+        effect = go->AddComponent<FXVignetting>();
+    }
+    if (effect) effect->_debugLogs = Flag(d, "debugLogs", false);
+    go->SetActive(true);
+    return go;
+}
+
+engine::GameObject* BuildSound(const std::string& path, const std::string& name, engine::Transform* parent) {
+    auto description = Read(path);
+    if (!description) return nullptr;
+    const engine::Json& d = *description;
+    auto* go = engine::GameObject::Create(name, parent);
+    go->SetActive(false);
+    if (d.contains("clip")) {
+        auto* source = go->AddComponent<engine::AudioSource>();
+        source->clip = std::make_shared<engine::AudioClip>(
+            engine::AudioClip{Text(d, "clip", name), Number(d, "length", 0)});
+    }
+    if (Flag(d, "instance", true)) go->AddComponent<SoundInstance>();
+    go->SetActive(true);
+    return go;
+}
+
+void RegisterFolder(const std::string& folder,
+                    engine::GameObject* (*build)(const std::string&, const std::string&,
+                                                 engine::Transform*)) {
+    for (const std::string& name : engine::Resources::ListFolder(folder)) {
+        std::string path = folder + "/" + name;
+        engine::Prefab::Register(
+            path, [path, name, build](engine::Transform* parent) { return build(path, name, parent); });
+    }
+}
+}  // namespace
+
+void RegisterStageTemplates() {
+    RegisterFolder("Scenery/FX", BuildEffect);
+    RegisterFolder("Sounds", BuildSound);
+}
+
+}  // namespace scenes
