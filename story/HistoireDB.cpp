@@ -73,7 +73,8 @@ bool HistoireDB::LoadJSONRequest(std::string_view replyText) {
         if (!root.is_object()) return false;
         ReplyMembers members;
         // One pass; a name given twice counts with its last value, as in a document.
-        for (auto field : root.get_object().value_unsafe()) {
+        const simdjson::dom::object object = root.get_object().value_unsafe();
+        for (auto field : object) {
             ReplyMember* member = field.key == "info"          ? &members.info
                                   : field.key == "alternative" ? &members.alternative
                                   : field.key == "secret"      ? &members.secret

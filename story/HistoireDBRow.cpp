@@ -3,9 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/JsonTokenizer.h"
 #include "engine/Text.h"
@@ -219,12 +220,16 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::optional<std::vector<int32_t>> ReadSpeaking(const Cell& value) {
-    std::string text = ReadText(value);
-    std::string_view trimmed = engine::Trim(text);
+    std::string text = value.kind == Cell::Kind::Text ? std::string() : ReadText(value);
+    std::string_view trimmed = engine::Trim(value.kind == Cell::Kind::Text ? value.text : text);
     if (trimmed.empty()) return std::nullopt;
     std::vector<int32_t> slots;
-    for (std::string_view piece : Split(trimmed, ','))
-        slots.push_back(ReplyValue::ParseInt(piece).value_or(0));
+    for (size_t from = 0;;) {
+        const size_t at = trimmed.find(',', from);
+        slots.push_back(ReplyValue::ParseInt(trimmed.substr(from, at - from)).value_or(0));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
     return slots;
 }
 
@@ -247,21 +252,59 @@ template <auto M>
 void SetFlag(R& row, const Cell& v) {
     row.*M = ReadFlag(v);
 }
+// Text straight into the column, other values through their text.
+void AssignText(std::string& column, const Cell& v) {
+    if (v.kind == Cell::Kind::Text)
+        column.assign(v.text);
+    else
+        column = ReadText(v);
+}
 template <auto M>
 void SetText(R& row, const Cell& v) {
-    row.*M = ReadText(v);
+    AssignText(row.*M, v);
 }
 template <auto Shown, auto Base>
 void SetTextAndBase(R& row, const Cell& v) {
-    row.*Base = ReadText(v);
+    AssignText(row.*Base, v);
     row.*Shown = row.*Base;
 }
 void SetSpeaking(R& row, const Cell& v) {
     row._PNJSPEAKING = ReadSpeaking(v);
 }
 
-const std::unordered_map<std::string_view, Setter>& Columns() {
-    static const std::unordered_map<std::string_view, Setter> columns{
+// The setter of each column name. Every column of every row is looked up, so the names sit in
+// a flat table probed from a short hash of the whole name.
+class ColumnTable {
+public:
+    ColumnTable(std::initializer_list<std::pair<std::string_view, Setter>> columns) {
+        for (const auto& [name, setter] : columns) {
+            size_t at = Hash(name) & kMask;
+            while (_slots[at].setter) at = (at + 1) & kMask;
+            _slots[at] = {name, setter};
+        }
+    }
+    Setter Find(std::string_view name) const {
+        for (size_t at = Hash(name) & kMask; _slots[at].setter; at = (at + 1) & kMask)
+            if (_slots[at].name == name) return _slots[at].setter;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kMask = 255;  // room for about three times the columns
+    static size_t Hash(std::string_view name) {
+        uint32_t h = 2166136261u;  // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 16);
+    }
+    struct Slot {
+        std::string_view name;
+        Setter setter = nullptr;
+    };
+    std::array<Slot, kMask + 1> _slots{};
+};
+
+const ColumnTable& Columns() {
+    static const ColumnTable columns{
         {"chapitre", &SetInt<&R::_CHAPITRE>},
         {"scene", &SetInt<&R::_SCENE>},
         {"phrase", &SetInt<&R::_PHRASE>},
@@ -416,8 +459,7 @@ public:
     bool binary(Json::binary_t&) { return false; }
     bool key(string_t& k) {
         if (_depth == _rowDepth) {
-            auto column = Columns().find(k);
-            _pending = column == Columns().end() ? nullptr : column->second;
+            _pending = Columns().Find(k);
         }
         return true;
     }
@@ -527,11 +569,9 @@ std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> ReferenceRows(std::st
 
 std::shared_ptr<R> RowOf(simdjson::dom::object object) {
     auto row = std::make_shared<R>();
-    const auto& columns = Columns();
-    for (auto field : object) {
-        auto column = columns.find(field.key);
-        if (column != columns.end()) column->second(*row, CellOf(field.value));
-    }
+    const ColumnTable& columns = Columns();
+    for (auto field : object)
+        if (Setter setter = columns.Find(field.key)) setter(*row, CellOf(field.value));
     row->_KEY = R::MakeKey(row->_CHAPITRE, row->_SCENE, row->_PHRASE);
     return row;
 }
@@ -550,7 +590,8 @@ std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseR
         if (error) return ReferenceRows(text, list);
         std::vector<std::shared_ptr<R>> rows;
         if (list) {
-            for (simdjson::dom::element item : root.get_array().value_unsafe()) {
+            const simdjson::dom::array items = root.get_array().value_unsafe();
+            for (simdjson::dom::element item : items) {
                 if (!item.is_object()) return std::nullopt;  // rows are objects
                 rows.push_back(RowOf(item.get_object().value_unsafe()));
             }
@@ -566,11 +607,9 @@ std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseR
 
 HistoireDBRow::HistoireDBRow(const engine::Json& row) {
     if (row.is_object()) {
-        const auto& columns = Columns();
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            auto column = columns.find(it.key());
-            if (column != columns.end()) column->second(*this, CellOf(it.value()));
-        }
+        const ColumnTable& columns = Columns();
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (Setter setter = columns.Find(it.key())) setter(*this, CellOf(it.value()));
     }
     _KEY = MakeKey(_CHAPITRE, _SCENE, _PHRASE);
 }
