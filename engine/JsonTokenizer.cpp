@@ -20,9 +20,12 @@ simdjson::error_code JsonTokenizer::Parse(std::string_view text, simdjson::dom::
         _capacity = capacity;
     }
     char* at = _text.get();
-    std::memcpy(at, open.data(), open.size());
-    std::memcpy(at + open.size(), text.data(), text.size());
-    std::memcpy(at + open.size() + text.size(), close.data(), close.size());
+    size_t filled = 0;
+    for (std::string_view part : {open, text, close}) {
+        if (part.empty()) continue;  // an empty view may have no data at all
+        std::memcpy(at + filled, part.data(), part.size());
+        filled += part.size();
+    }
     std::memset(at + length, 0, simdjson::SIMDJSON_PADDING);
     if (_parser.max_depth() != maxDepth) {
         if (auto error = _parser.allocate(std::max(_parser.capacity(), length), maxDepth)) return error;
@@ -98,7 +101,7 @@ private:
             for (auto field : object) {
                 Json* slot = nullptr;
                 for (auto& member : members)
-                    if (member.first == field.key) {
+                    if (SameName(member.first, field.key)) {
                         slot = &member.second;
                         break;
                     }
@@ -114,7 +117,7 @@ private:
             size_t at = std::hash<std::string_view>{}(field.key) & mask;
             Json* slot = nullptr;
             for (; table[at] != kFree; at = (at + 1) & mask)
-                if (members.begin()[table[at]].first == field.key) {
+                if (SameName(members.begin()[table[at]].first, field.key)) {
                     slot = &members.begin()[table[at]].second;
                     break;
                 }
@@ -125,6 +128,11 @@ private:
             if (!Build(field.value, *slot, depth + 1)) return false;
         }
         return true;
+    }
+
+    // Most names differ in length or first letter: tell those apart without calling memcmp.
+    static bool SameName(const std::string& a, std::string_view b) {
+        return a.size() == b.size() && (b.empty() || (a[0] == b[0] && a == b));
     }
 
     static Json& Append(Json::object_t& members, std::string_view key) {
