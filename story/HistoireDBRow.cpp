@@ -48,6 +48,12 @@ std::optional<double> ParseInvariant(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
+    if (digits == i && digits <= 15) {  // a whole number of up to 15 digits is exact as it is
+        int64_t whole = 0;
+        for (char c : text) whole = whole * 10 + (c - '0');
+        const double value = static_cast<double>(whole);
+        return negative ? -value : value;
+    }
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
@@ -285,11 +291,18 @@ public:
     }
     Setter Find(std::string_view name) const {
         for (size_t at = Hash(name) & kMask; _slots[at].setter; at = (at + 1) & kMask)
-            if (_slots[at].name == name) return _slots[at].setter;
+            if (Same(_slots[at].name, name)) return _slots[at].setter;
         return nullptr;
     }
 
 private:
+    // Names are a few letters long: compared in place rather than through memcmp.
+    static bool Same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     static constexpr size_t kMask = 255;  // room for about three times the columns
     static size_t Hash(std::string_view name) {
         uint32_t h = 2166136261u;  // FNV-1a
