@@ -1,6 +1,7 @@
 // Filling the row store from a position reply of 4 rows (a choice with a two-row secret-scene
-// offer) and of 200 rows, beside the bare JSON parse of the same reply text.
+// offer) and of 200 rows, beside bare parses of the same reply text (simdjson's and nlohmann's).
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <string>
 
@@ -69,6 +70,30 @@ std::string ReplyText(int rows) {
     return engine::DumpJson(reply);
 }
 
+void BM_BareSimdjsonParse(benchmark::State& state) {
+    const simdjson::padded_string text(ReplyText(static_cast<int>(state.range(0))));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        auto error = parser.parse(text).get(root);
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareSimdjsonParse)->Arg(4)->Arg(200);
+
+void BM_BareNlohmannParse(benchmark::State& state) {
+    const std::string text = ReplyText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::Json reply = engine::Json::parse(text, nullptr, false);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareNlohmannParse)->Arg(4)->Arg(200);
+
+// The engine's parse into a document.
 void BM_BareJsonParse(benchmark::State& state) {
     const std::string text = ReplyText(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(engine::ParseJson(text));
@@ -100,6 +125,20 @@ void BM_ParseAndLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ParseAndLoad)->Arg(4)->Arg(200);
+
+// The rows straight from the reply's text: the reply and the rows inside its strings are
+// tokenized, and no document is built.
+void BM_LoadFromText(benchmark::State& state) {
+    const std::string text = ReplyText(static_cast<int>(state.range(0)));
+    HistoireDB db;
+    for (auto _ : state) {
+        bool loaded = db.LoadJSONRequest(std::string_view(text));
+        benchmark::DoNotOptimize(loaded);
+    }
+    if (db.Rows().size() != static_cast<size_t>(state.range(0))) state.SkipWithError("rows missing");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadFromText)->Arg(4)->Arg(200);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // and handed to the dialogue box. The game server's replies come from memory, so no network time
 // is counted; one frame runs per step, as the reply is picked up on the frame after the tap.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Md5.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -181,6 +183,21 @@ void BM_IdleFrame(benchmark::State& state) {
     for (auto _ : state) engine::Engine::Step();
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+// The step's floor: a bare parse and an MD5 of the same reply bytes, and one idle frame.
+void BM_StepFloor(benchmark::State& state) {
+    StoryScene scene;
+    const simdjson::padded_string text(scene.replies[1]);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        auto error = parser.parse(text).get(root);
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(root);
+        benchmark::DoNotOptimize(engine::Md5Hex(scene.replies[1]));
+        engine::Engine::Step();
+    }
+}
+BENCHMARK(BM_StepFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

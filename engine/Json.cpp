@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/JsonTokenizer.h"
+
 namespace engine {
 
 namespace {
@@ -44,8 +46,24 @@ std::optional<Json> ParseJson(std::string_view text) noexcept {
 }
 
 std::optional<Json> ParseJson(std::string_view text, int maxDepth) noexcept {
-    if (!JsonDepthWithin(text, std::min(maxDepth, MaxJsonDepth))) return std::nullopt;
+    const int limit = std::min(maxDepth, MaxJsonDepth);
     try {
+        if (limit >= 1) {
+            thread_local JsonTokenizer tokenizer;
+            simdjson::dom::element root;
+            // One level of slack: the tokenizer may refuse nesting that reaches its bound, and the
+            // builder counts levels exactly. Past the slack the text is too deep whatever else it is.
+            const auto error = tokenizer.Parse(text, root, static_cast<size_t>(limit) + 1);
+            if (error == simdjson::SUCCESS) {
+                Json value;
+                if (!BuildJson(root, value, limit)) return std::nullopt;
+                return value;
+            }
+            if (error == simdjson::DEPTH_ERROR) return std::nullopt;
+        }
+        // The reference parser decides what the tokenizer refuses: mostly text that is not JSON,
+        // but also numbers beyond 64 bits (read as floating point) and a leading byte-order mark.
+        if (!JsonDepthWithin(text, limit)) return std::nullopt;
         Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (value.is_discarded()) return std::nullopt;
         return value;

@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/Application.h"
 #include "framework/ConfigSettings.h"
@@ -85,6 +88,15 @@ std::string ConsoleLog::LogFormat(std::string_view className, const LogText& val
     line.reserve(className.size() + value.str().size() + 2);
     line.append(className).append(": ").append(value.str());
     return line;
+}
+
+const std::string& ConsoleLog::TypeName(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::string> names;  // entries never move
+    std::lock_guard lock(mutex);
+    auto [it, added] = names.try_emplace(type);
+    if (added) it->second = Demangle(type.name());
+    return it->second;
 }
 
 std::string ConsoleLog::Demangle(const char* mangled) {

@@ -51,11 +51,12 @@ public:
     static std::string LogFormat(std::string_view className, const LogText& param, const LogText& value);
     static std::string LogFormat(std::string_view className, const LogText& value);
 
-    // The run-time type name of an object, as call sites pass it.
+    // The run-time type name of an object, as call sites pass it; demangled once per type.
     template <class T>
-    static std::string TypeName(const T& obj) {
-        return Demangle(typeid(obj).name());
+    static const std::string& TypeName(const T& obj) {
+        return TypeName(typeid(obj));
     }
+    static const std::string& TypeName(const std::type_info& type);
     static std::string Demangle(const char* mangled);
 
     static constexpr const char* EditorAssetPath = "content/ConsoleLogSettings";

@@ -1,13 +1,17 @@
 #include "server/GetWWWCrypt.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "economy/Banque.h"
 #include "economy/MiniGame.h"
@@ -45,6 +49,39 @@ UCollator* Collator() {
     return collator;
 }
 
+// The collation sort key of a field name, made once per name and thread: comparing two keys
+// bytewise orders the names as comparing them with the collator does, at a fraction of the cost.
+// Null when no key is kept for the name (no collator, text that is not UTF-8, a full cache).
+const std::string* CachedSortKey(const std::string& name) {
+    // Field names are a fixed few; the bound only keeps unexpected names from growing it.
+    constexpr size_t kMaxKeys = 4096;
+    thread_local std::unordered_map<std::string, std::string> keys;
+    if (auto it = keys.find(name); it != keys.end()) return &it->second;
+    UCollator* c = Collator();
+    if (!c || keys.size() >= kMaxKeys) return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t units = 0;
+    u_strFromUTF8(nullptr, 0, &units, name.data(), static_cast<int32_t>(name.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return nullptr;
+    std::vector<UChar> text(static_cast<size_t>(units) + 1);
+    status = U_ZERO_ERROR;
+    u_strFromUTF8(text.data(), static_cast<int32_t>(text.size()), nullptr, name.data(),
+                  static_cast<int32_t>(name.size()), &status);
+    if (U_FAILURE(status)) return nullptr;
+    std::string key(32, '\0');
+    for (;;) {
+        int32_t length = ucol_getSortKey(c, text.data(), units, reinterpret_cast<uint8_t*>(key.data()),
+                                         static_cast<int32_t>(key.size()));
+        if (length <= 0) return nullptr;
+        if (static_cast<size_t>(length) <= key.size()) {
+            key.resize(static_cast<size_t>(length) - 1);  // without the terminating zero
+            break;
+        }
+        key.resize(static_cast<size_t>(length));
+    }
+    return &keys.emplace(name, std::move(key)).first->second;
+}
+
 int CaseInsensitiveCompare(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -78,7 +115,12 @@ void AppendInteger(std::string& out, Int value) {
 
 bool GetWWWCrypt::FieldOrder::operator()(const std::string& a, const std::string& b) const {
     int order = 0;
-    if (UCollator* c = Collator()) {
+    const std::string* keyA = CachedSortKey(a);
+    const std::string* keyB = keyA ? CachedSortKey(b) : nullptr;
+    if (keyA && keyB) {
+        int r = keyA->compare(*keyB);
+        order = r < 0 ? -1 : (r > 0 ? 1 : 0);
+    } else if (UCollator* c = Collator()) {
         UErrorCode status = U_ZERO_ERROR;
         UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
                                               static_cast<int32_t>(b.size()), &status);
@@ -209,7 +251,7 @@ engine::Routine GetWWWCrypt::WaitForRequest(std::shared_ptr<engine::WebRequest> 
                                             CallbackEventErrorHandler callbackError) {
     co_await request->SendWebRequest();
 
-    const std::string className = ConsoleLog::TypeName(*this);
+    const std::string& className = ConsoleLog::TypeName(*this);
     const std::string url = request->Url();
     const std::string& body = request->Text();
     if (body.size() > LargeBodyLength) {
@@ -266,37 +308,119 @@ engine::Routine GetWWWCrypt::WaitForRequest(std::shared_ptr<engine::WebRequest> 
     if (callback) callback(*reply);
 }
 
+namespace {
+// The reply members the dispatch reads, found in one pass over the reply rather than one scan
+// of it per name.
+enum DispatchKey : size_t {
+    kActuId,
+    kVersionStatus,
+    kPalier1,
+    kPalier6,
+    kPalier7,
+    kMaxNrj,
+    kFreebuy,
+    kEnergie,
+    kEnergieBonus,
+    kMinigame,
+    kPastille,
+    kPromo,
+    kTimestamp,
+    kTime,
+    kReload,
+    kHistoireProgression,
+    kVideoJour,
+    kImage,
+    kDispatchKeys
+};
+
+const std::unordered_map<std::string_view, DispatchKey>& DispatchKeys() {
+    static const std::unordered_map<std::string_view, DispatchKey> keys{
+        {"actu_id", kActuId},
+        {"version_status", kVersionStatus},
+        {"palier1", kPalier1},
+        {"palier6", kPalier6},
+        {"palier7", kPalier7},
+        {"max_nrj", kMaxNrj},
+        {"freebuy", kFreebuy},
+        {"energie", kEnergie},
+        {"energie_bonus", kEnergieBonus},
+        {"minigame", kMinigame},
+        {"pastille", kPastille},
+        {"promo", kPromo},
+        {"timestamp", kTimestamp},
+        {"time", kTime},
+        {"reload", kReload},
+        {"histoire_progression", kHistoireProgression},
+        {"video_jour", kVideoJour},
+        {"image", kImage},
+    };
+    return keys;
+}
+
+// Where each dispatch member sits in the reply's member list (indices stay valid when a member
+// is appended).
+class DispatchMembers {
+public:
+    explicit DispatchMembers(engine::Json::object_t& members) : _members(members) {
+        _at.fill(kAbsent);
+        const auto& keys = DispatchKeys();
+        for (size_t i = 0; i < members.size(); ++i)
+            if (auto key = keys.find(members.begin()[i].first); key != keys.end()) _at[key->second] = i;
+    }
+    bool Has(DispatchKey key) const { return _at[key] != kAbsent; }
+    engine::Json& Value(DispatchKey key) const { return _members.begin()[_at[key]].second; }
+    void Found(DispatchKey key, size_t index) { _at[key] = index; }
+    // The member's text as a whole number; nothing when absent or not a whole number.
+    std::optional<int> Int(DispatchKey key) const {
+        return Has(key) ? ReplyValue::ParseInt(GetWWWCrypt::GetValueText(Value(key))) : std::nullopt;
+    }
+    bool IsOne(DispatchKey key) const { return Int(key) == 1; }
+
+private:
+    static constexpr size_t kAbsent = static_cast<size_t>(-1);
+    engine::Json::object_t& _members;
+    std::array<size_t, kDispatchKeys> _at;
+};
+}  // namespace
+
 void GetWWWCrypt::Dispatch(engine::Json& reply) {
+    if (!reply.is_object()) return;
+    DispatchMembers at(reply.get_ref<engine::Json::object_t&>());
     // Each step tests its own key; a service missing from the running scene skips its step.
-    if (reply.contains("actu_id"))
+    if (at.Has(kActuId))
         if (Actu* actu = Actu::GetInstance()) actu->CallbackGetActu(reply);
-    if (reply.contains("version_status"))
+    if (at.Has(kVersionStatus))
         if (Config* config = Config::GetInstance()) config->CallbackCheckVersion(reply);
-    if (reply.contains("palier1") || reply.contains("palier6") || reply.contains("palier7"))
+    if (at.Has(kPalier1) || at.Has(kPalier6) || at.Has(kPalier7))
         if (Banque* bank = Banque::Instance.get()) bank->CallbackGetBanquePaliers(reply);
-    if (reply.contains("max_nrj"))
+    if (at.Has(kMaxNrj))
         if (Energie* energy = Energie::GetInstance()) energy->CallbackMaxEnergy(reply);
-    if (reply.contains("freebuy"))
+    if (at.Has(kFreebuy))
         if (Config* config = Config::GetInstance()) config->CallbackFreeBuy(reply);
-    if (reply.contains("energie")) {
+    if (at.Has(kEnergie)) {
         if (Energie* energy = Energie::GetInstance()) {
-            int value = ReplyValue::Int(reply, "energie").value_or(0);
-            int bonus = ReplyValue::Int(reply, "energie_bonus").value_or(0);
+            int value = at.Int(kEnergie).value_or(0);
+            int bonus = at.Int(kEnergieBonus).value_or(0);
             energy->DisplayNRJ(value, bonus);
         }
     }
-    if (ReplyValue::IsOne(reply, "minigame")) MiniGame::GetInstance()->AddNotification();
-    if (ReplyValue::IsOne(reply, "pastille")) MiniGame::GetInstance()->AddNotification();
-    if (reply.contains("promo")) {
+    if (at.IsOne(kMinigame)) MiniGame::GetInstance()->AddNotification();
+    if (at.IsOne(kPastille)) MiniGame::GetInstance()->AddNotification();
+    if (at.Has(kPromo)) {
         if (UI_Earlybird* promo = UI_Earlybird::Instance.get()) promo->CallbackGetServerPromo(reply);
-        if (auto ts = reply.find("timestamp"); ts != reply.end()) {
-            engine::Json time = *ts;  // a copy: adding a member may move the others
-            reply["time"] = std::move(time);
+        if (at.Has(kTimestamp)) {
+            engine::Json time = at.Value(kTimestamp);  // a copy: adding a member may move the others
+            if (at.Has(kTime)) {
+                at.Value(kTime) = std::move(time);
+            } else {
+                reply["time"] = std::move(time);
+                at.Found(kTime, reply.size() - 1);
+            }
         }
-        if (reply.contains("time")) GetTimeStamp::CallbackGetServerTime(reply);
+        if (at.Has(kTime)) GetTimeStamp::CallbackGetServerTime(reply);
     }
-    if (ReplyValue::IsOne(reply, "reload")) Progression::SetCurrentStory(0, true);
-    if (ReplyValue::IsOne(reply, "histoire_progression")) {
+    if (at.IsOne(kReload)) Progression::SetCurrentStory(0, true);
+    if (at.IsOne(kHistoireProgression)) {
         ::ProgressionValues position = Progression::Instance()->ProgressionValues();
         if (position.chapterAbsoluteId == 1 && position.sceneId == 1 && position.phraseId == 1) {
             if (ConsoleLog::EnableVerboseLogs())
@@ -305,14 +429,13 @@ void GetWWWCrypt::Dispatch(engine::Json& reply) {
             engine::SceneManager::LoadSceneAsync("Main");
         }
     }
-    if (reply.contains("video_jour")) {
+    if (at.Has(kVideoJour)) {
         if (Config* config = Config::GetInstance()) {
-            config->video_jour = ReplyValue::IsOne(reply, "video_jour");
-            engine::PlayerPrefs::SetInt("adsAlreadyWatched",
-                                        ReplyValue::Int(reply, "video_jour").value_or(0));
+            config->video_jour = at.IsOne(kVideoJour);
+            engine::PlayerPrefs::SetInt("adsAlreadyWatched", at.Int(kVideoJour).value_or(0));
         }
     }
-    if (auto image = ReplyValue::Text(reply, "image")) SecretScene::CallbackFromServer(*image);
+    if (at.Has(kImage)) SecretScene::CallbackFromServer(GetValueText(at.Value(kImage)));
 }
 
 std::optional<int> ReplyValue::ParseInt(std::string_view text) {

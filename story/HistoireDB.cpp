@@ -1,5 +1,8 @@
 #include "story/HistoireDB.h"
 
+#include <utility>
+
+#include "engine/JsonTokenizer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "framework/ConsoleLog.h"
@@ -16,32 +19,82 @@ bool IsBlankText(std::string_view text) {
 // "info" and "alternative" hold one row object; "secret" holds row objects separated by
 // commas. A value that is not a string, or an empty text, gives no row. False for a text that
 // is not JSON of that shape.
-bool ReadRowText(const engine::Json& reply, const char* key, bool severalRows, HistoireDB::RowList& out) {
-    auto it = reply.find(key);
-    if (it == reply.end() || !it->is_string()) return true;
-    const std::string& text = it->get_ref<const std::string&>();
-    if (IsBlankText(text)) return true;
-    auto rows = HistoireDBRow::ParseRows(text, severalRows);
+bool ReadRowText(const HistoireDB::ReplyMember& member, bool severalRows, HistoireDB::RowList& out) {
+    if (!member.isText || IsBlankText(member.text)) return true;
+    auto rows = HistoireDBRow::ParseRows(member.text, severalRows);
     if (!rows) return false;
     for (auto& row : *rows) out.push_back(std::move(row));
     return true;
 }
 
-bool Present(const engine::Json& reply, const char* key) {
-    auto it = reply.find(key);
-    return it != reply.end() && !it->is_null();
+HistoireDB::ReplyMember MemberOf(const engine::Json& value) {
+    HistoireDB::ReplyMember member;
+    member.present = !value.is_null();
+    if (value.is_string()) {
+        member.isText = true;
+        member.text = value.get_ref<const std::string&>();
+    }
+    return member;
+}
+
+HistoireDB::ReplyMember MemberOf(simdjson::dom::element value) {
+    HistoireDB::ReplyMember member;
+    member.present = !value.is_null();
+    if (value.is_string()) {
+        member.isText = true;
+        member.text = value.get_string().value_unsafe();
+    }
+    return member;
 }
 
 }  // namespace
 
 bool HistoireDB::LoadJSONRequest(const engine::Json& reply) {
     _type = ::DialogueType::Unknown;
-    if (!reply.is_object() || !Present(reply, "info")) return false;
+    if (!reply.is_object()) return false;
+    ReplyMembers members;
+    for (auto [member, key] :
+         {std::pair{&members.info, "info"}, std::pair{&members.alternative, "alternative"},
+          std::pair{&members.secret, "secret"}, std::pair{&members.type, "type"}})
+        if (auto it = reply.find(key); it != reply.end()) *member = MemberOf(*it);
+    return Load(members);
+}
+
+bool HistoireDB::LoadJSONRequest(std::string_view replyText) {
+    _type = ::DialogueType::Unknown;
+    thread_local engine::JsonTokenizer tokenizer;
+    simdjson::dom::element root;
+    try {
+        if (tokenizer.Parse(replyText, root, engine::MaxJsonDepth) != simdjson::SUCCESS) {
+            // The engine's parser decides what the tokenizer refuses.
+            std::optional<engine::Json> reply = engine::ParseJson(replyText);
+            return reply && LoadJSONRequest(*reply);
+        }
+        if (!root.is_object()) return false;
+        ReplyMembers members;
+        // One pass; a name given twice counts with its last value, as in a document.
+        const simdjson::dom::object object = root.get_object().value_unsafe();
+        for (auto field : object) {
+            ReplyMember* member = field.key == "info"          ? &members.info
+                                  : field.key == "alternative" ? &members.alternative
+                                  : field.key == "secret"      ? &members.secret
+                                  : field.key == "type"        ? &members.type
+                                                               : nullptr;
+            if (member) *member = MemberOf(field.value);
+        }
+        return Load(members);
+    } catch (...) {  // only allocation failure is left
+        return false;
+    }
+}
+
+bool HistoireDB::Load(const ReplyMembers& reply) {
+    if (!reply.info.present) return false;
 
     RowList rows;
-    bool readable = ReadRowText(reply, "info", false, rows);
-    if (readable && Present(reply, "alternative")) readable = ReadRowText(reply, "alternative", false, rows);
-    if (readable && Present(reply, "secret")) readable = ReadRowText(reply, "secret", true, rows);
+    bool readable = ReadRowText(reply.info, false, rows);
+    if (readable && reply.alternative.present) readable = ReadRowText(reply.alternative, false, rows);
+    if (readable && reply.secret.present) readable = ReadRowText(reply.secret, true, rows);
     if (!readable) {
         if (ConsoleLog::EnableErrorLogs())
             engine::Debug::LogError(ConsoleLog::LogFormat("HistoireDB", "Row text is not a JSON row object"));
@@ -49,16 +102,15 @@ bool HistoireDB::LoadJSONRequest(const engine::Json& reply) {
     }
 
     ::DialogueType type = ::DialogueType::Unknown;
-    if (auto kind = reply.find("type"); kind != reply.end() && kind->is_string()) {
-        const std::string& text = kind->get_ref<const std::string&>();
-        if (text == "normal")
+    if (reply.type.isText) {
+        if (reply.type.text == "normal")
             type = ::DialogueType::Dialogue;
-        else if (text == "choix")
+        else if (reply.type.text == "choix")
             type = ::DialogueType::Choice;
-        else if (text == "secret")
+        else if (reply.type.text == "secret")
             type = ::DialogueType::SecretScene;
     }
-    if (Present(reply, "alternative")) type = ::DialogueType::Choice;
+    if (reply.alternative.present) type = ::DialogueType::Choice;
     _type = type;
 
     ReplaceRows(std::move(rows));

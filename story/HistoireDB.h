@@ -23,6 +23,9 @@ public:
     // with the rows left as they were, for a reply without "info" or with a row text that is
     // not a JSON object; the kind is Unknown after a refusal.
     bool LoadJSONRequest(const engine::Json& reply);
+    // The same, read straight from the reply's text with no document in between; false too for
+    // a text that ParseJson does not read.
+    bool LoadJSONRequest(std::string_view replyText);
     // Loads the rows of a JSON object whose "HistoireDB" member lists row objects. False, with
     // the rows left as they were, when the text holds no such list.
     bool LoadJSONStory(std::string_view text);
@@ -39,7 +42,18 @@ public:
     RowList _rows;
     ::DialogueType _type = ::DialogueType::Unknown;
 
+    // A member of a position reply as the rows read it: absent or null, text, or another value.
+    struct ReplyMember {
+        bool present = false;  // there and not null
+        bool isText = false;
+        std::string_view text;  // valid for the load only
+    };
+
 private:
+    struct ReplyMembers {
+        ReplyMember info, alternative, secret, type;
+    };
+    bool Load(const ReplyMembers& reply);
     // Replaces every row, in order; one row decides the kind.
     void ReplaceRows(RowList rows);
     const std::shared_ptr<HistoireDBRow>* Find(std::string_view key) const;

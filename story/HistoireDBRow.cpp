@@ -3,10 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
+#include "engine/JsonTokenizer.h"
 #include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MathAndConversions.h"
@@ -46,22 +48,119 @@ std::optional<double> ParseInvariant(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
+    if (digits == i && digits <= 15) {  // a whole number of up to 15 digits is exact as it is
+        int64_t whole = 0;
+        for (char c : text) whole = whole * 10 + (c - '0');
+        const double value = static_cast<double>(whole);
+        return negative ? -value : value;
+    }
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 
-std::optional<double> ReadNumber(const Json& value) {
-    if (value.is_number()) {
-        double d = value.get<double>();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+// One column value as a row reads it, whether it comes from a document or straight from the
+// text. Arrays and objects read as their empty values would.
+struct Cell {
+    enum class Kind { Null, Bool, Signed, Unsigned, Float, Text, Nested };
+    Kind kind = Kind::Null;
+    bool flag = false;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+    std::string_view text;  // into the document or the tokenizer, for the call only
+
+    bool IsNumber() const { return kind == Kind::Signed || kind == Kind::Unsigned || kind == Kind::Float; }
+};
+
+Cell CellOf(const Json& value) {
+    Cell cell;
+    switch (value.type()) {
+        case Json::value_t::string:
+            cell.kind = Cell::Kind::Text;
+            cell.text = value.get_ref<const std::string&>();
+            break;
+        case Json::value_t::number_integer:
+            cell.kind = Cell::Kind::Signed;
+            cell.i = value.get<int64_t>();
+            break;
+        case Json::value_t::number_unsigned:
+            cell.kind = Cell::Kind::Unsigned;
+            cell.u = value.get<uint64_t>();
+            break;
+        case Json::value_t::number_float:
+            cell.kind = Cell::Kind::Float;
+            cell.d = value.get<double>();
+            break;
+        case Json::value_t::boolean:
+            cell.kind = Cell::Kind::Bool;
+            cell.flag = value.get<bool>();
+            break;
+        case Json::value_t::null:
+            break;
+        default:
+            cell.kind = Cell::Kind::Nested;
+            break;
     }
-    if (value.is_string()) return ParseInvariant(value.get_ref<const std::string&>());
-    return std::nullopt;
+    return cell;
 }
 
-int32_t ReadInt(const Json& value) {
+Cell CellOf(simdjson::dom::element value) {
+    using simdjson::dom::element_type;
+    Cell cell;
+    switch (value.type()) {
+        case element_type::STRING:
+            cell.kind = Cell::Kind::Text;
+            cell.text = value.get_string().value_unsafe();
+            break;
+        case element_type::INT64:
+            cell.kind = Cell::Kind::Signed;
+            cell.i = value.get_int64().value_unsafe();
+            break;
+        case element_type::UINT64:
+            cell.kind = Cell::Kind::Unsigned;
+            cell.u = value.get_uint64().value_unsafe();
+            break;
+        case element_type::DOUBLE:
+            cell.kind = Cell::Kind::Float;
+            cell.d = value.get_double().value_unsafe();
+            break;
+        case element_type::BOOL:
+            cell.kind = Cell::Kind::Bool;
+            cell.flag = value.get_bool().value_unsafe();
+            break;
+        case element_type::NULL_VALUE:
+            break;
+        case element_type::ARRAY:
+        case element_type::OBJECT:
+            cell.kind = Cell::Kind::Nested;
+            break;
+    }
+    return cell;
+}
+
+std::optional<double> ReadNumber(const Cell& value) {
+    double d = 0;
+    switch (value.kind) {
+        case Cell::Kind::Signed:
+            d = static_cast<double>(value.i);
+            break;
+        case Cell::Kind::Unsigned:
+            d = static_cast<double>(value.u);
+            break;
+        case Cell::Kind::Float:
+            d = value.d;
+            break;
+        case Cell::Kind::Text:
+            return ParseInvariant(value.text);
+        default:
+            return std::nullopt;
+    }
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+int32_t ReadInt(const Cell& value) {
     std::optional<double> d = ReadNumber(value);
     if (!d) return 0;
     double t = std::trunc(*d);
@@ -72,37 +171,36 @@ int32_t ReadInt(const Json& value) {
     return static_cast<int32_t>(t);
 }
 
-float ReadFloat(const Json& value) {
+float ReadFloat(const Cell& value) {
     std::optional<double> d = ReadNumber(value);
     if (!d) return 0;
     float f = static_cast<float>(*d);
     return std::isfinite(f) ? f : 0.0f;
 }
 
-std::string ReadText(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::string:
-            return value.get<std::string>();
-        case Json::value_t::number_integer:
-            return std::to_string(value.get<int64_t>());
-        case Json::value_t::number_unsigned:
-            return std::to_string(value.get<uint64_t>());
-        case Json::value_t::number_float: {
+std::string ReadText(const Cell& value) {
+    switch (value.kind) {
+        case Cell::Kind::Text:
+            return std::string(value.text);
+        case Cell::Kind::Signed:
+            return std::to_string(value.i);
+        case Cell::Kind::Unsigned:
+            return std::to_string(value.u);
+        case Cell::Kind::Float: {
             char buf[400];
-            auto [ptr, ec] =
-                std::to_chars(buf, buf + sizeof buf, value.get<double>(), std::chars_format::fixed);
+            auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value.d, std::chars_format::fixed);
             return ec == std::errc() ? std::string(buf, ptr) : std::string();
         }
-        case Json::value_t::boolean:
-            return value.get<bool>() ? "true" : "false";
+        case Cell::Kind::Bool:
+            return value.flag ? "true" : "false";
         default:
             return {};
     }
 }
 
-bool ReadFlag(const Json& value) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (!value.is_string() && !value.is_number()) return false;
+bool ReadFlag(const Cell& value) {
+    if (value.kind == Cell::Kind::Bool) return value.flag;
+    if (value.kind != Cell::Kind::Text && !value.IsNumber()) return false;
     std::string text = ReadText(value);
     if (text.empty()) return false;
     std::string_view word = engine::Trim(text);
@@ -110,9 +208,9 @@ bool ReadFlag(const Json& value) {
     return true;  // "true", and any other text ("0" included)
 }
 
-float ReadVolume(const Json& value) {
-    if (value.is_null()) return 1;
-    if (value.is_string() && value.get_ref<const std::string&>().empty()) return 1;
+float ReadVolume(const Cell& value) {
+    if (value.kind == Cell::Kind::Null) return 1;
+    if (value.kind == Cell::Kind::Text && value.text.empty()) return 1;
     return ReadFloat(value);
 }
 
@@ -127,50 +225,99 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     return parts;
 }
 
-std::optional<std::vector<int32_t>> ReadSpeaking(const Json& value) {
-    std::string text = ReadText(value);
-    std::string_view trimmed = engine::Trim(text);
+std::optional<std::vector<int32_t>> ReadSpeaking(const Cell& value) {
+    std::string text = value.kind == Cell::Kind::Text ? std::string() : ReadText(value);
+    std::string_view trimmed = engine::Trim(value.kind == Cell::Kind::Text ? value.text : text);
     if (trimmed.empty()) return std::nullopt;
     std::vector<int32_t> slots;
-    for (std::string_view piece : Split(trimmed, ','))
-        slots.push_back(ReplyValue::ParseInt(piece).value_or(0));
+    for (size_t from = 0;;) {
+        const size_t at = trimmed.find(',', from);
+        slots.push_back(ReplyValue::ParseInt(trimmed.substr(from, at - from)).value_or(0));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
     return slots;
 }
 
 // One setter per JSON key; a row reads its object member by member.
-using Setter = void (*)(R&, const Json&);
+using Setter = void (*)(R&, const Cell&);
 
 template <auto M>
-void SetInt(R& row, const Json& v) {
+void SetInt(R& row, const Cell& v) {
     row.*M = ReadInt(v);
 }
 template <auto M>
-void SetFloat(R& row, const Json& v) {
+void SetFloat(R& row, const Cell& v) {
     row.*M = ReadFloat(v);
 }
 template <auto M>
-void SetVolume(R& row, const Json& v) {
+void SetVolume(R& row, const Cell& v) {
     row.*M = ReadVolume(v);
 }
 template <auto M>
-void SetFlag(R& row, const Json& v) {
+void SetFlag(R& row, const Cell& v) {
     row.*M = ReadFlag(v);
 }
+// Text straight into the column, other values through their text.
+void AssignText(std::string& column, const Cell& v) {
+    if (v.kind == Cell::Kind::Text)
+        column.assign(v.text);
+    else
+        column = ReadText(v);
+}
 template <auto M>
-void SetText(R& row, const Json& v) {
-    row.*M = ReadText(v);
+void SetText(R& row, const Cell& v) {
+    AssignText(row.*M, v);
 }
 template <auto Shown, auto Base>
-void SetTextAndBase(R& row, const Json& v) {
-    row.*Base = ReadText(v);
+void SetTextAndBase(R& row, const Cell& v) {
+    AssignText(row.*Base, v);
     row.*Shown = row.*Base;
 }
-void SetSpeaking(R& row, const Json& v) {
+void SetSpeaking(R& row, const Cell& v) {
     row._PNJSPEAKING = ReadSpeaking(v);
 }
 
-const std::unordered_map<std::string_view, Setter>& Columns() {
-    static const std::unordered_map<std::string_view, Setter> columns{
+// The setter of each column name. Every column of every row is looked up, so the names sit in
+// a flat table probed from a short hash of the whole name.
+class ColumnTable {
+public:
+    ColumnTable(std::initializer_list<std::pair<std::string_view, Setter>> columns) {
+        for (const auto& [name, setter] : columns) {
+            size_t at = Hash(name) & kMask;
+            while (_slots[at].setter) at = (at + 1) & kMask;
+            _slots[at] = {name, setter};
+        }
+    }
+    Setter Find(std::string_view name) const {
+        for (size_t at = Hash(name) & kMask; _slots[at].setter; at = (at + 1) & kMask)
+            if (Same(_slots[at].name, name)) return _slots[at].setter;
+        return nullptr;
+    }
+
+private:
+    // Names are a few letters long: compared in place rather than through memcmp.
+    static bool Same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static constexpr size_t kMask = 255;  // room for about three times the columns
+    static size_t Hash(std::string_view name) {
+        uint32_t h = 2166136261u;  // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h ^ (h >> 16);
+    }
+    struct Slot {
+        std::string_view name;
+        Setter setter = nullptr;
+    };
+    std::array<Slot, kMask + 1> _slots{};
+};
+
+const ColumnTable& Columns() {
+    static const ColumnTable columns{
         {"chapitre", &SetInt<&R::_CHAPITRE>},
         {"scene", &SetInt<&R::_SCENE>},
         {"phrase", &SetInt<&R::_PHRASE>},
@@ -308,8 +455,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Reads row texts event by event, straight into rows: no document is built on the way. A row
-// column whose value is an object or a list reads as that empty value would.
+// Reads row texts event by event with the engine's reference parser, straight into rows. It
+// decides the texts the tokenizer refuses (numbers beyond 64 bits, nesting past its bound, a
+// leading byte-order mark), so that every row text reads as the reference reads it.
 class RowReader {
 public:
     using string_t = Json::string_t;
@@ -324,8 +472,7 @@ public:
     bool binary(Json::binary_t&) { return false; }
     bool key(string_t& k) {
         if (_depth == _rowDepth) {
-            auto column = Columns().find(k);
-            _pending = column == Columns().end() ? nullptr : column->second;
+            _pending = Columns().Find(k);
         }
         return true;
     }
@@ -376,7 +523,7 @@ private:
         if (_depth == _rowDepth) Apply(empty);
     }
     void Apply(const Json& value) {
-        if (_pending) _pending(*_row, value);
+        if (_pending) _pending(*_row, CellOf(value));
         _pending = nullptr;
     }
 
@@ -410,15 +557,12 @@ std::vector<SceneryParameters> SlotList(const R& row, const std::array<Slot, N>&
     }
     return list;
 }
-}  // namespace
 
-std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseRows(std::string_view text,
-                                                                                    bool list) {
+std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> ReferenceRows(std::string_view text, bool list) {
     RowReader reader(list);
     try {
         bool read;
         if (list) {
-            // The text alone inside brackets: it cannot reach outside its own list.
             std::string wrapped;
             wrapped.reserve(text.size() + 2);
             wrapped += '[';
@@ -436,13 +580,49 @@ std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseR
     return std::move(reader._rows);
 }
 
+std::shared_ptr<R> RowOf(simdjson::dom::object object) {
+    auto row = std::make_shared<R>();
+    const ColumnTable& columns = Columns();
+    for (auto field : object)
+        if (Setter setter = columns.Find(field.key)) setter(*row, CellOf(field.value));
+    row->_KEY = R::MakeKey(row->_CHAPITRE, row->_SCENE, row->_PHRASE);
+    return row;
+}
+}  // namespace
+
+std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseRows(std::string_view text,
+                                                                                    bool list) {
+    // Row texts nest no deeper than this in practice; deeper ones go to the reference reader.
+    constexpr size_t kTokenizedDepth = 1024;
+    thread_local engine::JsonTokenizer tokenizer;
+    simdjson::dom::element root;
+    try {
+        // A list text alone inside brackets: it cannot reach outside its own list.
+        const auto error = list ? tokenizer.Parse(text, root, kTokenizedDepth, "[", "]")
+                                : tokenizer.Parse(text, root, kTokenizedDepth);
+        if (error) return ReferenceRows(text, list);
+        std::vector<std::shared_ptr<R>> rows;
+        if (list) {
+            const simdjson::dom::array items = root.get_array().value_unsafe();
+            for (simdjson::dom::element item : items) {
+                if (!item.is_object()) return std::nullopt;  // rows are objects
+                rows.push_back(RowOf(item.get_object().value_unsafe()));
+            }
+        } else {
+            if (!root.is_object()) return std::nullopt;
+            rows.push_back(RowOf(root.get_object().value_unsafe()));
+        }
+        return rows;
+    } catch (...) {  // only allocation failure is left
+        return std::nullopt;
+    }
+}
+
 HistoireDBRow::HistoireDBRow(const engine::Json& row) {
     if (row.is_object()) {
-        const auto& columns = Columns();
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            auto column = columns.find(it.key());
-            if (column != columns.end()) column->second(*this, it.value());
-        }
+        const ColumnTable& columns = Columns();
+        for (auto it = row.begin(); it != row.end(); ++it)
+            if (Setter setter = columns.Find(it.key())) setter(*this, CellOf(it.value()));
     }
     _KEY = MakeKey(_CHAPITRE, _SCENE, _PHRASE);
 }

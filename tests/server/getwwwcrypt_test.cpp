@@ -2,6 +2,9 @@
 #include "server/GetWWWCrypt.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
+
+#include <algorithm>
 
 #include "GameTest.h"
 #include "engine/Md5.h"
@@ -45,6 +48,31 @@ TEST_F(GetWWWCryptTest, FieldsSortAlphabeticallyWithLetterCaseIgnored) {
     fields["ID"] = "w";
     EXPECT_EQ(fields.size(), names.size() + 1);
     EXPECT_EQ(fields.at("id"), "v");
+}
+
+// Whatever the names, the table keeps the order the collator itself gives them.
+TEST_F(GetWWWCryptTest, FieldOrderIsTheCollatorsOrderForAnyName) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const std::vector<std::string> names = {"\u00e9tape", "eau", "Etape",  "\u00c9tape", "fin",     "zeta",
+                                            "z\u00e9ta",  "a10", "a9",     "a_b",        "a-b",     "ab",
+                                            "AB",         "",    "\u00df", "ss",         "\u0153uf"};
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        UErrorCode s = U_ZERO_ERROR;
+        auto r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                  static_cast<int32_t>(b.size()), &s);
+        return r != UCOL_EQUAL ? r == UCOL_LESS : a < b;
+    });
+    ucol_close(collator);
+    for (int pass = 0; pass < 2; ++pass) {  // names compared afresh, then from what was kept of them
+        GetWWWCrypt::Fields fields;
+        for (const auto& n : names) fields[n] = "v";
+        std::vector<std::string> order;
+        for (const auto& [name, value] : fields) order.push_back(name);
+        EXPECT_EQ(order, expected);
+    }
 }
 
 TEST_F(GetWWWCryptTest, ReplyChecksumReadsEveryTopLevelValueAsText) {

@@ -127,3 +127,51 @@ TEST_F(StoryRows, StoryTextListsRowObjects) {
     EXPECT_EQ(db.DialogueType(), DialogueType::Time) << "two rows leave the kind as it was";
     EXPECT_EQ(HistoireDB().ToString(), "");
 }
+
+// Read straight from its text, a reply loads exactly as the same text parsed into a document:
+// the same answer, rows, columns and kind, whatever the text holds.
+TEST_F(StoryRows, AReplyReadFromItsTextLoadsAsTheDocumentDoes) {
+    const std::string row1 =
+        engine::DumpJson(Row(1, R"(,"pnj1x":"-2.5","sound1volume":"","text":"\u00e9\"")"));
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string texts[] = {
+        engine::DumpJson(Json{{"ok", "1"}, {"type", "normal"}, {"info", Row(1)}, {"alternative", Row(2)}}),
+        engine::DumpJson(Json{{"type", "secret"}, {"info", Row(5)}, {"secret", Row(7) + "," + Row(8)}}),
+        R"({"info":)" + row1 + R"(,"type":"choix"})",
+        // A name given twice counts with its last value.
+        R"({"info":"x","type":"normal","info":)" + engine::DumpJson(Row(3)) + R"(,"type":"secret"})",
+        R"({"info":)" + engine::DumpJson(Row(3)) + R"(,"alternative":null,"secret":7})",
+        // Numbers past 64 bits, in the reply and in a row.
+        R"({"n":123456789012345678901234567890,"info":)" +
+            engine::DumpJson(Row(4, R"(,"pnj1x":1e2,"influence":99999999999999999999999)")) + "}",
+        "\xEF\xBB\xBF"
+        R"({"info":)" +
+            engine::DumpJson(Row(6)) + "}",
+        R"({"info":)" + engine::DumpJson(Row(3)) + R"(,"deep":)" + deep + "}",
+        R"({"info":)" + engine::DumpJson(Row(3, R"(,"x":)" + deep)) + "}",
+        R"({"info":{"chapitre":"2"}})",
+        R"({"info":)" + engine::DumpJson(Row(3)) + R"(,})",
+        R"({"info":)" + engine::DumpJson(Row(3)) + "}x",
+        R"({"info":"{\"chapitre\":\"2\",")",
+        "[1,2]",
+        "",
+    };
+    for (const std::string& text : texts) {
+        HistoireDB fromDocument;
+        std::optional<Json> reply = engine::ParseJson(text);
+        const bool loaded = reply && fromDocument.LoadJSONRequest(*reply);
+        ASSERT_TRUE(db.LoadJSONRequest(Json{{"info", Row(1)}}));
+        EXPECT_EQ(db.LoadJSONRequest(std::string_view(text)), loaded) << text;
+        EXPECT_EQ(db.DialogueType(), fromDocument.DialogueType()) << text;
+        if (!loaded) continue;
+        ASSERT_EQ(Keys(db), Keys(fromDocument)) << text;
+        for (size_t i = 0; i < db.Rows().size(); ++i) {
+            const HistoireDBRow& a = *db.Rows()[i];
+            const HistoireDBRow& b = *fromDocument.Rows()[i];
+            EXPECT_EQ(a._TEXT, b._TEXT) << text;
+            EXPECT_EQ(a._PNJ1X, b._PNJ1X) << text;
+            EXPECT_EQ(a._INFLUENCE, b._INFLUENCE) << text;
+            EXPECT_EQ(a._SOUND1_VOLUME, b._SOUND1_VOLUME) << text;
+        }
+    }
+}
