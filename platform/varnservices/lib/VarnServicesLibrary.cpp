@@ -712,26 +712,22 @@ VS_EXPORT int vs_event_client_pop_unsent(vs_handle* clientHandle, const char* pr
     VS_REQUIRE(client, "event client");
     VS_REQUIRE_OUT(out);
     int polls;
+    // What was handed in, then every event unsent at the time of asking that it does not hold.
+    std::vector<Event> events = Decode(Text(previousSessions));
     {
         State& sdk = Sdk();
         std::lock_guard lock(sdk.mutex);
         sdk.Call("popUnsentEvents");
         polls = sdk.script.popPolls;
+        for (const auto& e : sdk.unsent)
+            if (std::none_of(events.begin(), events.end(), [&](const Event& x) { return x.id == e.id; }))
+                events.push_back(e);
     }
     Strong<AsyncResult> result(new AsyncResult);
     result->pollsLeft = polls;
-    result->complete = [previous = Text(previousSessions)](AsyncResult& r) {
-        // What was handed in, then every event still unsent that it does not hold yet.
-        std::vector<Event> events = Decode(previous);
-        {
-            State& sdk = Sdk();
-            std::lock_guard lock(sdk.mutex);
-            for (const auto& e : sdk.unsent)
-                if (std::none_of(events.begin(), events.end(), [&](const Event& x) { return x.id == e.id; }))
-                    events.push_back(e);
-        }
+    result->complete = [text = Encode(events)](AsyncResult& r) {
         std::lock_guard lock(r.mutex);
-        r.text = Encode(events);
+        r.text = text;
         r.status = AsyncResult::Status::Succeeded;
     };
     if (polls == 0) CompleteOnLibraryThread(*result);
