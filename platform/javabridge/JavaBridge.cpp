@@ -162,7 +162,11 @@ void JavaBridge::RemoveMember(const std::string& className, const std::string& n
 }
 
 void JavaBridge::ThrowFrom(const std::string& className, const std::string& name, std::string exception) {
-    State().classes[Dotted(className)][name].throws = std::move(exception);
+    auto& member = State().classes[Dotted(className)][name];
+    if (exception.empty())
+        member.throws.reset();
+    else
+        member.throws = std::move(exception);
 }
 
 JavaValue JavaBridge::CallStaticMethod(const std::string& className, const std::string& name,

@@ -61,7 +61,8 @@ public:
                                    StaticMethod method);
     static void DefineMethod(const std::string& className, const std::string& name, Method method);
     static void SetStaticField(const std::string& className, const std::string& name, JavaValue value);
-    // Scripting: a class or a member that is absent, or that throws `exception` when reached.
+    // Scripting: a class or a member that is absent, or that throws `exception` when reached
+    // (an empty `exception`: it answers again).
     static void RemoveClass(const std::string& className);
     static void RemoveMember(const std::string& className, const std::string& name);
     static void ThrowFrom(const std::string& className, const std::string& name, std::string exception);

@@ -46,9 +46,21 @@ void AppendNumber(std::string& out, T value) {
 void CompactJson::AppendQuoted(std::string& out, std::string_view utf8) {
     out += '"';
     for (size_t i = 0; i < utf8.size();) {
+        // Runs of characters written as they are go in at once.
+        size_t run = i;
+        while (run < utf8.size()) {
+            const unsigned char r = static_cast<unsigned char>(utf8[run]);
+            if (r < 32 || r > 126 || r == '"' || r == '\\') break;
+            ++run;
+        }
+        if (run > i) {
+            out.append(utf8.data() + i, run - i);
+            i = run;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 32 && c <= 126) {
-            if (c == '"' || c == '\\') out += '\\';
+        if (c == '"' || c == '\\') {
+            out += '\\';
             out += static_cast<char>(c);
             ++i;
             continue;

@@ -191,7 +191,9 @@ engine::Routine VarnServicesQRXTracker::InitCoroutine(std::string appId, std::st
     }
     VerboseLog("creating session");
     OnLoginQRXEvent += engine::Delegate<void(bool)>::Bind(this, &VarnServicesQRXTracker::OnLoginEventHandler);
-    KorvCoroutine::Start(LoginToQRX());
+    // On the tracker's own object, which lives for the run: the shared host ends with its scene,
+    // and a sign-in or a retry wait must outlive a scene change.
+    StartCoroutine(LoginToQRX());
 }
 
 engine::Routine VarnServicesQRXTracker::LoginToQRX() {
@@ -289,7 +291,7 @@ void VarnServicesQRXTracker::OnLoginEventHandler(bool result) {
                 t->ErrorLog("Facade Create Session failed", e.what());
             }
             t->_facade.reset();
-            KorvCoroutine::Start(t->LoginToQRX());
+            t->StartCoroutine(t->LoginToQRX());
         });
         SetAsInitialized();
         return;
@@ -302,6 +304,7 @@ void VarnServicesQRXTracker::OnLoginEventHandler(bool result) {
     _timerSenderLoop->OnTimerFinishedEvent +=
         engine::Delegate<void()>::Bind(this, &VarnServicesQRXTracker::SendTick);
     _timerSenderLoop->StartTimer();
+    _timerHost = KorvCoroutine::_instance;
     VerboseLog("Starting loop sender. Events already counted",
                std::to_string(_localEventsList ? _localEventsList->size() : 0));
 }
@@ -395,6 +398,15 @@ std::optional<std::string> VarnServicesQRXTracker::ProfileID() const {
         ErrorLog("Trying to retrieve QRX ID but an error occured", e.what());
         return std::string();
     }
+}
+
+void VarnServicesQRXTracker::Update() {
+    // The send timer counts on the shared host, which ends with its scene: after a scene change
+    // the loop goes on in the new one.
+    if (!_isLoggedIn || !_timerSenderLoop || _timerHost) return;
+    _timerSenderLoop->StopTimer();
+    _timerSenderLoop->StartTimer();
+    _timerHost = KorvCoroutine::_instance;
 }
 
 void VarnServicesQRXTracker::OnApplicationPause(bool paused) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Delegate.h"
+#include "framework/KorvCoroutine.h"
 #include "framework/Timer.h"
 #include "services/tracking/Tracker.h"
 #include "services/tracking/VarnServicesQRXAsset.h"
@@ -99,6 +100,7 @@ public:
 protected:
     void Awake() override;
     void OnApplicationPause(bool paused) override;
+    void Update() override;
 
 private:
     engine::Routine InitCoroutine(std::string appId, std::string buildId, std::string gameVersion,
@@ -113,7 +115,8 @@ private:
     void ErrorLog(const std::string& message, const std::string& value = {}) const;
     void VerboseLog(const std::string& message, const std::string& value = {}) const;
 
-    bool _forceDev = false;      // a test build: the DEV identity whatever the settings say
-    uint64_t _unsentAsked = 0;   // pops asked so far
-    uint64_t _unsentStored = 0;  // the pop whose result is stored (0: none)
+    engine::Ref<KorvCoroutine> _timerHost;  // where the send timer counts
+    bool _forceDev = false;                 // a test build: the DEV identity whatever the settings say
+    uint64_t _unsentAsked = 0;              // pops asked so far
+    uint64_t _unsentStored = 0;             // the pop whose result is stored (0: none)
 };

@@ -122,10 +122,10 @@ std::vector<Control::Push> Control::Pushes() {
     return pushes;
 }
 
-std::vector<Control::Delivery> Control::Deliveries() {
+std::vector<Control::Delivery> Control::Deliveries(size_t from) {
     std::vector<Delivery> deliveries;
     if (const ControlApi* api = Open(nullptr)) {
-        for (size_t i = 0, n = api->deliveryCount(); i < n; ++i) {
+        for (size_t i = from, n = api->deliveryCount(); i < n; ++i) {
             const char* name = nullptr;
             const char* json = nullptr;
             if (api->delivery(i, &name, &json) == VS_OK) deliveries.push_back({Text(name), Text(json)});
@@ -139,7 +139,8 @@ int64_t Control::LiveHandles() {
     return api ? api->liveHandles() : 0;
 }
 
-void Control::ResetForTests() {
+void Control::Reset() {
+    platform::JavaBridge::ThrowFrom("java.lang.Runtime", "loadLibrary", "");
     if (const ControlApi* api = Open(nullptr)) api->reset();
 }
 

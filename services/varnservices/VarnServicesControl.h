@@ -32,10 +32,12 @@ public:
     static std::vector<std::string> Calls();
     static std::vector<Push> Pushes();
     // What reached the service: accepted pushes, and handed-back events when a session opened.
-    static std::vector<Delivery> Deliveries();
+    static std::vector<Delivery> Deliveries(size_t from = 0);
     static int64_t LiveHandles();
-    // The library as first loaded: default answers, empty record (live handles stay counted).
-    static void ResetForTests();
+    // The library as first loaded: default answers, nothing unsent, an empty record (live
+    // handles stay counted). A new run in the same process starts with it.
+    static void Reset();
+    static void ResetForTests() { Reset(); }
 };
 
 }  // namespace VarnServices

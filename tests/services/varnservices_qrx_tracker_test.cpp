@@ -328,3 +328,18 @@ TEST_F(VarnServicesQRXTrackerTest, ProfileIdAndConnectionReportOncePerRunAgainst
     EXPECT_EQ(server->ErrorLog().Reports(), 1) << "once per run";
     EXPECT_FALSE(log.Contains("st-SECRET-77")) << "the session token is never logged";
 }
+
+TEST_F(VarnServicesQRXTrackerTest, TheSendLoopAndARetryGoOnAcrossASceneChange) {
+    engine::SceneManager::RegisterScene("Next", [](engine::Scene&) {});
+    auto* t = Make("attempt failure 3 40 auth.cpp denied\nattempt success");
+    GameObject::DontDestroyOnLoad(t->gameObject());
+    t->Init();
+    ASSERT_TRUE(UntilCalls("deleteSession", 1));
+    engine::SceneManager::LoadSceneImmediate("Next");  // the shared host of the first scene ends
+    Engine::StepSeconds(10.1);
+    ASSERT_TRUE(t->_isLoggedIn) << "the retry waited on the tracker itself";
+    engine::SceneManager::LoadSceneImmediate("Next");
+    Raise(t, "story.step", 1);
+    Engine::StepSeconds(5.1);
+    EXPECT_EQ(PushNames(), std::vector<std::string>{"story.step"});
+}
