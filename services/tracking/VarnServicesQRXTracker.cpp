@@ -354,7 +354,7 @@ void VarnServicesQRXTracker::SaveUnsentEvents(Callback callback) {
     engine::Ref<VarnServicesQRXTracker> self(this);
     const auto pause = UnsentPollInterval;
     ActionDispatcher::RunAsync([result = std::move(result), self, asked, pause,
-                                callback = std::move(callback)] {
+                                callback = std::move(callback)]() mutable {
         engine::Debug::Log("Enter SaveUnsentEventsImpl");
         std::string text;
         try {
@@ -364,6 +364,7 @@ void VarnServicesQRXTracker::SaveUnsentEvents(Callback callback) {
             engine::Debug::LogError(std::string("VarnServicesQRXTracker: Unsent events could not be read: ") +
                                     e.what());
         }
+        result = AsyncResult_String();  // let go of the native result now, not when the pool drops this
         engine::Debug::Log("End pop UnsentEventsImpl : " + text);
         ActionDispatcher::RunOnMainThread([self, asked, text = std::move(text), callback] {
             if (VarnServicesQRXTracker* t = self.get()) t->StoreUnsentEvents(asked, text, callback);

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/javabridge/JavaBridge.h"
@@ -53,34 +55,34 @@ struct Api {
 constexpr int NotLoaded = -1;
 
 struct Resolved {
-    void* library = nullptr;
     Api api;
     std::string error;  // empty when every symbol resolved
 };
 
+// Resolved once per loaded library and kept: callers on other threads may still read one.
 std::mutex resolveLock;
-Resolved& Cache() {
-    static Resolved resolved;
+std::map<void*, std::unique_ptr<Resolved>>& Cache() {
+    static std::map<void*, std::unique_ptr<Resolved>> resolved;
     return resolved;
 }
 
-// The symbols of the library loaded now, resolved once per load; throws when unusable.
+// The symbols of the library loaded now; throws when it cannot be used.
 const Api& Get() {
     void* library = platform::JavaBridge::LoadedLibrary("varnservices");
-    std::lock_guard lock(resolveLock);
-    Resolved& r = Cache();
     if (!library) throw NativeError(NotLoaded, "varnservices: the library is not loaded");
-    if (r.library != library) {
-        r = Resolved{};
-        r.library = library;
+    std::lock_guard lock(resolveLock);
+    auto& slot = Cache()[library];
+    if (!slot) {
+        slot = std::make_unique<Resolved>();
+        Resolved& r = *slot;
 #define VS_RESOLVE(name)                                                     \
     r.api.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
     if (!r.api.name && r.error.empty()) r.error = "varnservices: symbol " #name " not found";
         VS_SYMBOLS(VS_RESOLVE)
 #undef VS_RESOLVE
     }
-    if (!r.error.empty()) throw NativeError(NotLoaded, r.error);
-    return r.api;
+    if (!slot->error.empty()) throw NativeError(NotLoaded, slot->error);
+    return slot->api;
 }
 
 void Check(const Api& api, int status) {

@@ -89,5 +89,6 @@ TEST_F(VarnServicesBinding, APendingCreationOutlivesItsFacadeAndLeavesNothingBeh
         AsyncResult_Empty copy = orphan;
         EXPECT_TRUE(copy.isProcessing());
     }
-    EXPECT_EQ(Control::LiveHandles(), before);
+    // Lower only when a worker of an earlier test let go of its own meanwhile.
+    EXPECT_LE(Control::LiveHandles(), before);
 }

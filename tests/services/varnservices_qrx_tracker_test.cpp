@@ -251,7 +251,8 @@ TEST_F(VarnServicesQRXTrackerTest, AnAttemptWithoutAnswerEndsAfterFifteenSeconds
     EXPECT_EQ(CountCalls("createSession"), 2u);
     engine::Object::DestroyImmediate(t->gameObject());
     Engine::Step();
-    EXPECT_EQ(Control::LiveHandles(), before) << "no handle left behind";
+    // Lower only when a worker of an earlier test let go of its own meanwhile.
+    EXPECT_LE(Control::LiveHandles(), before) << "no handle left behind";
 }
 
 TEST_F(VarnServicesQRXTrackerTest, EventsOfARunWhoseSignInsAllFailedArriveInTheNextRun) {
