@@ -70,6 +70,10 @@ void DefineBuiltIns(Registry& r) {
     });
     method("java.lang.Runtime", "loadLibrary", [](JavaObject&, const JavaArguments& args) -> JavaValue {
         const std::string& name = Argument<std::string>(args, 0, "loadLibrary takes a library name");
+        if (name.empty() || name.find('/') != std::string::npos)
+            throw JavaException(
+                "java.lang.UnsatisfiedLinkError: Directory separator should not appear in library name: " +
+                name);
         std::lock_guard lock(librariesLock);
         if (Libraries().count(name)) return {};
         const std::string path = (JavaBridge::NativeLibraryFolder() / ("lib" + name + ".so")).string();

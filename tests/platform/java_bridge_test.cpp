@@ -79,6 +79,9 @@ TEST_F(JavaBridgeTest, TheRuntimeLoadsNativeLibrariesFromTheNativeLibraryFolderO
     EXPECT_THROW(JavaBridge::CallMethod(runtime, "loadLibrary", {std::string("nosuchlibrary")}),
                  platform::JavaException);
     EXPECT_EQ(JavaBridge::LoadedLibrary("nosuchlibrary"), nullptr);
+    EXPECT_THROW(JavaBridge::CallMethod(runtime, "loadLibrary", {std::string("../native/varnservices")}),
+                 platform::JavaException)
+        << "a name, never a path";
     JavaBridge::CallMethod(runtime, "loadLibrary", {std::string("varnservices")});
     EXPECT_NE(JavaBridge::LoadedLibrary("varnservices"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(JavaBridge::NativeLibraryFolder() / "libvarnservices.so"));
