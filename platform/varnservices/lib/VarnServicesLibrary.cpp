@@ -200,8 +200,9 @@ public:
         auto done = std::make_shared<bool>(false);
         std::unique_lock lock(_mutex);
         if (!_thread.joinable()) _thread = std::thread([this] { Loop(); });
-        _queue.push_back([work = std::move(work), done, this] {
+        _queue.push_back([work = std::move(work), done, this]() mutable {
             work();
+            work = nullptr;  // what it held goes before the caller goes on
             std::lock_guard inner(_mutex);
             *done = true;
             _finished.notify_all();
