@@ -344,3 +344,47 @@ TEST_F(VarnServicesQRXTrackerTest, TheSendLoopAndARetryGoOnAcrossASceneChange) {
     Engine::StepSeconds(5.1);
     EXPECT_EQ(PushNames(), std::vector<std::string>{"story.step"});
 }
+
+TEST_F(VarnServicesQRXTrackerTest, TypedReportsWaitForReadinessThenQueueTheirParametersInOrder) {
+    auto* t = Make("attempt success polls 2");
+    t->Init();
+    t->TrackProgress(0, 1, 2, 3, 4, EnergySpentType::DAILY);  // queue made, but not ready yet
+    EXPECT_TRUE(t->_localEventsList->empty());
+    Engine::StepFrames(3);
+    ASSERT_TRUE(t->IsInit());
+    PlayerPrefs::SetInt("adsTotalCount", 7);
+    PlayerPrefs::SetInt("adsAlreadyWatched", 1);
+    t->TrackProgress(0, 1, 2, 3, 4, EnergySpentType::DAILY);
+    t->TrackProgress("menu:open");
+    t->TrackProgress("menu");
+    t->TrackProgressChoice(1, 2, 3, 4, 1);
+    t->TrackPurchase("pack1", engine::Decimal(349, 2), "EUR", "tx-9", "Pack \"one\"");
+    t->TrackAd(TrackingAdPurpose::Rewarded, TrackingAdFormat::Video, "net", true);
+    t->TrackAdFinished(TrackingAdPurpose::Rewarded, TrackingAdFormat::Video, "net", false, 30, 5);
+    t->TrackSecretSceneOpen(1, 2, 3, 4);
+    t->TrackConsentPopupDisplay(true);
+    const std::string ads = "\"" + AdsType(TrackingAdPurpose::Rewarded, TrackingAdFormat::Video) + "\"";
+    const std::vector<VarnServicesQRXTracker::LocalEvent> expected = {
+        {"story.step",
+         "{\"story\":0,\"progressSeason\":1,\"progressChapter\":2,\"progressScene\":3,\"progressPhrase\":4,"
+         "\"energySpentType\":\"DAILY\"}"},
+        {"story.step", "{\"Cat\":\"menu\",\"SubCat\":\"open\"}"},
+        {"story.choice",
+         "{\"influenceCount\":null,\"progressSeason\":1,\"progressChapter\":2,\"progressScene\":3,"
+         "\"progressPhrase\":4,\"choice\":1}"},
+        {"player.iap",
+         "{\"moneyCurrency\":\"EUR\",\"moneyIAP\":3.49,\"itemID\":\"pack1\",\"totalPurchases\":0,"
+         "\"totalStoreVisits\":1,\"promotionType\":null,\"storeTransactionID\":\"tx-9\","
+         "\"itemDescription\":\"Pack \\\"one\\\"\",\"abtesting\":null}"},
+        {"ad.start",
+         "{\"nbAdsLtd\":7,\"nbAdsSession\":0,\"adIsAvailable\":true,\"rewardType\":"
+         "\"SoftCurrency_EnergyReward\",\"provider\":\"net\",\"adsType\":" +
+             ads + "}"},
+        {"ad.finished", "{\"isLoaded\":false,\"provider\":\"net\",\"adsType\":" + ads +
+                            ",\"adViewingDuration\":30,\"maxReached\":true,\"rewardValue\":5}"},
+        {"secretScene.opening",
+         "{\"progressSeason\":1,\"progressChapter\":2,\"progressScene\":3,\"progressPhrase\":4}"},
+        {"game.consentpopup_display", "{\"source\":\"Settings_Page\"}"},
+    };
+    EXPECT_EQ(*t->_localEventsList, expected);
+}
