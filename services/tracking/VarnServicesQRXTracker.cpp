@@ -106,10 +106,13 @@ void VarnServicesQRXTracker::Awake() {
                                                                 "injectActivityJava", {CurrentActivity()});
         const int32_t* code = As<int32_t>(injected);
         engine::Debug::Log("VarnServices SDK init done: " + std::to_string(code ? *code : 0));
-    } catch (const std::exception& e) {
+    } catch (const NativeError& e) {
         ErrorLog("An error occured while initializing VarnServices SDK", e.what());
         // Nothing of the library can be used: Init reports ready at once.
         _libraryLoaded = false;
+        return;
+    } catch (const platform::JavaException& e) {
+        ErrorLog("An error occured while initializing VarnServices SDK", e.what());
         return;
     }
     // The settings may be linked after creation: the identity getters apply it too.

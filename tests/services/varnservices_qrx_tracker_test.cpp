@@ -388,3 +388,15 @@ TEST_F(VarnServicesQRXTrackerTest, TypedReportsWaitForReadinessThenQueueTheirPar
     };
     EXPECT_EQ(*t->_localEventsList, expected);
 }
+
+TEST_F(VarnServicesQRXTrackerTest, AFailedActivityHandOverEndsTheCreationButTheLibraryStillServes) {
+    platform::JavaBridge::ThrowFrom("com.varnok.bridge.JavaInterface", "injectActivityJava",
+                                    "java.lang.ClassNotFoundException: com.varnok.bridge.JavaInterface");
+    auto* t = Make("");
+    EXPECT_TRUE(log.Contains(
+        "An error occured while initializing VarnServices SDK: java.lang.ClassNotFoundException"))
+        << log.All();
+    EXPECT_FALSE(log.Contains("VarnservicesManager <- ctor"));
+    t->Init();
+    EXPECT_TRUE(t->_isLoggedIn);
+}
