@@ -4,8 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/LineReader.h"
@@ -26,6 +28,7 @@
 #include "platform/engineanalytics/EngineAnalytics.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "scenes/Scenes.h"
+#include "services/varnservices/VarnServicesControl.h"
 
 namespace quendal {
 
@@ -59,9 +62,19 @@ void PrintAnalytics(std::ostream* out) {
     });
 }
 
-// For the run only: the stream goes when the run ends.
+// For the run only: the stream goes when the run ends. The publisher's service is read after each
+// frame: what reached it (pushes taken, events handed back with a session), in order.
 struct AnalyticsPrinting {
-    explicit AnalyticsPrinting(std::ostream* out) { PrintAnalytics(out); }
+    explicit AnalyticsPrinting(std::ostream* out) : _out(out) { PrintAnalytics(out); }
+    void AfterFrame() {
+        if (!_out) return;
+        for (const auto& delivery : VarnServices::Control::Deliveries(_printed)) {
+            *_out << "[analytics] publisher " << delivery.name << ' ' << delivery.json << '\n';
+            ++_printed;
+        }
+    }
+    std::ostream* _out;
+    size_t _printed = 0;
     ~AnalyticsPrinting() { PrintAnalytics(nullptr); }
     AnalyticsPrinting(const AnalyticsPrinting&) = delete;
     AnalyticsPrinting& operator=(const AnalyticsPrinting&) = delete;
@@ -92,6 +105,16 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     scenes::RegisterAll();
     i18n::Instance.reset();  // a run starts without a language, as a new process does
     if (!lang.empty()) MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, lang);
+    VarnServices::Control::Reset();  // the publisher's library as a new process finds it
+    if (!options.publisherScript.empty()) {
+        std::ifstream file(options.publisherScript, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!file || !VarnServices::Control::Script(text.str(), &error))
+            return Fail(out, "cannot use the publisher script " + options.publisherScript + ": " +
+                                 (file ? error : std::string("not readable")));
+    }
     if (!engine::Resources::Exists(scenes::kPackagedSettings))
         return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
                              options.contentDir);
@@ -121,6 +144,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     for (;;) {
         engine::Engine::RunFrame();
         presenter.Present();
+        printing.AfterFrame();
         if (snapshots) snapshots->AfterFrame();
         if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;

@@ -14,6 +14,8 @@ struct PlayOptions {
     bool log = false;        // also print the game's information log lines (warnings and errors always)
     std::string snapshotsDir = "";  // when set, each new story screen or popup is written there as a PNG
     bool analytics = false;         // print each analytics event as each SDK stand-in receives it
+    // When set, the file that scripts the publisher's native services library.
+    std::string publisherScript = "";
 };
 
 // Returns the process exit code: 0 after a normal quit, 2 when the game cannot start.

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     play->add_flag("--log", options.log, "Also print the game's information log lines");
     play->add_flag("--analytics", options.analytics,
                    "Print each analytics event as each analytics SDK receives it");
+    play->add_option(
+        "--publisher-script", options.publisherScript,
+        "Script the publisher's native services library with this file (its answers, a missing library)");
     play->add_option("--frames", options.frames, "Run this many frames, then quit")
         ->check(CLI::NonNegativeNumber);
     play->add_option("--snapshots", options.snapshotsDir,

@@ -1,7 +1,7 @@
 // One custom event with both default flags through the home scene's five trackers, beside
 // building the same parameter map alone. The fan-out should stay within 5x of the map and
-// under 20 µs an event. The publisher tracker is a tracker that sends nothing until its back
-// end is wired in.
+// under 20 µs an event. The publisher tracker is stood in by one that sends nothing; its own
+// costs are measured by bench_qrx.
 #include <benchmark/benchmark.h>
 
 #include "engine/Application.h"

@@ -1,5 +1,7 @@
 #include "services/tracking/VarnServicesQRXAsset.h"
 
+#include "engine/Application.h"
+
 std::string VarnServicesQRXAsset::GetSubVersion() const {
     switch (subVersion) {
         case SubVersion::BETA:
@@ -12,4 +14,8 @@ std::string VarnServicesQRXAsset::GetSubVersion() const {
             break;
     }
     return {};
+}
+
+std::string VarnServicesQRXAsset::GetBuildId() const {
+    return gameVersion == GameVersion::DEV ? engine::Application::version : std::string("PROD");
 }

@@ -20,4 +20,6 @@ public:
     // "Beta", "SoftLaunch", "WorldLaunch"; "" for UAT.
     std::string GetSubVersion() const;
     const std::string& GetGameSku() const { return gameSKU.Key(); }
+    // "PROD" unless DEV; for DEV the application's version text.
+    std::string GetBuildId() const;
 };

@@ -42,12 +42,14 @@ protected:
         EngineTest::TearDown();
     }
     // One run from a fresh data folder with these input lines.
-    std::string Play(const std::string& input, const std::string& data) {
+    std::string Play(const std::string& input, const std::string& data,
+                     const std::string& publisherScript = "", int exitCode = 0) {
         std::istringstream in(input);
         std::ostringstream out;
         quendal::PlayOptions options{(root / data).string(), (root / "content").string(), -1};
         options.analytics = true;
-        EXPECT_EQ(quendal::Play(options, in, out), 0);
+        options.publisherScript = publisherScript;
+        EXPECT_EQ(quendal::Play(options, in, out), exitCode);
         engine::Engine::Reset();
         return out.str();
     }
@@ -88,4 +90,21 @@ TEST_F(AnalyticsPlay, RefusingTrackingAtTheConsentPopupSilencesTheGatedTrackers)
     EXPECT_EQ(out.find("[analytics] attribution"), std::string::npos) << out;
     EXPECT_EQ(out.find("[analytics] engine-analytics"), std::string::npos) << out;
     EXPECT_FALSE(platform::AttributionSdk::IsStarted()) << "started at the first launch, stopped at once";
+}
+
+TEST_F(AnalyticsPlay, APublisherScriptCanTakeTheLibraryAwayAndAWrongOneStopsTheStart) {
+    const auto missing = root.Write("missing.txt", "library missing\n");
+    std::string out = Play(std::string("4\n") + kOpening, "missing", missing.string());
+    EXPECT_NE(out.find("Quendal - "), std::string::npos) << "the game still starts:\n" << out;
+    EXPECT_NE(out.find("[analytics] analytics-sdk story_step {"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[analytics] publisher "), std::string::npos) << out;
+
+    const auto wrong = root.Write("wrong.txt", "attempt sometimes\n");
+    out = Play("q\n", "wrong", wrong.string(), 2);
+    EXPECT_NE(out.find("quendal: cannot use the publisher script " + wrong.string() +
+                       ": script line 1: unknown attempt \"sometimes\""),
+              std::string::npos)
+        << out;
+    out = Play("q\n", "unreadable", (root / "none.txt").string(), 2);
+    EXPECT_NE(out.find("not readable"), std::string::npos) << out;
 }

@@ -24,6 +24,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "services/tracking/TrackingService.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
+#include "services/varnservices/VarnServicesControl.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 
 using namespace engine;
@@ -66,7 +67,8 @@ class StartUp : public testsupport::GameTest {
 protected:
     std::vector<std::string> journal;
     bool withPublisherTracker = true;
-    VarnServicesQRXTracker::SignInOutcome signIn = VarnServicesQRXTracker::SignInOutcome::Failure;
+    // The publisher library's answer to the sign-in: refused, a frame after it was asked.
+    std::string signIn = "attempt failure 7 12 session.cpp refused polls 1";
 
     // What the scene built last.
     RecordingTracker* recorder = nullptr;
@@ -103,7 +105,7 @@ protected:
             qrx->_settings->gameSKU._androidKey = "sku-android";
             qrx->_settings->gameVersion = VarnServicesQRXAsset::GameVersion::FULL;
             qrx->_settings->subVersion = VarnServicesQRXAsset::SubVersion::SOFT_LAUNCH;
-            qrx->_signInOutcome = signIn;
+            ASSERT_TRUE(VarnServices::Control::Script(signIn));
             tracking->_trackersList.emplace_back(qrx);
         }
         GameObject::Create("GDPRService")->AddComponent<GDPRService>()->_uiConsentPopup = popup;
@@ -194,7 +196,7 @@ TEST_F(StartUp, SecondStartIsReadyBeforeTheFirstFrameAndNeverReportsPlayerInfoAg
     Engine::StepFrames(2);
     popup->UIClick_ValidateConsent();
 
-    signIn = VarnServicesQRXTracker::SignInOutcome::Success;
+    signIn = "attempt success polls 1";
     Launch();
     EXPECT_EQ(coordinator->GetNumberOfLaunch(), 2);
     EXPECT_FALSE(coordinator->IsFirstLaunch());

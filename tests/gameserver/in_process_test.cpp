@@ -168,3 +168,22 @@ TEST_F(InProcess, DelayAndNoAnswerHoldTheRequestInGameTime) {
     EXPECT_EQ(probes, 2);
     EXPECT_EQ(local->Requests().size(), 3u) << "each logged once, however long it was held";
 }
+
+TEST_F(InProcess, TheErrorLogKeepsEachPlayersConnectionAndAnswersAnEmptySignedObject) {
+    auto first = Answered(Post("error_log", {{"apps", "apps1"}, {"id", "save-a"}, {"qrx_connect", "false"}}));
+    Answered(Post("error_log", {{"apps", "apps1"}, {"id", "save-b"}, {"qrx_connect", "true"}}));
+    Answered(Post("error_log", {{"apps", "apps1"}, {"id", "save-a"}, {"qrx_connect", "true"}}));
+    auto reply = engine::ParseJson(first->Text());
+    ASSERT_TRUE(reply && reply->is_object()) << first->Text();
+    EXPECT_EQ(reply->size(), 1u) << "only its checksum";
+    EXPECT_EQ(reply->value("chk", ""), GetWWWCrypt::GetCheckSum(*reply));
+    EXPECT_EQ(local->ErrorLog().QrxConnect("save-a"), "true");
+    EXPECT_EQ(local->ErrorLog().QrxConnect("save-b"), "true");
+    EXPECT_EQ(local->ErrorLog().QrxConnect("save-c"), std::nullopt);
+
+    local->Misbehave(Misbehaviour::Http500, "error_log");
+    auto failed =
+        Answered(Post("error_log", {{"apps", "apps1"}, {"id", "save-c"}, {"qrx_connect", "false"}}));
+    EXPECT_EQ(failed->Status(), 500);
+    EXPECT_EQ(local->ErrorLog().QrxConnect("save-c"), std::nullopt);
+}

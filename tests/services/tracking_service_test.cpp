@@ -259,51 +259,6 @@ protected:
     int reports = 0;
 };
 
-TEST_F(PublisherTracker, ReportsReadyExactlyOnceWhateverTheFirstSignInGives) {
-    using Outcome = VarnServicesQRXTracker::SignInOutcome;
-    struct Case {
-        const char* name;
-        bool settings;
-        std::string appId;
-        Outcome outcome;
-        double notYet;  // seconds of frames still without an answer
-        double by;      // seconds of frames by which it has answered; 0: inside Init
-        bool loggedIn;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"signed in", true, "app-guid", Outcome::Success, 0, 1.0 / 60, true, "Tracker Initialized"},
-        {"refused", true, "app-guid", Outcome::Failure, 0, 1.0 / 60, false, "Tracker Initialized"},
-        {"no answer", true, "app-guid", Outcome::NoAnswer, 14.9, 15.1, false, "took more than 15 seconds"},
-        {"no settings", false, "", Outcome::Success, 0, 0, false, "no settings has been found"},
-        {"no application id", true, "", Outcome::Success, 0, 0, false, "no AppId found"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Engine::Reset();
-        reports = 0;
-        log.Clear();
-        auto* t = Make(c.settings, c.appId);
-        t->_signInOutcome = c.outcome;
-        EXPECT_EQ(t->GetTrackerType(), TrackerType::VARNOK_QRX);
-        t->Init();
-        t->Init();  // the fan-out starts it again on a first run
-        if (c.by > 0) {
-            EXPECT_EQ(reports, 0);
-            if (c.notYet > 0) Engine::StepSeconds(c.notYet);
-            EXPECT_EQ(reports, 0) << "not before its answer";
-            Engine::StepSeconds(c.by - c.notYet);
-        }
-        EXPECT_EQ(reports, 1);
-        EXPECT_TRUE(t->IsInit());
-        EXPECT_EQ(t->_isLoggedIn, c.loggedIn);
-        EXPECT_TRUE(log.Contains(c.line)) << log.All();
-        t->Init();
-        Engine::StepSeconds(16);
-        EXPECT_EQ(reports, 1) << "never a second time";
-    }
-}
-
 TEST_F(PublisherTracker, IdentityTextsComeFromItsSettings) {
     auto* t = Make();
     using V = VarnServicesQRXAsset;

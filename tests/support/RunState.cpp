@@ -24,6 +24,7 @@
 #include "player/UniqueId.h"
 #include "server/GetTimeStamp.h"
 #include "services/notifications/DeviceLocalNotification.h"
+#include "services/varnservices/VarnServicesControl.h"
 #include "stage/SoundManager.h"
 #include "stage/SpriteController.h"
 #include "stage/StageCalls.h"
@@ -80,6 +81,7 @@ void ResetGameState() {
     UI_NewChapter::ResetForTests();
     UI_Tooltip::ResetForTests();
     UniqueId::ResetForTests();
+    VarnServices::Control::ResetForTests();
 }
 
 // Linked into every program that links the game's test support (an object library).

@@ -107,6 +107,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddAccountActions(*this, _saves);
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);
+    AddServiceActions(*this, _errorLog);
 }
 
 GameServer::~GameServer() {

@@ -25,6 +25,7 @@
 
 #include "engine/Json.h"
 #include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/ServiceActions.h"
 #include "tools/gameserver/SideStorySource.h"
 #include "tools/gameserver/StorySource.h"
 
@@ -161,6 +162,8 @@ public:
     SaveStore& Saves() { return *_saves; }
     const StorySource& Story() const { return *_story; }
     const SideStorySource& SideStories() const { return *_sides; }
+    // What the error-log action was told.
+    const ErrorLogBook& ErrorLog() const { return *_errorLog; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
@@ -200,6 +203,7 @@ private:
     std::shared_ptr<const StorySource> _story;
     std::shared_ptr<const SideStorySource> _sides;
     std::shared_ptr<SaveStore> _saves;
+    std::shared_ptr<ErrorLogBook> _errorLog = std::make_shared<ErrorLogBook>();
 
     std::mutex _actionMutex;  // one action at a time
 };
