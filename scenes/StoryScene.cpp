@@ -14,6 +14,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
@@ -318,6 +319,7 @@ void BuildStoryScene(engine::Scene&) {
     GameObject::Create("GetTimeStamp")->AddComponent<GetTimeStamp>();
     BuildStage(story);
     BuildChapterScreens();
+    BuildAlbumScreens();
     BuildDialogue();
     BuildHud();
     BuildOverlays(story);
