@@ -27,6 +27,7 @@
 #include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
 #include "ui/screens/UI_AlbumSecretScenesSeasonWindow.h"
 #include "ui/screens/UI_ItemSecretSceneButton.h"
+#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabsWidget.h"
 
 namespace scenes {
@@ -55,6 +56,13 @@ engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vec
     r->anchoredPosition = position;
     r->sizeDelta = size;
     return r;
+}
+
+// Lays the list out again (and fits its height) each time the screen's show ends.
+void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
+    auto* fit = ui->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    fit->_layout = layout;
+    ui->_processScripts.emplace_back(fit);
 }
 
 template <class Owner>
@@ -95,7 +103,9 @@ GameObject* BuildSeasonPage(Transform* parent) {
     rect->anchorMax = {1, 1};
     rect->pivot = {0.5f, 1};
     rect->sizeDelta = {0, 1200};
-    content->AddComponent<engine::VerticalLayoutGroup>()->spacing = 12;
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = 12;
+    FitOnShow(page, layout);
     scroll->content = rect;
     scroll->viewport = view->GetComponent<engine::RectTransform>();
     page->_scrollRect = scroll;
@@ -213,7 +223,9 @@ void BuildAlbum() {
           {0.5f, 1}, {0, -80}, {680, 50});
     auto* tabsGo = UiObject("Tabs", collectionGo->transform());
     Place(tabsGo, {0.5f, 1}, {0, -140}, {700, 80});
-    tabsGo->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;
+    auto* bar = tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    bar->spacing = 8;
+    FitOnShow(collection, bar);
     auto* tabs = tabsGo->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;

@@ -27,6 +27,7 @@
 #include "ui/screens/UI_ItemSideStoryButton.h"
 #include "ui/screens/UI_SideStoriesWindow.h"
 #include "ui/toolkit/ImageExtended.h"
+#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 
@@ -61,6 +62,13 @@ engine::RichText* AddButton(const std::string& name, Transform* parent, engine::
     go->AddComponent<engine::Image>();
     go->AddComponent<engine::Button>()->onClick += std::move(onClick);
     return Label("Label", go->transform(), 36, text);
+}
+
+// Lays the list out again (and fits its height) each time the screen's show ends.
+void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
+    auto* fit = ui->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    fit->_layout = layout;
+    ui->_processScripts.emplace_back(fit);
 }
 
 template <class Owner>
@@ -153,6 +161,7 @@ Page* BuildPage(GameObject* go, const std::string& itemTemplate) {
     rect->sizeDelta = {0, 1200};
     auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
     layout->spacing = 12;
+    FitOnShow(page, layout);
     scroll->content = rect;
     scroll->viewport = go->GetComponent<engine::RectTransform>();
     page->_parentItem = content->transform();
@@ -305,7 +314,9 @@ void BuildChapters() {
 
     auto* tabsGo = UiObject("Tabs", go->transform());
     Place(tabsGo, {0.5f, 1}, {0, -90}, {700, 80});
-    tabsGo->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;
+    auto* bar = tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    bar->spacing = 8;
+    FitOnShow(chapters, bar);
     auto* tabs = tabsGo->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;

@@ -35,13 +35,13 @@ void NotificationWidget::Subscribe(NotificationWidget* child) {
 }
 
 void NotificationWidget::OnDestroy() {
+    const bool had = HasNotifications();
     _leaving = true;
     if (auto handler = _notificationHandler.lock()) handler->OnNotificationUpdateStatus -= HandlerCallback();
     _notificationHandler.reset();
     for (const auto& child : _notificationWidgetToListen)
         if (child) child->OnNotificationStatusChange -= ChildCallback();
     _notificationWidgetToListen.clear();
-    bool had = _hasNotifications;
     _hasNotifications = false;
     // Parents count this widget as without badge from now on.
     if (had) OnNotificationStatusChange.Invoke();
