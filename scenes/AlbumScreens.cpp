@@ -90,6 +90,7 @@ GameObject* BuildSeasonPage(Transform* parent) {
     go->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
     auto* page = go->AddComponent<UI_AlbumSecretScenesSeasonWindow>();
     page->_itemTemplate = kSecretSceneTileTemplate;
+    page->_deactivateObjectByDefaultOnHide = false;  // awake while hidden: its hide routine runs
     page->_unlockScoringLabel = Label("Counter", go->transform(), 34);
     Place(page->_unlockScoringLabel->gameObject(), {0.5f, 1}, {0, 0}, {680, 50});
     auto* view = UiObject("View", go->transform());

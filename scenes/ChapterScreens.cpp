@@ -151,6 +151,8 @@ Page* BuildPage(GameObject* go, const std::string& itemTemplate) {
     go->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -100};
     auto* page = go->AddComponent<Page>();
     page->_itemTemplate = itemTemplate;
+    // Awake while hidden: its hide routine runs, and its event tiles go on counting down.
+    page->_deactivateObjectByDefaultOnHide = false;
     auto* scroll = go->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
     auto* content = UiObject("Content", go->transform());
