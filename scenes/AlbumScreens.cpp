@@ -58,9 +58,9 @@ engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vec
     return r;
 }
 
-// Lays the list out again (and fits its height) each time the screen's show ends.
+// Lays the list out again (and fits the list's height) each time the screen's show ends.
 void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
-    auto* fit = ui->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
     fit->_layout = layout;
     ui->_processScripts.emplace_back(fit);
 }

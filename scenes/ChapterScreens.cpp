@@ -64,9 +64,9 @@ engine::RichText* AddButton(const std::string& name, Transform* parent, engine::
     return Label("Label", go->transform(), 36, text);
 }
 
-// Lays the list out again (and fits its height) each time the screen's show ends.
+// Lays the list out again (and fits the list's height) each time the screen's show ends.
 void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
-    auto* fit = ui->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
     fit->_layout = layout;
     ui->_processScripts.emplace_back(fit);
 }
@@ -136,6 +136,7 @@ GameObject* BuildTabButton(Transform* parent) {
     // The press goes to the caption's button, which selects the tab.
     engine::RichText* caption = AddButton("Select", go->transform(), Call(tab, &TabButton::SelectTab));
     Stretch(caption->transform()->parent()->gameObject());
+    caption->transform()->parent()->gameObject()->GetComponent<engine::Image>()->color.a = 0;
     Stretch(caption->gameObject());
     caption->fontSize = 28;
     caption->alignment = engine::TextAlignmentOptions::Center;
@@ -197,16 +198,18 @@ GameObject* BuildChapterTile(Transform* parent) {
     tile->_textLabel = name;
     StatusIcons(tile->_statusIcons, go->transform(), "CHAPTER_STATUS_", ChapterStatusName);
     auto* container = UiObject("SecretScenes", go->transform());
-    Place(container, {1, 0.5f}, {-20, 0}, {150, 60});
+    Place(container, {1, 0.5f}, {-20, 0}, {150, 70});
     tile->_secretScenesContainer = container;
     for (int i = 0; i < 2; ++i) {
         engine::RichText* icon =
-            Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 24,
+            Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 20,
                   i18n::Translate(i == 0 ? "CHAPTER_IMAGES_TO_FIND" : "CHAPTER_IMAGES_ALL_FOUND"));
+        Place(icon->gameObject(), {0, 0}, {0, 0}, {150, 28});
         icon->gameObject()->SetActive(false);
         tile->_secretScenesIcons[static_cast<size_t>(i)] = icon->gameObject();
     }
     tile->_secretScenesLabel = Label("Counter", container->transform(), 30);
+    Place(tile->_secretScenesLabel->gameObject(), {0, 1}, {0, 0}, {150, 34});
     return go;
 }
 
@@ -235,8 +238,15 @@ GameObject* BuildStoriesPage(Transform* parent) {
     page->_eventStoryNoItem = noItem;
     page->_eventStoryNoItemLabel = Label("Label", noItem->transform(), 30);
     noItem->SetActive(false);
-    AddButton("MoreInfos", go->transform(), Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos),
-              i18n::Translate("STORIES_MORE_INFOS_BUTTON"));
+    engine::RichText* more =
+        AddButton("MoreInfos", go->transform(), Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos),
+                  i18n::Translate("STORIES_MORE_INFOS_BUTTON"));
+    more->fontSize = 26;
+    more->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(more->gameObject());
+    GameObject* moreButton = more->transform()->parent()->gameObject();
+    Place(moreButton, {1, 1}, {-10, 60}, {280, 56});
+    moreButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
     return go;
 }
 
@@ -312,7 +322,11 @@ void BuildChapters() {
     engine::RichText* close =
         AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide),
                   i18n::Translate("CHAPTERS_SCREEN_CLOSE"));
-    Place(close->transform()->parent()->gameObject(), {0.5f, 0}, {0, 20}, {400, 90});
+    GameObject* closeButton = close->transform()->parent()->gameObject();
+    Place(closeButton, {0.5f, 0}, {0, 20}, {400, 90});
+    closeButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    Stretch(close->gameObject());
+    close->alignment = engine::TextAlignmentOptions::Center;
 
     auto* tabsGo = UiObject("Tabs", go->transform());
     Place(tabsGo, {0.5f, 1}, {0, -90}, {700, 80});
