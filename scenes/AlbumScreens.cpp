@@ -155,6 +155,7 @@ GameObject* BuildSlide(Transform* parent) {
     page->_deactivateObjectByDefaultOnHide = false;
     page->_titleLabel = Label("Title", go->transform(), 36);
     Place(page->_titleLabel->gameObject(), {0.5f, 1}, {0, -10}, {680, 50});
+    page->_titleLabel->alignment = engine::TextAlignmentOptions::Center;
     auto* image = UiObject("Image", go->transform());
     Place(image, {0.5f, 0.5f}, {0, 20}, {600, 600});
     page->_image = image->AddComponent<engine::Image>();
@@ -164,7 +165,10 @@ GameObject* BuildSlide(Transform* parent) {
     zoom->sonOuverture = std::make_shared<engine::AudioClip>(engine::AudioClip{"ui_open", 0.4f});
     // In the terminal a tap on the image is a button; two quick ones open the viewer.
     image->AddComponent<engine::Button>()->onClick += Call(zoom, &ClickToZoom::Click);
-    Label("Label", image->transform(), 28, i18n::Translate("ALBUM_TAP_TWICE_TO_ZOOM"));
+    engine::RichText* hint =
+        Label("Label", image->transform(), 26, i18n::Translate("ALBUM_TAP_TWICE_TO_ZOOM"));
+    Place(hint->gameObject(), {0.5f, 0}, {0, -50}, {600, 40});
+    hint->alignment = engine::TextAlignmentOptions::Center;
     page->_descriptionLabel = Label("Description", go->transform(), 28);
     Place(page->_descriptionLabel->gameObject(), {0.5f, 0}, {0, 10}, {680, 60});
     return go;

@@ -47,7 +47,8 @@ void ScrollSnap::OnEnable() {
 void ScrollSnap::Place() {
     if (!content) return;
     auto* own = gameObject()->GetComponent<engine::RectTransform>();
-    float width = own ? own->rect().width : 0;
+    const float width = own ? own->rect().width : 0;
+    const float height = own ? own->rect().height : 0;
     int index = 0;
     const auto pages = content->transform()->children();  // switching a page on may wake it
     for (engine::Transform* child : pages) {
@@ -55,7 +56,7 @@ void ScrollSnap::Place() {
             rect->anchorMin = rect->anchorMax = {0, 0.5f};
             rect->pivot = {0, 0.5f};
             rect->anchoredPosition = {index * width, 0};
-            if (width > 0) rect->sizeDelta.x = width;
+            if (width > 0) rect->sizeDelta = {width, height};  // each page one view
         }
         child->gameObject()->SetActive(index == _currentPage);
         ++index;
