@@ -53,9 +53,11 @@ TEST_F(SideStoriesWindowTest, ThePackIsOfferedFromFourStoriesWhileNoneIsPaid) {
 
 TEST_F(SideStoriesWindowTest, TheEventPageSaysWhenItIsEmptyAlsoAfterItsLastTileGoes) {
     BuildStories({{"s7", {{"p", "eventstory7"}, {"xp", 1}}}});
+    auto story = Progression::Instance()->GetEventStory(7);
     UI_Chapters* screen = UI_Chapters::Instance();
     screen->Show();
     UI_SideStoriesWindow* page = EventPage();
+    EXPECT_EQ(story->OnStateChange.Count(), 2u) << "its tile and the page's banner";
     page->Select();
     EXPECT_FALSE(Active(page->_banner));
     EXPECT_TRUE(Active(page->_eventStoryBanner));
@@ -67,6 +69,7 @@ TEST_F(SideStoriesWindowTest, TheEventPageSaysWhenItIsEmptyAlsoAfterItsLastTileG
     EXPECT_TRUE(Progression::Instance()->EventStories().empty());
     EXPECT_TRUE(Active(page->_eventStoryNoItem));
     EXPECT_EQ(page->_eventStoryNoItemLabel->text, T("EVENTSTORY_BANNER_NOITEM"));
+    EXPECT_EQ(story->OnStateChange.Count(), 0u) << "the banner's subscription left with the tile";
 
     page->UI_ClickOnMoreInfos();
     ASSERT_TRUE(Shown(UI_Alert::Instance()));
