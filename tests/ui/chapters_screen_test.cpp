@@ -161,6 +161,7 @@ TEST_F(ItemChapterButtonTest, StatusSetsIconCounterColoursAndTheCurrentChaptersF
     EXPECT_EQ(current->_button->colors, current->_defaultColors);
     EXPECT_FLOAT_EQ(current->_textLabel->color.a, 1.0f);
 
+    EXPECT_EQ(locked->_defaultColors, engine::ColorBlock{}) << "the button's own colours, untinted";
     EXPECT_EQ(ActiveIcons(locked->_statusIcons), std::vector<int>{0});
     EXPECT_FALSE(locked->_secretScenesContainer->activeSelf());
     EXPECT_EQ(locked->_button->colors.normalColor, locked->_defaultColors.disabledColor);
