@@ -1,8 +1,9 @@
 #pragma once
-// Pointer events of the UI. A component that wants a press implements IPointerDownHandler;
-// EventSystem::PointerDown delivers a press on an object to the handlers of that object or,
-// when it has none, of its nearest ancestor that has one, as a tap on a child reaches the
-// control around it. Only active and enabled handlers count.
+// Pointer events of the UI. A component that wants a press implements IPointerDownHandler,
+// one that wants a tap (press and release on the same object) IPointerClickHandler;
+// EventSystem::PointerDown and PointerClick deliver the event on an object to the handlers of
+// that object or, when it has none, of its nearest ancestor that has one, as a tap on a child
+// reaches the control around it. Only active and enabled handlers count.
 #include "engine/Math.h"
 
 namespace engine {
@@ -20,10 +21,18 @@ public:
     virtual void OnPointerDown(const PointerEventData& eventData) = 0;
 };
 
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& eventData) = 0;
+};
+
 class EventSystem {
 public:
     // The object whose handlers ran, or null when none did (inactive target, no handler).
     static GameObject* PointerDown(GameObject* target, PointerEventData eventData = {});
+    // A tap on a plain object (an image without a button): the same dispatch for click handlers.
+    static GameObject* PointerClick(GameObject* target, PointerEventData eventData = {});
 
     // The UI's selected object (keyboard and controller focus); null when none or destroyed.
     static GameObject* currentSelectedGameObject();

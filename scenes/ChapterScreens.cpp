@@ -1,6 +1,10 @@
 #include "scenes/ChapterScreens.h"
 
+#include <array>
+#include <cctype>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -9,13 +13,23 @@
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "engine/ScrollRect.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
+#include "story/Chapter.h"
+#include "story/SideStory.h"
 #include "story/UI_UnlockedSideStory.h"
+#include "ui/screens/NotificationWidget.h"
+#include "ui/screens/ScrollRectTweener.h"
 #include "ui/screens/UI_Chapters.h"
+#include "ui/screens/UI_ChaptersSeasonWindow.h"
+#include "ui/screens/UI_ItemChapterButton.h"
+#include "ui/screens/UI_ItemSideStoryButton.h"
+#include "ui/screens/UI_SideStoriesWindow.h"
+#include "ui/toolkit/ImageExtended.h"
+#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
-#include "ui/toolkit/UI_SelectionWindow.h"
 
 namespace scenes {
 
@@ -29,6 +43,9 @@ using engine::Transform;
 constexpr int kStoryMenuSortingOrder = 5;
 constexpr int kChaptersSortingOrder = 30;
 constexpr int kUnlockedSortingOrder = 35;
+
+constexpr engine::Vector2 kTileSize{680, 170};
+constexpr engine::Vector2 kThumbnailSize{200, 130};
 
 engine::RichText* Label(const std::string& name, Transform* parent, float size,
                         const std::string& text = {}) {
@@ -47,44 +64,222 @@ engine::RichText* AddButton(const std::string& name, Transform* parent, engine::
     return Label("Label", go->transform(), 36, text);
 }
 
+// Lays the list out again (and fits the list's height) each time the screen's show ends.
+void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
+    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    fit->_layout = layout;
+    ui->_processScripts.emplace_back(fit);
+}
+
 template <class Owner>
 engine::Delegate<void()> Call(Owner* owner, void (Owner::*method)()) {
     return engine::Delegate<void()>::Bind(owner, method);
 }
 
-GameObject* BuildTile(Transform* parent) {
-    auto* go = UiObject("UI_ItemSideStory", parent);
-    go->AddComponent<engine::Image>();
-    auto* tile = go->AddComponent<SideStoryTileWidget>();
-    go->AddComponent<engine::Button>()->onClick += Call(tile, &SideStoryTileWidget::UI_ClickOnTile);
-    tile->_label = Label("Label", go->transform(), 34);
+engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = anchor;
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
+// A badge: its pin is a "new" mark beside what it marks, on while the badge is: for a tile bound
+// to its model's badges, while one of the named entries is there; for a tab, while a tile has one.
+NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
+                             const std::vector<std::string>& names = {}) {
+    auto* go = UiObject("Badge", parent);
+    auto* badge = go->AddComponent<NotificationWidget>();
+    badge->_deactivateObjectByDefaultOnHide = false;
+    engine::RichText* pin = Label("NewPin", parent, 26, i18n::Translate("BADGE_NEW"));
+    pin->color = engine::Color{1, 0.35f, 0.3f, 1};
+    Place(pin->gameObject(), anchor, position, {110, 40});
+    pin->gameObject()->SetActive(false);
+    badge->_defaultUILinker._pin = pin->gameObject();
+    for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
+    return badge;
+}
+
+// Status labels, one per status value, all off but the one a tile turns on.
+template <size_t N>
+void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, const std::string& prefix,
+                 const char* (*name)(int)) {
+    for (size_t i = 0; i < N; ++i) {
+        std::string key = prefix;
+        for (const char* c = name(static_cast<int>(i)); *c; ++c)
+            key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        engine::RichText* label = Label("Status" + std::to_string(i), parent, 28, i18n::Translate(key));
+        Place(label->gameObject(), {0, 1}, {230, -80}, {300, 40});
+        label->gameObject()->SetActive(false);
+        icons[i] = label->gameObject();
+    }
+}
+
+const char* ChapterStatusName(int value) {
+    return Chapter::ProgressionTypeName(static_cast<Chapter::ProgressionType>(value));
+}
+
+const char* SideStoryStatusName(int value) {
+    return SideStory::ProgressionTypeName(static_cast<SideStory::ProgressionType>(value));
+}
+
+GameObject* BuildTabButton(Transform* parent) {
+    auto* go = UiObject("UI_TabButton", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {220, 80};
+    auto* tab = go->AddComponent<TabButton>();
+    tab->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    tab->_deactivateObjectByDefaultOnHide = false;
+    tab->set_Image(go->AddComponent<ImageExtended>());
+    tab->_image->sprite = UiSprite("button");
+    // The press goes to the caption's button, which selects the tab.
+    engine::RichText* caption = AddButton("Select", go->transform(), Call(tab, &TabButton::SelectTab));
+    Stretch(caption->transform()->parent()->gameObject());
+    caption->transform()->parent()->gameObject()->GetComponent<engine::Image>()->color.a = 0;
+    Stretch(caption->gameObject());
+    caption->fontSize = 28;
+    caption->alignment = engine::TextAlignmentOptions::Center;
+    tab->_textLabel = caption;
+    tab->_notificationWidget = AddBadge(go->transform(), {1, 1}, {0, 20});
     return go;
 }
 
-// A tab and its page: the tab stays up (the terminal lists its button); the page shows while
-// its tab is selected and stays awake while hidden, so its tiles keep counting.
-UI_SelectionWindow* TabAndPage(const std::string& id, const std::string& caption, Transform* tabs,
-                               Transform* pages, TabButton** tabOut) {
-    auto* tabGo = UiObject(id + "Tab", tabs);
-    tabGo->AddComponent<engine::Image>();
-    auto* tab = tabGo->AddComponent<TabButton>();
-    tab->_id = id;
-    tab->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    tab->_deactivateObjectByDefaultOnHide = false;
-    tab->_textLabel = Label("Label", tabGo->transform(), 34, caption);
-    tabGo->AddComponent<engine::Button>()->onClick += Call(tab, &TabButton::SelectTab);
-
-    auto* pageGo = UiObject(id + "Page", pages);
-    Stretch(pageGo);
-    auto* page = pageGo->AddComponent<UI_SelectionWindow>();
+// A page: a vertical scroll view whose content lays the tiles out top to bottom.
+template <class Page>
+Page* BuildPage(GameObject* go, const std::string& itemTemplate) {
+    Stretch(go)->sizeDelta = {0, -260};
+    go->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -100};
+    auto* page = go->AddComponent<Page>();
+    page->_itemTemplate = itemTemplate;
+    // Awake while hidden: its hide routine runs, and its event tiles go on counting down.
     page->_deactivateObjectByDefaultOnHide = false;
-    auto* content = UiObject("Content", pageGo->transform());
-    content->AddComponent<engine::VerticalLayoutGroup>()->spacing = 16;
+    auto* scroll = go->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    auto* content = UiObject("Content", go->transform());
+    auto* rect = content->GetComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {0, 1200};
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = 12;
+    FitOnShow(page, layout);
+    scroll->content = rect;
+    scroll->viewport = go->GetComponent<engine::RectTransform>();
     page->_parentItem = content->transform();
-    page->SetTabButton(tab);
-    tab->SetWindowToDisplay(page);
-    *tabOut = tab;
     return page;
+}
+
+GameObject* BuildSeasonPage(Transform* parent) {
+    auto* go = UiObject("UI_ChaptersSeasonWindow", parent);
+    BuildPage<UI_ChaptersSeasonWindow>(go, kChapterTileTemplate);
+    return go;
+}
+
+GameObject* BuildChapterTile(Transform* parent) {
+    auto* go = UiObject("UI_ItemChapterButton", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kTileSize;
+    auto* tile = go->AddComponent<UI_ItemChapterButton>();
+    auto* frame = go->AddComponent<ImageExtended>();
+    frame->sprite = UiSprite("button");
+    tile->_containerImage = frame;
+    auto* thumbnail = UiObject("Thumbnail", go->transform());
+    Place(thumbnail, {0, 0.5f}, {15, 0}, kThumbnailSize);
+    tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
+    tile->_thumbnail->preserveAspect = true;
+    // The chapter's name is the tile's button: a tap asks to play it.
+    engine::RichText* name = AddButton("Open", go->transform(), Call(tile, &UI_ItemChapterButton::Click));
+    GameObject* open = name->transform()->parent()->gameObject();
+    Place(open, {0, 1}, {230, -15}, {300, 60});
+    open->GetComponent<engine::Image>()->color.a = 0;
+    Stretch(name->gameObject());
+    tile->_button = open->GetComponent<engine::Button>();
+    tile->_textLabel = name;
+    StatusIcons(tile->_statusIcons, go->transform(), "CHAPTER_STATUS_", ChapterStatusName);
+    auto* container = UiObject("SecretScenes", go->transform());
+    Place(container, {1, 0.5f}, {-20, 0}, {150, 70});
+    tile->_secretScenesContainer = container;
+    for (int i = 0; i < 2; ++i) {
+        engine::RichText* icon =
+            Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 20,
+                  i18n::Translate(i == 0 ? "CHAPTER_IMAGES_TO_FIND" : "CHAPTER_IMAGES_ALL_FOUND"));
+        Place(icon->gameObject(), {0, 0}, {0, 0}, {150, 28});
+        icon->gameObject()->SetActive(false);
+        tile->_secretScenesIcons[static_cast<size_t>(i)] = icon->gameObject();
+    }
+    tile->_secretScenesLabel = Label("Counter", container->transform(), 30);
+    Place(tile->_secretScenesLabel->gameObject(), {0, 1}, {0, 0}, {150, 34});
+    return go;
+}
+
+GameObject* BuildStoriesPage(Transform* parent) {
+    auto* go = UiObject("UI_SideStoriesWindow", parent);
+    auto* page = BuildPage<UI_SideStoriesWindow>(go, kSideStoryTileTemplate);
+    page->_scrollRect = go->GetComponent<engine::ScrollRect>();
+    page->_scrollRectTweener = go->AddComponent<ScrollRectTweener>();
+
+    auto* banner = UiObject("PackBanner", go->transform());
+    Place(banner, {0.5f, 0}, {0, 10}, {680, 110});
+    banner->AddComponent<engine::Image>()->sprite = UiSprite("button");
+    banner->AddComponent<engine::Button>()->onClick += Call(page, &UI_SideStoriesWindow::UI_ClickOnBanner);
+    page->_banner = banner;
+    page->_bannerLabel = Label("Label", banner->transform(), 30);
+    page->_bannerPriceLabel = Label("Price", banner->transform(), 30);
+    banner->SetActive(false);
+
+    auto* eventBanner = UiObject("EventBanner", go->transform());
+    Place(eventBanner, {0.5f, 0}, {0, 10}, {680, 80});
+    page->_eventStoryBanner = eventBanner;
+    page->_eventStoryBannerLabel = Label("Label", eventBanner->transform(), 28);
+    eventBanner->SetActive(false);
+    auto* noItem = UiObject("NoItem", go->transform());
+    Place(noItem, {0.5f, 0.5f}, {0, 0}, {680, 100});
+    page->_eventStoryNoItem = noItem;
+    page->_eventStoryNoItemLabel = Label("Label", noItem->transform(), 30);
+    noItem->SetActive(false);
+    engine::RichText* more =
+        AddButton("MoreInfos", go->transform(), Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos),
+                  i18n::Translate("STORIES_MORE_INFOS_BUTTON"));
+    more->fontSize = 26;
+    more->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(more->gameObject());
+    GameObject* moreButton = more->transform()->parent()->gameObject();
+    Place(moreButton, {1, 1}, {-10, 60}, {280, 56});
+    moreButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    return go;
+}
+
+GameObject* BuildSideStoryTile(Transform* parent) {
+    auto* go = UiObject("UI_ItemSideStory", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kTileSize;
+    auto* tile = go->AddComponent<UI_ItemSideStoryButton>();
+    auto* skin = go->AddComponent<ImageExtended>();
+    skin->sprite = UiSprite("button");
+    tile->_paidStatusImage = skin;
+    auto* thumbnail = UiObject("Thumbnail", go->transform());
+    Place(thumbnail, {0, 0.5f}, {15, 0}, kThumbnailSize);
+    tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
+    tile->_thumbnail->preserveAspect = true;
+    engine::RichText* title = AddButton("Open", go->transform(), Call(tile, &UI_ItemSideStoryButton::Click));
+    GameObject* open = title->transform()->parent()->gameObject();
+    Place(open, {0, 1}, {230, -10}, {430, 50});
+    open->GetComponent<engine::Image>()->color.a = 0;
+    Stretch(title->gameObject());
+    tile->_button = open->GetComponent<engine::Button>();
+    tile->_titleLabel = title;
+    tile->_textLabel = Label("Description", go->transform(), 22);
+    Place(tile->_textLabel->gameObject(), {0, 1}, {230, -120}, {430, 40});
+    StatusIcons(tile->_statusIcons, go->transform(), "SIDESTORY_STATUS_", SideStoryStatusName);
+    auto* price = UiObject("PriceBanner", go->transform());
+    Place(price, {1, 1}, {-10, -10}, {150, 40});
+    tile->_paidStatusBannerLabel = Label("Label", price->transform(), 26);
+    auto* expiry = UiObject("ExpiryBanner", go->transform());
+    Place(expiry, {1, 0}, {-10, 10}, {260, 40});
+    tile->_expireStatusBannerLabel = Label("Label", expiry->transform(), 24);
+    expiry->SetActive(false);
+    tile->_notificationWidget = AddBadge(go->transform(), {1, 0.5f}, {-10, 0}, {"Unlocked"});
+    return go;
 }
 
 void BuildStoryMenu() {
@@ -93,19 +288,20 @@ void BuildStoryMenu() {
     auto* menu = go->AddComponent<ChaptersMenuWidget>();
     // It decides every frame whether it is up, so it stays awake while hidden.
     menu->_deactivateObjectByDefaultOnHide = false;
-    engine::RichText* label =
-        AddButton("Chapters", go->transform(), Call(menu, &ChaptersMenuWidget::OpenChapters),
-                  i18n::Translate("CHAPTERS_SCREEN_OPEN"));
-    // A small button in the top right corner, over the stage.
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {1, 1};
-    rect->anchoredPosition = {-30, -40};
-    rect->sizeDelta = {300, 90};
-    Stretch(label->transform()->parent()->gameObject())->sizeDelta = {0, 0};
-    label->transform()->parent()->gameObject()->GetComponent<engine::Image>()->sprite = UiSprite("button");
-    Stretch(label->gameObject());
-    label->alignment = engine::TextAlignmentOptions::Center;
-    label->fontSize = 32;
+    // Two small buttons in the top right corner, over the stage.
+    Place(go, {1, 1}, {-30, -40}, {300, 190});
+    int row = 0;
+    for (auto [name, key, open] :
+         {std::tuple{"Chapters", "CHAPTERS_SCREEN_OPEN", &ChaptersMenuWidget::OpenChapters},
+          std::tuple{"Album", "ALBUM_OPEN", &ChaptersMenuWidget::OpenAlbum}}) {
+        engine::RichText* label = AddButton(name, go->transform(), Call(menu, open), i18n::Translate(key));
+        GameObject* button = label->transform()->parent()->gameObject();
+        Place(button, {0, 1}, {0, -100.0f * row++}, {300, 90});
+        button->GetComponent<engine::Image>()->sprite = UiSprite("button");
+        Stretch(label->gameObject());
+        label->alignment = engine::TextAlignmentOptions::Center;
+        label->fontSize = 32;
+    }
 }
 
 void BuildChapters() {
@@ -114,36 +310,36 @@ void BuildChapters() {
     Stretch(go);
     go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
     auto* chapters = go->AddComponent<UI_Chapters>();
-    chapters->_tileTemplate = kSideStoryTileTemplate;
+    // Awake while hidden: each show selects the current season's tab before it is up, and a tab
+    // acts only while it is active.
+    chapters->_deactivateObjectByDefaultOnHide = false;
     chapters->_registerBackButtonOnShowHide = true;
-    Label("Title", go->transform(), 44, i18n::Translate("CHAPTERS_SCREEN_TITLE"));
-    AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide),
-              i18n::Translate("CHAPTERS_SCREEN_CLOSE"));
+    chapters->_itemTabButtonPrefab = kTabButtonTemplate;
+    chapters->_tabWindowPrefab = kSeasonPageTemplate;
+    chapters->_sideStoryWindowPrefab = kSideStoryPageTemplate;
+    Place(Label("Title", go->transform(), 44, i18n::Translate("CHAPTERS_SCREEN_TITLE"))->gameObject(),
+          {0.5f, 1}, {0, -20}, {680, 60});
+    engine::RichText* close =
+        AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide),
+                  i18n::Translate("CHAPTERS_SCREEN_CLOSE"));
+    GameObject* closeButton = close->transform()->parent()->gameObject();
+    Place(closeButton, {0.5f, 0}, {0, 20}, {400, 90});
+    closeButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    Stretch(close->gameObject());
+    close->alignment = engine::TextAlignmentOptions::Center;
 
     auto* tabsGo = UiObject("Tabs", go->transform());
-    tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    Place(tabsGo, {0.5f, 1}, {0, -90}, {700, 80});
+    auto* bar = tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    bar->spacing = 8;
+    FitOnShow(chapters, bar);
     auto* tabs = tabsGo->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;
-    Transform* pages = UiObject("Pages", go->transform())->transform();
-
-    TabButton* sideTab = nullptr;
-    UI_SelectionWindow* sidePage = TabAndPage(UI_Chapters::SideStoryTabId, i18n::Translate("SIDESTORY_TAB"),
-                                              tabsGo->transform(), pages, &sideTab);
-    TabButton* eventTab = nullptr;
-    UI_SelectionWindow* eventPage =
-        TabAndPage(UI_Chapters::EventStoryTabId, i18n::Translate("EVENTSTORY_TAB"), tabsGo->transform(),
-                   pages, &eventTab);
-    chapters->_sideStoryTab = sideTab;
-    chapters->_eventStoryTab = eventTab;
-    chapters->_sideStoryContainer = sidePage->_parentItem;
-    chapters->_eventStoryContainer = eventPage->_parentItem;
-
-    auto* packGo = UiObject("PackBanner", sidePage->transform());
-    packGo->AddComponent<engine::Image>();
-    packGo->AddComponent<engine::Button>()->onClick += Call(chapters, &UI_Chapters::UI_ClickOnPack);
-    chapters->_packBanner = packGo;
-    chapters->_packBannerLabel = Label("Label", packGo->transform(), 34);
+    chapters->_parentTabButton = tabsGo->transform();
+    auto* pages = UiObject("Pages", go->transform());
+    Stretch(pages);
+    chapters->_parentWindow = pages->transform();
 }
 
 void BuildUnlockedSideStory() {
@@ -160,11 +356,18 @@ void BuildUnlockedSideStory() {
     AddButton("GoToChapters", go->transform(), Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu),
               i18n::Translate("SIDESTORY_UNLOCKED_BUTTON"));
 }
+
+void RegisterOnce(const char* path, engine::Prefab::Builder builder) {
+    if (!engine::Prefab::Exists(path)) engine::Prefab::Register(path, std::move(builder));
+}
 }  // namespace
 
 void BuildChapterScreens() {
-    if (!engine::Prefab::Exists(kSideStoryTileTemplate))
-        engine::Prefab::Register(kSideStoryTileTemplate, BuildTile);
+    RegisterOnce(kTabButtonTemplate, BuildTabButton);
+    RegisterOnce(kSeasonPageTemplate, BuildSeasonPage);
+    RegisterOnce(kChapterTileTemplate, BuildChapterTile);
+    RegisterOnce(kSideStoryPageTemplate, BuildStoriesPage);
+    RegisterOnce(kSideStoryTileTemplate, BuildSideStoryTile);
     BuildStoryMenu();
     BuildChapters();
     BuildUnlockedSideStory();

@@ -1,9 +1,13 @@
 #pragma once
-// The story scene's chapter screen with its side-story and event-story tabs and its story tile
-// template, the side-story-unlocked popup, and the small story menu shown with the dialogue
-// whose "Chapters" button opens the chapter screen, with their editor values.
+// The story scene's chapter screen (season tabs of chapter tiles, the side-story and event-story
+// tabs) with its templates, the side-story-unlocked popup, and the small story menu shown with
+// the dialogue whose buttons open the chapter screen and the album, with their editor values.
 namespace scenes {
 
+inline constexpr const char* kTabButtonTemplate = "UI/UI_TabButton";
+inline constexpr const char* kSeasonPageTemplate = "UI/UI_ChaptersSeasonWindow";
+inline constexpr const char* kChapterTileTemplate = "UI/UI_ItemChapterButton";
+inline constexpr const char* kSideStoryPageTemplate = "UI/UI_SideStoriesWindow";
 inline constexpr const char* kSideStoryTileTemplate = "UI/UI_ItemSideStory";
 
 void BuildChapterScreens();

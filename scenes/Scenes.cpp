@@ -66,7 +66,7 @@ void BuildStory(engine::Scene& scene) {
 
 void RegisterAll() {
     engine::Prefab::Register(kPackagedSettings, BuildConfigSettings);
-    RegisterSpriteTemplates("GAIN");
+    for (const char* folder : {"GAIN", "CHAPTERS", "SideStory"}) RegisterSpriteTemplates(folder);
     for (const char* stage : {"BG", "BG_flou", "CH", "FG"}) RegisterSpriteTemplates(stage);
     RegisterStageTemplates();
     // A screen that is not shown draws nothing, though its object stays active.

@@ -14,6 +14,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
@@ -349,6 +350,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildStage(story);
     BuildVignette();
     BuildChapterScreens();
+    BuildAlbumScreens();
     BuildDialogue();
     BuildHud();
     BuildOverlays(story);

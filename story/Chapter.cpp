@@ -2,8 +2,11 @@
 
 #include <set>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Prefab.h"
 #include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
 #include "framework/ConsoleLog.h"
 #include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
@@ -161,6 +164,18 @@ std::string Chapter::ThumbnailPath() const {
     auto infos = GetAllInfos();
     auto it = infos.find(_absoluteConfigId);
     return it == infos.end() ? std::string() : it->second;
+}
+
+std::shared_ptr<engine::Sprite> Chapter::Thumbnail() const {
+    std::string path = ThumbnailPath();
+    if (path.empty() || !engine::Prefab::Exists(path)) return nullptr;
+    const engine::GameObject* holder = engine::Prefab::Load(path);
+    if (holder && path.find("BG") == std::string::npos) {
+        const auto& children = holder->transform()->children();
+        holder = children.empty() ? nullptr : children.front()->gameObject();
+    }
+    const auto* renderer = holder ? holder->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return renderer ? renderer->sprite : nullptr;
 }
 
 std::string Chapter::PopupText(const std::string& key) const {

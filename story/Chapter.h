@@ -12,6 +12,7 @@
 #include "engine/Delegate.h"
 #include "engine/Json.h"
 #include "engine/Routine.h"
+#include "engine/Sprite.h"
 
 class Season;
 class SecretScene;
@@ -58,6 +59,10 @@ public:
     }
     // The chapter table's thumbnail template path; empty when the table has none.
     std::string ThumbnailPath() const;
+    // The tile picture of the chapter table's template: a path holding "BG" names a template
+    // whose own renderer carries it, any other path one whose first child's renderer does.
+    // Looked up at every query; none for an empty path, a missing template or entry.
+    std::shared_ptr<engine::Sprite> Thumbnail() const;
 
     // Sets the state of the collectible of that name, adding one when the chapter has none.
     void SetSecretSceneStatus(const std::string& textureName, bool gained, bool notify);

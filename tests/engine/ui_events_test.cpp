@@ -141,3 +141,26 @@ TEST_F(UiEvents, RandomRangesIncludeBothEndsOfAFloatRangeAndExcludeTheTopOfAWhol
     }
     EXPECT_TRUE(sawTop);
 }
+
+namespace {
+struct Tappable : Behaviour, IPointerClickHandler {
+    int taps = 0;
+    void OnPointerClick(const PointerEventData&) override { ++taps; }
+};
+}  // namespace
+
+TEST_F(UiEvents, AClickReachesClickHandlersOnlyNotPressHandlers) {
+    auto* image = GameObject::Create("image");
+    auto* glyph = GameObject::Create("glyph", image->transform());
+    auto* tap = image->AddComponent<Tappable>();
+    std::vector<std::string> calls;
+    auto* press = glyph->AddComponent<Pressable>();
+    press->calls = &calls;
+    EXPECT_EQ(EventSystem::PointerClick(glyph), image) << "past the child that only takes presses";
+    EXPECT_EQ(tap->taps, 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(EventSystem::PointerDown(image), nullptr) << "the image takes no press";
+    image->SetActive(false);
+    EXPECT_EQ(EventSystem::PointerClick(glyph), nullptr);
+    EXPECT_EQ(tap->taps, 1);
+}

@@ -56,7 +56,7 @@ TEST_F(SideStoryPlay, ReachingItsPointInTheMainStoryUnlocksTheFreeSideStory) {
     EXPECT_EQ(popup->_sideStoryTitleLabel->text, side->DisplayName());
     ASSERT_TRUE(popup->GetComponentInChildren<engine::Button>()->Press());
     EXPECT_EQ(UI_Chapters::Instance()->DisplayState(), State::SHOWN);
-    EXPECT_TRUE(UI_Chapters::Instance()->_sideStoryTab->IsSelected());
+    EXPECT_TRUE(UI_Chapters::Instance()->_sideStoryWindow->TabButton()->IsSelected());
 }
 
 TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
@@ -74,9 +74,13 @@ TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
     ASSERT_TRUE(menu->GetComponentInChildren<engine::Button>()->Press());
     UI_Chapters* chapters = UI_Chapters::Instance();
     ASSERT_EQ(chapters->DisplayState(), State::SHOWN);
-    ASSERT_EQ(chapters->_sideStoryTiles.size(), 2u);
-    ASSERT_EQ(chapters->_sideStoryTiles[0]->Story(), side);
-    ASSERT_TRUE(chapters->_sideStoryTiles[0]->GetComponent<engine::Button>()->Press());
+    UI_SideStoriesWindow* page = chapters->_sideStoryWindow.get();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->_itemsDict.size(), 2u);
+    UI_ItemSideStoryButton* tile = page->_itemsDict[0].second.get();
+    ASSERT_EQ(tile->Data(), side);
+    page->Select();  // the current season's tab is the one shown first
+    ASSERT_TRUE(tile->_button->Press());
     UI_Confirm::Instance()->Yes();
     EXPECT_EQ(chapters->DisplayState(), State::HIDDEN);
     EXPECT_EQ(Progression::GetCurrentStory(), 1);
@@ -93,11 +97,9 @@ TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
     EXPECT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Completed);
     EXPECT_EQ(Progression::GetCurrentStory(), 0);
     ASSERT_TRUE(StepUntil([&] { return chapters->DisplayState() == State::SHOWN; }));
-    EXPECT_TRUE(chapters->_sideStoryTab->IsSelected());
+    EXPECT_TRUE(page->TabButton()->IsSelected());
     EXPECT_EQ(Key(), mainKey);
     EXPECT_EQ(server->Saves().Get(saveId).stories.at(1).progress, 100);
     EXPECT_EQ(server->Saves().Get(saveId).position, (gameserver::StoryPosition{2, 2, 1}));
-    EXPECT_NE(chapters->_sideStoryTiles[0]->_label->text.find(
-                  i18n::GetInstance()->getTranslation("SIDESTORY_STATUS_COMPLETED")),
-              std::string::npos);
+    EXPECT_TRUE(tile->_statusIcons[5]->activeSelf()) << "completed";
 }

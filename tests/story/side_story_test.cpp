@@ -77,7 +77,8 @@ protected:
     void SetUp() override {
         StoryFixture::SetUp();
         settings->bundleID = "app";
-        Store::SetCatalogue({Product("app.sidestory2"), Product("app.sidestory5"), Product("app.eventstory3"),
+        Store::SetCatalogue({Product("app.sidestory2"), Product("app.sidestory5"), Product("app.sidestory6"),
+                             Product("app.sidestory7"), Product("app.eventstory3"),
                              Product("app.eventstory4"), Product("app.stories_pack")});
         engine::SceneManager::RegisterScene("Main", [this](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
@@ -245,10 +246,12 @@ TEST_F(SideStoryTest, BoughtBeforeItsPointItUnlocksThereOnlyWhileTheMainStoryIsC
     EXPECT_FALSE(Shown(popup));
     UI_Chapters* chapters = UI_Chapters::Instance();
     ASSERT_TRUE(Shown(chapters));
-    EXPECT_TRUE(chapters->_sideStoryTab->IsSelected());
-    ASSERT_EQ(chapters->_sideStoryTiles.size(), 1u);
-    EXPECT_EQ(chapters->_sideStoryTiles[0]->_label->text,
-              story->DisplayName() + " - " + T("SIDESTORY_STATUS_AVAILABLE_PAID"));
+    ASSERT_TRUE(chapters->_sideStoryWindow);
+    EXPECT_TRUE(chapters->_sideStoryWindow->TabButton()->IsSelected());
+    UI_ItemSideStoryButton* tile = chapters->_sideStoryWindow->GetItem(3);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->_titleLabel->text, story->DisplayName());
+    EXPECT_TRUE(tile->_statusIcons[2]->activeSelf()) << "ready to read";
 }
 
 TEST_F(SideStoryTest, AStoryOrThePackIsBoughtAndTheBroadcastReachesWhomItConcerns) {
@@ -287,21 +290,25 @@ TEST_F(SideStoryTest, AStoryOrThePackIsBoughtAndTheBroadcastReachesWhomItConcern
     EXPECT_FALSE(SideStory::PackIsAvailable());
 
     // The pack banner of the side-story page offers it too, and goes once a story is paid.
-    BuildWith({{"s1", {{"p", "sidestory2"}}}, {"s2", {{"p", "sidestory5"}}}});
+    BuildWith({{"s1", {{"p", "sidestory2"}}},
+               {"s2", {{"p", "sidestory5"}}},
+               {"s5", {{"p", "sidestory6"}}},
+               {"s6", {{"p", "sidestory7"}}}});
     UI_Chapters* chapters = UI_Chapters::Instance();
     chapters->Show();
-    ASSERT_TRUE(chapters->_packBanner->activeSelf());
-    EXPECT_EQ(chapters->_packBannerLabel->text, T("SIDESTORY_PAY_CONFIRM_PACK_BUTTON") + " - 2.99 €");
-    chapters->UI_ClickOnPack();
+    UI_SideStoriesWindow* page = chapters->_sideStoryWindow.get();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->_banner->activeSelf());
+    EXPECT_EQ(page->_bannerLabel->text, Replaced(T("SIDESTORY_BANNER"), "$price", "2.99 €"));
+    page->UI_ClickOnBanner();
     ASSERT_TRUE(Shown(confirm));
     EXPECT_EQ(confirm->_mainTextLabel->text, T("SIDESTORY_PAY_CONFIRM_PACK"));
     confirm->Yes();
     engine::Engine::Step();
     EXPECT_EQ(Store::PurchaseLog().back(), "app.stories_pack");
     EXPECT_TRUE(Story(1)->HasBeenPaid() && Story(2)->HasBeenPaid());
-    EXPECT_FALSE(chapters->_packBanner->activeSelf());
-    EXPECT_EQ(chapters->_sideStoryTiles[1]->_label->text,
-              Story(2)->DisplayName() + " - " + T("SIDESTORY_STATUS_AVAILABLE_PAID"));
+    EXPECT_FALSE(page->_banner->activeSelf());
+    EXPECT_TRUE(page->GetItem(2)->_statusIcons[2]->activeSelf()) << "ready to read";
     chapters->Hide();
 
     // Without the pack on offer a side story is bought at once too.
@@ -340,31 +347,31 @@ TEST_F(SideStoryTest, AnUnboughtEventStoryCountsDownOnItsTileAndGoesWhenItsTimeI
     BuildWith({{"s5", {{"p", "eventstory3"}, {"xp", 3}}}, {"s6", {{"xp", 3}}}});
     UI_Chapters* chapters = UI_Chapters::Instance();
     chapters->Show();
-    EXPECT_TRUE(chapters->_eventStoryTab->IsSelected()) << "no side stories: no side-story tab";
-    EXPECT_FALSE(chapters->_sideStoryTab->gameObject()->activeSelf());
-    ASSERT_EQ(chapters->_eventStoryTiles.size(), 2u);
-    SideStoryTileWidget* running = chapters->_eventStoryTiles[0].get();
-    SideStoryTileWidget* bought = chapters->_eventStoryTiles[1].get();
+    EXPECT_FALSE(chapters->_sideStoryWindow) << "no side stories: no side-story tab";
+    UI_SideStoriesWindow* page = chapters->_eventStoryWindow.get();
+    ASSERT_TRUE(page);
+    page->Select();
+    ASSERT_EQ(page->_itemsDict.size(), 2u);
+    UI_ItemSideStoryButton* running = page->GetItem(5);
+    UI_ItemSideStoryButton* bought = page->GetItem(6);
     auto left = [](const std::string& time) {
         return Replaced(T("EVENTSTORY_EXPIRE_DURATION"), "{duration}", time);
     };
-    EXPECT_EQ(running->_label->text, Story(5)->DisplayName() + " - " +
-                                         T("SIDESTORY_STATUS_AVAILABLE_NOT_PAID") + " - 2.99 € - " +
-                                         left("00:00:03"));
-    EXPECT_EQ(bought->TimeLeftText(), "") << "a bought event story stays";
+    EXPECT_EQ(running->_paidStatusBannerLabel->text, "2.99 €");
+    EXPECT_EQ(running->_expireStatusBannerLabel->text, left("00:00:02"));
+    EXPECT_FALSE(bought->_expireStatusBannerLabel->transform()->parent()->gameObject()->activeSelf())
+        << "a bought event story stays";
 
     engine::Engine::StepSeconds(1.05);
-    EXPECT_EQ(running->TimeLeftText(), left("00:00:02"));
-    engine::Engine::StepSeconds(1.0);
-    EXPECT_EQ(running->TimeLeftText(), left("00:00:01"));
-    EXPECT_EQ(chapters->_eventStoryTiles.size(), 2u);
-    engine::Engine::StepSeconds(1.5);
-    EXPECT_EQ(chapters->_eventStoryTiles.size(), 1u);
+    EXPECT_EQ(running->_expireStatusBannerLabel->text, left("00:00:01"));
+    EXPECT_EQ(page->_itemsDict.size(), 2u);
+    engine::Engine::StepSeconds(2.5);
+    EXPECT_EQ(page->_itemsDict.size(), 1u);
     ASSERT_EQ(Progression::Instance()->EventStories().size(), 1u);
     EXPECT_EQ(Progression::Instance()->EventStories()[0]->Index(), 6);
     chapters->Hide();
     chapters->Show();
-    EXPECT_EQ(chapters->_eventStoryTiles.size(), 1u) << "gone until the next connect";
+    EXPECT_EQ(page->_itemsDict.size(), 1u) << "gone until the next connect";
 }
 
 TEST_F(SideStoryTest, ItsThumbnailTemplateIsReadOnceFound) {

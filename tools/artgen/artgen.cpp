@@ -661,6 +661,60 @@ void Gains() {
     }
 }
 
+// A scene shrunk into a landscape card with a thin frame: the chapter and side-story tiles.
+cairo_surface_t* Card(int w, int h, const std::function<void(cairo_t*)>& scene, double dy) {
+    return Draw(w, h, [&](cairo_t* cr) {
+        cairo_save(cr);
+        const double k = static_cast<double>(w) / 720;
+        cairo_scale(cr, k, k);
+        cairo_translate(cr, 0, -dy);
+        scene(cr);
+        cairo_restore(cr);
+        Set(cr, 0xd4a017);
+        cairo_set_line_width(cr, 6);
+        cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+        cairo_stroke(cr);
+    });
+}
+
+void Chapters() {
+    // The chapter table names both template forms: "BG..." pictures on the template itself,
+    // others on its first child.
+    const struct {
+        const char* name;
+        void (*scene)(cairo_t*);
+        double dy;
+    } chapters[] = {
+        {"BG_chapitre_1", Harbour, 300}, {"BG_chapitre_2", Path, 350}, {"chapitre_3", LanternRoom, 250}};
+    for (const auto& c : chapters) {
+        cairo_surface_t* s = Card(400, 260, c.scene, c.dy);
+        Save(s, std::string("CHAPTERS/") + c.name);
+        cairo_surface_destroy(s);
+    }
+    const struct {
+        int index;
+        void (*scene)(cairo_t*);
+        double dy;
+    } stories[] = {{1, Harbour, 500}, {2, KeeperRoom, 300}, {3, Storm, 400}};
+    for (const auto& st : stories) {
+        cairo_surface_t* s = Card(400, 260, st.scene, st.dy);
+        Save(s, "SideStory/ss_" + std::to_string(st.index));
+        cairo_surface_destroy(s);
+    }
+}
+
+// The album's tile of an image still to find: a dark card with a padlock.
+void AlbumLocked() {
+    cairo_surface_t* base = Draw(300, 300, [](cairo_t* cr) {
+        Gradient(cr, 0, 0, 0, 300, 0x34495e, 0x1c2833);
+        cairo_paint(cr);
+    });
+    cairo_surface_t* s = Locked(base);
+    Save(s, "UI/album_locked");
+    cairo_surface_destroy(s);
+    cairo_surface_destroy(base);
+}
+
 // A rounded panel of the size it is shown at, with a border.
 void Panel(const std::string& name, int w, int h, unsigned fill, unsigned border, double alpha,
            double radius) {
@@ -695,6 +749,8 @@ int main(int argc, char** argv) {
     Characters();
     Foregrounds();
     Gains();
+    Chapters();
+    AlbumLocked();
     Interface();
     return 0;
 }

@@ -1,139 +1,40 @@
 #include "ui/screens/UI_Chapters.h"
 
-#include "story/UI_SecretSceneSelector.h"
-
-#include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cmath>
-
-#include "economy/Banque.h"
+#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "framework/ConsoleLog.h"
-#include "framework/ExtensionMethods.h"
-#include "framework/ReadableTime.h"
 #include "framework/i18n.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
+#include "story/Season.h"
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_SecretSceneSelector.h"
+#include "ui/screens/UI_Album.h"
 
 engine::Ref<UI_Chapters> UI_Chapters::_instance;
 
 namespace {
-
-// "SIDESTORY_STATUS_" and the status name in capitals: "SIDESTORY_STATUS_LOCKED_PAID".
-std::string StatusText(SideStory::ProgressionType status) {
-    std::string key = "SIDESTORY_STATUS_";
-    for (const char* c = SideStory::ProgressionTypeName(status); *c; ++c)
-        key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    return i18n::Translate(key);
+template <class T>
+std::vector<std::any> AsArray(const std::vector<std::shared_ptr<T>>& items) {
+    return std::vector<std::any>(items.begin(), items.end());
 }
 
-// The store's price of a story still to be bought; asked only once the store has started, so a
-// tile drawn early does not fill the log.
-std::string Price(const SideStory& story) {
-    if (story.Payment() != SideStory::PaymentType::Payable || !Banque::IsInitialised()) return {};
-    return story.DisplayPrice();
+bool Usable(const std::string& path) {
+    return !path.empty() && engine::Prefab::Exists(path);
 }
-
-void Drop(engine::GameObject* go) {
-    if (!go) return;
-    go->SetActive(false);  // out of sight at once; gone at the end of the frame
-    engine::Object::Destroy(go);
-}
-
 }  // namespace
-
-// ---- tile ----
-
-void SideStoryTileWidget::SetStory(std::shared_ptr<SideStory> story) {
-    Unsubscribe();
-    _story = story;
-    _timeLeft.clear();
-    if (story)
-        story->OnStateChange +=
-            engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::OnStoryStateChange);
-    UpdateLabel();
-    if (gameObject()->activeInHierarchy()) {
-        StopCoroutine(UI_Chapters::CountdownRoutineName);
-        StartCoroutine(UI_Chapters::CountdownRoutineName, CountdownCoroutine());
-    }
-}
-
-void SideStoryTileWidget::Unsubscribe() {
-    if (auto story = _story.lock())
-        story->OnStateChange -=
-            engine::Delegate<void()>::Bind(this, &SideStoryTileWidget::OnStoryStateChange);
-}
-
-void SideStoryTileWidget::OnEnable() {
-    KorvMono::OnEnable();
-    StopCoroutine(UI_Chapters::CountdownRoutineName);
-    StartCoroutine(UI_Chapters::CountdownRoutineName, CountdownCoroutine());
-}
-
-void SideStoryTileWidget::OnDestroy() {
-    Unsubscribe();
-    KorvMono::OnDestroy();
-}
-
-void SideStoryTileWidget::OnStoryStateChange() {
-    UpdateLabel();
-    if (_chapters) _chapters->UpdatePackBanner();
-}
-
-void SideStoryTileWidget::UI_ClickOnTile() {
-    if (auto story = _story.lock()) story->ConfirmPlay();
-}
-
-void SideStoryTileWidget::UpdateLabel() {
-    auto story = _story.lock();
-    if (!_label || !story) return;
-    std::string text = story->DisplayName() + " - " + StatusText(story->ProgressionStatus());
-    if (std::string price = Price(*story); !price.empty()) text += " - " + price;
-    if (!_timeLeft.empty()) text += " - " + _timeLeft;
-    _label->text = text;
-}
-
-engine::Routine SideStoryTileWidget::CountdownCoroutine() {
-    while (true) {
-        {
-            auto story = _story.lock();
-            // Only an event story still to be bought runs out.
-            if (!story || !story->IsEventStory() || story->Payment() != SideStory::PaymentType::Payable) {
-                if (!_timeLeft.empty()) {
-                    _timeLeft.clear();
-                    UpdateLabel();
-                }
-                co_return;
-            }
-            double left =
-                std::chrono::duration<double>(story->ExpirationDate() - SideStory::UtcNow()).count();
-            if (left < 0) {
-                if (_chapters) _chapters->RemoveEventStory(this);
-                co_return;
-            }
-            std::string text = i18n::Translate("EVENTSTORY_EXPIRE_DURATION");
-            // Whole seconds, rounded up: the last second left reads 00:00:01.
-            ExtensionMethods::Replace(
-                text, "{duration}",
-                ReadableTime::SecondesToReadableTime(static_cast<float>(std::ceil(left)), false));
-            if (text != _timeLeft) {
-                _timeLeft = std::move(text);
-                UpdateLabel();
-            }
-        }
-        co_await engine::WaitForSecondsRealtime{1};
-    }
-}
 
 // ---- menu ----
 
 void ChaptersMenuWidget::OpenChapters() {
     if (UI_Chapters* chapters = UI_Chapters::Instance()) chapters->Show();
+}
+
+void ChaptersMenuWidget::OpenAlbum() {
+    if (UI_Album* album = UI_Album::Instance()) album->Show();
 }
 
 void ChaptersMenuWidget::LateUpdate() {
@@ -145,7 +46,8 @@ void ChaptersMenuWidget::LateUpdate() {
     engine::Button* tap = main ? main->GetComponent<engine::Button>() : nullptr;
     bool wanted = story && shown(dialogue) && shown(main) && tap && tap->enabled() &&
                   !shown(dialogue->_choiceDialogue.get()) && !shown(dialogue->_inputUI.get()) &&
-                  !shown(UI_Chapters::Instance()) && !shown(UI_SecretSceneSelector::Instance());
+                  !shown(UI_Chapters::Instance()) && !shown(UI_Album::Instance()) &&
+                  !shown(UI_SecretSceneSelector::Instance());
     if (wanted)
         Show();
     else
@@ -165,84 +67,122 @@ void UI_Chapters::OnDestroy() {
 }
 
 void UI_Chapters::Show() {
-    KorvUI::Show();  // active first: new tiles wake and count down at once
-    Refresh();
-    if (_sideStoryTab && _sideStoryTab->gameObject()->activeSelf())
-        _sideStoryTab->SelectTab();
-    else if (_eventStoryTab)
-        _eventStoryTab->SelectTab();
+    UpdateUI(true);
+    if (_firstShow) {
+        _firstShow = false;
+        if (Progression* progression = Progression::_instance.get())
+            progression->UpdateImageGainStatus(
+                true, engine::Delegate<void()>::Bind(this, &UI_Chapters::RefreshWithoutTab));
+    }
+    KorvUI::Show();
+}
+
+void UI_Chapters::RefreshWithoutTab() {
+    UpdateUI(false);
+}
+
+void UI_Chapters::UpdateUI(bool setTab) {
+    Progression* progression = Progression::_instance.get();
+    if (!progression) return;
+    _setTab = setTab;
+    progression->GetProgressionStatus(
+        engine::Delegate<void(Progression*)>::Bind(this, &UI_Chapters::OnProgressionStatus));
+}
+
+void UI_Chapters::OnProgressionStatus(Progression* progression) {
+    if (!progression) return;
+    const auto& seasons = progression->Seasons();
+    if (!seasons.empty()) {
+        if (!_seasonList) {
+            _seasonList.emplace();
+            for (const auto& season : seasons) _seasonList->push_back(CreateSeasonUI(*season));
+        } else {
+            for (size_t i = 0; i < seasons.size(); ++i) {
+                if (i < _seasonList->size()) {
+                    if (auto& page = (*_seasonList)[i]) page->UpdateList(AsArray(seasons[i]->Chapters()));
+                } else {
+                    // A season a later connect added gets its page and tab now.
+                    _seasonList->push_back(CreateSeasonUI(*seasons[i]));
+                }
+            }
+        }
+    }
+    const auto& side = progression->SideStories();
+    if (!side.empty()) {
+        if (!_sideStoryWindow)
+            _sideStoryWindow = CreateStoriesUI("Sidelark Stories", "SIDESTORY_BUTTON", false, AsArray(side));
+        else
+            _sideStoryWindow->UpdateList(AsArray(side));
+    }
+    const auto& events = progression->EventStories();
+    if (!_eventStoryWindow)
+        _eventStoryWindow = CreateStoriesUI("Event Stories", "EVENTSTORY_BUTTON", true, AsArray(events));
+    else
+        _eventStoryWindow->UpdateList(AsArray(events));
+    if (_setTab) SelectTab(progression->CurrentSeasonId());
+}
+
+TabButton* UI_Chapters::CreateTab(const std::string& text, UI_SelectionWindow* page) {
+    engine::GameObject* go = engine::Prefab::Instantiate(_itemTabButtonPrefab, _parentTabButton.get());
+    auto* tab = go ? go->GetComponent<TabButton>() : nullptr;
+    if (!tab) {
+        if (go) engine::Object::Destroy(go);
+        return nullptr;
+    }
+    tab->set_Text(text);
+    go->set_name(tab->Text());
+    page->SetTabButton(tab);
+    tab->SetWindowToDisplay(page);
+    return tab;
+}
+
+engine::Ref<UI_ChaptersSeasonWindow> UI_Chapters::CreateSeasonUI(const Season& season) {
+    if (!Usable(_tabWindowPrefab) || !Usable(_itemTabButtonPrefab)) return nullptr;
+    engine::GameObject* go = engine::Prefab::Instantiate(_tabWindowPrefab, _parentWindow.get());
+    auto* page = go ? go->GetComponent<UI_ChaptersSeasonWindow>() : nullptr;
+    if (!page) {
+        if (go) engine::Object::Destroy(go);
+        return nullptr;
+    }
+    go->set_name("Season " + std::to_string(season.Id()));
+    CreateTab(season.DisplayName(), page);
+    page->UpdateList(AsArray(season.Chapters()));
+    return page;
+}
+
+UI_SideStoriesWindow* UI_Chapters::CreateStoriesUI(const std::string& name, const std::string& tabKey,
+                                                   bool events, const std::vector<std::any>& list) {
+    if (!Usable(_sideStoryWindowPrefab) || !Usable(_itemTabButtonPrefab)) return nullptr;
+    engine::GameObject* go = engine::Prefab::Instantiate(_sideStoryWindowPrefab, _parentWindow.get());
+    auto* page = go ? go->GetComponent<UI_SideStoriesWindow>() : nullptr;
+    if (!page) {
+        if (go) engine::Object::Destroy(go);
+        return nullptr;
+    }
+    go->set_name(name);
+    CreateTab(i18n::Translate(tabKey), page);
+    page->SetIsEventStories(events);
+    page->UpdateList(list);
+    page->UpdateBannerStatus();
+    return page;
+}
+
+void UI_Chapters::SelectTab(int32_t seasonId) {
+    if (!_seasonList || _seasonList->empty() || seasonId < 1 ||
+        seasonId > static_cast<int32_t>(_seasonList->size()))
+        return;
+    engine::Debug::Log(
+        ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Select season", std::to_string(seasonId)));
+    if (auto& page = (*_seasonList)[static_cast<size_t>(seasonId - 1)]) page->Select();
 }
 
 void UI_Chapters::SelectTabSideStory() {
-    if (_sideStoryTab && _sideStoryTab->gameObject()->activeInHierarchy()) _sideStoryTab->SelectTab();
+    if (_sideStoryWindow) _sideStoryWindow->Select();
 }
 
-void UI_Chapters::Refresh() {
-    static const std::vector<std::shared_ptr<SideStory>> none;
-    Progression* progression = Progression::_instance.get();
-    const auto& side = progression ? progression->SideStories() : none;
-    const auto& events = progression ? progression->EventStories() : none;
-    SyncTiles(side, _sideStoryTiles, _sideStoryContainer.get());
-    SyncTiles(events, _eventStoryTiles, _eventStoryContainer.get());
-    if (_sideStoryTab) _sideStoryTab->gameObject()->SetActive(!side.empty());
-    UpdatePackBanner();
-}
-
-void UI_Chapters::UpdatePackBanner() {
-    Progression* progression = Progression::_instance.get();
-    bool sideStories = progression && !progression->SideStories().empty();
-    if (_packBanner) _packBanner->SetActive(sideStories && SideStory::PackIsAvailable());
-    if (_packBannerLabel) {
-        std::string text = i18n::Translate("SIDESTORY_PAY_CONFIRM_PACK_BUTTON");
-        if (Banque::IsInitialised())
-            if (std::string price = SideStory::PackDisplayPrice(); !price.empty()) text += " - " + price;
-        _packBannerLabel->text = text;
-    }
-}
-
-void UI_Chapters::SyncTiles(const std::vector<std::shared_ptr<SideStory>>& stories,
-                            std::vector<engine::Ref<SideStoryTileWidget>>& tiles,
-                            engine::Transform* container) {
-    std::erase_if(tiles, [](const engine::Ref<SideStoryTileWidget>& tile) { return !tile; });
-    bool same = tiles.size() == stories.size();
-    for (size_t i = 0; same && i < tiles.size(); ++i) same = tiles[i]->Story() == stories[i];
-    if (same) {
-        for (const auto& tile : tiles) tile->UpdateLabel();
-        return;
-    }
-    // Another graph (a new connect): the tiles are built anew, in the model's order.
-    for (const auto& tile : tiles) Drop(tile->gameObject());
-    tiles.clear();
-    if (stories.empty()) return;
-    if (!container || _tileTemplate.empty() || !engine::Prefab::Exists(_tileTemplate)) {
-        if (ConsoleLog::EnableErrorLogs())
-            engine::Debug::LogError(
-                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "No story tile template", _tileTemplate));
-        return;
-    }
-    for (const auto& story : stories) {
-        engine::GameObject* go = engine::Prefab::Instantiate(_tileTemplate, container);
-        SideStoryTileWidget* tile = go ? go->GetComponent<SideStoryTileWidget>() : nullptr;
-        if (!tile) {
-            Drop(go);
-            continue;
-        }
-        tile->_chapters = this;
-        tile->SetStory(story);
-        tiles.emplace_back(tile);
-    }
-}
-
-void UI_Chapters::RemoveEventStory(SideStoryTileWidget* tile) {
-    if (!tile) return;
-    if (Progression* progression = Progression::_instance.get()) {
-        auto story = tile->Story();
-        std::erase(progression->EventStories(), story);
-    }
-    std::erase(_eventStoryTiles, engine::Ref<SideStoryTileWidget>(tile));
-    Drop(tile->gameObject());
-}
-
-void UI_Chapters::UI_ClickOnPack() {
-    SideStory::ConfirmPaymentPack();
+void UI_Chapters::RemoveEventStory(UI_ItemSideStoryButton* eventStoryButton) {
+    if (!eventStoryButton) return;
+    if (Progression* progression = Progression::_instance.get())
+        std::erase(progression->EventStories(), eventStoryButton->Data());
+    if (_eventStoryWindow) _eventStoryWindow->DeleteStory(eventStoryButton);
 }

@@ -1,97 +1,71 @@
 #pragma once
-// The chapter screen of the story scene: a side-story tab (only while there are side stories)
-// and an event-story tab, each a page of story tiles, and the pack offer on the side-story
-// page. Showing it refreshes the tiles from the progression model; a tile tap is the story's
-// own (buy, start, continue or restart). The season tabs with their chapter tiles are not here.
+// The chapter screen of the story scene: one tab per season with a tile per chapter, the
+// side-story tab (once the player has a side story) and the event-story tab (always). Built at
+// its first show from the progression model and only refreshed after; each show selects the
+// current season's tab. The first show also asks the game server for the gained images once.
+#include <any>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/RichText.h"
-#include "engine/Routine.h"
-#include "framework/KorvMono.h"
+#include "engine/Transform.h"
+#include "ui/screens/UI_ChaptersSeasonWindow.h"
+#include "ui/screens/UI_ItemSideStoryButton.h"
+#include "ui/screens/UI_SideStoriesWindow.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/TabButton.h"
-#include "ui/toolkit/UI_SelectionWindow.h"
 
-class SideStory;
-class UI_Chapters;
+class Progression;
+class Season;
 
-// One story's tile: a button whose label reads the story's name, status and price and, for an
-// event story still to be bought, the time left, counted down every second; once the time is
-// up the tile asks its screen to take the story away.
-class SideStoryTileWidget : public KorvMono {
-public:
-    engine::Ref<engine::RichText> _label;
-    engine::Ref<UI_Chapters> _chapters;
-
-    void SetStory(std::shared_ptr<SideStory> story);
-    std::shared_ptr<SideStory> Story() const { return _story.lock(); }
-    // The tile's button.
-    void UI_ClickOnTile();
-    void UpdateLabel();
-    const std::string& TimeLeftText() const { return _timeLeft; }
-
-    void OnEnable() override;
-    void OnDestroy() override;
-
-private:
-    engine::Routine CountdownCoroutine();
-    void OnStoryStateChange();
-    void Unsubscribe();
-
-    std::weak_ptr<SideStory> _story;
-    std::string _timeLeft;
-};
-
-// The story's way to the chapter screen: a menu beside the dialogue box whose button opens it.
-// It is up only while the box takes plain taps, so a choice, a typed answer or the chapter
-// screen itself never share the screen with it.
+// The story's way to the chapter screen and the album until the side menu takes them: a menu
+// beside the dialogue box. It is up only while the box takes plain taps, so a choice, a typed
+// answer or one of those screens never shares the screen with it.
 class ChaptersMenuWidget : public KorvUI {
 public:
-    // The menu's button.
+    // The menu's buttons.
     void OpenChapters();
+    void OpenAlbum();
 
     void LateUpdate() override;
 };
 
 class UI_Chapters : public KorvUI {
 public:
-    static constexpr const char* SideStoryTabId = "SideStory";
-    static constexpr const char* EventStoryTabId = "EventStory";
-    static constexpr const char* CountdownRoutineName = "CountdownCoroutine";
-
     static engine::Ref<UI_Chapters> _instance;
     static UI_Chapters* Instance() { return _instance.get(); }
 
-    // Scene data.
-    std::string _tileTemplate;  // resource path of one tile, carrying a SideStoryTileWidget
-    engine::Ref<TabButton> _sideStoryTab;
-    engine::Ref<TabButton> _eventStoryTab;
-    engine::Ref<engine::Transform> _sideStoryContainer;
-    engine::Ref<engine::Transform> _eventStoryContainer;
-    engine::Ref<engine::GameObject> _packBanner;
-    engine::Ref<engine::RichText> _packBannerLabel;
+    // Scene data: resource paths of the templates, and where their copies go.
+    std::string _itemTabButtonPrefab;  // a tab (TabButton with its badge widget)
+    engine::Ref<engine::Transform> _parentTabButton;
+    std::string _tabWindowPrefab;        // a season page (UI_ChaptersSeasonWindow)
+    std::string _sideStoryWindowPrefab;  // a story page (UI_SideStoriesWindow)
+    engine::Ref<engine::Transform> _parentWindow;
 
-    std::vector<engine::Ref<SideStoryTileWidget>> _sideStoryTiles;
-    std::vector<engine::Ref<SideStoryTileWidget>> _eventStoryTiles;
+    // Index i is season i + 1's page; an entry stays empty when its templates were missing.
+    std::optional<std::vector<engine::Ref<UI_ChaptersSeasonWindow>>> _seasonList;
+    engine::Ref<UI_SideStoriesWindow> _sideStoryWindow;
+    engine::Ref<UI_SideStoriesWindow> _eventStoryWindow;
+    bool _firstShow = true;
 
-    // Refreshes from the progression model, shows the screen and selects its first tab.
     void Show() override;
+    void UpdateUI(bool setTab);
+    // Season ids are 1-based; outside the pages nothing is selected.
+    void SelectTab(int32_t seasonId);
     void SelectTabSideStory();
-    // Takes the tile's story out of the progression model's event stories and deletes the tile.
-    void RemoveEventStory(SideStoryTileWidget* tile);
-    void Refresh();
-    // The pack is offered while no side story is paid; a purchase takes the banner down.
-    void UpdatePackBanner();
-    // The pack banner's button.
-    void UI_ClickOnPack();
+    void RemoveEventStory(UI_ItemSideStoryButton* eventStoryButton);
 
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    void SyncTiles(const std::vector<std::shared_ptr<SideStory>>& stories,
-                   std::vector<engine::Ref<SideStoryTileWidget>>& tiles, engine::Transform* container);
+    void OnProgressionStatus(Progression* progression);
+    void RefreshWithoutTab();
+    engine::Ref<UI_ChaptersSeasonWindow> CreateSeasonUI(const Season& season);
+    UI_SideStoriesWindow* CreateStoriesUI(const std::string& name, const std::string& tabKey, bool events,
+                                          const std::vector<std::any>& list);
+    TabButton* CreateTab(const std::string& text, UI_SelectionWindow* page);
+    bool _setTab = false;
 };
