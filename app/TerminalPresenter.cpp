@@ -118,12 +118,6 @@ bool IsShown(const KorvUI* ui) {
     return ui && ui->gameObject()->activeInHierarchy() && Shown(ui);
 }
 
-std::string Number(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 // A text of several lines on one, for a heading.
 std::string OneLine(std::string_view text) {
     std::string out;
@@ -134,12 +128,6 @@ std::string OneLine(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return out;
-}
-
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-    return out.empty() ? "-" : out;
 }
 
 // The dialogue box as one story view; its boxes are read, not listed as screens.
@@ -476,47 +464,89 @@ bool TerminalPresenter::Handle(const std::string& line) {
 }
 
 std::string TerminalPresenter::StageLine() {
+    std::string line;
+    WriteStageLine(line);
+    return line;
+}
+
+// Written in place, into a string that keeps its room: asked every frame the story shows.
+void TerminalPresenter::WriteStageLine(std::string& line) {
+    using namespace std::string_view_literals;
+    line.clear();
     CharactersController* characters = CharactersController::_instance.get();
-    if (!characters || characters->_loadCount == 0) return {};
-    std::vector<std::string> parts;
-    std::vector<std::string> names;
+    if (!characters || characters->_loadCount == 0) return;
+    size_t listed = 0;
+    auto open = [&](std::string_view part) {
+        line += line.empty() ? "[stage] "sv : " | "sv;
+        line += part;
+        listed = line.size();
+    };
+    auto item = [&](std::string_view name, std::string_view note = {}) {
+        if (line.size() > listed) line += ", ";
+        line += name;
+        line += note;
+    };
+    auto close = [&] {
+        if (line.size() == listed) line += '-';
+    };
+    // The camera's numbers rarely move: each keeps its last text (float formatting is most of
+    // the line's cost).
+    struct Formatted {
+        float value = 0;
+        std::string text = "0";
+    };
+    static Formatted numbers[3];
+    auto number = [&](int slot, float value) {
+        Formatted& f = numbers[slot];
+        if (value != f.value) {
+            char buffer[32];
+            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+            f.value = value;
+            f.text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+        }
+        line += f.text;
+    };
+    open("bg: "sv);
     if (BackgroundsController* backgrounds = BackgroundsController::_instance.get())
         for (const auto& slot : backgrounds->_parameters)
-            if (slot.id != 0) names.push_back(slot.name);
-    parts.push_back("bg: " + Join(names));
-    names.clear();
+            if (slot.id != 0) item(slot.name);
+    close();
+    open("chars: "sv);
     for (const auto& slot : characters->_parameters) {
         if (slot.id == 0) continue;
         const auto& speaking = characters->_highlightedIndexes;
         bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
                       (characters->_highlightedName &&
                        engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
-        names.push_back(slot.name + (speaks ? " (speaks)" : ""));
+        item(slot.name, speaks ? " (speaks)"sv : ""sv);
     }
-    parts.push_back("chars: " + Join(names));
-    names.clear();
+    close();
+    open("fg: "sv);
     if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
         const auto& row = *story->_currentDBRow;
         for (const std::string* image : {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG})
-            if (!image->empty()) names.push_back(*image);
+            if (!image->empty()) item(*image);
     }
-    parts.push_back("fg: " + Join(names));
-    names.clear();
+    close();
+    open("sounds: "sv);
     if (SoundsController* sounds = SoundsController::_instance.get(); sounds && sounds->_parameters)
         for (const auto& slot : *sounds->_parameters)
-            if (!slot.sound.empty()) names.push_back(slot.sound + (slot.soundLoop ? " (loop)" : ""));
-    parts.push_back("sounds: " + Join(names));
-    FXController* effects = FXController::_instance.get();
-    parts.push_back("fx: " +
-                    (effects && !effects->_currentExpression.empty() ? effects->_currentExpression : "-"));
-    LooksController* looks = LooksController::_instance.get();
-    parts.push_back("mood: " + (looks && !looks->_expression.empty() ? looks->_expression : "-"));
-    if (CameraFX* camera = CameraFX::_instance.get())
-        parts.push_back("camera: size " + Number(camera->orthographicSize) + " at " +
-                        Number(camera->TranslateFinish.x) + "," + Number(camera->TranslateFinish.y));
-    std::string line = "[stage]";
-    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : " | ") + parts[i];
-    return line;
+            if (!slot.sound.empty()) item(slot.sound, slot.soundLoop ? " (loop)"sv : ""sv);
+    close();
+    open("fx: "sv);
+    if (FXController* effects = FXController::_instance.get()) line += effects->_currentExpression;
+    close();
+    open("mood: "sv);
+    if (LooksController* looks = LooksController::_instance.get()) line += looks->_expression;
+    close();
+    if (CameraFX* camera = CameraFX::_instance.get()) {
+        open("camera: size "sv);
+        number(0, camera->orthographicSize);
+        line += " at "sv;
+        number(1, camera->TranslateFinish.x);
+        line += ',';
+        number(2, camera->TranslateFinish.y);
+    }
 }
 
 void TerminalPresenter::BreakStoryLine() {
@@ -584,7 +614,11 @@ void TerminalPresenter::Present() {
     const auto& views = Collect();
     const auto story = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.story; });
     // The stage is read from the stage's controllers, not the widgets: asked every frame.
-    const std::string stage = story != views.end() ? StageLine() : std::string();
+    std::string& stage = _stageNow;
+    if (story != views.end())
+        WriteStageLine(stage);
+    else
+        stage.clear();
     const bool stageMoved = !stage.empty() && (!_story || stage != _story->stage);
     if (LastWalk().walk == _presentedWalk && !stageMoved) return;  // nothing shown changed
     _presentedWalk = LastWalk().walk;

@@ -121,6 +121,7 @@ public:
     void Present();
 
 private:
+    static void WriteStageLine(std::string& line);
     // AcceptsInput for one kind of line, or for any when `command` is null.
     static bool Takes(const Command* command);
     struct Printed {
@@ -149,6 +150,7 @@ private:
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
+    std::string _stageNow;        // this frame's stage line
 };
 
 }  // namespace quendal
