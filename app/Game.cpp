@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/LineReader.h"
 #include "app/SnapshotWriter.h"
 #include "app/TerminalPresenter.h"
@@ -116,6 +118,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
     TerminalPresenter presenter(out, true, options.log, options.debug);
+    presenter.SetInputEchoed(&in == &std::cin && isatty(STDIN_FILENO));
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     LineReader reader(in);
 

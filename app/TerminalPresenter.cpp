@@ -419,6 +419,10 @@ bool TerminalPresenter::Takes(const Command* command) {
 }
 
 bool TerminalPresenter::Handle(const std::string& line) {
+    if (_inputEchoed && _story && _story->lineOpen) {
+        _story->lineOpen = false;
+        _story->cut = true;
+    }
     Command c = Parse(line);
     switch (c.action) {
         case Action::Quit:

@@ -42,7 +42,10 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    void set_name(std::string name) {
+        _name = std::move(name);
+        NoteChange();
+    }
     uint64_t GetInstanceID() const { return _instanceId; }
 
     // True until the object is destroyed.
@@ -58,7 +61,7 @@ public:
     static void DestroyImmediate(Object* obj);
 
     // Counts every change to what the scenes hold: an object or component made, destroyed or
-    // freed, activated, enabled or disabled, moved in its tree or to another scene. A reader
+    // freed, renamed, activated, enabled or disabled, moved in its tree or to another scene. A reader
     // that mirrors the trees walks them again only when the count moved; while it stands still
     // nothing was destroyed, so pointers taken at that count are still valid. Values a
     // component holds (texts, colours) are not counted.
