@@ -118,7 +118,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
     TerminalPresenter presenter(out, true, options.log, options.debug);
-    presenter.SetInputEchoed(&in == &std::cin && isatty(STDIN_FILENO));
+    const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     LineReader reader(in);
 
@@ -135,6 +135,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     bool busy = true;
+    uint64_t typed = 0;  // lines typed so far
     for (;;) {
         const int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
         if (options.unpaced) {
@@ -142,6 +143,10 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
             engine::Engine::Step(1.0 / fps);
         } else {
             engine::Engine::RunFrame();
+        }
+        if (echoed && reader.Received() != typed) {
+            typed = reader.Received();
+            presenter.LineEchoed();
         }
         presenter.Present();
         if (snapshots) snapshots->AfterFrame();

@@ -418,11 +418,13 @@ bool TerminalPresenter::Takes(const Command* command) {
     }
 }
 
+void TerminalPresenter::LineEchoed() {
+    if (!_story || !_story->lineOpen) return;
+    _story->lineOpen = false;
+    _story->cut = true;
+}
+
 bool TerminalPresenter::Handle(const std::string& line) {
-    if (_inputEchoed && _story && _story->lineOpen) {
-        _story->lineOpen = false;
-        _story->cut = true;
-    }
     Command c = Parse(line);
     switch (c.action) {
         case Action::Quit:

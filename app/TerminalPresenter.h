@@ -117,9 +117,9 @@ public:
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
-    // The lines come from a terminal that echoes them, newline included: a story line being
-    // written when one is typed is cut there, and written again whole.
-    void SetInputEchoed(bool echoed) { _inputEchoed = echoed; }
+    // A line was typed at a terminal, which echoed it, newline included: a story line being
+    // written is cut there, and written again whole when it goes on.
+    void LineEchoed();
     // Called after every frame: prints what changed on screen.
     void Present();
 
@@ -150,7 +150,6 @@ private:
     bool _showLog;
     bool _showAll;
     bool _debug;
-    bool _inputEchoed = false;
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)

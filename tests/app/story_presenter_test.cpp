@@ -174,10 +174,11 @@ TEST_F(StoryPresenter, ALineCutByAPopupOrALogLineIsWrittenAgainWhole) {
 
 // Typed at a terminal, a line's echo ends the line being written: it is written again whole.
 TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
-    presenter.SetInputEchoed(true);
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
     Frame();
     EXPECT_EQ(Frame(), "Maren: T");
-    Input("");  // completes the text; the terminal shows the Enter as a new line
-    EXPECT_EQ(Frame(), "Maren: Tide is low.\n");
+    presenter.LineEchoed();  // the terminal shows the Enter as a new line
+    EXPECT_EQ(Frame(), "Maren: Ti");
+    Input("");  // completes the text
+    EXPECT_EQ(Frame(), "de is low.\n");
 }
