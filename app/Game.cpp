@@ -136,11 +136,13 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     bool busy = true;
     uint64_t typed = 0;  // lines typed so far
+    auto fps = [] {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    };
     for (;;) {
-        const int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
         if (options.unpaced) {
             AwaitReplies();
-            engine::Engine::Step(1.0 / fps);
+            engine::Engine::Step(1.0 / fps());
         } else {
             engine::Engine::RunFrame();
         }
@@ -182,7 +184,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
             waitingSince = now;
         }
         if (options.unpaced) continue;
-        next += std::chrono::nanoseconds(1'000'000'000LL / fps);
+        next += std::chrono::nanoseconds(1'000'000'000LL / fps());
         auto wall = std::chrono::steady_clock::now();
         if (next < wall) next = wall;  // fell behind: do not try to catch up
         std::this_thread::sleep_until(next);
