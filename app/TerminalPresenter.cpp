@@ -1,6 +1,7 @@
 #include "app/TerminalPresenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -498,16 +499,16 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
     // The camera's numbers rarely move: each keeps its last text (float formatting is most of
     // the line's cost).
     struct Formatted {
-        float value = 0;
+        uint32_t bits = 0;  // of the float: -0 and NaN told apart as formatting tells them
         std::string text = "0";
     };
     static Formatted numbers[3];
     auto number = [&](int slot, float value) {
         Formatted& f = numbers[slot];
-        if (value != f.value) {
+        if (std::bit_cast<uint32_t>(value) != f.bits) {
             char buffer[32];
             auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-            f.value = value;
+            f.bits = std::bit_cast<uint32_t>(value);
             f.text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
         }
         line += f.text;
