@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/LineReader.h"
 #include "app/SnapshotWriter.h"
 #include "app/TerminalPresenter.h"
@@ -18,6 +20,8 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
@@ -80,6 +84,18 @@ struct AnalyticsPrinting {
     AnalyticsPrinting& operator=(const AnalyticsPrinting&) = delete;
 };
 
+// Unpaced, a frame does not start while a request is on the wire (up to a second), so each reply
+// lands in the frame after its request, as on real time over loopback, however long the wire
+// takes: the game's clock does not run ahead of the replies.
+void AwaitReplies() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (engine::WebRequest::InFlight() > 0 && !g_interrupted) {
+        engine::WebRequest::PollAll();
+        if (engine::WebRequest::InFlight() == 0 || std::chrono::steady_clock::now() > limit) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';
     out.flush();
@@ -98,9 +114,9 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     if (!lang.empty() && i18n::ConvertLanguageStringToLanguageCode(lang) != lang)
         return Fail(out, "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)");
 
-    engine::Engine::Reset();
+    engine::Engine::Reset();  // on a stepped clock, which an unpaced run keeps
     engine::Application::Reset();
-    engine::Engine::UseClock(std::make_unique<engine::RealClock>());
+    if (!options.unpaced) engine::Engine::UseClock(std::make_unique<engine::RealClock>());
     engine::Resources::SetContentRoot(options.contentDir);
     scenes::RegisterAll();
     i18n::Instance.reset();  // a run starts without a language, as a new process does
@@ -124,7 +140,8 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         snapshots.emplace(options.snapshotsDir);
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
-    TerminalPresenter presenter(out, true, options.log);
+    TerminalPresenter presenter(out, true, options.log, options.debug);
+    const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     LineReader reader(in);
 
@@ -134,15 +151,28 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
     out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
 
-    using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
-    auto waitingSince = Clock::now();
+    // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
+    double waitingSince = engine::Time::unscaledTimeAsDouble;
+    auto next = std::chrono::steady_clock::now();
     g_interrupted = false;
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     bool busy = true;
+    uint64_t typed = 0;  // lines typed so far
+    auto fps = [] {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    };
     for (;;) {
-        engine::Engine::RunFrame();
+        if (options.unpaced) {
+            AwaitReplies();
+            engine::Engine::Step(1.0 / fps());
+        } else {
+            engine::Engine::RunFrame();
+        }
+        if (echoed && reader.Received() != typed) {
+            typed = reader.Received();
+            presenter.LineEchoed();
+        }
         presenter.Present();
         printing.AfterFrame();
         if (snapshots) snapshots->AfterFrame();
@@ -157,29 +187,30 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         bool settled = !busy;
         busy = TerminalPresenter::Busy();
         settled = settled && !busy;
+        const double now = engine::Time::unscaledTimeAsDouble;
         if (auto line = reader.Peek()) {
             TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
             bool quit = command.action == TerminalPresenter::Action::Quit;
             bool pictured = !snapshots || snapshots->Idle();
             if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
                 reader.Poll();
-                waitingSince = Clock::now();
+                waitingSince = now;
                 if (snapshots) snapshots->BeforeInput();
                 if (!presenter.Handle(*line)) break;
                 busy = true;  // what the line set going shows from the next frame on
-            } else if (reader.Closed() && Clock::now() - waitingSince > std::chrono::seconds(10)) {
+            } else if (reader.Closed() && now - waitingSince > 10) {
                 out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
                 break;
             }
         } else if (reader.Ended()) {
             if (settled) break;
         } else {
-            waitingSince = Clock::now();
+            waitingSince = now;
         }
-        int fps = engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
-        next += std::chrono::nanoseconds(1'000'000'000LL / fps);
-        auto now = Clock::now();
-        if (next < now) next = now;  // fell behind: do not try to catch up
+        if (options.unpaced) continue;
+        next += std::chrono::nanoseconds(1'000'000'000LL / fps());
+        auto wall = std::chrono::steady_clock::now();
+        if (next < wall) next = wall;  // fell behind: do not try to catch up
         std::this_thread::sleep_until(next);
     }
     std::signal(SIGINT, previousInt);

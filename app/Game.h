@@ -1,5 +1,6 @@
 #pragma once
-// Boots the game headless and runs its frame loop on real time, with the terminal presenter.
+// Boots the game headless and runs its frame loop with the terminal presenter: on real time, or
+// unpaced (frames as fast as they compute, the clock stepped by one frame's time each).
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -11,9 +12,11 @@ struct PlayOptions {
     std::string contentDir;  // the game's resource folder
     int64_t frames = -1;     // run this many frames, then quit (-1: until quit or end of input)
     std::string lang = "";   // interface language stored before boot ("FR", "EN", ...); empty: as stored
-    bool log = false;        // also print the game's information log lines (warnings and errors always)
+    bool log = false;        // also print the game's log lines (errors always)
     std::string snapshotsDir = "";  // when set, each new story screen or popup is written there as a PNG
     bool analytics = false;         // print each analytics event as each SDK stand-in receives it
+    bool debug = false;             // name screens by their objects; say when they are covered and closed
+    bool unpaced = false;           // no waiting between frames: for scripted plays
     // When set, the file that scripts the publisher's native services library.
     std::string publisherScript = "";
 };

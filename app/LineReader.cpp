@@ -15,6 +15,7 @@ void LineReader::Run() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::lock_guard lock(_mutex);
         _lines.push_back(line);
+        ++_received;
     }
     std::lock_guard lock(_mutex);
     _ended = true;
@@ -37,6 +38,11 @@ std::optional<std::string> LineReader::Peek() {
 bool LineReader::Closed() {
     std::lock_guard lock(_mutex);
     return _ended;
+}
+
+uint64_t LineReader::Received() {
+    std::lock_guard lock(_mutex);
+    return _received;
 }
 
 bool LineReader::Ended() {

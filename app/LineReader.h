@@ -2,6 +2,7 @@
 // Reads standard input line by line on its own thread, so the frame loop never blocks on a
 // person (or a pipe) that has not answered yet.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <istream>
 #include <mutex>
@@ -24,6 +25,8 @@ public:
     bool Ended();
     // True once input has ended, lines still waiting or not.
     bool Closed();
+    // How many lines have arrived so far, taken or not.
+    uint64_t Received();
 
 private:
     void Run();
@@ -31,6 +34,7 @@ private:
     std::mutex _mutex;
     std::deque<std::string> _lines;
     bool _ended = false;
+    uint64_t _received = 0;
     std::thread _thread;
 };
 

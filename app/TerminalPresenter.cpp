@@ -1,9 +1,12 @@
 #include "app/TerminalPresenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
@@ -37,16 +40,71 @@
 namespace quendal {
 
 namespace {
+// The values the last walk read beyond the trees themselves, each with a way to read it again.
+// Checked only while the engine's change count has not moved, so nothing read is destroyed.
+class Watch {
+public:
+    // A small value, read again through `read`.
+    template <class Read>
+    auto operator()(Read read) {
+        auto value = read();
+        _checks.emplace_back([read, value] { return read() == value; });
+        return value;
+    }
+    // Any other test of sameness.
+    void Check(std::function<bool()> unchanged) { _checks.push_back(std::move(unchanged)); }
+    // A text, compared where it lives without a copy.
+    const std::string& Text(const std::string& field) {
+        _texts.emplace_back(&field, field);
+        return field;
+    }
+    bool Unchanged() const {
+        return std::all_of(_texts.begin(), _texts.end(),
+                           [](const auto& t) { return *t.first == t.second; }) &&
+               std::all_of(_checks.begin(), _checks.end(), [](const auto& check) { return check(); });
+    }
+    void Clear() {
+        _checks.clear();
+        _texts.clear();
+    }
+
+private:
+    std::vector<std::function<bool()>> _checks;
+    std::vector<std::pair<const std::string*, std::string>> _texts;
+};
+
+// The last walk: its views, the change count it was taken at and what it read.
+struct Walked {
+    std::vector<TerminalPresenter::ScreenView> views;
+    uint64_t changes = std::numeric_limits<uint64_t>::max();
+    uint64_t walk = 0;  // counts the walks
+    Watch watch;
+};
+Walked& LastWalk() {
+    static Walked walked;
+    return walked;
+}
+Watch& Seen() {
+    return LastWalk().watch;
+}
+
 // What a reader sees of a label; empty when it shows nothing.
 std::string Visible(const engine::RichText* label) {
-    if (!label || !label->isActiveAndEnabled() || label->color.a <= 0) return {};
-    return std::string(engine::Trim(engine::RichText::VisibleText(label->text)));
+    if (!label || !label->isActiveAndEnabled()) return {};
+    if (Seen()([label] { return label->color.a <= 0; })) return {};
+    return std::string(engine::Trim(engine::RichText::VisibleText(Seen().Text(label->text))));
 }
 
 // The picture an image shows, named after its resource; empty when it shows none.
 std::string ImageName(const engine::Image* image) {
-    if (!image || !image->isActiveAndEnabled() || image->color.a <= 0 || !image->sprite) return {};
-    return image->sprite->name;
+    if (!image || !image->isActiveAndEnabled()) return {};
+    // Held by the watch, so a sprite put in its place never takes its address.
+    auto sprite = Seen()([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
+    return sprite ? sprite->name : std::string();
+}
+
+bool Shown(const KorvUI* ui) {
+    return Seen()([ui] { return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; });
 }
 
 std::string ButtonLabel(engine::Selectable* control) {
@@ -65,8 +123,7 @@ bool Press(engine::Selectable* control) {
 }
 
 bool IsShown(const KorvUI* ui) {
-    return ui && ui->gameObject()->activeInHierarchy() &&
-           ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+    return ui && ui->gameObject()->activeInHierarchy() && Shown(ui);
 }
 
 std::string Number(float value) {
@@ -85,6 +142,18 @@ std::string Join(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
     return out.empty() ? "-" : out;
+}
+
+// A text of several lines on one, for a heading.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = engine::Trim(text.substr(0, end));
+        if (!line.empty()) out += (out.empty() ? "" : " ") + std::string(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return out;
 }
 
 // The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
@@ -155,18 +224,25 @@ TerminalPresenter::ScreenView StoryView(UI_Dialogue* dialogue) {
         view.text = Visible(main->_label.get());
         if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
     }
-    view.textDone = !dialogue->_typeWriterEnabled;
+    view.textDone = Seen()([dialogue] { return !dialogue->_typeWriterEnabled; });
     if (UI_DialogueSubframeChoice* choice = dialogue->_choiceDialogue.get(); IsShown(choice)) {
         for (auto* button : choice->GetComponentsInChildren<engine::Button>()) {
             if (!button->enabled()) continue;
             view.buttons.emplace_back(button);
             view.buttonLabels.push_back(ButtonLabel(button));
         }
-        if (choice->_timerRunning)
-            view.timer = "(" + std::to_string(static_cast<int>(std::ceil(choice->TimeLeft()))) + " s left)";
+        // The whole seconds left, so a running timer changes the view once a second.
+        int left = Seen()([choice] {
+            return choice->_timerRunning ? static_cast<int>(std::ceil(choice->TimeLeft())) : -1;
+        });
+        if (left >= 0) view.timer = "(" + std::to_string(left) + " s left)";
     }
-    if (UI_DialogueSubframeInput* input = dialogue->_inputUI.get(); IsShown(input) && input->_inputPro)
-        view.input = input->_inputPro;
+    if (UI_DialogueSubframeInput* input = dialogue->_inputUI.get(); IsShown(input)) {
+        if (auto* field = Seen()([input] { return input->_inputPro.get(); })) {
+            view.input = field;
+            Seen().Text(field->text());
+        }
+    }
     return view;
 }
 
@@ -176,12 +252,11 @@ struct Walker {
     void Visit(engine::GameObject* go, int current) {
         if (!go->activeSelf()) return;
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
-            if (dialogue->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
-                screens.push_back(StoryView(dialogue));
+            if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
             return;
         }
         if (auto* screen = go->GetComponent<KorvUI>()) {
-            if (screen->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) return;
+            if (!Shown(screen)) return;
             TerminalPresenter::ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
@@ -189,7 +264,7 @@ struct Walker {
             current = static_cast<int>(screens.size()) - 1;
         } else if (current >= 0) {
             if (auto* group = go->GetComponent<engine::CanvasGroup>();
-                group && group->enabled() && group->alpha <= 0)
+                group && group->enabled() && Seen()([group] { return group->alpha <= 0; }))
                 return;
         }
         if (current >= 0) {
@@ -201,15 +276,21 @@ struct Walker {
             }
             if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
                 view.buttons.emplace_back(toggle);
-                view.buttonLabels.push_back(std::string(toggle->isOn() ? "[x] " : "[ ] ") +
-                                            ButtonLabel(toggle));
+                const bool on = Seen()([toggle] { return toggle->isOn(); });
+                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
                 return;
             }
             if (auto* input = go->GetComponent<engine::InputField>();
-                input && input->enabled() && !view.input)
+                input && input->enabled() && !view.input) {
                 view.input = input;
+                Seen().Text(input->text());
+            }
             std::string text = Visible(go->GetComponent<engine::RichText>());
-            if (!text.empty()) view.lines.push_back(std::move(text));
+            if (!text.empty()) {
+                if (view.titleLine < 0 && go->name() == "Title")
+                    view.titleLine = static_cast<int>(view.lines.size());
+                view.lines.push_back(std::move(text));
+            }
             std::string image = ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
         }
@@ -219,7 +300,7 @@ struct Walker {
 
 int SortingOrder(engine::GameObject* root) {
     auto* canvas = root->GetComponent<engine::Canvas>();
-    return canvas ? canvas->sortingOrder : 0;
+    return canvas ? Seen()([canvas] { return canvas->sortingOrder; }) : 0;
 }
 
 // The shown screen an object belongs to: the nearest one above it or on it. None when the
@@ -232,7 +313,7 @@ std::optional<size_t> ScreenOf(const std::vector<TerminalPresenter::ScreenView>&
         auto view = std::find_if(screens.begin(), screens.end(), [id](auto& v) { return v.id == id; });
         if (view != screens.end()) return static_cast<size_t>(view - screens.begin());
         auto* ui = go->GetComponent<KorvUI>();
-        if (ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN) return std::nullopt;
+        if (ui && !Shown(ui)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -243,8 +324,15 @@ std::optional<size_t> ScreenOf(const std::vector<TerminalPresenter::ScreenView>&
 size_t FirstReachable(const std::vector<TerminalPresenter::ScreenView>& screens) {
     BackButton* stack = BackButton::GetInstance();
     if (!stack) return 0;
-    for (auto entry = stack->List.rbegin(); entry != stack->List.rend(); ++entry) {
-        auto* component = dynamic_cast<engine::Component*>(entry->BoundObject());
+    std::vector<engine::Object*> bound;
+    for (const auto& entry : stack->List) bound.push_back(entry.BoundObject());
+    Seen().Check([stack, bound] {
+        return std::equal(
+            stack->List.begin(), stack->List.end(), bound.begin(), bound.end(),
+            [](const auto& entry, engine::Object* object) { return entry.BoundObject() == object; });
+    });
+    for (auto entry = bound.rbegin(); entry != bound.rend(); ++entry) {
+        auto* component = dynamic_cast<engine::Component*>(*entry);
         if (!component) continue;
         if (auto index = ScreenOf(screens, component->gameObject())) return *index;
     }
@@ -252,13 +340,14 @@ size_t FirstReachable(const std::vector<TerminalPresenter::ScreenView>& screens)
 }
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showInfo)
-    : _out(out), _showLog(showLog), _showInfo(showInfo) {
+TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showAll, bool debug)
+    : _out(out), _showLog(showLog), _showAll(showAll), _debug(debug) {
     engine::Debug::SetSink([this](engine::LogLevel level, std::string_view text) {
-        if (!_showLog || (!_showInfo && level == engine::LogLevel::Info)) return;
+        if (!_showLog || (!_showAll && level != engine::LogLevel::Error)) return;
         const char* prefix = level == engine::LogLevel::Error     ? "[error] "
                              : level == engine::LogLevel::Warning ? "[warning] "
                                                                   : "[log] ";
+        BreakStoryLine();
         _out << prefix << text << '\n';
         _out.flush();
     });
@@ -268,14 +357,19 @@ TerminalPresenter::~TerminalPresenter() {
     engine::Debug::SetSink(nullptr);
 }
 
-std::string TerminalPresenter::ScreenView::Render() const {
-    std::string block = "== " + name + " ==\n";
+std::string TerminalPresenter::ScreenView::Render(bool debug) const {
+    std::string block;
+    if (debug)
+        block = "== " + name + " ==\n";
+    else if (titleLine >= 0)
+        block = "== " + OneLine(lines[static_cast<size_t>(titleLine)]) + " ==\n";
     if (story) {
         if (!speaker.empty() || !text.empty())
             block += (speaker.empty() ? std::string() : speaker + ": ") + text + "\n";
         if (!timer.empty()) block += timer + "\n";
     }
-    for (const auto& line : lines) block += line + "\n";
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (debug || static_cast<int>(i) != titleLine) block += lines[i] + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
                  "] " + buttonLabels[i] + "\n";
@@ -283,14 +377,16 @@ std::string TerminalPresenter::ScreenView::Render() const {
     return block;
 }
 
-std::vector<TerminalPresenter::ScreenView> TerminalPresenter::Collect() {
-    std::vector<engine::GameObject*> roots;
+const std::vector<TerminalPresenter::ScreenView>& TerminalPresenter::Collect() {
+    Walked& last = LastWalk();
+    if (last.changes == engine::Object::ChangeCount() && last.watch.Unchanged()) return last.views;
+    last.watch.Clear();
+    std::vector<std::pair<int, engine::GameObject*>> roots;
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
-        for (auto* root : scene->GetRootGameObjects()) roots.push_back(root);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](auto* a, auto* b) { return SortingOrder(a) < SortingOrder(b); });
+        for (auto* root : scene->GetRootGameObjects()) roots.emplace_back(SortingOrder(root), root);
+    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Walker walker;
-    for (auto* root : roots) walker.Visit(root, -1);
+    for (auto& root : roots) walker.Visit(root.second, -1);
     const size_t reachable = FirstReachable(walker.screens);
     std::vector<ScreenView> shown;
     int next = 1;
@@ -304,7 +400,14 @@ std::vector<TerminalPresenter::ScreenView> TerminalPresenter::Collect() {
         }
         shown.push_back(std::move(view));
     }
-    return shown;
+    last.views = std::move(shown);
+    last.changes = engine::Object::ChangeCount();
+    ++last.walk;
+    return last.views;
+}
+
+uint64_t TerminalPresenter::Walks() {
+    return LastWalk().walk;
 }
 
 TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
@@ -364,7 +467,7 @@ bool TerminalPresenter::Takes(const Command* command) {
     // image card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
     bool stepping = story && (story->nextInProgress || story->ScreenPending());
-    auto views = Collect();
+    const auto& views = Collect();
     // In drawing order: the views before the story box are beneath it, and take a line only
     // while the box itself would take a tap (not between a choice and its step).
     auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });
@@ -396,6 +499,12 @@ bool TerminalPresenter::Takes(const Command* command) {
         default:
             return !open.empty();
     }
+}
+
+void TerminalPresenter::LineEchoed() {
+    if (!_story || !_story->lineOpen) return;
+    _story->lineOpen = false;
+    _story->cut = true;
 }
 
 bool TerminalPresenter::Handle(const std::string& line) {
@@ -444,25 +553,64 @@ bool TerminalPresenter::Handle(const std::string& line) {
 }
 
 std::string TerminalPresenter::StageLine() {
+    std::string line;
+    WriteStageLine(line);
+    return line;
+}
+
+// Written in place, into a string that keeps its room: asked every frame the story shows.
+void TerminalPresenter::WriteStageLine(std::string& line) {
+    using namespace std::string_view_literals;
+    line.clear();
     CharactersController* characters = CharactersController::_instance.get();
-    if (!characters || characters->_loadCount == 0) return {};
-    std::vector<std::string> parts;
-    std::vector<std::string> names;
+    if (!characters || characters->_loadCount == 0) return;
+    size_t listed = 0;
+    auto open = [&](std::string_view part) {
+        line += line.empty() ? "[stage] "sv : " | "sv;
+        line += part;
+        listed = line.size();
+    };
+    auto item = [&](std::string_view name, std::string_view note = {}) {
+        if (line.size() > listed) line += ", ";
+        line += name;
+        line += note;
+    };
+    auto close = [&] {
+        if (line.size() == listed) line += '-';
+    };
+    // The camera's numbers rarely move: each keeps its last text (float formatting is most of
+    // the line's cost).
+    struct Formatted {
+        uint32_t bits = 0;  // of the float: -0 and NaN told apart as formatting tells them
+        std::string text = "0";
+    };
+    static Formatted numbers[3];
+    auto number = [&](int slot, float value) {
+        Formatted& f = numbers[slot];
+        if (std::bit_cast<uint32_t>(value) != f.bits) {
+            char buffer[32];
+            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+            f.bits = std::bit_cast<uint32_t>(value);
+            f.text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+        }
+        line += f.text;
+    };
+    open("bg: "sv);
     if (BackgroundsController* backgrounds = BackgroundsController::_instance.get())
         for (const auto& slot : backgrounds->_parameters)
-            if (slot.id != 0) names.push_back(slot.name);
-    parts.push_back("bg: " + Join(names));
-    names.clear();
+            if (slot.id != 0) item(slot.name);
+    close();
+    open("chars: "sv);
     for (const auto& slot : characters->_parameters) {
         if (slot.id == 0) continue;
         const auto& speaking = characters->_highlightedIndexes;
         bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
                       (characters->_highlightedName &&
                        engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
-        names.push_back(slot.name + (speaks ? " (speaks)" : ""));
+        item(slot.name, speaks ? " (speaks)"sv : ""sv);
     }
-    parts.push_back("chars: " + Join(names));
-    names.clear();
+    close();
+    open("fg: "sv);
     if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
         const auto& row = *story->_currentDBRow;
         const std::string* images[] = {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG};
@@ -472,59 +620,78 @@ std::string TerminalPresenter::StageLine() {
             if (images[i]->empty()) continue;
             SpriteController* sprite = *layers[i] ? (*layers[i])->GetComponent<SpriteController>() : nullptr;
             if (!sprite) {
-                names.push_back(*images[i]);
+                item(*images[i]);
                 continue;
             }
             // Where it stands, or where it is going while it moves, so the line holds still.
             engine::Vector3 at =
                 sprite->_translating ? sprite->_translationDestination : sprite->transform()->localPosition;
-            std::vector<std::string> actions;
-            if (sprite->_translating) actions.push_back("sliding");
-            if (sprite->_fadingIn) actions.push_back("fading in");
-            if (sprite->_fadingOut) actions.push_back("fading out");
-            if (sprite->_zooming) actions.push_back("zooming");
-            std::string entry = *images[i] + " (" + Number(at.x) + "," + Number(at.y) + ")";
-            for (size_t a = 0; a < actions.size(); ++a) entry += (a == 0 ? " " : ", ") + actions[a];
-            names.push_back(entry);
+            item(*images[i], " ("sv);
+            line += Number(at.x);
+            line += ',';
+            line += Number(at.y);
+            line += ')';
+            bool first = true;
+            auto action = [&](bool on, std::string_view name) {
+                if (!on) return;
+                line += first ? " "sv : ", "sv;
+                line += name;
+                first = false;
+            };
+            action(sprite->_translating, "sliding"sv);
+            action(sprite->_fadingIn, "fading in"sv);
+            action(sprite->_fadingOut, "fading out"sv);
+            action(sprite->_zooming, "zooming"sv);
         }
     }
-    parts.push_back("fg: " + Join(names));
-    names.clear();
-    parts.push_back("sounds: " + SoundsPart());
-    parts.push_back("fx: " + EffectsPart());
-    if (std::string vignette = VignettePart(); !vignette.empty()) parts.push_back(vignette);
+    close();
+    open("sounds: "sv);
+    line += SoundsPart();
+    open("fx: "sv);
+    line += EffectsPart();
+    if (std::string vignette = VignettePart(); !vignette.empty()) {
+        line += " | "sv;
+        line += vignette;
+    }
+    open("mood: "sv);
     LooksController* looks = LooksController::_instance.get();
     LooksPlayer* mood = looks ? looks->Player() : nullptr;
     if (mood && mood->Target()) {
         // The mood aimed at, its strength and the temperature it brings.
         const LooksParameters& target = *mood->Target();
-        std::string name = target.name.empty() ? "none" : target.name;
-        parts.push_back("mood: " + name + " " + Number(target.opacity * 100) + "% temp " +
-                        Number(target.colorTemperature * target.opacity) +
-                        (mood->_loopMode    ? " looping"
-                         : mood->Blending() ? " blending"
-                                            : ""));
-    } else {
-        parts.push_back("mood: -");
+        line += target.name.empty() ? "none"sv : std::string_view(target.name);
+        line += ' ';
+        line += Number(target.opacity * 100);
+        line += "% temp "sv;
+        line += Number(target.colorTemperature * target.opacity);
+        line += mood->_loopMode ? " looping"sv : mood->Blending() ? " blending"sv : ""sv;
     }
-    if (CameraFX* camera = CameraFX::_instance.get())
-        parts.push_back("camera: size " + Number(camera->orthographicSize) + " at " +
-                        Number(camera->TranslateFinish.x) + "," + Number(camera->TranslateFinish.y));
-    if (MuteButton())
-        parts.push_back(std::string("[0] sound ") + (engine::AudioListener::pause ? "off" : "on"));
-    std::string line = "[stage]";
-    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : " | ") + parts[i];
-    return line;
+    close();
+    if (CameraFX* camera = CameraFX::_instance.get()) {
+        open("camera: size "sv);
+        number(0, camera->orthographicSize);
+        line += " at "sv;
+        number(1, camera->TranslateFinish.x);
+        line += ',';
+        number(2, camera->TranslateFinish.y);
+    }
+    if (MuteButton()) {
+        line += " | [0] sound "sv;
+        line += engine::AudioListener::pause ? "off"sv : "on"sv;
+    }
 }
 
-void TerminalPresenter::PresentStory(const ScreenView& view) {
+void TerminalPresenter::BreakStoryLine() {
+    if (!_story || !_story->lineOpen) return;
+    _out << '\n';
+    _story->lineOpen = false;
+    _story->cut = true;
+}
+
+void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage) {
     if (!_story) _story.emplace();
     StoryPrinted& s = *_story;
-    auto closeLine = [&] {
-        if (s.lineOpen) _out << '\n';
-        s.lineOpen = false;
-    };
-    std::string stage = StageLine();
+    auto closeLine = [this] { BreakStoryLine(); };
     if (!stage.empty() && stage != s.stage) {
         closeLine();
         _out << stage << '\n';
@@ -536,17 +703,24 @@ void TerminalPresenter::PresentStory(const ScreenView& view) {
     if (restart) {
         closeLine();
         s.text.clear();
+        s.cut = false;
     }
     if (s.text.empty()) s.speaker = view.speaker;
     if (view.text.size() > s.text.size()) {
-        if (s.text.empty() && !s.speaker.empty()) _out << s.speaker << ": ";
-        _out << view.text.substr(s.text.size());
+        // A line something else printed into is written again from its start.
+        const size_t from = s.cut ? 0 : s.text.size();
+        if (from == 0 && !s.speaker.empty()) _out << s.speaker << ": ";
+        _out << view.text.substr(from);
         s.text = view.text;
         s.lineOpen = true;
+        s.cut = false;
     }
-    if (view.textDone) closeLine();
+    if (view.textDone && s.lineOpen) {
+        _out << '\n';
+        s.lineOpen = false;
+    }
     // Covered, the box offers nothing; its choices come back, renumbered, once it is reachable.
-    if (view.covered && !s.covered) {
+    if (view.covered && !s.covered && _debug) {
         closeLine();
         _out << "(" << view.name << " covered)\n";
     }
@@ -569,40 +743,52 @@ void TerminalPresenter::PresentStory(const ScreenView& view) {
 }
 
 void TerminalPresenter::Present() {
+    const auto& views = Collect();
+    const auto story = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.story; });
+    // The stage is read from the stage's controllers, not the widgets: asked every frame.
+    std::string& stage = _stageNow;
+    if (story != views.end())
+        WriteStageLine(stage);
+    else
+        stage.clear();
+    const bool stageMoved = !stage.empty() && (!_story || stage != _story->stage);
+    if (LastWalk().walk == _presentedWalk && !stageMoved) return;  // nothing shown changed
+    _presentedWalk = LastWalk().walk;
+
     std::map<uint64_t, Printed> now;
-    bool storyShown = false;
-    for (const auto& view : Collect()) {
+    for (const auto& view : views) {
         if (view.story) {
-            storyShown = true;
-            PresentStory(view);
+            PresentStory(view, stage);
             continue;
         }
-        Printed p{view.name, view.Render(), view.covered};
+        Printed p{view.name, view.Render(_debug), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
-        // A screen is printed when it appears, changes or comes out from under a cover; going
-        // under one takes a line, and what changes beneath waits until it is reachable again.
+        // A screen is printed when it appears, changes or comes out from under a cover; what
+        // changes beneath waits until it is reachable again.
         std::string print;
         if (!seen || (!view.covered && (it->second.covered || it->second.block != p.block)))
             print = p.block;
-        else if (view.covered && !it->second.covered)
+        else if (view.covered && !it->second.covered && _debug)
             print = "(" + view.name + " covered)\n";
         if (!print.empty()) {
             // A screen opening mid-line starts on its own line; the story line goes on after it.
-            if (_story && _story->lineOpen) {
-                _out << '\n';
-                _story->lineOpen = false;
-            }
+            BreakStoryLine();
             _out << print;
         }
         now.emplace(view.id, std::move(p));
     }
-    if (!storyShown && _story) {
+    if (story == views.end() && _story) {
         if (_story->lineOpen) _out << '\n';
         _story.reset();
     }
-    for (const auto& [id, p] : _printed)
-        if (!now.count(id)) _out << "(" << p.name << " closed)\n";
+    if (_debug) {
+        for (const auto& [id, p] : _printed) {
+            if (now.count(id)) continue;
+            BreakStoryLine();
+            _out << "(" << p.name << " closed)\n";
+        }
+    }
     _printed = std::move(now);
     _out.flush();
 }

@@ -21,14 +21,23 @@
 // the screens drawn before it are covered, as they would be on a touch screen. Only reachable
 // screens number their buttons (in drawing order, from 1) and take taps, presses and text; a
 // covered screen lists its buttons as "[-]". A screen is printed when it appears, its view
-// changes or it comes out from under a cover; a line says when it goes under one, and when it
-// closes.
+// changes or it comes out from under a cover, headed by its title (the text of its label named
+// "Title") when it has one. Going under a cover and closing print nothing; in debug mode a
+// screen is headed by its object name instead, and a line says when it goes under a cover and
+// when it closes.
+//
+// The screens are walked again only when something they were read from changed: the engine's
+// change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
+// walk (a text, a colour's alpha, a switch, a display state, a timer's seconds). An idle frame
+// costs a check of those values, and printing nothing.
 //
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it a compact stage line
 // says what the stage was last asked to show: the running effects with their rates, the
 // vignette's colour, what plays (and whether the audio is paused), and the mute button [0].
+// A line the typewriter is still writing when something else prints (a popup, a log line) is
+// written again whole, with its speaker, when it goes on, so no line is read in pieces.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,6 +66,7 @@ public:
         uint64_t id = 0;
         std::string name;
         std::vector<std::string> lines;
+        int titleLine = -1;                                    // the line of its title label, if it has one
         std::vector<engine::Ref<engine::Selectable>> buttons;  // buttons and switches
         std::vector<std::string> buttonLabels;
         int firstButton = 1;  // number of its first button
@@ -71,17 +81,25 @@ public:
         std::string text;
         bool textDone = true;  // the typewriter has finished
         std::string timer;     // "(8 s left)" while a timed choice runs
-        std::string Render() const;
+        // As printed: headed by its title (debug: by its object name, the title a line as any).
+        std::string Render(bool debug = false) const;
         bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
     };
 
-    // showLog false hides every log line; showInfo false hides the information lines only.
-    explicit TerminalPresenter(std::ostream& out, bool showLog = true, bool showInfo = true);
+    // showLog false hides every log line; showAll false hides all but the errors. debug names
+    // the screens by their objects and says when they are covered and closed.
+    explicit TerminalPresenter(std::ostream& out, bool showLog = true, bool showAll = true,
+                               bool debug = false);
     ~TerminalPresenter();
+    TerminalPresenter(const TerminalPresenter&) = delete;
+    TerminalPresenter& operator=(const TerminalPresenter&) = delete;
 
     static Command Parse(const std::string& line);
-    // The shown screens now, in drawing order, with their buttons numbered.
-    static std::vector<ScreenView> Collect();
+    // The shown screens now, in drawing order, with their buttons numbered. Walked again only
+    // when something they show changed; the list stays valid until the scenes change.
+    static const std::vector<ScreenView>& Collect();
+    // How many times the screens were walked since the process started.
+    static uint64_t Walks();
 
     // What the stage controllers were last asked; empty before the first screen.
     static std::string StageLine();
@@ -100,10 +118,14 @@ public:
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
+    // A line was typed at a terminal, which echoed it, newline included: a story line being
+    // written is cut there, and written again whole when it goes on.
+    void LineEchoed();
     // Called after every frame: prints what changed on screen.
     void Present();
 
 private:
+    static void WriteStageLine(std::string& line);
     // AcceptsInput for one kind of line, or for any when `command` is null.
     static bool Takes(const Command* command);
     struct Printed {
@@ -120,13 +142,19 @@ private:
         std::string timer;
         std::string stage;
         bool covered = false;
+        bool cut = false;  // something printed into the open line: it is written again whole
     };
-    void PresentStory(const ScreenView& view);
+    void PresentStory(const ScreenView& view, const std::string& stage);
+    // Ends a line the typewriter is still writing, before something else prints.
+    void BreakStoryLine();
     std::ostream& _out;
     bool _showLog;
-    bool _showInfo;
+    bool _showAll;
+    bool _debug;
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
+    uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
+    std::string _stageNow;        // this frame's stage line
 };
 
 }  // namespace quendal

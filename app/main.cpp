@@ -9,6 +9,17 @@
 #define QUENDAL_CONTENT_DIR "content"
 #endif
 
+namespace {
+const char* const kKeys =
+    "\nKeys (type one, then Enter):\n"
+    "  Enter       tap: the dialogue box, or the shown popup's only button\n"
+    "  a number    press that numbered button, or flip that numbered switch\n"
+    "  b           the back key\n"
+    "  q           quit (the end of the input quits too)\n"
+    "  other text  fills the shown input field and submits it\n"
+    "\nSee \"How to play\" in README.md.";
+}
+
 int main(int argc, char** argv) {
     CLI::App cli{"Quendal, an interactive story, played in the terminal."};
     cli.require_subcommand(1);
@@ -16,10 +27,11 @@ int main(int argc, char** argv) {
     quendal::PlayOptions options;
     options.contentDir = QUENDAL_CONTENT_DIR;
     auto* play = cli.add_subcommand("play", "Play the story in this terminal");
+    play->footer(kKeys);
     play->add_option("--data", options.dataDir,
                      "Folder of the stored settings (default: the user's data folder)");
     play->add_option("--content", options.contentDir, "The game's content folder")->capture_default_str();
-    play->add_flag("--log", options.log, "Also print the game's information log lines");
+    play->add_flag("--log", options.log, "Also print the game's log lines (errors always show)");
     play->add_flag("--analytics", options.analytics,
                    "Print each analytics event as each analytics SDK receives it");
     play->add_option(
@@ -31,8 +43,21 @@ int main(int argc, char** argv) {
                      "Write the screen as a PNG into this folder at each new story screen or popup");
     play->add_option("--lang", options.lang,
                      "Interface language, kept for later runs: FR, EN, ES, IT, DE, PT, PL or RU");
+    play->add_flag("--debug", options.debug,
+                   "Name each screen by its object, and say when a screen is covered or closed");
+    play->add_flag("--unpaced", options.unpaced,
+                   "Run frames as fast as they compute, the clock stepped by one frame's time each "
+                   "(for scripted plays)");
 
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return cli.exit(help);
+    } catch (const CLI::ParseError& error) {
+        // One line, and the exit code of a game that cannot start.
+        std::cerr << "quendal: " << error.what() << " (quendal play --help lists the options)\n";
+        return 2;
+    }
     if (play->parsed()) return quendal::Play(options, std::cin, std::cout);
     return 0;
 }

@@ -12,6 +12,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::set_enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
+    NoteChange();
     if (!_awoken || !IsAlive() || !gameObject()->activeInHierarchy()) return;
     detail::FreeHold hold;
     if (value && !_enabledCalled) {

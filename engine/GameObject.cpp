@@ -71,6 +71,7 @@ void GameObject::SetActive(bool value) {
     if (!IsAlive() || _activeSelf == value) return;
     bool was = activeInHierarchy();
     _activeSelf = value;
+    NoteChange();
     bool now = activeInHierarchy();
     if (was != now) ActivationChanged(now);
 }

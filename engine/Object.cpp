@@ -15,10 +15,12 @@ std::atomic<uint64_t> g_nextId{1};
 
 Object::Object() : _instanceId(g_nextId++), _lifeline(std::make_shared<detail::Lifeline>()) {
     _lifeline->target = this;
+    NoteChange();
 }
 
 Object::~Object() {
     _lifeline->target = nullptr;
+    NoteChange();
 }
 
 void Object::Destroy(Object* obj) {

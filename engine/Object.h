@@ -2,6 +2,7 @@
 // Base of everything the engine owns (game objects, components). A destroyed object reads as
 // absent: every engine::Ref to it tests false from the moment it is destroyed, even while its
 // memory is still held (until the end of the frame, or until no engine call is on the stack).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ struct FreeHold {
 inline bool FreesHeld() {
     return freeHolds > 0;
 }
+
+inline std::atomic<uint64_t> changeCount{0};
 }  // namespace detail
 
 class Object {
@@ -39,7 +42,10 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    void set_name(std::string name) {
+        _name = std::move(name);
+        NoteChange();
+    }
     uint64_t GetInstanceID() const { return _instanceId; }
 
     // True until the object is destroyed.
@@ -56,9 +62,20 @@ public:
     static void Destroy(Object* obj, float seconds);
     static void DestroyImmediate(Object* obj);
 
+    // Counts every change to what the scenes hold: an object or component made, destroyed or
+    // freed, renamed, activated, enabled or disabled, moved in its tree or to another scene. A reader
+    // that mirrors the trees walks them again only when the count moved; while it stands still
+    // nothing was destroyed, so pointers taken at that count are still valid. Values a
+    // component holds (texts, colours) are not counted.
+    static uint64_t ChangeCount() { return detail::changeCount.load(std::memory_order_relaxed); }
+    static void NoteChange() { detail::changeCount.fetch_add(1, std::memory_order_relaxed); }
+
 protected:
     // Cuts every Ref; called once by the destruction path.
-    void MarkDestroyed() { _lifeline->target = nullptr; }
+    void MarkDestroyed() {
+        _lifeline->target = nullptr;
+        NoteChange();
+    }
     friend class GameObject;
     friend class Component;
 

@@ -50,6 +50,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> go) {
+    Object::NoteChange();  // a new root, or one moved to another scene
     go->_scene = this;
     _objects.push_back(std::move(go));
 }

@@ -21,6 +21,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent && parent->IsChildOf(this)) return;  // no cycles
     const Vector3 world = position();
     bool wasActive = gameObject()->activeInHierarchy();
+    NoteChange();
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
     if (parent) {
@@ -53,6 +54,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!_parent) return;
     auto& s = _parent->_children;
+    NoteChange();
     std::erase(s, this);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);

@@ -49,6 +49,7 @@ protected:
         quendal::PlayOptions options{(root / data).string(), (root / "content").string(), -1};
         options.analytics = true;
         options.publisherScript = publisherScript;
+        options.unpaced = true;
         EXPECT_EQ(quendal::Play(options, in, out), exitCode);
         engine::Engine::Reset();
         return out.str();

@@ -47,8 +47,8 @@ TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseBu
     scenes::RegisterSpriteTemplates("GAIN");  // the sample story's collectibles
     Play(1, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
     std::string shown = Frame();
-    EXPECT_NE(shown.find("== UI_UnlockedImage ==\n" + T("IMAGE_UNLOCKED") +
-                         "\n[image: gain_harbour_dawn]\n  [1] " + T("IMAGE_ZOOM") + "\n"),
+    EXPECT_NE(shown.find("== " + T("IMAGE_UNLOCKED") + " ==\n[image: gain_harbour_dawn]\n  [1] " +
+                         T("IMAGE_ZOOM") + "\n"),
               std::string::npos)
         << shown;
     EXPECT_EQ(shown.find(T("CLOSE")), std::string::npos)
@@ -59,13 +59,14 @@ TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseBu
     out.str("");
     presenter.Handle("1");
     shown = Frame();
-    EXPECT_NE(shown.find("== UI_ZoomImage ==\n[image: gain_harbour_dawn]\n  [3] " + T("CLOSE") + "\n"),
-              std::string::npos)
+    EXPECT_NE(shown.find("[image: gain_harbour_dawn]\n  [3] " + T("CLOSE") + "\n"), std::string::npos)
         << shown;
     presenter.Handle("");  // the viewer, on top, has one button
-    EXPECT_NE(Frame().find("(UI_ZoomImage closed)"), std::string::npos);
+    Frame();
+    EXPECT_EQ(UI_ZoomImage::Instance()->DisplayState(), State::HIDDEN);
     presenter.Handle("2");
-    EXPECT_NE(Frame().find("(UI_UnlockedImage closed)"), std::string::npos);
+    Frame();
+    EXPECT_EQ(UI_UnlockedImage::Instance()->DisplayState(), State::HIDDEN);
     EXPECT_TRUE(StageCalls::_calls.empty());
     Seconds(0.6);
     EXPECT_FALSE(StageCalls::_calls.empty()) << "the screen went on after the card";
@@ -78,11 +79,11 @@ TEST_F(OverlayPresenter, CardsAndPromptsShowTheirTextsAndButtons) {
         KorvUI* screen;
         std::string block;
     } cases[] = {
-        {UI_NewChapter::Instance(), "== UI_NewChapter ==\n" + T("SAISON") + " 2 \n" + T("CHAPTER") +
-                                        " 1\n  [1] " + T("CHAPTER_CONTINUE") + "\n"},
-        {UI_EndGame::Instance(), "== UI_EndGame ==\n" + T("END_GAME_TEXT") + "\n  [1] " + T("OK") + "\n"},
-        {UI_Rater::Instance(), "== UI_Rater ==\n" + T("RATER_TEXT") + "\n  [1] " + T("RATER_RATE") +
-                                   "\n  [2] " + T("RATER_LATER") + "\n"},
+        {UI_NewChapter::Instance(),
+         "== " + T("SAISON") + " 2 " + T("CHAPTER") + " 1 ==\n  [1] " + T("CHAPTER_CONTINUE") + "\n"},
+        {UI_EndGame::Instance(), T("END_GAME_TEXT") + "\n  [1] " + T("OK") + "\n"},
+        {UI_Rater::Instance(),
+         T("RATER_TEXT") + "\n  [1] " + T("RATER_RATE") + "\n  [2] " + T("RATER_LATER") + "\n"},
     };
     for (const auto& c : cases) {
         c.screen->Show();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "EngineTest.h"
@@ -115,4 +118,49 @@ TEST_F(Play, InformationLogLinesShowOnlyWithTheLogOption) {
     engine::Engine::Reset();
     EXPECT_EQ(out.str().find("[log]"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Quendal - Play"), std::string::npos) << out.str();
+}
+
+namespace {
+struct Ran {
+    int code = -1;
+    std::string out;  // standard output and error together
+};
+Ran RunQuendal(const std::string& arguments) {
+    Ran ran;
+    std::string command = std::string("'") + QUENDAL_EXECUTABLE + "' " + arguments + " </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return ran;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.out.append(buffer, n);
+    int status = pclose(pipe);
+    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+}  // namespace
+
+TEST(CommandLine, AMistakeIsOneLineAndExitCode2) {
+    struct Case {
+        std::string arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"play --bogus", "quendal: The following argument was not expected: --bogus"},
+        {"play --frames -3", "quendal: --frames: Value -3 not in range"},
+        {"", "quendal: A subcommand is required"},
+        {"play --content /nonexistent-content", "quendal: content folder not found: /nonexistent-content"},
+    };
+    for (const auto& c : cases) {
+        Ran ran = RunQuendal(c.arguments);
+        EXPECT_EQ(ran.code, 2) << c.arguments << "\n" << ran.out;
+        EXPECT_TRUE(ran.out.starts_with(c.line)) << c.arguments << "\n" << ran.out;
+        EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 1) << c.arguments << "\n" << ran.out;
+    }
+}
+
+TEST(CommandLine, PlayHelpListsTheKeysAndPointsToTheReadme) {
+    Ran ran = RunQuendal("play --help");
+    EXPECT_EQ(ran.code, 0);
+    for (const char* key : {"\n  Enter ", "\n  a number ", "\n  b ", "\n  q ", "\n  other text ", "README.md",
+                            "--unpaced", "--debug"})
+        EXPECT_NE(ran.out.find(key), std::string::npos) << key << "\n" << ran.out;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "GameTest.h"
@@ -9,8 +10,10 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/RichText.h"
+#include "engine/Toggle.h"
 #include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -27,11 +30,15 @@ protected:
         SceneManager::LoadSceneImmediate("Popups");
         Engine::Step();
     }
-    // Runs a frame and shows it, as the app does; returns what was printed.
+    // Runs a frame and shows it, as the app does; returns what a player saw. What the debug view
+    // printed of the same frame is in `debugged`.
     std::string Frame() {
         out.str("");
+        debugOut.str("");
         Engine::Step();
         presenter.Present();
+        debug.Present();
+        debugged = debugOut.str();
         return out.str();
     }
     std::string Input(const std::string& line) {
@@ -63,17 +70,21 @@ protected:
 
     std::ostringstream out;
     TerminalPresenter presenter{out, false};
+    std::ostringstream debugOut;
+    TerminalPresenter debug{debugOut, false, true, true};
+    std::string debugged;
 };
 
 TEST_F(Presenter, AlertRaisedByTheGameAppearsOnceAndItsButtonAnswersIt) {
     int answered = 0;
     UI_Alert::Instance()->Display([&] { ++answered; }, "Connection lost");
-    std::string shown = Frame();
-    EXPECT_NE(shown.find("== UI_Alert ==\nConnection lost\n  [1] OK\n"), std::string::npos) << shown;
+    EXPECT_EQ(Frame(), "Connection lost\n  [1] OK\n") << "no title: no heading";
+    EXPECT_NE(debugged.find("== UI_Alert ==\nConnection lost\n  [1] OK\n"), std::string::npos) << debugged;
     EXPECT_EQ(Frame(), "") << "printed when it appears or changes, not every frame";
     EXPECT_EQ(Input(""), "") << "Enter taps the popup's only button";
     EXPECT_EQ(answered, 1);
-    EXPECT_EQ(Frame(), "(UI_Alert closed)\n");
+    EXPECT_EQ(Frame(), "") << "a close prints nothing";
+    EXPECT_EQ(debugged, "(UI_Alert closed)\n");
     EXPECT_EQ(Input(""), "(nothing to tap)\n");
 }
 
@@ -83,25 +94,28 @@ TEST_F(Presenter, ShowsVisibleTextsAndNumbersButtonsAcrossScreens) {
     auto* news = GameObject::Create("UI_News");
     news->AddComponent<KorvUI>()->Show();
     GameObject::Create("Read", news->transform())->AddComponent<Button>()->onClick += [&] { pressed = 3; };
-    std::string shown = Frame();
-    EXPECT_EQ(shown, "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n== UI_News ==\n  [3] Read\n");
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n  [3] Read\n")
+        << "headed by its title label, the screen without one by nothing";
+    EXPECT_EQ(debugged, "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n== UI_News ==\n  [3] Read\n");
     EXPECT_EQ(Input("2"), "");
     EXPECT_EQ(pressed, 2);
     EXPECT_EQ(Input("9"), "(no button 9)\n");
     EXPECT_EQ(Input(""), "") << "the topmost screen has one button: a tap takes it";
     EXPECT_EQ(pressed, 3);
     Object::Destroy(news);
-    EXPECT_EQ(Frame(), "(UI_News closed)\n");
+    EXPECT_EQ(Frame(), "");
+    EXPECT_EQ(debugged, "(UI_News closed)\n");
 
     // A screen whose view changes is printed again; a refused press says so.
-    GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter two";
+    GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter <b>two</b>\n  of three";
     GameObject::Find("Shop")->GetComponent<Button>()->interactable = false;
-    EXPECT_EQ(Frame(), "== UI_Home ==\nChapter two\n  [1] Play\n  [2] Shop\n");
+    EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play\n  [2] Shop\n") << "a heading on one line";
     EXPECT_EQ(Input("2"), "(button 2 is not available)\n");
 }
 
 // The popup that took the back key last covers what is drawn beneath it, as on a touch screen:
-// only it and what is drawn above it number their buttons and take input.
+// only it and what is drawn above it number their buttons and take input. A player reads the
+// popup; the debug view also says what went under it and what closed.
 TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     int pressed = 0;
     KorvUI* home = Panel("UI_Home", &pressed);
@@ -116,7 +130,8 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     auto* gone = GameObject::Create("UI_Gone")->AddComponent<KorvUI>();
     gone->Hide();
     BackButton::Register(BackButton::BackButtonCallback::Bind(gone, &KorvUI::Hide));
-    EXPECT_EQ(Frame(), "(UI_Home covered)\n== UI_Confirm ==\nLeave?\n  [1] Yes\n  [2] No\n");
+    EXPECT_EQ(Frame(), "Leave?\n  [1] Yes\n  [2] No\n");
+    EXPECT_EQ(debugged, "(UI_Home covered)\n== UI_Confirm ==\nLeave?\n  [1] Yes\n  [2] No\n");
 
     // A screen drawn above the popup stays reachable and numbers after it.
     auto* toastCanvas = GameObject::Create("ToastCanvas");
@@ -125,32 +140,114 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     toast->AddComponent<KorvUI>()->Show();
     auto* dismiss = GameObject::Create("Dismiss", toast->transform())->AddComponent<Button>();
     dismiss->onClick += [&] { pressed = 9; };
-    EXPECT_EQ(Frame(), "== UI_Toast ==\n  [3] Dismiss\n");
+    Frame();
+    EXPECT_EQ(debugged, "== UI_Toast ==\n  [3] Dismiss\n");
     // One that opens beneath it shows its buttons unnumbered.
     auto* later = GameObject::Create("UI_Later");
     later->AddComponent<KorvUI>()->Show();
     GameObject::Create("Later", later->transform())->AddComponent<Button>();
-    EXPECT_EQ(Frame(), "== UI_Later ==\n  [-] Later\n");
+    EXPECT_EQ(Frame(), "  [-] Later\n");
     Object::Destroy(later);
-    EXPECT_EQ(Frame(), "(UI_Later closed)\n");
+    Frame();
+    EXPECT_EQ(debugged, "(UI_Later closed)\n");
 
     EXPECT_EQ(Input("4"), "(no button 4)\n") << "the covered screen's buttons have no number";
     EXPECT_EQ(Input("Mira"), "(no input field is shown)\n") << "nor does its input field take text";
     EXPECT_EQ(Input("3"), "");
     EXPECT_EQ(pressed, 9);
     Object::Destroy(toastCanvas);
-    EXPECT_EQ(Frame(), "(UI_Toast closed)\n");
+    Frame();
+    EXPECT_EQ(debugged, "(UI_Toast closed)\n");
     EXPECT_EQ(Input("1"), "");
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(pressed, 9) << "nothing beneath was pressed";
     EXPECT_EQ(submitted, "");
 
     // Uncovered, the screen is printed again with its numbers, and takes input again.
-    EXPECT_EQ(Frame(),
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n  (type a line to answer: )\n");
+    EXPECT_EQ(debugged,
               "== UI_Home ==\nChapter one\n  [1] Play\n  [2] Shop\n  (type a line to answer: )\n"
               "(UI_Confirm closed)\n");
     EXPECT_EQ(Input("Mira"), "");
     EXPECT_EQ(submitted, "Mira");
+}
+
+// The screens are walked again only when something they show changed, each kind of change
+// included, and never on a frame where nothing did.
+TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
+    struct Widgets {
+        KorvUI* home;
+        KorvUI* news;
+        RichText* title;
+        CanvasGroup* faded;
+        Toggle* toggle;
+        Image* image;
+        InputField* field;
+        Canvas* canvas;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Widgets&)> apply;
+        std::string shown;  // in the debug view of the next frame
+    };
+    const Case cases[] = {
+        {"text", [](Widgets& w) { w.title->text = "Chapter nine"; }, "Chapter nine\n"},
+        {"alpha", [](Widgets& w) { w.title->color.a = 0; }, "== UI_Home ==\n  [1] Play\n"},
+        {"group", [](Widgets& w) { w.faded->alpha = 1; }, "ghost\n"},
+        {"switch", [](Widgets& w) { w.toggle->SetIsOnWithoutNotify(true); }, "] [x] Sound\n"},
+        {"sprite",
+         [](Widgets& w) {
+             w.image->sprite = std::make_shared<Sprite>("lamp", Rect{0, 0, 4, 4});
+         },
+         "[image: lamp]\n"},
+        {"input", [](Widgets& w) { w.field->SetTextWithoutNotify("Ilse"); },
+         "(type a line to answer: Ilse)\n"},
+        {"display", [](Widgets& w) { w.news->_displayState = KorvUI::DisplayStateAttribute::HIDDEN; },
+         "(UI_News closed)\n"},
+        {"sorting", [](Widgets& w) { w.canvas->sortingOrder = 1; }, "== UI_News ==\n  [1] Read\n== UI_Home"},
+        {"sibling", [](Widgets&) { GameObject::Find("Shop")->transform()->SetAsFirstSibling(); },
+         "  [1] Shop\n  [2] Play\n"},
+        {"enabled", [](Widgets&) { GameObject::Find("Play")->GetComponent<Button>()->set_enabled(false); },
+         "  [1] Shop\n  [2] [ ] Sound\n"},
+        {"active", [](Widgets& w) { w.title->gameObject()->SetActive(false); }, "== UI_Home ==\n  [1] Play"},
+        {"cover",
+         [](Widgets& w) {
+             BackButton::Register(BackButton::BackButtonCallback::Bind(w.news, &KorvUI::Hide));
+         },
+         "(UI_Home covered)\n"},
+    };
+    for (const auto& c : cases) {
+        int pressed = 0;
+        Widgets w{};
+        auto* canvas = GameObject::Create("HomeCanvas");
+        w.canvas = canvas->AddComponent<Canvas>();
+        w.home = Panel("UI_Home", &pressed);
+        w.home->transform()->SetParent(canvas->transform());
+        w.title = GameObject::Find("Title")->GetComponent<RichText>();
+        w.faded = GameObject::Find("Faded")->GetComponent<CanvasGroup>();
+        auto* toggle = GameObject::Create("Sound", w.home->transform());
+        w.toggle = toggle->AddComponent<Toggle>();
+        GameObject::Create("Label", toggle->transform())->AddComponent<RichText>()->text = "Sound";
+        w.image = GameObject::Create("Picture", w.home->transform())->AddComponent<Image>();
+        w.field = GameObject::Create("Field", w.home->transform())->AddComponent<InputField>();
+        auto* news = GameObject::Create("UI_News");
+        w.news = news->AddComponent<KorvUI>();
+        w.news->Show();
+        GameObject::Create("Read", news->transform())->AddComponent<Button>();
+        Frame();
+        const uint64_t walks = TerminalPresenter::Walks();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame() + debugged, "") << c.change;
+        EXPECT_EQ(TerminalPresenter::Walks(), walks) << c.change << ": idle frames walk nothing";
+
+        c.apply(w);
+        Frame();
+        EXPECT_NE(debugged.find(c.shown), std::string::npos) << c.change << ":\n" << debugged;
+        EXPECT_EQ(TerminalPresenter::Walks(), walks + 1) << c.change << ": one walk for the change";
+        BackButton::GetInstance()->List.clear();
+        Object::Destroy(canvas);
+        Object::Destroy(news);
+        Frame();
+    }
 }
 
 TEST_F(Presenter, TextGoesToTheShownInputField) {
@@ -173,8 +270,10 @@ TEST_F(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
     // it is covered waits for a screen that takes it, and nothing does.
     std::istringstream in("b\n2\nb\n4\n");
     std::ostringstream out;
-    int code =
-        quendal::Play({data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1}, in, out);
+    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+    options.debug = true;  // the screens by name
+    options.unpaced = true;
+    int code = quendal::Play(options, in, out);
     const std::string shown = out.str();
     engine::Engine::Reset();
     EXPECT_EQ(code, 0);

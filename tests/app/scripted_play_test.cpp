@@ -1,9 +1,11 @@
 // A scripted play as a new player meets it: the answer lines of data/whole_story_answers.txt
-// piped into `quendal play` against a fresh local game server (default options, as scripts/play
-// starts it), from an empty data folder. The script answers the consent popup, plays, continues
-// without an account, writes the name, closes the energy-of-the-day alert whenever it comes on
-// the wall clock, lets the timed choice run out with its next lines already waiting, enters the
-// secret scene and reads to the end of the story; the run then ends with its input.
+// piped into `quendal play --unpaced` against a fresh local game server (default options, as
+// scripts/play starts it), from an empty data folder. The script answers the consent popup,
+// plays, continues without an account, writes the name, closes the energy-of-the-day alert
+// whenever it comes on the game's clock, lets the timed choice run out with its next lines
+// already waiting, enters the secret scene and reads to the end of the story; the run then ends
+// with its input. Unpaced, frames follow each other at once and every reply lands in the frame
+// after its request, so the play reads the same each time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -61,7 +63,8 @@ Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& inpu
                                      0600);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     std::string program = QUENDAL_EXECUTABLE;
-    std::vector<std::string> args = {program, "play", "--content", content.string(), "--data", data.string()};
+    std::vector<std::string> args = {program,  "play",        "--content", content.string(),
+                                     "--data", data.string(), "--unpaced"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -109,6 +112,12 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
     EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << "every line found its screen:\n" << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+    // What a player reads: screens headed by their titles, no object names, no log lines.
+    for (const char* heading : {"== Your privacy ==\n", "== Chapters and stories ==\n"})
+        EXPECT_NE(out.find(heading), std::string::npos) << heading << "\n" << out;
+    for (const char* internal :
+         {"UI_", "PlayGameButton", "SideStoryTab", " closed)", " covered)", "[warning]"})
+        EXPECT_EQ(out.find(internal), std::string::npos) << internal << "\n" << out;
 
     std::string saveId;
     std::map<std::string, int> actions;

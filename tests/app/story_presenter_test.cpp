@@ -5,6 +5,7 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
 #include "stage/LooksController.h"
@@ -92,7 +93,7 @@ TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
     UI_Confirm::Instance()->Display(
         nullptr, [&] { no = true; }, "Leave the story?");
     std::string shown = Frame();
-    EXPECT_EQ(shown, "(story covered)\n== UI_Confirm ==\nLeave the story?\n  [1] Yes\n  [2] No\n");
+    EXPECT_EQ(shown, "Leave the story?\n  [1] Yes\n  [2] No\n") << "going under a cover prints nothing";
     EXPECT_EQ(Input(""), "(nothing to tap)\n") << "no tap reaches the box beneath";
     Input("2");
     EXPECT_TRUE(no);
@@ -155,4 +156,57 @@ TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
     UI_Dialogue::Instance()->_speakerUI->Show();
     std::string next = Frame();
     EXPECT_EQ(next.find("Bells."), std::string::npos) << next;
+}
+
+// A popup or a log line that comes while the typewriter writes takes lines of its own, and the
+// line it cut is written again whole when it goes on, so it is never read in pieces.
+TEST_F(StoryPresenter, ALineCutByAPopupOrALogLineIsWrittenAgainWhole) {
+    std::ostringstream logged;
+    TerminalPresenter withLog{logged, true, false};  // errors only
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::Engine::Step(0.05);
+            withLog.Present();
+        }
+    };
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    frames(3);
+    ASSERT_EQ(logged.str().substr(logged.str().size() - 9), "Maren: Ti") << "the line is being written";
+    UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
+    frames(2);
+    engine::Debug::LogError("Save failed");
+    frames(30);
+
+    const std::string all = logged.str();
+    const std::string line = "Maren: Tide is low.";
+    EXPECT_NE(all.find("\nYou earned 20 energy!\n  [1] OK\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n[error] Save failed\n"), std::string::npos) << all;
+    EXPECT_EQ(all.substr(all.size() - line.size() - 1), line + "\n") << all;
+    std::istringstream lines(all);
+    int cut = 0;
+    for (std::string printed; std::getline(lines, printed);) {
+        if (printed.starts_with("[") || printed.starts_with("  [") || printed.starts_with("You earned"))
+            continue;
+        EXPECT_TRUE(line.starts_with(printed) && printed.starts_with("Maren: ")) << "a piece: " << printed;
+        cut += printed != line;
+    }
+    EXPECT_EQ(cut, 2) << "cut twice, then written whole\n" << all;
+
+    // Without the log option a warning is not a player's to read; an error is.
+    logged.str("");
+    engine::Debug::LogWarning("GetServerTime");
+    engine::Debug::Log("Loading Config from server");
+    engine::Debug::LogError("Save failed");
+    EXPECT_EQ(logged.str(), "[error] Save failed\n");
+}
+
+// Typed at a terminal, a line's echo ends the line being written: it is written again whole.
+TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    Frame();
+    EXPECT_EQ(Frame(), "Maren: T");
+    presenter.LineEchoed();  // the terminal shows the Enter as a new line
+    EXPECT_EQ(Frame(), "Maren: Ti");
+    Input("");  // completes the text
+    EXPECT_EQ(Frame(), "de is low.\n");
 }

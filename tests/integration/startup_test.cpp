@@ -123,6 +123,7 @@ Run Play(const std::string& input, const std::string& data) {
     std::ostringstream out;
     quendal::PlayOptions options{data, std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
     options.log = true;
+    options.debug = true;  // screens by their object names
     int code = quendal::Play(options, in, out);
     testsupport::ResetRunState();
     return {code, out.str()};

@@ -102,7 +102,7 @@ TEST_F(ConsentPopup, ClosingTheDetailsValidatesOnlyWhenOpenedFromTheSettings) {
 class HomeScene : public testsupport::GameTest {
 protected:
     std::ostringstream out;
-    quendal::TerminalPresenter presenter{out, false};
+    quendal::TerminalPresenter presenter{out, false, true, true};  // screens named by their objects
 
     void SetUp() override {
         GameTest::SetUp();
