@@ -8,6 +8,7 @@
 //   OnDisable  when it stops being active and enabled (deactivation also ends its routines)
 //   OnDestroy  when destroyed (only if it woke); no callback follows
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   from the application
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct RoutineTask;
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -58,7 +61,11 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable did not follow yet
-    std::vector<std::weak_ptr<detail::RoutineTask>> _routineTasks;
+    bool _startQueued = false;    // in the engine's queue of Start candidates
+    uint64_t _order = 0;          // creation order among behaviours, from 1
+    // Its running routines in start order, linked through the tasks.
+    detail::RoutineTask* _routinesHead = nullptr;
+    detail::RoutineTask* _routinesTail = nullptr;
 };
 
 }  // namespace engine

@@ -35,20 +35,21 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (!IsAlive()) return false;
-    for (const Transform* t = _transform; t; t = t->parent())
-        if (!t->gameObject()->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform->parent();
+    const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);
+    if (now == _activeInHierarchy) return;  // then no descendant changes either
+    _activeInHierarchy = now;
+    for (Transform* child : _transform->children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
     Component* c = component.get();
     c->_gameObject = this;
     _components.push_back(std::move(component));
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    Engine::Behaviours().push_back(b);
+    Engine::Register(b, hasUpdate, hasLateUpdate);
     if (SceneManager::IsBuilding() && _scene == SceneManager::GetActiveScene()) {
         detail::PendingWake().push_back(b);
     } else if (activeInHierarchy()) {
@@ -65,12 +66,14 @@ void GameObject::Wake(Behaviour* b) {
         b->_enabledCalled = true;
         b->OnEnable();
     }
+    Engine::QueueStart(b);
 }
 
 void GameObject::SetActive(bool value) {
     if (!IsAlive() || _activeSelf == value) return;
     bool was = activeInHierarchy();
     _activeSelf = value;
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now) ActivationChanged(now);
 }
@@ -101,6 +104,7 @@ void GameObject::ActivationChanged(bool nowActive) {
                     b->_enabledCalled = true;
                     b->OnEnable();
                 }
+                Engine::QueueStart(b);
             } else {
                 Scheduler::StopAll(b);
                 if (b->_enabledCalled) {
@@ -128,8 +132,10 @@ void GameObject::DestroyComponentNow(Component* c) {
         }
         if (b->_awoken) b->OnDestroy();
         Scheduler::StopAll(b);
+        Engine::NoteDestroyed();
     }
     c->MarkDestroyed();
+    if (!_destroying) SceneManager::NoteComponentDestroyed(this);  // else it goes with this object
 }
 
 void GameObject::DestroyNow() {
@@ -144,16 +150,22 @@ void GameObject::DestroyNow() {
     };
     // Children go first, so a parent's OnDestroy still sees a consistent (empty) subtree.
     destroyChildren();
-    std::vector<Ref<Component>> comps;
-    for (auto& c : _components) comps.push_back(c.get());
-    for (auto& c : comps)
-        if (c && c.get() != _transform) DestroyComponentNow(c.get());
+    // Components added by the hooks of others go too: none may outlive this object's memory.
+    for (;;) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : _components)
+            if (c->IsAlive() && c.get() != _transform && !c->_destroying) comps.push_back(c.get());
+        if (comps.empty()) break;
+        for (auto& c : comps)
+            if (c) DestroyComponentNow(c.get());
+    }
     // A child added by one of those hooks must not outlive its parent's memory.
     destroyChildren();
     if (Transform* p = _transform->parent()) std::erase(p->_children, _transform);
     _transform->_parent = nullptr;
     _transform->MarkDestroyed();
     MarkDestroyed();
+    if (_scene) _scene->_objectsDied = true;
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {

@@ -43,7 +43,7 @@ public:
     uint64_t GetInstanceID() const { return _instanceId; }
 
     // True until the object is destroyed.
-    bool IsAlive() const { return _lifeline->target != nullptr; }
+    bool IsAlive() const { return _alive; }
     const std::shared_ptr<detail::Lifeline>& lifeline() const { return _lifeline; }
 
     // Both run OnDisable and OnDestroy at once (children first) and the object reads as absent
@@ -56,7 +56,10 @@ public:
 
 protected:
     // Cuts every Ref; called once by the destruction path.
-    void MarkDestroyed() { _lifeline->target = nullptr; }
+    void MarkDestroyed() {
+        _alive = false;
+        _lifeline->target = nullptr;
+    }
     friend class GameObject;
     friend class Component;
 
@@ -64,6 +67,7 @@ private:
     std::string _name;
     uint64_t _instanceId;
     std::shared_ptr<detail::Lifeline> _lifeline;
+    bool _alive = true;        // mirrors the lifeline, read without following it (the frame's hot checks)
     bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
 };
 
