@@ -17,6 +17,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::set_enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
+    RefreshUpdatable();
     if (value) Engine::QueueStart(this);
     if (!_awoken || !IsAlive() || !gameObject()->activeInHierarchy()) return;
     detail::FreeHold hold;

@@ -62,7 +62,13 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable did not follow yet
     bool _startQueued = false;    // in the engine's queue of Start candidates
-    uint64_t _order = 0;          // creation order among behaviours, from 1
+    // Its object's activeInHierarchy, mirrored here so the Update walks read this object only.
+    bool _inActiveHierarchy = false;
+    // Started, enabled, alive and in an active hierarchy: what the Update walks ask, in one
+    // flag, recomputed wherever one of those changes.
+    bool _updatable = false;
+    void RefreshUpdatable() { _updatable = _started && _enabled && IsAlive() && _inActiveHierarchy; }
+    uint64_t _order = 0;  // creation order among behaviours, from 1
     // Its running routines in start order, linked through the tasks.
     detail::RoutineTask* _routinesHead = nullptr;
     detail::RoutineTask* _routinesTail = nullptr;

@@ -48,8 +48,7 @@ void Engine::Walk() {
     const size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i];
-        // isActiveAndEnabled, read in place.
-        if (!b->_started || !b->_enabled || !b->IsAlive() || !b->gameObject()->activeInHierarchy()) continue;
+        if (!b->_updatable) continue;
         if constexpr (Late)
             b->LateUpdate();
         else
@@ -147,6 +146,7 @@ void Engine::RunStarts() {
         b->_startQueued = false;
         if (!b->IsAlive() || b->_started || !b->_awoken || !b->isActiveAndEnabled()) continue;
         b->_started = true;
+        b->RefreshUpdatable();
         b->Start();
     }
     if (L().clears != clears) return;  // everything was reset by a Start

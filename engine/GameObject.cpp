@@ -40,6 +40,11 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;  // then no descendant changes either
     _activeInHierarchy = now;
+    for (auto& c : _components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            b->_inActiveHierarchy = now;
+            b->RefreshUpdatable();
+        }
     for (Transform* child : _transform->children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -49,6 +54,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bo
     _components.push_back(std::move(component));
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
+    b->_inActiveHierarchy = _activeInHierarchy;
+    b->RefreshUpdatable();
     Engine::Register(b, hasUpdate, hasLateUpdate);
     if (SceneManager::IsBuilding() && _scene == SceneManager::GetActiveScene()) {
         detail::PendingWake().push_back(b);
@@ -135,6 +142,7 @@ void GameObject::DestroyComponentNow(Component* c) {
         Engine::NoteDestroyed();
     }
     c->MarkDestroyed();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) b->RefreshUpdatable();
     if (!_destroying) SceneManager::NoteComponentDestroyed(this);  // else it goes with this object
 }
 

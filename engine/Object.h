@@ -64,11 +64,12 @@ protected:
     friend class Component;
 
 private:
-    std::string _name;
+    // The flags first, beside the vtable pointer: the frame's walks read them on every object.
+    bool _alive = true;        // mirrors the lifeline, read without following it
+    bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
     uint64_t _instanceId;
     std::shared_ptr<detail::Lifeline> _lifeline;
-    bool _alive = true;        // mirrors the lifeline, read without following it (the frame's hot checks)
-    bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
+    std::string _name;
 };
 
 // Non-owning handle to an engine object; tests false once the target is destroyed.

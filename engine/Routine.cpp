@@ -204,7 +204,7 @@ struct Queues {
     Heap frames;
     Heap scaled;
     Heap realtime;
-    std::vector<std::shared_ptr<RoutineTask>> running;  // steps on the stack, innermost last
+    std::vector<RoutineTask*> running;  // steps on the stack (held by their callers), innermost last
     uint64_t nextOrder = 0;
     size_t live = 0;
     uint64_t clears = 0;  // a walk that sees this change stops: its entries were dropped
@@ -343,12 +343,12 @@ void Scheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
     task->queue = kNone;
     task->running = true;
     auto& running = Q().running;
-    running.push_back(task);
+    running.push_back(task.get());
     {
         detail::FreeHold hold;
         task->current.resume();
     }
-    std::erase(running, task);  // the innermost, unless Clear ran meanwhile
+    std::erase(running, task.get());  // the innermost
     task->running = false;
     if (task->failed) task->done = true;
     if (task->done)
@@ -545,7 +545,7 @@ void Scheduler::Clear() {
         take(heap->entries);
         heap->stale = 0;
     }
-    for (auto& t : q.running) all.push_back(t);
+    for (RoutineTask* t : q.running) all.push_back(t->shared_from_this());
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
     for (auto& t : all) Finish(*t);
 }
