@@ -130,7 +130,8 @@ void GameObject::DestroyComponentNow(Component* c) {
         return;
     }
     c->_destroying = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (b) {
         detail::FreeHold hold;
         Scheduler::StopAll(b);
         if (b->_enabledCalled) {
@@ -142,7 +143,7 @@ void GameObject::DestroyComponentNow(Component* c) {
         Engine::NoteDestroyed();
     }
     c->MarkDestroyed();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->RefreshUpdatable();
+    if (b) b->RefreshUpdatable();
     if (!_destroying) SceneManager::NoteComponentDestroyed(this);  // else it goes with this object
 }
 
