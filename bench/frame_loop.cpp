@@ -4,6 +4,7 @@
 //   build/release/bench/bench_frame_loop --benchmark_repetitions=9 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -78,6 +79,25 @@ void BM_StartRoutinesOnOneHost(benchmark::State& state) {
     engine::Engine::Reset();
 }
 BENCHMARK(BM_StartRoutinesOnOneHost)->Arg(1000)->Arg(10000);
+
+// The same, each under a name of its own (a start by name first stops that name).
+void BM_StartNamedRoutinesOnOneHost(benchmark::State& state) {
+    engine::Engine::Reset();
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back("routine " + std::to_string(i));
+    for (auto _ : state) {
+        auto* host = engine::GameObject::Create("host")->AddComponent<Ticker>();
+        for (int i = 0; i < n; ++i) host->StartCoroutine(names[static_cast<size_t>(i)], host->Wait(1.0f));
+        state.PauseTiming();
+        engine::Object::Destroy(host->gameObject());
+        engine::Engine::Step();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    engine::Engine::Reset();
+}
+BENCHMARK(BM_StartNamedRoutinesOnOneHost)->Arg(1000)->Arg(10000);
 }  // namespace
 
 BENCHMARK_MAIN();

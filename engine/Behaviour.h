@@ -9,9 +9,11 @@
 //   OnDestroy  when destroyed (only if it woke); no callback follows
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   from the application
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -72,6 +74,14 @@ private:
     // Its running routines in start order, linked through the tasks.
     detail::RoutineTask* _routinesHead = nullptr;
     detail::RoutineTask* _routinesTail = nullptr;
+    // The running routine of each name it was started by (a start by name stops that name
+    // first, so there is at most one); made on the first start by name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NamedRoutines = std::unordered_map<std::string, detail::RoutineTask*, NameHash, std::equal_to<>>;
+    std::unique_ptr<NamedRoutines> _namedRoutines;
 };
 
 }  // namespace engine

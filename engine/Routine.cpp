@@ -249,6 +249,10 @@ void Scheduler::Link(Behaviour* host, RoutineTask* task) {
 void Scheduler::Unlink(RoutineTask* task) {
     Behaviour* host = task->host;
     if (!host) return;
+    if (!task->name.empty() && host->_namedRoutines) {
+        auto it = host->_namedRoutines->find(task->name);
+        if (it != host->_namedRoutines->end() && it->second == task) host->_namedRoutines->erase(it);
+    }
     (task->hostPrev ? task->hostPrev->hostNext : host->_routinesHead) = task->hostNext;
     (task->hostNext ? task->hostNext->hostPrev : host->_routinesTail) = task->hostPrev;
     task->hostPrev = task->hostNext = nullptr;
@@ -282,6 +286,10 @@ Coroutine Scheduler::Start(Behaviour* host, Routine routine, std::string name) {
     task->hostLife = host->lifeline();
     task->order = ++Q().nextOrder;
     Link(host, task.get());
+    if (!task->name.empty()) {
+        if (!host->_namedRoutines) host->_namedRoutines = std::make_unique<Behaviour::NamedRoutines>();
+        (*host->_namedRoutines)[task->name] = task.get();
+    }
     ++Q().live;
     Coroutine handle(task);
     Resume(task);
@@ -310,12 +318,12 @@ void Scheduler::Stop(const Coroutine& running) {
 }
 
 void Scheduler::StopByName(Behaviour* host, std::string_view name) {
-    if (!host) return;
-    // Collected first: a routine's locals are destroyed as it stops, and may start others.
-    std::vector<std::shared_ptr<RoutineTask>> named;
-    for (RoutineTask* t = host->_routinesHead; t; t = t->hostNext)
-        if (!t->done && t->name == name) named.push_back(t->shared_from_this());
-    for (auto& t : named) Finish(*t);
+    if (!host || !host->_namedRoutines) return;
+    auto it = host->_namedRoutines->find(name);
+    if (it == host->_namedRoutines->end()) return;
+    // Held: a routine's locals are destroyed as it stops, and may start or stop others.
+    std::shared_ptr<RoutineTask> task = it->second->shared_from_this();
+    Finish(*task);
 }
 
 void Scheduler::StopAll(Behaviour* host) {
