@@ -1,9 +1,14 @@
 #include "engine/Behaviour.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
+
+Behaviour::~Behaviour() {
+    Scheduler::Detach(this);
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return IsAlive() && _enabled && gameObject() && gameObject()->activeInHierarchy();
@@ -13,6 +18,8 @@ void Behaviour::set_enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
     NoteChange();
+    RefreshUpdatable();
+    if (value) Engine::QueueStart(this);
     if (!_awoken || !IsAlive() || !gameObject()->activeInHierarchy()) return;
     detail::FreeHold hold;
     if (value && !_enabledCalled) {

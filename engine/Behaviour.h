@@ -8,9 +8,12 @@
 //   OnDisable  when it stops being active and enabled (deactivation also ends its routines)
 //   OnDestroy  when destroyed (only if it woke); no callback follows
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit   from the application
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -24,6 +27,8 @@ struct RoutineTask;
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -58,7 +63,25 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable did not follow yet
-    std::vector<std::weak_ptr<detail::RoutineTask>> _routineTasks;
+    bool _startQueued = false;    // in the engine's queue of Start candidates
+    // Its object's activeInHierarchy, mirrored here so the Update walks read this object only.
+    bool _inActiveHierarchy = false;
+    // Started, enabled, alive and in an active hierarchy: what the Update walks ask, in one
+    // flag, recomputed wherever one of those changes.
+    bool _updatable = false;
+    void RefreshUpdatable() { _updatable = _started && _enabled && IsAlive() && _inActiveHierarchy; }
+    uint64_t _order = 0;  // creation order among behaviours, from 1
+    // Its running routines in start order, linked through the tasks.
+    detail::RoutineTask* _routinesHead = nullptr;
+    detail::RoutineTask* _routinesTail = nullptr;
+    // The running routine of each name it was started by (a start by name stops that name
+    // first, so there is at most one); made on the first start by name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NamedRoutines = std::unordered_map<std::string, detail::RoutineTask*, NameHash, std::equal_to<>>;
+    std::unique_ptr<NamedRoutines> _namedRoutines;
 };
 
 }  // namespace engine

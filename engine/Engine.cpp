@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 #include "engine/Messenger.h"
 
 #include "engine/Behaviour.h"
@@ -19,22 +21,90 @@ std::unique_ptr<Clock>& CurrentClock() {
     return clock;
 }
 
-// Calls fn on every behaviour that exists at the start of the walk; the list may grow.
-template <class F>
-void ForEachBehaviour(F&& fn) {
-    detail::FreeHold hold;
-    auto& list = Engine::Behaviours();
-    const size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->IsAlive()) fn(b);
-    }
+struct Lists {
+    std::vector<Behaviour*> all;         // creation order
+    std::vector<Behaviour*> update;      // those with an Update, creation order
+    std::vector<Behaviour*> lateUpdate;  // those with a LateUpdate, creation order
+    std::vector<Behaviour*> starts;      // Start candidates: a min-heap on creation order
+    uint64_t nextOrder = 0;
+    uint64_t clears = 0;
+    bool destroyed = false;  // some listed behaviour died since the lists were last pruned
+};
+Lists& L() {
+    static auto* lists = new Lists();  // never destroyed
+    return *lists;
 }
 }  // namespace
 
+bool Engine::StartsLater(const Behaviour* a, const Behaviour* b) {
+    return a->_order > b->_order;
+}
+
+// Calls the hook on every started, active and enabled behaviour listed at the start of the
+// walk; the list may grow meanwhile, never shrink.
+template <bool Late>
+void Engine::Walk() {
+    detail::FreeHold hold;
+    const auto& list = Late ? L().lateUpdate : L().update;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!b->_updatable) continue;
+        if constexpr (Late)
+            b->LateUpdate();
+        else
+            b->Update();
+    }
+}
+
 std::vector<Behaviour*>& Engine::Behaviours() {
-    static auto* all = new std::vector<Behaviour*>();  // never destroyed
-    return *all;
+    return L().all;
+}
+
+void Engine::Register(Behaviour* b, bool hasUpdate, bool hasLateUpdate) {
+    auto& l = L();
+    b->_order = ++l.nextOrder;
+    l.all.push_back(b);
+    if (hasUpdate) l.update.push_back(b);
+    if (hasLateUpdate) l.lateUpdate.push_back(b);
+}
+
+void Engine::QueueStart(Behaviour* b) {
+    if (b->_started || b->_startQueued || !b->IsAlive()) return;
+    b->_startQueued = true;
+    auto& starts = L().starts;
+    starts.push_back(b);
+    std::push_heap(starts.begin(), starts.end(), StartsLater);
+}
+
+void Engine::NoteDestroyed() {
+    L().destroyed = true;
+}
+
+void Engine::DropDestroyed() {
+    auto& l = L();
+    auto dead = [](const Behaviour* b) { return !b->IsAlive(); };
+    std::erase_if(l.update, dead);
+    std::erase_if(l.lateUpdate, dead);
+    if (std::erase_if(l.starts, dead) > 0) std::make_heap(l.starts.begin(), l.starts.end(), StartsLater);
+}
+
+void Engine::ForgetDestroyed() {
+    auto& l = L();
+    if (!l.destroyed) return;
+    l.destroyed = false;
+    std::erase_if(l.all, [](const Behaviour* b) { return !b->IsAlive(); });
+    DropDestroyed();
+}
+
+void Engine::ClearBehaviours() {
+    auto& l = L();
+    l.all.clear();
+    l.update.clear();
+    l.lateUpdate.clear();
+    l.starts.clear();
+    l.destroyed = false;
+    ++l.clears;
 }
 
 void Engine::Reset() {
@@ -56,14 +126,34 @@ ManualClock* Engine::manualClock() {
 }
 
 void Engine::RunStarts() {
-    // Behaviours woken by a Start run their own Start in the same pass.
+    // One pass in creation order. A candidate queued during the pass (woken or enabled by a
+    // Start) starts in it when it comes later in creation order than the behaviour being
+    // started, else at the next pass: the order a walk over all behaviours would give.
+    auto& starts = L().starts;
+    if (starts.empty()) return;
     detail::FreeHold hold;
-    auto& list = Behaviours();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
+    std::vector<Behaviour*> passed;
+    uint64_t reached = 0;
+    const uint64_t clears = L().clears;
+    while (!starts.empty()) {
+        std::pop_heap(starts.begin(), starts.end(), StartsLater);
+        Behaviour* b = starts.back();
+        starts.pop_back();
+        if (b->_order <= reached) {
+            passed.push_back(b);
+            continue;
+        }
+        reached = b->_order;
+        b->_startQueued = false;
         if (!b->IsAlive() || b->_started || !b->_awoken || !b->isActiveAndEnabled()) continue;
         b->_started = true;
+        b->RefreshUpdatable();
         b->Start();
+    }
+    if (L().clears != clears) return;  // everything was reset by a Start
+    for (Behaviour* b : passed) {
+        starts.push_back(b);
+        std::push_heap(starts.begin(), starts.end(), StartsLater);
     }
 }
 
@@ -76,15 +166,11 @@ void Engine::RunFrame() {
         Input::BeginFrame();
         SceneManager::ApplyPendingLoad();
         RunStarts();
-        ForEachBehaviour([](Behaviour* b) {
-            if (b->_started && b->isActiveAndEnabled()) b->Update();
-        });
+        Walk<false>();
         WebRequest::PollAll();
         DelayedCall::RunDue();
         Scheduler::RunPhase(Scheduler::Phase::Main);
-        ForEachBehaviour([](Behaviour* b) {
-            if (b->_started && b->isActiveAndEnabled()) b->LateUpdate();
-        });
+        Walk<true>();
         Scheduler::RunPhase(Scheduler::Phase::EndOfFrame);
         if (ScreenCapture::HasPending()) ScreenCapture::WritePending();
     }

@@ -3,7 +3,7 @@
 //   1. time is sampled once from the clock (Time)
 //   2. input queued since the last frame becomes this frame's input
 //   3. a pending scene load is applied (old scene destroyed, new one built and woken)
-//   4. Start of every behaviour that is active and enabled and has not started
+//   4. Start of every behaviour that is active and enabled and has not started, in creation order
 //   5. Update of every started, active and enabled behaviour, in creation order
 //   6. web transfers advance; delayed calls and destructions that are due (DelayedCall); routines waiting for
 //   the next frame, frames, seconds, a condition or an operation
@@ -13,6 +13,9 @@
 // Destroy and DestroyImmediate run OnDisable/OnDestroy at once and the object reads as absent
 // at once; during the frame its memory is kept, and its entry stays in the lists (skipped),
 // until step 9. A behaviour created during the frame gets its Start before its first Update.
+// Only behaviours that have an Update (LateUpdate) are in that walk's list, and only those that
+// may have become active and enabled since the last pass wait for a Start, so a frame costs the
+// hooks it calls, not the objects that exist.
 // The app runs the loop on a RealClock; tests step a ManualClock by hand and never sleep.
 #include <cstdint>
 #include <memory>
@@ -43,8 +46,24 @@ public:
     // destroyed ones stay listed until they are freed.
     static std::vector<Behaviour*>& Behaviours();
 
+    // Engine internals.
+    // Lists a new behaviour, in the Update and LateUpdate walks when it has those hooks.
+    static void Register(Behaviour* b, bool hasUpdate, bool hasLateUpdate);
+    // The behaviour may have become active and enabled: its Start is asked at the next pass.
+    static void QueueStart(Behaviour* b);
+    // A behaviour was destroyed: the end of the frame drops destroyed ones from the lists.
+    static void NoteDestroyed();
+    // Drops destroyed behaviours from the walks (never during one); Behaviours() is the caller's.
+    static void DropDestroyed();
+    // End of the frame: drops destroyed behaviours from Behaviours() and the walks, if any died.
+    static void ForgetDestroyed();
+    static void ClearBehaviours();
+
 private:
     static void RunStarts();
+    template <bool Late>
+    static void Walk();
+    static bool StartsLater(const Behaviour* a, const Behaviour* b);
 };
 
 }  // namespace engine

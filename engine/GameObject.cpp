@@ -35,20 +35,28 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (!IsAlive()) return false;
-    for (const Transform* t = _transform; t; t = t->parent())
-        if (!t->gameObject()->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform->parent();
+    const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);
+    if (now == _activeInHierarchy) return;  // then no descendant changes either
+    _activeInHierarchy = now;
+    for (auto& c : _components)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            b->_inActiveHierarchy = now;
+            b->RefreshUpdatable();
+        }
+    for (Transform* child : _transform->children()) child->gameObject()->RefreshActiveInHierarchy();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
     Component* c = component.get();
     c->_gameObject = this;
     _components.push_back(std::move(component));
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    Engine::Behaviours().push_back(b);
+    b->_inActiveHierarchy = _activeInHierarchy;
+    b->RefreshUpdatable();
+    Engine::Register(b, hasUpdate, hasLateUpdate);
     if (SceneManager::IsBuilding() && _scene == SceneManager::GetActiveScene()) {
         detail::PendingWake().push_back(b);
     } else if (activeInHierarchy()) {
@@ -65,6 +73,7 @@ void GameObject::Wake(Behaviour* b) {
         b->_enabledCalled = true;
         b->OnEnable();
     }
+    Engine::QueueStart(b);
 }
 
 void GameObject::SetActive(bool value) {
@@ -72,6 +81,7 @@ void GameObject::SetActive(bool value) {
     bool was = activeInHierarchy();
     _activeSelf = value;
     NoteChange();
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now) ActivationChanged(now);
 }
@@ -102,6 +112,7 @@ void GameObject::ActivationChanged(bool nowActive) {
                     b->_enabledCalled = true;
                     b->OnEnable();
                 }
+                Engine::QueueStart(b);
             } else {
                 Scheduler::StopAll(b);
                 if (b->_enabledCalled) {
@@ -120,7 +131,8 @@ void GameObject::DestroyComponentNow(Component* c) {
         return;
     }
     c->_destroying = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (b) {
         detail::FreeHold hold;
         Scheduler::StopAll(b);
         if (b->_enabledCalled) {
@@ -129,8 +141,11 @@ void GameObject::DestroyComponentNow(Component* c) {
         }
         if (b->_awoken) b->OnDestroy();
         Scheduler::StopAll(b);
+        Engine::NoteDestroyed();
     }
     c->MarkDestroyed();
+    if (b) b->RefreshUpdatable();
+    if (!_destroying) SceneManager::NoteComponentDestroyed(this);  // else it goes with this object
 }
 
 void GameObject::DestroyNow() {
@@ -145,16 +160,22 @@ void GameObject::DestroyNow() {
     };
     // Children go first, so a parent's OnDestroy still sees a consistent (empty) subtree.
     destroyChildren();
-    std::vector<Ref<Component>> comps;
-    for (auto& c : _components) comps.push_back(c.get());
-    for (auto& c : comps)
-        if (c && c.get() != _transform) DestroyComponentNow(c.get());
+    // Components added by the hooks of others go too: none may outlive this object's memory.
+    for (;;) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : _components)
+            if (c->IsAlive() && c.get() != _transform && !c->_destroying) comps.push_back(c.get());
+        if (comps.empty()) break;
+        for (auto& c : comps)
+            if (c) DestroyComponentNow(c.get());
+    }
     // A child added by one of those hooks must not outlive its parent's memory.
     destroyChildren();
     if (Transform* p = _transform->parent()) std::erase(p->_children, _transform);
     _transform->_parent = nullptr;
     _transform->MarkDestroyed();
     MarkDestroyed();
+    if (_scene) _scene->_objectsDied = true;
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {

@@ -15,6 +15,29 @@ namespace engine {
 
 class Scene;
 
+namespace detail {
+// Whether T has its own Update (LateUpdate), not Behaviour's empty one. When the name is not
+// reachable from here (overloaded, or an override that is not public) it is assumed to.
+template <class T>
+constexpr bool HasOwnUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>)
+        return false;
+    else if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool HasOwnLateUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>)
+        return false;
+    else if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    else
+        return true;
+}
+}  // namespace detail
+
 class GameObject : public Object {
 public:
     // A new object in the active scene (or in the parent's scene), active, at the origin.
@@ -25,7 +48,7 @@ public:
     Scene* scene() const { return _scene; }
 
     bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return IsAlive() && _activeInHierarchy; }
     void SetActive(bool value);
 
     std::string tag;
@@ -35,7 +58,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), detail::HasOwnUpdate<T>(), detail::HasOwnLateUpdate<T>());
         return raw;
     }
 
@@ -107,7 +130,9 @@ private:
     friend class Engine;
 
     GameObject() = default;
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    // Recomputes the cached activeInHierarchy of this object and, where it changed, its subtree.
+    void RefreshActiveInHierarchy();
     void Wake(Behaviour* b);
     void ActivationChanged(bool nowActive);
     static void ForEachLoaded(const std::function<void(GameObject*)>& fn);
@@ -127,6 +152,7 @@ private:
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // cached: this and every ancestor active; kept on change
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -49,7 +49,7 @@ public:
     uint64_t GetInstanceID() const { return _instanceId; }
 
     // True until the object is destroyed.
-    bool IsAlive() const { return _lifeline->target != nullptr; }
+    bool IsAlive() const { return _alive; }
     const std::shared_ptr<detail::Lifeline>& lifeline() const { return _lifeline; }
 
     // Both run OnDisable and OnDestroy at once (children first) and the object reads as absent
@@ -73,6 +73,7 @@ public:
 protected:
     // Cuts every Ref; called once by the destruction path.
     void MarkDestroyed() {
+        _alive = false;
         _lifeline->target = nullptr;
         NoteChange();
     }
@@ -80,10 +81,12 @@ protected:
     friend class Component;
 
 private:
-    std::string _name;
+    // The flags first, beside the vtable pointer: the frame's walks read them on every object.
+    bool _alive = true;        // mirrors the lifeline, read without following it
+    bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
     uint64_t _instanceId;
     std::shared_ptr<detail::Lifeline> _lifeline;
-    bool _destroying = false;  // its hooks are running: a re-entrant Destroy does nothing
+    std::string _name;
 };
 
 // Non-owning handle to an engine object; tests false once the target is destroyed.

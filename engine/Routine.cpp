@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
@@ -15,14 +17,9 @@ using detail::RoutineTask;
 using detail::WaitKind;
 
 namespace {
-std::vector<std::shared_ptr<RoutineTask>>& Tasks() {
-    static auto* tasks = new std::vector<std::shared_ptr<RoutineTask>>();  // never destroyed
-    return *tasks;
-}
 bool g_inEndOfFrame = false;
 // Clock steps summed in floating point land a hair short of a round target.
 constexpr double kTimeEpsilon = 1e-6;
-bool g_walking = false;
 }  // namespace
 
 detail::RoutineTask::~RoutineTask() {
@@ -159,6 +156,109 @@ bool Coroutine::IsRunning() const {
 
 // ---- Scheduler ----
 
+namespace {
+enum Queue : uint8_t { kNone, kNextFrame, kFrames, kScaled, kRealtime, kEndOfFrame, kPolled, kDue };
+
+struct Entry {
+    double key;  // wake time, or frame, in the heaps
+    uint64_t order;
+    uint32_t gen;
+    std::shared_ptr<RoutineTask> task;
+};
+bool Stale(const Entry& e) {
+    return e.task->done || e.task->waitGen != e.gen;
+}
+// Min-heap on wake time, ties in start order.
+bool Later(const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key > b.key : a.order > b.order;
+}
+bool Before(const Entry& a, const Entry& b) {
+    return a.order < b.order;
+}
+
+struct Heap {
+    std::vector<Entry> entries;
+    size_t stale = 0;  // entries of tasks stopped while in it
+    void Push(Entry e) {
+        entries.push_back(std::move(e));
+        std::push_heap(entries.begin(), entries.end(), Later);
+    }
+    Entry Pop() {
+        std::pop_heap(entries.begin(), entries.end(), Later);
+        Entry e = std::move(entries.back());
+        entries.pop_back();
+        return e;
+    }
+    void Compact() {
+        std::erase_if(entries, Stale);
+        std::make_heap(entries.begin(), entries.end(), Later);
+        stale = 0;
+    }
+};
+
+struct Queues {
+    std::vector<Entry> nextFrame;
+    std::vector<Entry> endOfFrame;
+    std::vector<Entry> polled;     // in start order
+    std::vector<Entry> polledNew;  // queued since the last walk, any order
+    Heap frames;
+    Heap scaled;
+    Heap realtime;
+    std::vector<RoutineTask*> running;  // steps on the stack (held by their callers), innermost last
+    uint64_t nextOrder = 0;
+    size_t live = 0;
+    uint64_t clears = 0;  // a walk that sees this change stops: its entries were dropped
+};
+Queues& Q() {
+    static auto* q = new Queues();  // never destroyed
+    return *q;
+}
+Heap* HeapOf(uint8_t queue) {
+    switch (queue) {
+        case kFrames:
+            return &Q().frames;
+        case kScaled:
+            return &Q().scaled;
+        case kRealtime:
+            return &Q().realtime;
+        default:
+            return nullptr;
+    }
+}
+
+// Entries of a sorted walk are merged with those queued meanwhile, keeping start order.
+void MergeInto(std::vector<Entry>& sorted, std::vector<Entry>& added) {
+    if (added.empty()) return;
+    std::sort(added.begin(), added.end(), Before);
+    const auto mid = static_cast<std::ptrdiff_t>(sorted.size());
+    sorted.insert(sorted.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    added.clear();
+    std::inplace_merge(sorted.begin(), sorted.begin() + mid, sorted.end(), Before);
+}
+}  // namespace
+
+void Scheduler::Link(Behaviour* host, RoutineTask* task) {
+    task->host = host;
+    task->hostPrev = host->_routinesTail;
+    if (host->_routinesTail)
+        host->_routinesTail->hostNext = task;
+    else
+        host->_routinesHead = task;
+    host->_routinesTail = task;
+}
+void Scheduler::Unlink(RoutineTask* task) {
+    Behaviour* host = task->host;
+    if (!host) return;
+    if (!task->name.empty() && host->_namedRoutines) {
+        auto it = host->_namedRoutines->find(task->name);
+        if (it != host->_namedRoutines->end() && it->second == task) host->_namedRoutines->erase(it);
+    }
+    (task->hostPrev ? task->hostPrev->hostNext : host->_routinesHead) = task->hostNext;
+    (task->hostNext ? task->hostNext->hostPrev : host->_routinesTail) = task->hostPrev;
+    task->hostPrev = task->hostNext = nullptr;
+    task->host = nullptr;
+}
+
 bool Scheduler::InEndOfFramePhase() {
     return g_inEndOfFrame;
 }
@@ -184,19 +284,27 @@ Coroutine Scheduler::Start(Behaviour* host, Routine routine, std::string name) {
     task->current = task->root;
     task->currentPromise = &task->root.promise();
     task->hostLife = host->lifeline();
-    task->host = host;
-    Tasks().push_back(task);
-    std::erase_if(host->_routineTasks, [](const std::weak_ptr<RoutineTask>& w) {
-        auto t = w.lock();
-        return !t || t->done;
-    });
-    host->_routineTasks.push_back(task);
+    task->order = ++Q().nextOrder;
+    Link(host, task.get());
+    if (!task->name.empty()) {
+        if (!host->_namedRoutines) host->_namedRoutines = std::make_unique<Behaviour::NamedRoutines>();
+        (*host->_namedRoutines)[task->name] = task.get();
+    }
+    ++Q().live;
     Coroutine handle(task);
     Resume(task);
     return handle;
 }
 
 void Scheduler::Finish(RoutineTask& task) {
+    if (!task.retired) {
+        task.retired = true;
+        Unlink(&task);
+        --Q().live;
+        if (Heap* heap = HeapOf(task.queue);
+            heap && ++heap->stale > 64 && heap->stale * 2 > heap->entries.size())
+            heap->Compact();
+    }
     task.done = true;
     if (task.running) return;  // destroyed once its current step returns
     if (task.root) {
@@ -210,18 +318,23 @@ void Scheduler::Stop(const Coroutine& running) {
 }
 
 void Scheduler::StopByName(Behaviour* host, std::string_view name) {
-    if (!host) return;
-    for (auto& weak : host->_routineTasks) {
-        if (auto t = weak.lock(); t && !t->done && t->name == name) Finish(*t);
-    }
+    if (!host || !host->_namedRoutines) return;
+    auto it = host->_namedRoutines->find(name);
+    if (it == host->_namedRoutines->end()) return;
+    // Held: a routine's locals are destroyed as it stops, and may start or stop others.
+    std::shared_ptr<RoutineTask> task = it->second->shared_from_this();
+    Finish(*task);
 }
 
 void Scheduler::StopAll(Behaviour* host) {
-    if (!host) return;
-    auto list = std::move(host->_routineTasks);
-    host->_routineTasks.clear();
-    for (auto& weak : list)
-        if (auto t = weak.lock()) Finish(*t);
+    if (!host || !host->_routinesHead) return;
+    std::vector<std::shared_ptr<RoutineTask>> all;
+    for (RoutineTask* t = host->_routinesHead; t; t = t->hostNext) all.push_back(t->shared_from_this());
+    for (auto& t : all) Finish(*t);
+}
+
+void Scheduler::Detach(Behaviour* host) {
+    while (RoutineTask* t = host->_routinesHead) Unlink(t);
 }
 
 void Scheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
@@ -235,12 +348,56 @@ void Scheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
         return;
     }
     task->wait = {};
+    task->queue = kNone;
     task->running = true;
-    detail::FreeHold hold;
-    task->current.resume();
+    auto& running = Q().running;
+    running.push_back(task.get());
+    {
+        detail::FreeHold hold;
+        task->current.resume();
+    }
+    std::erase(running, task.get());  // the innermost
     task->running = false;
     if (task->failed) task->done = true;
-    if (task->done) Finish(*task);
+    if (task->done)
+        Finish(*task);
+    else
+        Enqueue(task);
+}
+
+void Scheduler::Enqueue(const std::shared_ptr<RoutineTask>& task) {
+    auto& q = Q();
+    const auto& w = task->wait;
+    Entry e{0, task->order, ++task->waitGen, task};
+    switch (w.kind) {
+        case WaitKind::NextFrame:
+            task->queue = kNextFrame;
+            q.nextFrame.push_back(std::move(e));
+            break;
+        case WaitKind::Frames:
+            task->queue = kFrames;
+            e.key = static_cast<double>(w.untilFrame);
+            q.frames.Push(std::move(e));
+            break;
+        case WaitKind::Seconds:
+            task->queue = kScaled;
+            e.key = w.untilTime;
+            q.scaled.Push(std::move(e));
+            break;
+        case WaitKind::Realtime:
+            task->queue = kRealtime;
+            e.key = w.untilTime;
+            q.realtime.Push(std::move(e));
+            break;
+        case WaitKind::EndOfFrame:
+            task->queue = kEndOfFrame;
+            q.endOfFrame.push_back(std::move(e));
+            break;
+        default:  // conditions and operations, asked every frame
+            task->queue = kPolled;
+            q.polledNew.push_back(std::move(e));
+            break;
+    }
 }
 
 bool Scheduler::Ready(RoutineTask& task, Phase phase) {
@@ -267,46 +424,138 @@ bool Scheduler::Ready(RoutineTask& task, Phase phase) {
 }
 
 void Scheduler::RunPhase(Phase phase) {
-    auto& tasks = Tasks();
+    auto& q = Q();
     detail::FreeHold hold;
     g_inEndOfFrame = phase == Phase::EndOfFrame;
-    bool outer = !g_walking;
-    g_walking = true;
-    // Tasks started during the walk were already run up to their first wait; their waits
-    // began in this phase, so Ready() leaves them for a later one.
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        std::shared_ptr<RoutineTask> task = tasks[i];
-        if (task->done) continue;
-        bool alive = task->hostLife && task->hostLife->target;
-        if (!alive) {
-            Finish(*task);
+
+    // What is due by time or frame stays due whatever the resumed steps do (time is sampled
+    // once a frame), so it is gathered first. Waits begun in this phase are never due in it.
+    std::vector<Entry> due;
+    auto takeDue = [&](std::vector<Entry>& list) {
+        if (list.empty()) return;
+        auto taken = std::move(list);
+        list.clear();
+        for (auto& e : taken) {
+            if (Stale(e)) continue;
+            if (Ready(*e.task, phase)) {
+                e.task->queue = kDue;
+                due.push_back(std::move(e));
+            } else {
+                list.push_back(std::move(e));
+            }
+        }
+    };
+    auto popDue = [&](Heap& heap, double now) {
+        std::vector<Entry> early;  // due by the clock, but begun in this frame
+        while (!heap.entries.empty() && now + kTimeEpsilon >= heap.entries.front().key) {
+            Entry e = heap.Pop();
+            if (Stale(e)) {
+                if (heap.stale) --heap.stale;
+                continue;
+            }
+            if (Ready(*e.task, phase)) {
+                e.task->queue = kDue;
+                due.push_back(std::move(e));
+            } else {
+                early.push_back(std::move(e));
+            }
+        }
+        for (auto& e : early) heap.Push(std::move(e));
+    };
+    if (phase == Phase::EndOfFrame) {
+        takeDue(q.endOfFrame);
+    } else {
+        takeDue(q.nextFrame);
+        while (!q.frames.entries.empty() &&
+               static_cast<double>(Time::frameCount) >= q.frames.entries.front().key) {
+            Entry e = q.frames.Pop();
+            if (Stale(e)) {
+                if (q.frames.stale) --q.frames.stale;
+                continue;
+            }
+            e.task->queue = kDue;
+            due.push_back(std::move(e));
+        }
+        popDue(q.scaled, Time::timeAsDouble);
+        popDue(q.realtime, Time::unscaledTimeAsDouble);
+    }
+    std::sort(due.begin(), due.end(), Before);
+
+    // Conditions are asked as the walk reaches them, in start order among the due tasks, since
+    // an earlier step may change what a later condition reads.
+    std::vector<Entry> polled;
+    if (phase == Phase::Main) {
+        MergeInto(q.polled, q.polledNew);
+        polled = std::move(q.polled);
+        q.polled.clear();
+    }
+    std::vector<Entry> kept;
+    kept.reserve(polled.size());
+    const uint64_t clears = q.clears;
+    size_t i = 0, j = 0;
+    while ((i < due.size() || j < polled.size()) && q.clears == clears) {
+        if (j == polled.size() || (i < due.size() && due[i].order < polled[j].order)) {
+            Entry& e = due[i++];
+            if (!e.task->done && e.task->waitGen == e.gen) Resume(e.task);
             continue;
         }
-        if (Ready(*task, phase)) Resume(task);
+        Entry& e = polled[j++];
+        if (Stale(e)) continue;
+        if (!(e.task->hostLife && e.task->hostLife->target)) {
+            Finish(*e.task);
+        } else if (Ready(*e.task, phase)) {
+            Resume(e.task);
+        } else {
+            kept.push_back(std::move(e));
+        }
     }
     g_inEndOfFrame = false;
-    if (outer) {
-        g_walking = false;
-        std::erase_if(tasks, [](const std::shared_ptr<RoutineTask>& t) { return t->done && !t->running; });
+    if (q.clears != clears) {
+        // Cleared by a step: what this walk still held ends too.
+        for (; i < due.size(); ++i) Finish(*due[i].task);
+        for (; j < polled.size(); ++j) Finish(*polled[j].task);
+        for (auto& e : kept) Finish(*e.task);
+        return;
+    }
+    if (phase == Phase::Main) {
+        // A nested walk may have left entries of its own; they join the next walk.
+        for (auto& e : q.polled) q.polledNew.push_back(std::move(e));
+        q.polled = std::move(kept);
     }
 }
 
 size_t Scheduler::Count() {
-    size_t n = 0;
-    for (auto& t : Tasks()) n += t->done ? 0 : 1;
-    return n;
+    return Q().live;
 }
 
 size_t Scheduler::CountOn(const Behaviour* host) {
     size_t n = 0;
-    for (auto& t : Tasks()) n += (!t->done && t->host == host && t->hostLife->target) ? 1 : 0;
+    if (!host) return 0;
+    for (const RoutineTask* t = host->_routinesHead; t; t = t->hostNext)
+        n += (!t->done && t->hostLife->target) ? 1 : 0;
     return n;
 }
 
 void Scheduler::Clear() {
-    auto tasks = std::move(Tasks());
-    Tasks().clear();
-    for (auto& t : tasks) Finish(*t);
+    auto& q = Q();
+    ++q.clears;
+    std::vector<std::shared_ptr<RoutineTask>> all;
+    auto take = [&](std::vector<Entry>& list) {
+        for (auto& e : list)
+            if (!Stale(e)) all.push_back(std::move(e.task));
+        list.clear();
+    };
+    take(q.nextFrame);
+    take(q.endOfFrame);
+    take(q.polled);
+    take(q.polledNew);
+    for (Heap* heap : {&q.frames, &q.scaled, &q.realtime}) {
+        take(heap->entries);
+        heap->stale = 0;
+    }
+    for (RoutineTask* t : q.running) all.push_back(t->shared_from_this());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (auto& t : all) Finish(*t);
 }
 
 }  // namespace engine

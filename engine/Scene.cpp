@@ -24,6 +24,7 @@ struct SceneState {
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> templates;               // object templates read in place; never walked or found
     std::vector<std::unique_ptr<Scene>> unloading;  // freed at the end of the frame
+    std::vector<Ref<GameObject>> componentsDied;    // live objects holding destroyed components
     std::string pending;
     std::shared_ptr<SceneLoadOperation> pendingOp;
     bool hasPending = false;
@@ -75,10 +76,8 @@ void Scene::Unload() {
 }
 
 void Scene::Collect() {
-    for (auto& go : _objects) {
-        if (!go->IsAlive()) continue;
-        std::erase_if(go->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
-    }
+    if (!_objectsDied) return;
+    _objectsDied = false;
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
 }
 
@@ -155,7 +154,15 @@ void SceneManager::ApplyPendingLoad() {
 void SceneManager::CollectDestroyed() {
     if (detail::FreesHeld()) return;  // the outer walk or call collects when it is done
     auto& s = State();
-    std::erase_if(Engine::Behaviours(), [](Behaviour* b) { return !b->IsAlive(); });
+    Engine::ForgetDestroyed();
+    if (!s.componentsDied.empty()) {
+        const auto owners = std::move(s.componentsDied);
+        s.componentsDied.clear();
+        for (const auto& go : owners)
+            if (go)
+                std::erase_if(go->_components,
+                              [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    }
     s.unloading.clear();
     if (s.kept) s.kept->Collect();
     if (s.active) s.active->Collect();
@@ -170,6 +177,7 @@ void SceneManager::FreeDestroyed(const std::vector<GameObject*>& objects) {
     if (dead.empty()) return;
     std::erase_if(Engine::Behaviours(),
                   [&](Behaviour* b) { return !b->IsAlive() && dead.count(b->gameObject()); });
+    Engine::DropDestroyed();
     for (GameObject* go : objects) {
         if (!dead.count(go) || !go->_scene) continue;
         go->_scene->Release(go);  // frees it, unless no scene owns it
@@ -180,9 +188,16 @@ void SceneManager::FreeDestroyed(Component* component) {
     if (detail::FreesHeld() || component->IsAlive()) return;
     GameObject* go = component->gameObject();
     if (!go || !go->IsAlive()) return;  // goes with its object
-    if (auto* b = dynamic_cast<Behaviour*>(component)) std::erase(Engine::Behaviours(), b);
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        std::erase(Engine::Behaviours(), b);
+        Engine::DropDestroyed();
+    }
     std::erase_if(go->_components,
                   [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+}
+
+void SceneManager::NoteComponentDestroyed(GameObject* owner) {
+    State().componentsDied.emplace_back(owner);
 }
 
 Scene* SceneManager::GetActiveScene() {
@@ -229,7 +244,8 @@ void SceneManager::Reset() {
         if (s.templates) s.templates->Unload();
     }
     Scheduler::Clear();
-    Engine::Behaviours().clear();
+    Engine::ClearBehaviours();
+    s.componentsDied.clear();
     s.unloading.clear();
     s.active.reset();
     s.kept.reset();

@@ -34,10 +34,11 @@ private:
     void Adopt(std::unique_ptr<GameObject> go);
     std::unique_ptr<GameObject> Release(GameObject* go);
     void Unload();   // destroys every object
-    void Collect();  // frees destroyed objects
+    void Collect();  // frees destroyed objects, if any
 
     std::string _name;
     bool _loaded = true;
+    bool _objectsDied = false;  // Collect has destroyed objects to free
     std::vector<std::unique_ptr<GameObject>> _objects;
 };
 
@@ -76,6 +77,8 @@ public:
     // Frees those of these objects (or this component) that are destroyed, on the same terms.
     static void FreeDestroyed(const std::vector<GameObject*>& objects);
     static void FreeDestroyed(Component* component);
+    // A component of this live object was destroyed: its memory goes at the end of the frame.
+    static void NoteComponentDestroyed(GameObject* owner);
     // Parent of the object templates read in place (Prefab::Load): an inactive root in a scene
     // of its own, which frames, lookups and scene loads never see.
     static Transform* TemplateRoot();

@@ -3,6 +3,12 @@
 // resume in the frame's routine phases (see Engine.h for the frame order) in the order they
 // were started; before each resume the scheduler checks that the host and every owner of the
 // nested chain are still alive.
+// A waiting task sits in the queue of its wait's kind: timed waits in heaps by wake time or
+// frame, next-frame and end-of-frame waits in lists, conditions and operations in a list
+// polled every frame. Only due tasks are touched, so waiting costs nothing per frame; starting
+// and stopping a routine are constant time on average (a stopped task's queue entry goes stale
+// and is dropped when reached, or when stale entries outnumber live ones).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,17 +21,23 @@ namespace engine {
 class Behaviour;
 
 namespace detail {
-struct RoutineTask {
+struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
     std::string name;
     Routine::Handle root;
     std::shared_ptr<Lifeline> hostLife;
-    Behaviour* host = nullptr;
+    Behaviour* host = nullptr;  // null once retired or once the host is freed
     std::coroutine_handle<> current;
     Routine::promise_type* currentPromise = nullptr;
     WaitState wait;
+    uint64_t order = 0;               // start order: the order tasks resume in within a phase
+    uint32_t waitGen = 0;             // bumped per queued wait; entries of older waits are stale
+    uint8_t queue = 0;                // the queue holding its current wait (Scheduler internals)
+    RoutineTask* hostPrev = nullptr;  // the host's running tasks, in start order
+    RoutineTask* hostNext = nullptr;
     bool running = false;
     bool done = false;
     bool failed = false;
+    bool retired = false;  // unlinked from its host and no longer counted
     ~RoutineTask();
 };
 }  // namespace detail
@@ -45,10 +57,16 @@ public:
 
     static bool InEndOfFramePhase();
 
+    // Engine internals: a host being freed leaves its tasks to end at their next turn.
+    static void Detach(Behaviour* host);
+
 private:
     static void Resume(const std::shared_ptr<detail::RoutineTask>& task);
     static void Finish(detail::RoutineTask& task);
+    static void Enqueue(const std::shared_ptr<detail::RoutineTask>& task);
     static bool Ready(detail::RoutineTask& task, Phase phase);
+    static void Link(Behaviour* host, detail::RoutineTask* task);
+    static void Unlink(detail::RoutineTask* task);
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             }
         }
     }
+    gameObject()->RefreshActiveInHierarchy();
     if (worldPositionStays) set_position(world);
     bool nowActive = gameObject()->activeInHierarchy();
     if (wasActive != nowActive) gameObject()->ActivationChanged(nowActive);

@@ -84,6 +84,7 @@ void WebRequest::SetTimeout(double seconds) {
 
 namespace {
 size_t g_inFlight = 0;
+size_t g_onNetwork = 0;  // of those, transfers on the shared multi handle
 
 std::shared_ptr<WebTransport>& CurrentTransport() {
     static std::shared_ptr<WebTransport> transport;
@@ -108,6 +109,10 @@ void WebRequest::SetTransport(std::shared_ptr<WebTransport> transport) {
 
 size_t WebRequest::InFlight() {
     return g_inFlight;
+}
+
+size_t WebRequest::InFlightOnNetwork() {
+    return g_onNetwork;
 }
 
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
@@ -186,6 +191,7 @@ void WebRequest::Start() {
         return Fail(curl_multi_strerror(rc));
     _state = State::Running;
     ++g_inFlight;
+    ++g_onNetwork;
 }
 
 bool WebRequest::HasHeader(std::string_view name) const {
@@ -242,6 +248,7 @@ void WebRequest::PollAll() {
             return !request || request->_state != State::Running;
         });
     }
+    if (g_onNetwork == 0) return;      // nothing to advance
     const auto multi = SharedMulti();  // held: finishing may drop a request's last reference
     if (!multi->handle) return;
     int running = 0;
@@ -293,7 +300,10 @@ void WebRequest::Abort() {
 
 // Detaches from the multi handle while still Running, so set Done only after it.
 void WebRequest::Release() {
-    if (_state == State::Running) --g_inFlight;
+    if (_state == State::Running) {
+        --g_inFlight;
+        if (_easy) --g_onNetwork;
+    }
     _call.reset();
     if (_easy) {
         if (_state == State::Running && _multi) curl_multi_remove_handle(_multi->handle, _easy);

@@ -74,6 +74,8 @@ public:
     static void SetTransport(std::shared_ptr<WebTransport> transport);
     // Requests sent whose outcome has not come yet.
     static size_t InFlight();
+    // Those of them on the network (not on a transport): only these take wall time.
+    static size_t InFlightOnNetwork();
 
     // Public only for make_shared; use Get or Post.
     WebRequest(Token, std::string method, std::string url, std::string body);

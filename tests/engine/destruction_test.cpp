@@ -362,3 +362,22 @@ TEST_F(DestroyTree, AChildMadeByAnOnDestroyGoesWithItsParent) {
     Engine::Step();
     EXPECT_TRUE(SceneManager::GetActiveScene()->objects().empty());
 }
+
+TEST_F(DestroyTree, AComponentAddedWhileItsObjectIsDestroyedGoesWithIt) {
+    struct Adder : Behaviour {
+        Calls* calls = nullptr;
+        Ref<Recorder>* added = nullptr;
+        void OnDestroy() override { *added = gameObject()->AddComponent<Recorder>(calls, "added"); }
+    };
+    Ref<Recorder> added;
+    auto* go = GameObject::Create("p");
+    auto* adder = go->AddComponent<Adder>();
+    adder->calls = &calls;
+    adder->added = &added;
+    Object::Destroy(go);
+    EXPECT_FALSE(added) << "it would otherwise outlive its object's memory";
+    EXPECT_EQ(calls, (Calls{"added.Awake", "added.OnEnable", "added.OnDisable", "added.OnDestroy"}));
+    Engine::StepFrames(2);
+    EXPECT_TRUE(SceneManager::GetActiveScene()->objects().empty());
+    EXPECT_TRUE(Engine::Behaviours().empty());
+}

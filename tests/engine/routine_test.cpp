@@ -209,3 +209,122 @@ TEST_F(Routines, SharedPlainObjectStaysAliveWhileItsRoutineRuns) {
     Engine::Step();
     EXPECT_TRUE(weak.expired());
 }
+
+namespace {
+// Routines that note their label when their one wait is over.
+struct Waits : Behaviour {
+    std::vector<std::string> trace;
+    Coroutine victim;
+    Routine Seconds(std::string label, float seconds) {
+        co_await WaitForSeconds{seconds};
+        trace.push_back(label);
+    }
+    Routine Realtime(std::string label, float seconds) {
+        co_await WaitForSecondsRealtime{seconds};
+        trace.push_back(label);
+    }
+    Routine Frames(std::string label, int frames) {
+        co_await WaitForFrames{frames};
+        trace.push_back(label);
+    }
+    Routine Next(std::string label) {
+        co_await NextFrame{};
+        trace.push_back(label);
+    }
+    Routine Until(std::string label, bool* flag) {
+        WaitUntil wait{[flag] { return *flag; }};
+        co_await std::move(wait);
+        trace.push_back(label);
+    }
+    Routine Raise(std::string label, float seconds, bool* flag) {
+        co_await WaitForSeconds{seconds};
+        *flag = true;
+        trace.push_back(label);
+    }
+    Routine NextThenEndOfFrame(std::string label) {
+        co_await NextFrame{};
+        co_await WaitForEndOfFrame{};
+        trace.push_back(label);
+    }
+    Routine EndOfFrame(std::string label) {
+        co_await WaitForEndOfFrame{};
+        trace.push_back(label);
+    }
+    Routine Twice(std::string label) {
+        trace.push_back(label + ".0");
+        co_await WaitForSeconds{0};
+        trace.push_back(label + ".1");
+    }
+    Routine StopsAndStarts() {
+        co_await NextFrame{};
+        trace.push_back("stopper");
+        StopCoroutine(victim);
+        StartCoroutine(Twice("started"));
+    }
+};
+
+class RoutineOrder : public testsupport::EngineTest {
+protected:
+    Waits* w = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        w = GameObject::Create("w")->AddComponent<Waits>();
+    }
+};
+}  // namespace
+
+TEST_F(RoutineOrder, WaitsDueInOneFrameResumeInStartOrderWhateverTheirKind) {
+    bool flag = false;
+    w->StartCoroutine(w->Until("until, started before the raise", &flag));
+    w->StartCoroutine(w->Seconds("0.2 s", 0.2f));
+    w->StartCoroutine(w->Raise("raise at 0.1 s", 0.1f, &flag));
+    w->StartCoroutine(w->Seconds("0.1 s", 0.1f));
+    w->StartCoroutine(w->Realtime("0.05 s real", 0.05f));
+    w->StartCoroutine(w->Frames("1 frame", 1));
+    w->StartCoroutine(w->Next("next frame"));
+    w->StartCoroutine(w->Until("until, started after the raise", &flag));
+    Engine::Step(0.25);
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"0.2 s", "raise at 0.1 s", "0.1 s", "0.05 s real",
+                                                  "1 frame", "next frame", "until, started after the raise"}))
+        << "a condition is asked when the walk reaches it, after the earlier steps of the frame";
+    Engine::Step();
+    EXPECT_EQ(w->trace.back(), "until, started before the raise");
+    EXPECT_EQ(Scheduler::Count(), 0u);
+
+    w->trace.clear();
+    w->StartCoroutine(w->NextThenEndOfFrame("first started"));
+    w->StartCoroutine(w->EndOfFrame("began waiting first"));
+    Engine::Step();
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"first started", "began waiting first"}));
+}
+
+TEST_F(RoutineOrder, ARoutineStoppedOrStartedByAnotherStepInTheSameWalk) {
+    w->StartCoroutine(w->StopsAndStarts());
+    w->victim = w->StartCoroutine(w->Next("victim"));
+    Engine::Step();
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"stopper", "started.0"}))
+        << "the stopped one never resumes; the started one runs its first part at once, no more";
+    EXPECT_FALSE(w->victim.IsRunning());
+    Engine::Step();
+    EXPECT_EQ(w->trace.back(), "started.1");
+    EXPECT_EQ(Scheduler::Count(), 0u);
+}
+
+TEST_F(RoutineOrder, ManyStoppedTimedWaitsLeaveTheRestOnTimeAndInOrder) {
+    std::vector<Coroutine> running;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string label = std::to_string(i);
+        running.push_back(w->StartCoroutine(w->Seconds(label, 0.01f * static_cast<float>(300 - i))));
+        if (i % 3 == 0) expected.insert(expected.begin(), label);  // the later started wake first
+    }
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0) w->StopCoroutine(running[static_cast<size_t>(i)]);
+    EXPECT_EQ(Scheduler::Count(), 100u);
+    EXPECT_EQ(Scheduler::CountOn(w), 100u);
+    Engine::StepSeconds(1.495, 0.01);
+    EXPECT_EQ(w->trace.size(), 49u) << "those due by 1.495 s, no more";
+    Engine::StepSeconds(2.0, 0.01);
+    EXPECT_EQ(w->trace, expected);
+    EXPECT_EQ(Scheduler::Count(), 0u);
+}

@@ -39,7 +39,9 @@ bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         engine::Engine::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Only a peer on a socket answers in wall time; everything else comes with the frames.
+        if (engine::WebRequest::InFlightOnNetwork() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

@@ -19,7 +19,8 @@ protected:
     // server, whose answers come in game time. False when `maxFrames` pass first.
     bool StepFramesUntil(const std::function<bool()>& condition, int maxFrames = 600);
     // Runs frames until the condition holds: for work that waits on a loopback peer, whose
-    // answer takes wall time. False when the limit passes first.
+    // answer takes wall time (it sleeps a little between frames only while a request is on the
+    // network). False when the limit passes first.
     bool StepUntil(const std::function<bool()>& condition, int limitMs = 5000);
 
     // The settings the next ConfigSettings holder is made with; edit before first use.
