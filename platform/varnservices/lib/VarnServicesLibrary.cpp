@@ -21,7 +21,9 @@
 
 namespace {
 
-thread_local std::string lastError;
+// Static TLS, not the dynamic kind a loaded library gets by default: the leak checker of the
+// sanitizer build misreads dynamic TLS blocks on this C library and crashes at exit.
+thread_local std::string lastError __attribute__((tls_model("initial-exec")));
 std::atomic<int64_t> liveHandles{0};
 
 int Fail(int code, std::string text) {
