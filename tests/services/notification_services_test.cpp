@@ -140,3 +140,15 @@ TEST_F(NotificationServicesTest, AnEmptyTokenIsARegistrationError) {
     EXPECT_EQ(NotificationServices::Token(), "token-1") << "an error changes nothing";
     EXPECT_EQ(Registrations().size(), 1u);
 }
+
+TEST_F(NotificationServicesTest, ATestBuildRegistersWithTheDevelopmentHost) {
+    // The production host refuses (the other tests register there).
+    settings->testBuild = true;
+    settings->merrowHost = "http://127.0.0.1:9/";
+    settings->merrowDevHost = server->BaseUrl();
+    MakeConfig(true);
+    MakeServices();
+    Settle();
+    EXPECT_EQ(Registrations().size(), 1u);
+    EXPECT_TRUE(NotificationServices::IsRemoteInitialised());
+}
