@@ -1,8 +1,11 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,6 +33,7 @@
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
 #include "platform/engineanalytics/EngineAnalytics.h"
+#include "platform/notifications/NotificationController.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "scenes/Scenes.h"
 #include "services/varnservices/VarnServicesControl.h"
@@ -103,6 +107,28 @@ int Fail(std::ostream& out, const std::string& message) {
 }
 }  // namespace
 
+// What the device would show of the game's reminders: each one scheduled, with the time until
+// it fires, and each one cancelled.
+struct ReminderPrinting {
+    explicit ReminderPrinting(std::ostream& out) {
+        using Controller = platform::NotificationController;
+        Controller::Install();
+        Controller::SetListener([&out](Controller::Change change, const Controller::Reminder& r) {
+            if (change == Controller::Change::Cancelled) {
+                out << "[reminder] cancelled: " << r.message << '\n';
+                return;
+            }
+            const long seconds = std::lround(std::max(0.0, r.fireAt - engine::Time::unscaledTimeAsDouble));
+            char when[48];
+            std::snprintf(when, sizeof when, "in %ld h %02ld min", seconds / 3600, seconds % 3600 / 60);
+            out << "[reminder] " << when << ": " << r.message << '\n';
+        });
+    }
+    ~ReminderPrinting() { platform::NotificationController::SetListener(nullptr); }
+    ReminderPrinting(const ReminderPrinting&) = delete;
+    ReminderPrinting& operator=(const ReminderPrinting&) = delete;
+};
+
 int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -143,6 +169,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     TerminalPresenter presenter(out, true, options.log, options.debug);
     const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
+    ReminderPrinting reminders(out);
     LineReader reader(in);
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);

@@ -1,9 +1,12 @@
 #include "engine/Device.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -22,12 +25,22 @@ std::string UnameText() {
     return std::string(info.sysname) + " " + info.release + " " + info.machine;
 }
 
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+    return name;
+}
+
 // Everything ResetForTests restores, with its defaults.
 struct Facts {
     std::string language = "English";
     std::string model = "Linux PC";
     std::string operatingSystem = UnameText();
-    std::string id;  // empty until first asked for
+    std::string deviceName = HostName();
+    std::string osFamily = "Linux";
+    std::string deviceType = "Desktop";
+    std::string timeZoneOffset;  // empty: the system's
+    std::string id;              // empty until first asked for
     fs::path folder;
     int width = 1080;
     int height = 1920;
@@ -109,6 +122,40 @@ std::string Device::OperatingSystem() {
 }
 void Device::SetOperatingSystem(std::string name) {
     Write(&Facts::operatingSystem, std::move(name));
+}
+
+std::string Device::DeviceName() {
+    return Read(&Facts::deviceName);
+}
+void Device::SetDeviceName(std::string name) {
+    Write(&Facts::deviceName, std::move(name));
+}
+std::string Device::OperatingSystemFamily() {
+    return Read(&Facts::osFamily);
+}
+void Device::SetOperatingSystemFamily(std::string family) {
+    Write(&Facts::osFamily, std::move(family));
+}
+std::string Device::DeviceType() {
+    return Read(&Facts::deviceType);
+}
+void Device::SetDeviceType(std::string type) {
+    Write(&Facts::deviceType, std::move(type));
+}
+std::string Device::TimeZoneOffset() {
+    std::string set = Read(&Facts::timeZoneOffset);
+    if (!set.empty()) return set;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!::localtime_r(&now, &local)) return "+00:00";
+    const long minutes = std::labs(local.tm_gmtoff / 60) % (24 * 60);
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", local.tm_gmtoff < 0 ? '-' : '+',
+                  static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+    return text;
+}
+void Device::SetTimeZoneOffset(std::string offset) {
+    Write(&Facts::timeZoneOffset, std::move(offset));
 }
 
 std::string Device::DeviceUniqueIdentifier() {

@@ -23,6 +23,15 @@ public:
     static void SetDeviceModel(std::string model);
     static std::string OperatingSystem();  // from uname: "Linux 6.1.0 x86_64"
     static void SetOperatingSystem(std::string name);
+    static std::string DeviceName();  // the host name, "localhost" when unknown
+    static void SetDeviceName(std::string name);
+    static std::string OperatingSystemFamily();  // "Linux" by default
+    static void SetOperatingSystemFamily(std::string family);
+    static std::string DeviceType();  // "Desktop" by default ("Handheld" on a phone)
+    static void SetDeviceType(std::string type);
+    // The current offset from UTC as "+01:00" / "-05:30", from the system's zone unless set.
+    static std::string TimeZoneOffset();
+    static void SetTimeZoneOffset(std::string offset);
 
     // Without a data folder the identifier lasts for this run only.
     static std::string DeviceUniqueIdentifier();

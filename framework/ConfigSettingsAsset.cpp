@@ -63,6 +63,9 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
     Read(data, "publisherConfigHost", s->publisherConfigHost);
     Read(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);
+    Read(data, "merrowHost", s->merrowHost);
+    Read(data, "merrowDevHost", s->merrowDevHost);
+    Read(data, "merrowTimeoutSeconds", s->merrowTimeoutSeconds);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);

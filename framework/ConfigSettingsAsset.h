@@ -97,6 +97,12 @@ public:
     // lookup; and that lookup's whole-request limit in seconds (0: none).
     std::string publisherConfigHost = "https://config.quendal.example/";
     float publisherConfigTimeoutSeconds = 10;
+    // The publisher's push back end by environment (production, development; an empty
+    // development host is the production one with "dev-" before its name), and the whole-request
+    // limit of a registration in seconds (0: none).
+    std::string merrowHost = "https://push.varnok.example/";
+    std::string merrowDevHost;
+    float merrowTimeoutSeconds = 30;
 
 #define QUENDAL_DECLARE_URL(name, value) std::string name = value;
     QUENDAL_CONFIG_URL_FIELDS(QUENDAL_DECLARE_URL)

@@ -19,6 +19,7 @@
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
+#include "services/notifications/NotificationServices.h"
 #include "services/tracking/AppsFlyerTracker.h"
 #include "services/tracking/EngineAnalyticsTracker.h"
 #include "services/tracking/FacebookTracker.h"
@@ -170,6 +171,8 @@ void BuildHomeStartUp(engine::Scene&) {
 
     // Keeps itself across scene loads: play time is reported from every scene.
     GameObject::Create("ExitTracker")->AddComponent<ExitTracker>();
+    // Kept across scene loads as well: push registration and the gate of the reminders.
+    GameObject::Create("NotificationServices")->AddComponent<NotificationServices>();
 
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;

@@ -19,6 +19,7 @@
 #include "scenes/SpriteTemplates.h"
 #include "scenes/StageTemplates.h"
 #include "scenes/StoryScene.h"
+#include "services/notifications/SendRegisterDeviceRequest.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace scenes {
@@ -55,6 +56,7 @@ void BuildSession() {
     engine::GameObject::Create("Banque")->AddComponent<Banque>();
     engine::GameObject::Create("Energie")->AddComponent<Energie>();
     engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+    engine::GameObject::Create("SendRegisterDeviceRequest")->AddComponent<SendRegisterDeviceRequest>();
 }
 
 void BuildStory(engine::Scene& scene) {

@@ -1,48 +1,30 @@
 #pragma once
-// Local notifications of the device. Least form: schedules and cancellations are recorded, and
-// nothing is shown; the platform scheduler comes with the notification services.
+// The game's reminders on the device. Each waits until local notifications are ready, then
+// replaces the reminder whose id the caller keeps under a stored-preference key: the id the
+// controller gave the new reminder is what the key keeps, so the next call cancels it.
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/Routine.h"
-#include "framework/KorvMono.h"
+#include "services/notifications/VarnmobileNotification.h"
 
-class DeviceLocalNotification : public KorvMono {
+class DeviceLocalNotification {
 public:
     static constexpr const char* Sound = "notification_messagerie";
     static constexpr const char* Icon = "notification_bubble";
     static constexpr const char* ComebackChannel = "comeback";
 
-    struct Scheduled {
-        int id = 0;
-        std::string title;
-        std::string message;
-        std::string sound;  // "" when silent
-        std::string icon;
-        int badges = 0;
-        int delaySeconds = 0;
-        std::string channel;  // "" for the default one
-    };
-
-    // Set once the platform scheduler is ready; routines wait for it.
-    static bool initialized;
-    static std::vector<Scheduled> scheduled;  // live schedules, oldest first
-    static std::vector<int> cancelled;        // ids cancelled, in order
-
-    // Waits until notifications are initialised, cancels the notification whose id is stored
-    // under the key, then, when asked, schedules a new one after `sec` and stores its id there.
     static engine::Routine LocalScheduleWithAutoCancellingFromPlayerPrefs(bool doSchedule,
                                                                           std::string playerprefKey, int sec,
                                                                           std::string msg, bool sound,
                                                                           int badges);
-    // Waits until notifications are initialised, then schedules one on the "comeback" channel;
-    // no stored id, nothing cancelled.
+    // Schedules one reminder at once; the id it was given (0 when not ready).
+    static int LocalShedule(int sec, std::string msg, bool sound, int badges);
+    // Waits like the above, then schedules one on the "comeback" channel; keeps no id, cancels nothing.
     static engine::Routine LocalSheduleGroup(int sec, std::string msg, bool sound, int badges);
-
-    static void ResetForTests();
+    static void CancelNotification(int myNotificationId);
+    static std::optional<Varnmobile::Notification> GetNotif(int id);
 
 private:
-    static int Schedule(int sec, const std::string& msg, bool sound, int badges, std::string channel);
-    static void Cancel(int id);
-    static int _nextId;
+    static Varnmobile::Notification Build(int sec, std::string msg, bool sound, int badges);
 };

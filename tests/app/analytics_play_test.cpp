@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(settings && settings->is_object());
         (*settings)["host"] = server.BaseUrl();
         (*settings)["publisherConfigHost"] = server.BaseUrl();
+        (*settings)["merrowHost"] = server.BaseUrl();
+        (*settings)["merrowDevHost"] = server.BaseUrl();
         std::ofstream(root / "content/ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
     }
     void TearDown() override {

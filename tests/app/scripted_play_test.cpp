@@ -44,6 +44,8 @@ void CopyContent(const fs::path& to, const std::string& host) {
     ASSERT_TRUE(settings && settings->is_object());
     (*settings)["host"] = host;
     (*settings)["publisherConfigHost"] = host;
+    (*settings)["merrowHost"] = host;
+    (*settings)["merrowDevHost"] = host;
     std::ofstream(to / "ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
 }
 

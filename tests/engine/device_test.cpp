@@ -30,6 +30,11 @@ TEST_F(DeviceTest, ResetRestoresEveryDefault) {
     Device::OpenURL("https://example.org");
     Device::Vibrate();
     Device::SetClipboard("copied");
+    Device::SetDeviceName("Ilse's phone");
+    Device::SetOperatingSystemFamily("Android");
+    Device::SetDeviceType("Handheld");
+    Device::SetTimeZoneOffset("+09:30");
+    EXPECT_EQ(Device::TimeZoneOffset(), "+09:30");
 
     Device::ResetForTests();
     utsname info{};
@@ -45,6 +50,14 @@ TEST_F(DeviceTest, ResetRestoresEveryDefault) {
     EXPECT_TRUE(Device::OpenedUrls().empty());
     EXPECT_EQ(Device::VibrationCount(), 0);
     EXPECT_EQ(Device::Clipboard(), "");
+    EXPECT_NE(Device::DeviceName(), "Ilse's phone");
+    EXPECT_EQ(Device::OperatingSystemFamily(), "Linux");
+    EXPECT_EQ(Device::DeviceType(), "Desktop");
+    // The system's offset from UTC, "+HH:MM" or "-HH:MM".
+    const std::string offset = Device::TimeZoneOffset();
+    ASSERT_EQ(offset.size(), 6u) << offset;
+    EXPECT_TRUE((offset[0] == '+' || offset[0] == '-') && offset[3] == ':') << offset;
+    EXPECT_EQ(offset.find_first_not_of("0123456789", 1), 3u) << offset;
 }
 
 TEST_F(DeviceTest, SafeAreaFollowsTheScreenUntilSet) {

@@ -187,3 +187,55 @@ TEST_F(InProcess, TheErrorLogKeepsEachPlayersConnectionAndAnswersAnEmptySignedOb
     EXPECT_EQ(failed->Status(), 500);
     EXPECT_EQ(local->ErrorLog().QrxConnect("save-c"), std::nullopt);
 }
+
+TEST_F(InProcess, DeviceRegistrationChecksItsFieldsAndKeepsTheLastPerDevice) {
+    const GetWWWCrypt::Fields good{{"apps", "apps1"},           {"deviceId", "d1"},
+                                   {"device", "Pixel 7"},       {"os", "Android OS 14"},
+                                   {"resolution", "1080x2400"}, {"push_token", "t1"}};
+    struct Case {
+        const char* name;
+        const char* value;  // null: the field is left out
+    };
+    const Case bad[] = {
+        {"deviceId", ""},        {"device", nullptr},    {"os", ""}, {"resolution", "1080*2400"},
+        {"resolution", "x2400"}, {"push_token", nullptr}};
+    for (const auto& c : bad) {
+        GetWWWCrypt::Fields fields = good;
+        fields.erase(c.name);
+        if (c.value) fields[c.name] = c.value;
+        auto reply = engine::ParseJson(Answered(Post("register_device", fields))->Text());
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(reply->value("ok", ""), "0") << c.name << " " << (c.value ? c.value : "(none)");
+    }
+    EXPECT_EQ(local->Devices().Registrations(), 0);
+
+    auto first = engine::ParseJson(Answered(Post("register_device", good))->Text());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 1u) << "only its checksum";
+    auto changed = good;
+    changed["push_token"] = "t2";
+    Answered(Post("register_device", changed));
+    EXPECT_EQ(local->Devices().Registrations(), 2);
+    EXPECT_EQ((*local->Devices().Last("d1"))["push_token"], "t2");
+}
+
+TEST_F(InProcess, ThePushBackEndRecordsEachRegistrationDecoded) {
+    auto request =
+        WebRequest::Get(local->BaseUrl() + "profile/?action=register&deviceuid=u%201&gcm_regid=a%3Ab")
+            ->SendWebRequest();
+    engine::Engine::Step();
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Status(), 200);
+    auto all = local->PushRegistrations().All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], (std::vector<gameserver::Field>{
+                          {"action", "register"}, {"deviceuid", "u 1"}, {"gcm_regid", "a:b"}}));
+
+    local->Misbehave(Misbehaviour::Http500, "push_register");
+    auto failed =
+        WebRequest::Get(local->BaseUrl() + "profile/?action=register&gcm_regid=x")->SendWebRequest();
+    auto country = WebRequest::Get(local->BaseUrl() + "profile/?epoch=1")->SendWebRequest();
+    engine::Engine::Step();
+    EXPECT_EQ(failed->Status(), 500);
+    EXPECT_EQ(country->Status(), 200) << "the switch is the registration path's alone";
+}

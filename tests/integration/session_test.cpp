@@ -4,13 +4,14 @@
 
 #include "../player/PlayerFixture.h"
 #include "LocalGameServer.h"
+#include "LocalNotifications.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/KorvPlayerPrefs.h"
+#include "platform/notifications/NotificationController.h"
 #include "scenes/GlobalPopups.h"
-#include "services/notifications/DeviceLocalNotification.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -57,6 +58,7 @@ protected:
 };
 
 TEST_F(SessionTest, TheSceneConnectsAndAppliesTheServersReply) {
+    testsupport::OpenLocalNotifications();
     Load();
     ASSERT_TRUE(Connected());
     EXPECT_EQ(Connects(), 1);
@@ -64,7 +66,8 @@ TEST_F(SessionTest, TheSceneConnectsAndAppliesTheServersReply) {
     EXPECT_EQ(Progression::LastChapterId(), 3);
     ASSERT_EQ(Progression::Instance()->Seasons().size(), 2u);
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
-    EXPECT_EQ(DeviceLocalNotification::scheduled.size(), 9u) << "the first connect of the day carries energy";
+    EXPECT_EQ(platform::NotificationController::Reminders().size(), 9u)
+        << "the first connect of the day carries energy";
     // Half a second later the story engine loads the save's position and shows its screen.
     ASSERT_TRUE(StepUntil([] { return HistoireEngine::Instance->CurrentScreenDBRow() != nullptr; }));
     EXPECT_EQ(HistoireEngine::Instance->CurrentScreenDBRow()->_KEY, "PHRASE_1_1_1");

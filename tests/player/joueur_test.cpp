@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "InProcessGameServer.h"
+#include "LocalNotifications.h"
 #include "PlayerFixture.h"
 #include "ValueMapJson.h"
 #include "engine/Device.h"
+#include "engine/Time.h"
 #include "framework/Config.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
+#include "platform/notifications/NotificationController.h"
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "services/tracking/TrackingService.h"
@@ -40,7 +43,7 @@ Json Reply(Json extra) {
 
 std::set<std::string> ScheduledKeys() {
     std::set<std::string> keys;
-    for (const auto& s : DeviceLocalNotification::scheduled)
+    for (const auto& s : platform::NotificationController::Reminders())
         for (const char* key : {"localnotif_nrj", "localnotif_2j", "localnotif_3j", "localnotif_5j",
                                 "localnotif_7j", "localnotif_10j", "localnotif_15j", "localnotif_30j"})
             if (MyPlayerPrefs::GetInt(key, 0) == s.id) keys.insert(key);
@@ -71,6 +74,7 @@ protected:
         });
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
+        testsupport::OpenLocalNotifications();
         SavesManager::Instance()->SetId("S1");
         events.clear();
     }
@@ -110,7 +114,7 @@ TEST_F(JoueurTest, AMalformedTokenTextIsSkippedAndTheRestApplies) {
     EXPECT_TRUE(config->Connected);
     EXPECT_FALSE(joueur->ConnectOrRegisterInProgress);
     EXPECT_EQ(Progression::LastChapterId(), 6);
-    EXPECT_FALSE(DeviceLocalNotification::scheduled.empty());
+    EXPECT_FALSE(platform::NotificationController::Reminders().empty());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (Json{{"nb", "4"}}));
 
@@ -176,26 +180,25 @@ TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {
         {"5", 5, {"localnotif_nrj"}, 1},  // 5 + 1 is not below the last chapter 6
     };
     for (const auto& c : cases) {
-        DeviceLocalNotification::ResetForTests();
+        platform::NotificationController::ResetForTests();
         for (const auto& key : all) MyPlayerPrefs::SetInt(key, 0);
         MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, c.storedChapter);
         joueur->CallbackConnect(Reply({{"energieDuJour", c.energy}}));
         EXPECT_EQ(ScheduledKeys(), c.scheduled) << c.energy << " " << c.storedChapter;
         size_t group = 0;
-        for (const auto& s : DeviceLocalNotification::scheduled)
-            if (s.channel == DeviceLocalNotification::ComebackChannel) {
+        for (const auto& s : platform::NotificationController::Reminders())
+            if (s.channelName == DeviceLocalNotification::ComebackChannel) {
                 ++group;
-                EXPECT_EQ(s.delaySeconds, Joueur::GroupReminderDelay);
+                EXPECT_EQ(s.fireAt - engine::Time::unscaledTimeAsDouble, Joueur::GroupReminderDelay);
             }
         EXPECT_EQ(group, c.group);
     }
     // A reconnect replaces the stored reminders instead of stacking them.
-    DeviceLocalNotification::ResetForTests();
+    platform::NotificationController::ResetForTests();
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
     joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
     joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
-    EXPECT_EQ(DeviceLocalNotification::scheduled.size(), all.size() + 2);
-    EXPECT_EQ(DeviceLocalNotification::cancelled.size(), 2 * all.size());
+    EXPECT_EQ(platform::NotificationController::Reminders().size(), all.size() + 2);
 }
 
 TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {

@@ -15,6 +15,8 @@
 #include "platform/expansion/ExpansionFileDownloader.h"
 #include "platform/gamesservice/GamesService.h"
 #include "platform/javabridge/JavaBridge.h"
+#include "platform/notifications/NotificationController.h"
+#include "platform/push/PushService.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "platform/store/Store.h"
 #include "player/DummyLoginImplementation.h"
@@ -23,7 +25,8 @@
 #include "player/SavesManager.h"
 #include "player/UniqueId.h"
 #include "server/GetTimeStamp.h"
-#include "services/notifications/DeviceLocalNotification.h"
+#include "services/notifications/NotificationManager.h"
+#include "services/notifications/NotificationServices.h"
 #include "services/varnservices/VarnServicesControl.h"
 #include "stage/SoundManager.h"
 #include "stage/SpriteController.h"
@@ -51,6 +54,8 @@ void ResetGameState() {
     platform::ExpansionFileDownloader::ResetForTests();
     platform::GamesService::ResetForTests();
     platform::JavaBridge::ResetForTests();
+    platform::NotificationController::ResetForTests();  // after the bridge: defines its class there
+    platform::PushService::ResetForTests();
     platform::SocialLoginSdk::ResetForTests();
     platform::Store::ResetForTests();
 
@@ -59,7 +64,6 @@ void ResetGameState() {
     Chapter::ResetForTests();
     Config::ResetForTests();
     ConfigSettings::ResetForTests();
-    DeviceLocalNotification::ResetForTests();
     DummyLoginImplementation::ResetForTests();
     Energie::ResetForTests();
     ExitTracker::ResetForTests();
@@ -69,6 +73,8 @@ void ResetGameState() {
     i18n::ResetForTests();
     Joueur::ResetForTests();
     LocationCheck::ResetForTests();
+    NotificationManager::ResetForTests();
+    NotificationServices::ResetForTests();
     Progression::ResetForTests();
     RuntimeMissingAssetsStacktrace::ResetForTests();
     SafeArea::ResetForTests();

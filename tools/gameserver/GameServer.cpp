@@ -107,7 +107,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddAccountActions(*this, _saves);
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);
-    AddServiceActions(*this, _errorLog);
+    AddServiceActions(*this, _errorLog, _devices);
 }
 
 GameServer::~GameServer() {
@@ -329,10 +329,16 @@ GameServer::Arrival GameServer::ReceiveGateway(std::string action, std::string_v
     return arrival;
 }
 
-GameServer::Arrival GameServer::ReceiveProfile() {
+GameServer::Arrival GameServer::ReceiveProfile(std::vector<Field> query) {
     Arrival arrival;
     arrival.route = Arrival::Route::Profile;
-    arrival.what = MisbehaviourFor("profile");
+    arrival.request = {"", std::move(query)};
+    if (arrival.request.Value("action") == "register") {
+        arrival.route = Arrival::Route::PushRegistration;
+        _pushRegistrations->Record(arrival.request.fields);
+    }
+    arrival.what =
+        MisbehaviourFor(arrival.route == Arrival::Route::PushRegistration ? "push_register" : "profile");
     std::lock_guard lock(_mutex);
     arrival.delay = _delay;
     return arrival;
@@ -341,6 +347,7 @@ GameServer::Arrival GameServer::ReceiveProfile() {
 GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     if (auto fault = AnswerFault(arrival.what)) return *fault;
     if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
+    if (arrival.route == Arrival::Route::PushRegistration) return Content(200, "text/plain", "OK");
     if (arrival.route == Arrival::Route::Profile) {
         Reply reply = Content(200, "application/json", "{}");
         std::lock_guard lock(_mutex);
@@ -434,8 +441,8 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
     Write(Respond(arrival), res);
 }
 
-void GameServer::HandleProfile(const httplib::Request&, httplib::Response& res) {
-    Arrival arrival = ReceiveProfile();
+void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {
+    Arrival arrival = ReceiveProfile(SplitTarget(req.target).second);
     if (!Hold(arrival.what)) {
         res.status = 503;
         return;
@@ -454,7 +461,7 @@ GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
             }
         return ReceiveGateway(std::move(action), exchange.body);
     }
-    if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile();
+    if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile(std::move(query));
     return Arrival{};
 }
 

@@ -4,6 +4,8 @@
 //   403 and the action does not run); every answer is a JSON object signed the same way.
 // - "/profile/?epoch=1": the publisher configuration path, answering the country code in the
 //   "Varnok-Zone" header.
+// - "/profile/?action=register&...": the loopback push back end, recording each registration's
+//   decoded query; its fault switches go by the name "push_register".
 // Actions live in a table: AddAction("name", handler) adds or replaces one. Handlers run one at
 // a time on the server's threads, so the state they keep needs no lock of its own. Test
 // switches make the server misbehave on request.
@@ -104,7 +106,7 @@ public:
     };
     // A request taken in (already in Requests()), waiting for its fault switch to let it go.
     struct Arrival {
-        enum class Route { Gateway, Profile, NotFound };
+        enum class Route { Gateway, Profile, PushRegistration, NotFound };
         Route route = Route::NotFound;
         ActionRequest request;
         bool checksumValid = false;
@@ -164,13 +166,16 @@ public:
     const SideStorySource& SideStories() const { return *_sides; }
     // What the error-log action was told.
     const ErrorLogBook& ErrorLog() const { return *_errorLog; }
+    // The push registrations and device registrations received.
+    const PushRegistrationBook& PushRegistrations() const { return *_pushRegistrations; }
+    const DeviceBook& Devices() const { return *_devices; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
     Arrival ReceiveGateway(std::string action, std::string_view body);
-    Arrival ReceiveProfile();
+    Arrival ReceiveProfile(std::vector<Field> query);
     // What the handlers answer once the request is no longer held.
     Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
@@ -204,6 +209,8 @@ private:
     std::shared_ptr<const SideStorySource> _sides;
     std::shared_ptr<SaveStore> _saves;
     std::shared_ptr<ErrorLogBook> _errorLog = std::make_shared<ErrorLogBook>();
+    std::shared_ptr<PushRegistrationBook> _pushRegistrations = std::make_shared<PushRegistrationBook>();
+    std::shared_ptr<DeviceBook> _devices = std::make_shared<DeviceBook>();
 
     std::mutex _actionMutex;  // one action at a time
 };

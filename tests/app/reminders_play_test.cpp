@@ -1,0 +1,79 @@
+// `quendal play` against the local game server shows the reminders the device would hold, and
+// registers the device once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "EngineTest.h"
+#include "RunState.h"
+#include "TempDir.h"
+#include "app/Game.h"
+#include "engine/Engine.h"
+#include "engine/Json.h"
+#include "tools/gameserver/GameServer.h"
+
+namespace {
+namespace fs = std::filesystem;
+const fs::path kSource = QUENDAL_SOURCE_DIR;
+
+class RemindersPlay : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(server.Start()) << server.Error();
+        fs::copy(kSource / "content", root / "content", fs::copy_options::recursive);
+        auto settings =
+            engine::ParseJson(testsupport::TempDir::ReadFile(root / "content/ConfigSettings.json"));
+        ASSERT_TRUE(settings && settings->is_object());
+        for (const char* key : {"host", "publisherConfigHost", "merrowHost", "merrowDevHost"})
+            (*settings)[key] = server.BaseUrl();
+        std::ofstream(root / "content/ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        server.Stop();
+        EngineTest::TearDown();
+    }
+    // One run in the same data folder, from a fresh process's run-wide state.
+    std::string Play(const std::string& input) {
+        testsupport::ResetRunState();
+        std::istringstream in(input);
+        std::ostringstream out;
+        quendal::PlayOptions options{(root / "data").string(), (root / "content").string(), -1};
+        options.log = true;
+        EXPECT_EQ(quendal::Play(options, in, out), 0);
+        engine::Engine::Reset();
+        return out.str();
+    }
+    static int Count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    testsupport::TempDir root;
+    gameserver::GameServer server{
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
+};
+}  // namespace
+
+TEST_F(RemindersPlay, TheFirstPlayShowsTheRemindersAndTheNextOneCancelsThem) {
+    // The consent popup's confirm, play, no account, then the first screens of the story.
+    std::string first = Play("4\n\n1\n\n\n\n\nq\n");
+    EXPECT_NE(first.find("[reminder] in 24 h 00 min: "), std::string::npos) << first;
+    EXPECT_NE(first.find("[reminder] in 46 h 00 min: "), std::string::npos) << first;
+    const int scheduled = Count(first, "[reminder] in ");
+    EXPECT_EQ(scheduled, 9) << first;
+    EXPECT_EQ(Count(first, "Device has been registered"), 1) << first;
+    EXPECT_EQ(server.PushRegistrations().All().size(), 1u);
+
+    std::string second = Play("\n\n\n\nq\n");
+    EXPECT_EQ(Count(second, "[reminder] cancelled: "), scheduled) << second;
+    EXPECT_LT(second.find("[reminder] cancelled: "), second.find("[reminder] in ") == std::string::npos
+                                                         ? std::string::npos
+                                                         : second.find("[reminder] in "));
+    EXPECT_EQ(Count(second, "Device has been registered"), 0) << second;
+    EXPECT_EQ(Count(second, "Device will be registered"), 0) << second;
+}
