@@ -453,15 +453,22 @@ std::string TerminalPresenter::StageLine() {
             if (slot.id != 0) names.push_back(slot.name);
     parts.push_back("bg: " + Join(names));
     names.clear();
-    for (const auto& slot : characters->_parameters) {
-        if (slot.id == 0) continue;
-        const auto& speaking = characters->_highlightedIndexes;
-        bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
-                      (characters->_highlightedName &&
-                       engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
-        names.push_back(slot.name + (speaks ? " (speaks)" : ""));
+    // "maren@1 speaking (zoom) | tobias@2 grey": name, slot, speaking state, zoom mode.
+    std::string chars;
+    for (CharacterInstance* character : characters->ListCharactersInstances()) {
+        const SceneryParameters slot = character->GetSceneryParameters();
+        std::string entry =
+            CharactersController::GetCharacterName(slot.AssetName()) + "@" + std::to_string(slot.id);
+        if (CharacterInstanceDisplay* display = character->DisplayComponent();
+            display && display->_speakingStateSet) {
+            if (display->SpeakingState() == CharacterSpeakingState::SPEAKING) entry += " speaking";
+            if (display->SpeakingState() == CharacterSpeakingState::NOT_SPEAKING) entry += " grey";
+        }
+        std::string zoom = ZoomParameters::GetSuffix(slot.GetZoomParameters().Zoom());
+        if (!zoom.empty()) entry += " (" + zoom + ")";
+        chars += (chars.empty() ? "" : " | ") + entry;
     }
-    parts.push_back("chars: " + Join(names));
+    parts.push_back("chars: " + (chars.empty() ? std::string("-") : chars));
     names.clear();
     if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
         const auto& row = *story->_currentDBRow;
