@@ -8,9 +8,13 @@
 #include "GameTest.h"
 #include "TempDir.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/render/Compositor.h"
 #include "scenes/SpriteTemplates.h"
 #include "stage/CharacterInstance.h"
 #include "stage/CharacterInstanceDisplayLegacy.h"
@@ -607,4 +611,93 @@ TEST_F(CharacterInstanceDisplayPSD_, TheTreeShowsTheLeavesOfEachExpression) {
     controller->LoadCharacters({Slot(1, "pia_k1")}, std::vector<int>{});
     Engine::StepSeconds(0.5);
     for (auto& r : display->_currentLayerRenderers) EXPECT_FLOAT_EQ(r->color.g, 0.7f) << "hidden leaves too";
+}
+
+// ---- pictures ----
+
+namespace {
+
+std::shared_ptr<engine::Sprite> Solid(int w, int h, engine::Color32 c, float ppu) {
+    auto t = std::make_shared<engine::Texture2D>(w, h);
+    t->SetPixels32(std::vector<engine::Color32>(static_cast<size_t>(w) * h, c));
+    return engine::Sprite::Create(t, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f}, ppu);
+}
+
+// A 200 x 200 screen seen by a camera of size 5: 20 pixels a unit, the origin at (100, 100).
+class CharactersPictures : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::Device::SetScreenSize(200, 200);
+        auto* go = engine::GameObject::Create("Main Camera");
+        go->tag = "MainCamera";
+        auto* camera = go->AddComponent<engine::Camera>();
+        camera->orthographicSize = 5;
+        camera->backgroundColor = {0, 0, 0, 1};
+        // A one-unit face, 2.5 units up, so the normal mode's root offset brings it to y 0.
+        for (std::string name : {"ana", "bo"})
+            engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
+                auto* character = engine::GameObject::Create(name, parent);
+                auto* look = engine::GameObject::Create(name + "_smile", character->transform());
+                auto* face = engine::GameObject::Create("face", look->transform());
+                face->transform()->localPosition = {0, 2.5f, 0};
+                auto* r = face->AddComponent<engine::SpriteRenderer>();
+                r->sprite = Solid(20, 20, {200, 100, 50, 255}, 20);
+                r->sortingLayerName = "CH";
+                look->SetActive(false);
+                character->AddComponent<CharacterInstance>();
+                return character;
+            });
+    }
+    void TearDown() override {
+        engine::SortingLayer::ResetForTests();
+        engine::Device::ResetForTests();
+        GameTest::TearDown();
+    }
+    static engine::Color32 At(int x, int y) { return engine::render::Compositor::Render()->GetPixel32(x, y); }
+};
+
+}  // namespace
+
+TEST_F(CharactersPictures, TheSpeakerGrowsInItsColoursAndTheListenerGreys) {
+    CharactersController* characters = CharactersController::Instance();
+    characters->LoadCharacters({Slot(1, "ana_smile", "", -2), Slot(2, "bo_smile", "", 2)},
+                               std::string("Ana"));
+    Engine::StepSeconds(0.5);
+    EXPECT_EQ(At(60, 100), (engine::Color32{200, 100, 50, 255})) << "the speaker's face, in its own colours";
+    engine::Color32 grey = At(140, 100);
+    EXPECT_NEAR(grey.r, 140, 1) << "the listener's face at 0.7";
+    EXPECT_NEAR(grey.g, 70, 1);
+    EXPECT_NEAR(grey.b, 35, 1);
+    EXPECT_EQ(characters->GetInstance("ana_1")->transform()->localScale,
+              (engine::Vector3{1.02f, 1.02f, 1.02f}));
+    EXPECT_EQ(characters->GetInstance("bo_2")->transform()->localScale, engine::Vector3::one());
+    EXPECT_EQ(At(100, 100), (engine::Color32{0, 0, 0, 255})) << "nothing between them";
+}
+
+TEST_F(CharactersController_, TheShippedCharactersShowTheirLooks) {
+    scenes::RegisterSpriteTemplates("CH");
+    controller->LoadCharacters({Slot(1, "maren_happy_zoom", "", -1.3f), Slot(2, "tobias_smile_casual", "", 1.3f),
+                                Slot(3, "telephone")},
+                               std::string("Marén-the-harbourmaster"));
+    CharacterInstance* maren = controller->GetInstance("maren_1");
+    CharacterInstance* tobias = controller->GetInstance("tobias_2");
+    ASSERT_TRUE(maren && tobias && controller->GetInstance("telephone_3"));
+    EXPECT_EQ(ActiveLayers(maren), std::vector<std::string>{"maren_happy_travail"});
+    EXPECT_EQ(StateOf(controller, "maren_1"), State::SPEAKING);
+    EXPECT_EQ(StateOf(controller, "tobias_2"), State::NOT_SPEAKING);
+    EXPECT_EQ(StateOf(controller, "telephone_3"), State::IDLE);
+    auto leaves = [&] {
+        std::vector<std::string> out;
+        for (auto* r : tobias->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>())
+            out.push_back(r->gameObject()->name());
+        return out;
+    };
+    ASSERT_TRUE(dynamic_cast<CharacterInstanceDisplayPSD*>(tobias->DisplayComponent()));
+    EXPECT_EQ(leaves(),
+              (std::vector<std::string>{"body-casual", "scarf-casual", "eyes-except$sleepy", "mouth-smile", "hair"}));
+    controller->LoadCharacters({Slot(2, "tobias_worried_*travail")});
+    EXPECT_EQ(leaves(), (std::vector<std::string>{"body-travail", "collar-except$casual", "badge@-travail",
+                                                  "eyes-except$sleepy", "mouth-worried", "hair"}));
+    EXPECT_FALSE(log.Contains("could not be found"));
 }

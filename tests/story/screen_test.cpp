@@ -248,3 +248,19 @@ TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
     EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
     EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
 }
+
+TEST_F(DialogueFixture, AStoryReloadPlacesEveryCharacterAgainFromItsSlotAndReloadsIt) {
+    RegisterCharacter("ana");
+    Play(1, {{"text", "x"}, {"pnj1img", "ana"}, {"pnj1x", "1.5"}});
+    CharacterInstance* ana = CharactersController::_instance->GetInstance("ana_1");
+    ASSERT_TRUE(ana);
+    ana->transform()->localPosition = {5, 5, 0};
+    ana->transform()->children().front()->gameObject()->SetActive(false);
+    story->OnReloadEvent.Invoke();
+    EXPECT_EQ(ana->transform()->localPosition, (engine::Vector3{1.5f, 0, 0}));
+    EXPECT_TRUE(ana->transform()->children().front()->gameObject()->activeSelf()) << "its look shown again";
+
+    CharactersController::_instance->LoadCharacters({});
+    story->OnReloadEvent.Invoke();  // a destroyed character has left the event
+    EXPECT_TRUE(CharactersController::_instance->_dict.empty());
+}
