@@ -677,8 +677,8 @@ TEST_F(CharactersPictures, TheSpeakerGrowsInItsColoursAndTheListenerGreys) {
 
 TEST_F(CharactersController_, TheShippedCharactersShowTheirLooks) {
     scenes::RegisterSpriteTemplates("CH");
-    controller->LoadCharacters({Slot(1, "maren_happy_zoom", "", -1.3f), Slot(2, "tobias_smile_casual", "", 1.3f),
-                                Slot(3, "telephone")},
+    controller->LoadCharacters({Slot(1, "maren_happy_zoom", "", -1.3f),
+                                Slot(2, "tobias_smile_casual", "", 1.3f), Slot(3, "telephone")},
                                std::string("Marén-the-harbourmaster"));
     CharacterInstance* maren = controller->GetInstance("maren_1");
     CharacterInstance* tobias = controller->GetInstance("tobias_2");
@@ -694,8 +694,8 @@ TEST_F(CharactersController_, TheShippedCharactersShowTheirLooks) {
         return out;
     };
     ASSERT_TRUE(dynamic_cast<CharacterInstanceDisplayPSD*>(tobias->DisplayComponent()));
-    EXPECT_EQ(leaves(),
-              (std::vector<std::string>{"body-casual", "scarf-casual", "eyes-except$sleepy", "mouth-smile", "hair"}));
+    EXPECT_EQ(leaves(), (std::vector<std::string>{"body-casual", "scarf-casual", "eyes-except$sleepy",
+                                                  "mouth-smile", "hair"}));
     controller->LoadCharacters({Slot(2, "tobias_worried_*travail")});
     EXPECT_EQ(leaves(), (std::vector<std::string>{"body-travail", "collar-except$casual", "badge@-travail",
                                                   "eyes-except$sleepy", "mouth-worried", "hair"}));
