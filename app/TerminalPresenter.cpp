@@ -600,14 +600,27 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
         for (const auto& slot : backgrounds->_parameters)
             if (slot.id != 0) item(slot.name);
     close();
+    // "maren@1 speaking (zoom) | tobias@2 grey": name, slot, speaking state, zoom mode.
     open("chars: "sv);
-    for (const auto& slot : characters->_parameters) {
-        if (slot.id == 0) continue;
-        const auto& speaking = characters->_highlightedIndexes;
-        bool speaks = std::find(speaking.begin(), speaking.end(), slot.id) != speaking.end() ||
-                      (characters->_highlightedName &&
-                       engine::EqualsIgnoreCase(*characters->_highlightedName, slot.name));
-        item(slot.name, speaks ? " (speaks)"sv : ""sv);
+    bool firstCharacter = true;
+    for (CharacterInstance* character : characters->ListCharactersInstances()) {
+        const SceneryParameters slot = character->GetSceneryParameters();
+        if (!firstCharacter) line += " | "sv;
+        firstCharacter = false;
+        line += CharactersController::GetCharacterName(slot.AssetName());
+        line += '@';
+        line += std::to_string(slot.id);
+        if (CharacterInstanceDisplay* display = character->DisplayComponent();
+            display && display->_speakingStateSet) {
+            if (display->SpeakingState() == CharacterSpeakingState::SPEAKING) line += " speaking"sv;
+            if (display->SpeakingState() == CharacterSpeakingState::NOT_SPEAKING) line += " grey"sv;
+        }
+        std::string zoom = ZoomParameters::GetSuffix(slot.GetZoomParameters().Zoom());
+        if (!zoom.empty()) {
+            line += " ("sv;
+            line += zoom;
+            line += ')';
+        }
     }
     close();
     open("fg: "sv);

@@ -62,6 +62,13 @@ public:
         return raw;
     }
 
+    // The object's T, added when it has none.
+    template <class T>
+    T* GetOrAddComponent() {
+        if (T* found = GetComponent<T>()) return found;
+        return AddComponent<T>();
+    }
+
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)

@@ -16,6 +16,10 @@ std::map<std::string, Entry, std::less<>>& Registry() {
     static auto* registry = new std::map<std::string, Entry, std::less<>>();
     return *registry;
 }
+std::map<std::string, Prefab::ComponentAdder, std::less<>>& Components() {
+    static auto* components = new std::map<std::string, Prefab::ComponentAdder, std::less<>>();
+    return *components;
+}
 }  // namespace
 
 void Prefab::Register(std::string path, Builder builder) {
@@ -55,6 +59,16 @@ void Prefab::Clear() {
     for (auto& [path, entry] : Registry())
         if (GameObject* loaded = entry.loaded.get()) Object::Destroy(loaded);
     Registry().clear();
+}
+
+void Prefab::RegisterComponent(std::string name, ComponentAdder adder) {
+    Components()[std::move(name)] = std::move(adder);
+}
+
+Component* Prefab::AddComponent(GameObject* go, std::string_view name) {
+    auto it = Components().find(name);
+    if (!go || it == Components().end() || !it->second) return nullptr;
+    return it->second(go);
 }
 
 }  // namespace engine

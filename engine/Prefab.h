@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Transform;
 
@@ -24,6 +25,14 @@ public:
     // registered or its builder fails. Its behaviours never wake.
     static const GameObject* Load(std::string_view path);
     static void Clear();
+
+    // Components a template names on a node ("components": ["SpriteController"]): the adder
+    // attaches one to the object, so its creation hooks run then, inside Instantiate when the
+    // copy is active. Names stay registered across Clear.
+    using ComponentAdder = std::function<Component*(GameObject* go)>;
+    static void RegisterComponent(std::string name, ComponentAdder adder);
+    // The added component, or null for a name nobody registered.
+    static Component* AddComponent(GameObject* go, std::string_view name);
 };
 
 }  // namespace engine

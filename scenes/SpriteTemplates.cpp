@@ -8,6 +8,8 @@
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
+#include "stage/CharacterInstance.h"
+#include "stage/SpriteController.h"
 
 namespace scenes {
 
@@ -36,6 +38,12 @@ void AddSprite(engine::GameObject* go, const engine::Json& description, const In
     auto* renderer = go->AddComponent<engine::SpriteRenderer>();
     renderer->sortingLayerName = inherited.layer;
     renderer->sortingOrder = static_cast<int>(Number(description, "order", 0));
+    if (auto color = description.find("color"); color != description.end() && color->is_array()) {
+        float rgba[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < 4 && i < color->size(); ++i)
+            if ((*color)[i].is_number()) rgba[i] = (*color)[i].get<float>();
+        renderer->color = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
     std::string image = kImageFolder + sprite->get<std::string>();
     renderer->sprite = engine::Resources::LoadSprite(image, inherited.ppu);
     // An unreadable file was reported by Resources; a missing one is reported here.
@@ -63,6 +71,23 @@ void Describe(engine::GameObject* go, const engine::Json& description, Inherited
                 c->SetActive(false);
         }
     }
+    // Last, so their creation hooks see the whole subtree.
+    if (auto components = description.find("components");
+        components != description.end() && components->is_array()) {
+        for (const auto& name : *components) {
+            if (!name.is_string()) continue;
+            if (!engine::Prefab::AddComponent(go, name.get<std::string>()))
+                engine::Debug::LogError("The template \"" + templatePath +
+                                        "\" names the unknown component \"" + name.get<std::string>() + "\"");
+        }
+    }
+}
+
+void RegisterComponents() {
+    engine::Prefab::RegisterComponent(
+        "CharacterInstance", [](engine::GameObject* go) { return go->AddComponent<CharacterInstance>(); });
+    engine::Prefab::RegisterComponent(
+        "SpriteController", [](engine::GameObject* go) { return go->AddComponent<SpriteController>(); });
 }
 
 engine::GameObject* Build(const std::string& path, const std::string& name, engine::Transform* parent) {
@@ -79,6 +104,7 @@ engine::GameObject* Build(const std::string& path, const std::string& name, engi
 }  // namespace
 
 void RegisterSpriteTemplates(const std::string& folder) {
+    RegisterComponents();
     for (const std::string& name : engine::Resources::ListFolder(folder)) {
         std::string path = folder + "/" + name;
         engine::Prefab::Register(

@@ -33,10 +33,7 @@ engine::GameObject* Copy(const std::string& path, engine::Transform* parent, int
 }
 
 bool CharactersStand(const CharactersController* characters) {
-    if (!characters) return false;
-    for (const auto& slot : characters->_parameters)
-        if (slot.id != 0 && slot.name != SceneryParameters::Empty.name) return true;
-    return false;
+    return characters && characters->HasCharactersOnScreen();
 }
 }  // namespace
 

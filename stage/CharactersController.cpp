@@ -1,22 +1,56 @@
 #include "stage/CharactersController.h"
 
+#include <algorithm>
+
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
-#include "engine/Prefab.h"
-#include "engine/SpriteRenderer.h"
 #include "framework/ConfigSettings.h"
+#include "framework/ConsoleLog.h"
+#include "framework/ExtensionMethods.h"
+#include "framework/TextCase.h"
 #include "stage/StageCalls.h"
 
 engine::Ref<CharactersController> CharactersController::_instance;
 
+namespace {
+constexpr const char* kPhone = "telephone";
+constexpr const char* kPlayer = "$firstname";
+
+bool HighlightOn() {
+    auto settings = ConfigSettings::Settings();
+    return !settings || settings->useHighlightCharacters;
+}
+
+CharactersController::CharacterMap::const_iterator Find(const CharactersController::CharacterMap& map,
+                                                        const std::string& key) {
+    return std::find_if(map.begin(), map.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+bool Holds(const CharactersController::CharacterMap& map, const std::string& key) {
+    return Find(map, key) != map.end();
+}
+
+void SetState(CharacterInstance* character, CharacterSpeakingState state) {
+    if (CharacterInstanceDisplay* display = character ? character->DisplayComponent() : nullptr)
+        display->SetSpeakingState(state);
+}
+}  // namespace
+
 CharactersController* CharactersController::Instance() {
-    if (!_instance) engine::GameObject::Create("CharactersController")->AddComponent<CharactersController>();
+    if (!_instance) CreateInstance();
     return _instance.get();
+}
+
+CharactersController* CharactersController::CreateInstance() {
+    return engine::GameObject::Create("CharactersController")->AddComponent<CharactersController>();
 }
 
 void CharactersController::Awake() {
     KorvMono::Awake();
-    _instance = this;
+    if (!_instance) _instance = this;
+    _dict.clear();
+    _dictTempExisting.clear();
+    _dictTempCreated.clear();
 }
 
 void CharactersController::OnDestroy() {
@@ -24,89 +58,139 @@ void CharactersController::OnDestroy() {
     KorvMono::OnDestroy();
 }
 
-void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters,
-                                          std::vector<int> charactersSpeakingIndexes) {
+std::string CharactersController::GetCharacterName(const std::string& fullname) {
+    return fullname.substr(0, fullname.find('_'));
+}
+
+std::string CharactersController::GetKey(const SceneryParameters& slot) {
+    return ToLowerText(GetCharacterName(ZoomParameters::RemoveZoomParameterInName(slot.name)) + "_" +
+                       std::to_string(slot.id));
+}
+
+void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters) {
     StageCalls::Note("Characters");
-    _parameters = std::move(parameters);
-    _highlightedName.reset();
-    _highlightedIndexes.clear();
     ++_loadCount;
-    auto settings = ConfigSettings::Settings();
-    bool highlight = !settings || settings->useHighlightCharacters;
-    bool nobody = charactersSpeakingIndexes.size() == 1 && charactersSpeakingIndexes[0] == 0;
-    if (highlight && !nobody) _highlightedIndexes = std::move(charactersSpeakingIndexes);
-    ShowCharacters();
+    _dictTempExisting.clear();
+    _dictTempCreated.clear();
+    for (SceneryParameters& slot : parameters) {
+        if (slot.name == SceneryParameters::Empty.name) continue;
+        const std::string key = GetKey(slot);
+        if (auto it = Find(_dict, key); it != _dict.end() && it->second) {
+            if (Holds(_dictTempExisting, key)) continue;  // a row naming one slot twice
+            CharacterInstance* kept = it->second.get();
+            _dictTempExisting.emplace_back(key, kept);
+            kept->SetSceneryParameters(slot);
+            kept->Load();
+        } else if (!Holds(_dictTempCreated, key)) {
+            if (CharacterInstance* created = CharacterInstance::Create(key, slot, transform())) {
+                _dictTempCreated.emplace_back(key, created);
+                created->Load();
+            }
+        }
+    }
+    for (auto& [key, character] : _dict) {
+        if (Holds(_dictTempExisting, key) || !character) continue;
+        if (ConsoleLog::EnableVerboseLogs())
+            engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Destroying char",
+                                                     character->gameObject()->name()));
+        character->Destroy();
+    }
+    _dict = _dictTempExisting;
+    _dict.insert(_dict.end(), _dictTempCreated.begin(), _dictTempCreated.end());
 }
 
 void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters,
                                           std::string characterSpeakingName) {
-    StageCalls::Note("Characters");
-    _parameters = std::move(parameters);
-    _highlightedIndexes.clear();
-    _highlightedName = std::move(characterSpeakingName);
-    ++_loadCount;
-    ShowCharacters();
+    LoadCharacters(std::move(parameters));
+    HighlightCharacter(std::move(characterSpeakingName));
 }
 
-namespace {
-// The normal zoom mode's vertical offset.
-constexpr float kNormalYOffset = -2.5f;
-const engine::Color kNonSpeakingColor{0.7f, 0.7f, 0.7f, 1};
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+void CharactersController::LoadCharacters(std::vector<SceneryParameters> parameters,
+                                          std::vector<int> charactersSpeakingIndexes) {
+    LoadCharacters(std::move(parameters));
+    HighlightCharacters(std::move(charactersSpeakingIndexes));
 }
-}  // namespace
 
-bool CharactersController::IsSpeaking(const SceneryParameters& slot) const {
-    if (_highlightedName) return Lower(*_highlightedName) == Lower(slot.name.substr(0, slot.name.find('_')));
-    for (int index : _highlightedIndexes)
-        if (index == slot.id) return true;
+void CharactersController::HighlightCharacter(std::string characterSpeakingName) {
+    if (!HighlightOn()) return;
+    std::string speaker = characterSpeakingName.empty() ? characterSpeakingName
+                                                        : ExtractCharacterSpeakingName(characterSpeakingName);
+    int count = 0;
+    for (auto& [key, character] : _dict) {
+        if (!character) continue;
+        const std::string asset = character->GetSceneryParameters().AssetName();
+        CharacterSpeakingState state = CharacterSpeakingState::IDLE;
+        if (asset.find(kPhone) != std::string::npos || speaker.empty()) {
+            state = CharacterSpeakingState::IDLE;
+        } else if (GetCharacterName(asset) == speaker) {
+            state = CharacterSpeakingState::SPEAKING;
+            ++count;
+        } else if (_dict.size() > 1 && speaker != kPlayer) {
+            state = CharacterSpeakingState::NOT_SPEAKING;
+        }
+        SetState(character.get(), state);
+    }
+    if (count != 0 || speaker.empty() || speaker == kPlayer) return;
+    for (auto& [key, character] : _dict) SetState(character.get(), CharacterSpeakingState::IDLE);
+    const bool lonePhone =
+        _dict.size() == 1 && _dict.front().second &&
+        _dict.front().second->GetSceneryParameters().AssetName().find(kPhone) != std::string::npos;
+    if (!lonePhone)
+        RuntimeMissingAssetsStacktrace::AddMissingAsset(speaker + " count: " + std::to_string(count),
+                                                        MissingAssetType::SPEAKING_CHARACTER);
+}
+
+void CharactersController::HighlightCharacters(std::vector<int> characterSpeakingIndexes) {
+    if (!HighlightOn()) return;
+    if (characterSpeakingIndexes.size() == 1 && characterSpeakingIndexes[0] == 0) return;
+    for (auto& [key, character] : _dict) {
+        if (!character) continue;
+        const int id = character->GetSceneryParameters().id;
+        const bool speaks = std::find(characterSpeakingIndexes.begin(), characterSpeakingIndexes.end(), id) !=
+                            characterSpeakingIndexes.end();
+        SetState(character.get(),
+                 speaks ? CharacterSpeakingState::SPEAKING : CharacterSpeakingState::NOT_SPEAKING);
+    }
+}
+
+CharacterInstance* CharactersController::GetInstance(const std::string& nameChar) const {
+    auto it = Find(_dict, nameChar);
+    return it == _dict.end() ? nullptr : it->second.get();
+}
+
+std::vector<CharacterInstance*> CharactersController::ListCharactersInstances() const {
+    std::vector<CharacterInstance*> out;
+    for (const auto& [key, character] : _dict)
+        if (character) out.push_back(character.get());
+    return out;
+}
+
+bool CharactersController::HasCharactersOnScreen() const {
+    for (const auto& [key, character] : _dict)
+        if (character && character->IsOnScreen()) return true;
     return false;
 }
 
-void CharactersController::ShowCharacters() {
-    std::map<int32_t, Shown> kept;
-    const bool someoneSpeaks =
-        !_highlightedIndexes.empty() || (_highlightedName && !_highlightedName->empty());
-    for (const SceneryParameters& slot : _parameters) {
-        if (slot.id == 0 || slot.name.empty() || slot.name == SceneryParameters::Empty.name) continue;
-        std::string character = slot.name.substr(0, slot.name.find('_'));
-        auto it = _shown.find(slot.id);
-        if (it != _shown.end() && it->second.character == character && it->second.root) {
-            kept[slot.id] = it->second;
-            _shown.erase(it);
-        } else {
-            std::string path = "CH/" + character;
-            engine::GameObject* go =
-                engine::Prefab::Exists(path) ? engine::Prefab::Instantiate(path, transform()) : nullptr;
-            if (!go) {
-                engine::Debug::LogError(path + " doesn't exist");
-                RuntimeMissingAssetsStacktrace::AddMissingAsset(path, MissingAssetType::CHARACTER);
-                continue;
-            }
-            kept[slot.id] = {character, go};
-        }
-        engine::GameObject* root = kept[slot.id].root.get();
-        root->transform()->localPosition = {slot.x, slot.y + kNormalYOffset, 0};
-        // Exactly one layer shows: the one named by the asset name.
-        std::string asset = slot.AssetName();
-        bool found = false;
-        for (engine::Transform* layer : root->transform()->children()) {
-            bool show = layer->gameObject()->name() == asset;
-            found = found || show;
-            layer->gameObject()->SetActive(show);
-        }
-        if (!found) {
-            engine::Debug::LogError("Layers not found on char " + root->name() + ": " + asset);
-            RuntimeMissingAssetsStacktrace::AddMissingAsset(asset, MissingAssetType::CHARACTER);
-        }
-        const bool grey = someoneSpeaks && !IsSpeaking(slot);
-        for (auto* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
-            r->color = grey ? kNonSpeakingColor : engine::Color::white();
+bool CharactersController::HasCharactersZoomedOnScreen() const {
+    for (const auto& [key, character] : _dict) {
+        if (!character || !character->IsOnScreen()) continue;
+        auto mode = character->GetSceneryParameters().GetZoomParameters().Zoom();
+        if (mode == ZoomParameters::ZoomMode::ZOOM || mode == ZoomParameters::ZoomMode::CLOSE_UP_SHOT)
+            return true;
     }
-    for (auto& [id, old] : _shown)
-        if (old.root) engine::Object::Destroy(old.root.get());
-    _shown = std::move(kept);
+    return false;
+}
+
+std::string CharactersController::ExtractCharacterSpeakingName(const std::string& rawInput) {
+    std::string result = rawInput;
+    static const std::pair<const char*, const char*> kReplacements[] = {
+        {"é", "e"}, {"è", "e"}, {"à", "a"}, {"À", "A"}, {"É", "E"}, {"È", "E"}, {"Ç", "C"},
+    };
+    for (const auto& [from, to] : kReplacements) ExtensionMethods::Replace(result, from, to);
+    if (size_t dash = result.find('-'); dash != std::string::npos)
+        result = result.substr(0, dash);
+    else if (result.find(' ') != std::string::npos)
+        result = "unknown : " + rawInput;
+    result = ExtensionMethods::RemoveDiacritics(result);
+    return ToLowerText(result);
 }

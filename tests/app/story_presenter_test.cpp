@@ -32,9 +32,14 @@ protected:
 };
 
 TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletesThenTaps) {
+    engine::Prefab::Register("CH/maren", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("maren", parent);
+        engine::GameObject::Create("maren", go->transform())->AddComponent<engine::SpriteRenderer>();
+        return go;
+    });
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
     std::string first = Frame();
-    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren (speaks) | fg: - | sounds: - | fx: -"),
+    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren@1 speaking | fg: - | sounds: - | fx: -"),
               std::string::npos)
         << first;
     EXPECT_EQ(Frame(), "Maren: T");
@@ -45,6 +50,24 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
     Input("");
     EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
     EXPECT_EQ(Frame(), "") << "nothing changed";
+}
+
+TEST_F(StoryPresenter, TheStageLineNamesEachCharactersSlotSpeakingStateAndZoom) {
+    for (std::string name : {"maren", "tobias"})
+        engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(name, parent);
+            engine::GameObject::Create(name + "_smile", go->transform())
+                ->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    Play(1, {{"pnj", "Maren"},
+             {"text", "x"},
+             {"pnj1img", "maren_smile_zoom"},
+             {"pnj2img", "tobias_smile"},
+             {"pnj3img", "nobody_smile"}});
+    std::string first = Frame();
+    EXPECT_NE(first.find("| chars: maren@1 speaking (zoom) | tobias@2 grey | fg: -"), std::string::npos)
+        << first;
 }
 
 TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoodsTarget) {

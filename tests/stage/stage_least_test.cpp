@@ -39,21 +39,6 @@ TEST_F(Stage, AssetNameDropsTheZoomModeWords) {
     EXPECT_EQ(SceneryParameters::Empty.soundVolume, 0);
 }
 
-TEST_F(Stage, HighlightIsSkippedForSlotZeroAndWhenSwitchedOff) {
-    CharactersController* characters = CharactersController::Instance();
-    EXPECT_EQ(characters->gameObject()->name(), "CharactersController");
-    characters->LoadCharacters({SceneryParameters::Empty}, std::vector<int>{1, 3});
-    EXPECT_EQ(characters->_highlightedIndexes, (std::vector<int>{1, 3}));
-    characters->LoadCharacters({}, std::vector<int>{0});
-    EXPECT_TRUE(characters->_highlightedIndexes.empty());
-    settings->useHighlightCharacters = false;
-    characters->LoadCharacters({}, std::vector<int>{2});
-    EXPECT_TRUE(characters->_highlightedIndexes.empty());
-    characters->LoadCharacters({}, std::string("Mira"));
-    EXPECT_EQ(characters->_highlightedName, "Mira");
-    EXPECT_EQ(characters->_loadCount, 4);
-}
-
 TEST_F(Stage, EffectsAndMoods) {
     FXController* fx = FXController::Instance();
     fx->LoadEffects("");
@@ -139,21 +124,17 @@ TEST_F(Stage, BackgroundsAndCharactersStandFromTheirTemplatesWithTheirPictures) 
     characters->LoadCharacters({Slot(1, "maren_smile", -1), Slot(2, "keeper_neutral", 1)},
                                std::string("Maren"));
     backgrounds->LoadBackgrounds({Slot(1, "harbour")});
-    ASSERT_EQ(characters->_shown.size(), 2u);
-    engine::GameObject* maren = characters->_shown[1].root.get();
+    CharacterInstance* maren = characters->GetInstance("maren_1");
     ASSERT_TRUE(maren);
-    EXPECT_EQ(maren->transform()->localPosition, (engine::Vector3{-1, -2.5f, 0}));
+    EXPECT_EQ(maren->transform()->localPosition, (engine::Vector3{-1, 0, 0}));
     std::vector<std::string> shown;
     for (engine::Transform* layer : maren->transform()->children())
         if (layer->gameObject()->activeSelf()) shown.push_back(layer->gameObject()->name());
     EXPECT_EQ(shown, (std::vector<std::string>{"maren_smile"})) << "one look shows";
-    auto renderers = maren->GetComponentsInChildren<engine::SpriteRenderer>();
+    auto renderers = maren->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>();
     ASSERT_EQ(renderers.size(), 2u) << "body and face";
     EXPECT_TRUE(renderers[0]->sprite && renderers[0]->sprite->texture);
     EXPECT_EQ(renderers[0]->sortingLayerName, "CH");
-    EXPECT_EQ(renderers[0]->color, engine::Color::white()) << "the speaker";
-    EXPECT_EQ(characters->_shown[2].root->GetComponentInChildren<engine::SpriteRenderer>()->color.r, 0.7f)
-        << "the listener is greyed";
 
     const auto& bg = backgrounds->_shown[1];
     ASSERT_TRUE(bg.normal && bg.blurred);
@@ -161,20 +142,11 @@ TEST_F(Stage, BackgroundsAndCharactersStandFromTheirTemplatesWithTheirPictures) 
     EXPECT_EQ(bg.root->transform()->localPosition.z, 9);
     EXPECT_EQ(bg.blurred->GetComponent<engine::SpriteRenderer>()->sortingOrder, 1);
 
-    // The same character in its slot keeps its object; an emptied slot drops it.
-    engine::Ref<engine::GameObject> kept = maren;
-    characters->LoadCharacters({Slot(1, "maren_worried", -1)}, std::vector<int>{});
-    backgrounds->LoadBackgrounds({Slot(1, "harbour")});
-    EXPECT_EQ(characters->_shown[1].root.get(), kept.get());
-    EXPECT_EQ(characters->_shown.size(), 1u);
+    engine::Ref<CharacterInstance> kept = maren;
     characters->LoadCharacters({}, std::vector<int>{});
     backgrounds->LoadBackgrounds({Slot(1, "harbour")});
     EXPECT_FALSE(kept) << "destroyed with its slot";
     EXPECT_FALSE(backgrounds->_shown[1].blurred->activeSelf()) << "nobody stands: the sharp image";
-
-    characters->LoadCharacters({Slot(1, "nobody_smile"), Slot(2, "maren_shouting")}, std::vector<int>{});
-    EXPECT_TRUE(log.Contains("CH/nobody doesn't exist"));
-    EXPECT_TRUE(log.Contains("Layers not found on char maren: maren_shouting"));
 }
 
 TEST_F(Stage, ATemplateWithAMissingPictureSaysSoOnceAndDrawsNothing) {

@@ -41,10 +41,19 @@ void RegisterEmptyWithASprite() {
         return go;
     });
 }
+// "CH/<name>": one look, "<name>", with a renderer.
+void RegisterCharacter(const std::string& name) {
+    engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create(name, parent);
+        engine::GameObject::Create(name, go->transform())->AddComponent<engine::SpriteRenderer>();
+        return go;
+    });
+}
 }  // namespace
 
 TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
     RegisterEmptyWithASprite();
+    RegisterCharacter("ana");
     Play(1, {{"text", "x"},
              {"vibrationimage", "1"},
              {"vibrationtel", "1"},
@@ -72,8 +81,9 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
     EXPECT_FLOAT_EQ(camera->TranslateFinish.y, -0.5f);
     EXPECT_TRUE(camera->MustTranslate);
     CharactersController* characters = CharactersController::_instance.get();
-    EXPECT_EQ(characters->_parameters[0].name, "ana");
-    EXPECT_EQ(characters->_highlightedIndexes, std::vector<int>{1});
+    CharacterInstance* ana = characters->GetInstance("ana_1");
+    ASSERT_TRUE(ana) << "the row's first character slot";
+    EXPECT_EQ(ana->DisplayComponent()->SpeakingState(), CharacterSpeakingState::SPEAKING);
     EXPECT_EQ(BackgroundsController::_instance->charactersController.get(), characters);
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "harbour");
     EXPECT_EQ(Messages(story->FG1), (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
@@ -82,8 +92,15 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
 }
 
 TEST_F(DialogueFixture, SpeakerlessCharactersAreHighlightedByTheSpeakersName) {
-    Play(1, {{"text", "x"}, {"pnj", "Maren"}, {"pnj1img", "maren"}});
-    EXPECT_EQ(CharactersController::_instance->_highlightedName, "Maren");
+    RegisterCharacter("maren");
+    RegisterCharacter("tobias");
+    Play(1, {{"text", "x"}, {"pnj", "Maren"}, {"pnj1img", "maren"}, {"pnj2img", "tobias"}});
+    CharactersController* characters = CharactersController::_instance.get();
+    ASSERT_TRUE(characters->GetInstance("maren_1") && characters->GetInstance("tobias_2"));
+    EXPECT_EQ(characters->GetInstance("maren_1")->DisplayComponent()->SpeakingState(),
+              CharacterSpeakingState::SPEAKING);
+    EXPECT_EQ(characters->GetInstance("tobias_2")->DisplayComponent()->SpeakingState(),
+              CharacterSpeakingState::NOT_SPEAKING);
 }
 
 TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASceneChange) {
@@ -230,4 +247,20 @@ TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
     }
     EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
     EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+}
+
+TEST_F(DialogueFixture, AStoryReloadPlacesEveryCharacterAgainFromItsSlotAndReloadsIt) {
+    RegisterCharacter("ana");
+    Play(1, {{"text", "x"}, {"pnj1img", "ana"}, {"pnj1x", "1.5"}});
+    CharacterInstance* ana = CharactersController::_instance->GetInstance("ana_1");
+    ASSERT_TRUE(ana);
+    ana->transform()->localPosition = {5, 5, 0};
+    ana->transform()->children().front()->gameObject()->SetActive(false);
+    story->OnReloadEvent.Invoke();
+    EXPECT_EQ(ana->transform()->localPosition, (engine::Vector3{1.5f, 0, 0}));
+    EXPECT_TRUE(ana->transform()->children().front()->gameObject()->activeSelf()) << "its look shown again";
+
+    CharactersController::_instance->LoadCharacters({});
+    story->OnReloadEvent.Invoke();  // a destroyed character has left the event
+    EXPECT_TRUE(CharactersController::_instance->_dict.empty());
 }

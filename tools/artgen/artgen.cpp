@@ -496,6 +496,110 @@ void Characters() {
     }
 }
 
+// Maren's two outfits, and Tobias drawn as layers over one canvas: a body per outfit, eyes, three
+// mouths, clothes, an outline; and the phone that rings on the table.
+void OutfitsAndLayers() {
+    const Figure casual{0xe8b996, 0x6d4c41, 0x8e3b46, 0xf0e0c0, false};
+    const Figure work{0xe8b996, 0x6d4c41, 0x37474f, 0xffb300, true};
+    for (const auto& [suffix, figure] : {std::pair{"casual", casual}, std::pair{"travail", work}}) {
+        cairo_surface_t* body = Draw(450, 900, [&](cairo_t* cr) { Body(cr, figure); });
+        Save(body, std::string("CH/maren_body_") + suffix);
+        cairo_surface_destroy(body);
+    }
+    const Figure tobiasCasual{0xc68642, 0x212121, 0x2e7d32, 0xa5d6a7, false};
+    const Figure tobiasWork{0xc68642, 0x212121, 0x263238, 0xeceff1, false};
+    for (const auto& [suffix, figure] :
+         {std::pair{"casual", tobiasCasual}, std::pair{"travail", tobiasWork}}) {
+        cairo_surface_t* body = Draw(450, 900, [&](cairo_t* cr) { Body(cr, figure); });
+        Save(body, std::string("CH/tobias_body_") + suffix);
+        cairo_surface_destroy(body);
+    }
+    auto layer = [](const char* name, const std::function<void(cairo_t*)>& paint) {
+        cairo_surface_t* s = Draw(450, 900, paint);
+        Save(s, std::string("CH/tobias_") + name);
+        cairo_surface_destroy(s);
+    };
+    layer("eyes_open", [](cairo_t* cr) {
+        Set(cr, 0xffffff);
+        Circle(cr, 185, 200, 18);
+        Circle(cr, 265, 200, 18);
+        cairo_fill(cr);
+        Set(cr, 0x3e2723);
+        Circle(cr, 187, 203, 9);
+        Circle(cr, 267, 203, 9);
+        cairo_fill(cr);
+    });
+    layer("eyes_closed", [](cairo_t* cr) {
+        Set(cr, 0x3e2723);
+        cairo_set_line_width(cr, 6);
+        cairo_move_to(cr, 167, 205);
+        cairo_curve_to(cr, 177, 215, 193, 215, 203, 205);
+        cairo_move_to(cr, 247, 205);
+        cairo_curve_to(cr, 257, 215, 273, 215, 283, 205);
+        cairo_stroke(cr);
+    });
+    const struct {
+        const char* name;
+        Mood mood;
+    } mouths[] = {
+        {"mouth_neutral", Mood::Neutral}, {"mouth_smile", Mood::Smile}, {"mouth_worried", Mood::Worried}};
+    for (const auto& m : mouths)
+        layer(m.name, [&](cairo_t* cr) {
+            Set(cr, 0x8e2c2c);
+            cairo_set_line_width(cr, 8);
+            if (m.mood == Mood::Neutral) {
+                cairo_move_to(cr, 195, 285);
+                cairo_line_to(cr, 255, 285);
+            } else if (m.mood == Mood::Smile) {
+                cairo_move_to(cr, 180, 270);
+                cairo_curve_to(cr, 205, 320, 245, 320, 270, 270);
+            } else {
+                cairo_move_to(cr, 190, 300);
+                cairo_curve_to(cr, 210, 270, 240, 270, 260, 300);
+            }
+            cairo_stroke(cr);
+        });
+    layer("scarf", [](cairo_t* cr) {
+        Set(cr, 0xd84315);
+        cairo_rectangle(cr, 150, 380, 150, 50);
+        cairo_rectangle(cr, 240, 420, 45, 160);
+        cairo_fill(cr);
+    });
+    layer("badge", [](cairo_t* cr) {
+        Set(cr, 0xffd54f);
+        Circle(cr, 300, 520, 24);
+        cairo_fill(cr);
+    });
+    layer("collar", [](cairo_t* cr) {
+        Set(cr, 0xeceff1);
+        cairo_move_to(cr, 170, 390);
+        cairo_line_to(cr, 225, 450);
+        cairo_line_to(cr, 280, 390);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
+    layer("hair", [](cairo_t* cr) {
+        Set(cr, 0x212121);
+        cairo_move_to(cr, 115, 190);
+        cairo_curve_to(cr, 100, 40, 350, 40, 335, 190);
+        cairo_curve_to(cr, 300, 110, 150, 110, 115, 190);
+        cairo_fill(cr);
+    });
+    cairo_surface_t* phone = Draw(450, 900, [](cairo_t* cr) {
+        Set(cr, 0x263238);
+        cairo_rectangle(cr, 140, 560, 170, 300);
+        cairo_fill(cr);
+        Set(cr, 0x80deea);
+        cairo_rectangle(cr, 155, 580, 140, 230);
+        cairo_fill(cr);
+        Set(cr, 0xeceff1);
+        Circle(cr, 225, 835, 12);
+        cairo_fill(cr);
+    });
+    Save(phone, "CH/telephone");
+    cairo_surface_destroy(phone);
+}
+
 void Foregrounds() {
     cairo_surface_t* lamp = Draw(260, 420, [](cairo_t* cr) {  // a hanging storm lamp
         Set(cr, 0x2d3436);
@@ -747,6 +851,7 @@ int main(int argc, char** argv) {
     g_out = argv[1];
     Backgrounds();
     Characters();
+    OutfitsAndLayers();
     Foregrounds();
     Gains();
     Chapters();
