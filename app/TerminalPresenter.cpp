@@ -31,6 +31,7 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/Accueil.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 
@@ -327,7 +328,10 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 }
 
 bool TerminalPresenter::Busy() {
-    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad();
+    // A launch from the home screen waiting for its start gate is a scene load about to begin.
+    Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
+           (home && home->_needLaunch);
 }
 
 namespace {

@@ -94,7 +94,8 @@ public:
     // text an input field. A line typed ahead waits until then instead of being lost.
     static bool AcceptsInput(const Command& command);
     // True while the game is at work on something a line must not overtake: a request to the
-    // game server in flight or a scene load asked for. A line also waits for the frame after
+    // game server in flight, a scene load asked for, or the home screen's launch waiting for
+    // its start gate. A line also waits for the frame after
     // such work, where what it started (a load after a reply) begins.
     static bool Busy();
 
