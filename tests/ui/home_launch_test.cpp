@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../player/PlayerFixture.h"
 #include "InProcessGameServer.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
@@ -20,10 +22,16 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
 #include "scenes/SpriteTemplates.h"
+#include "scenes/StageTemplates.h"
 #include "services/tracking/TrackingService.h"
 #include "ui/screens/Accueil.h"
+#include "ui/screens/BannerWidget.h"
+#include "ui/screens/Credit.h"
+#include "ui/screens/JukeboxWidget.h"
 #include "ui/screens/MaintenanceWidget.h"
+#include "ui/screens/OnLoginEvents.h"
 #include "ui/screens/PlayGameButton.h"
+#include "ui/screens/ProfilesWidget.h"
 #include "ui/screens/UI_FirstLaunch.h"
 
 using engine::Engine;
@@ -101,7 +109,13 @@ protected:
     int storyLoads = 0;
 };
 
-TEST_F(HomeLaunch, ASaveIdReportsInOrderShowsLoadingAndLeavesThreeSecondsAfterTheFirstPendingFrame) {
+// Suites named after the classes they test; inside them the game's classes are written ::Name.
+namespace suites {
+class Accueil : public HomeLaunch {};
+class MaintenanceWidget : public HomeLaunch {};
+class PlayGameButton : public HomeLaunch {};
+
+TEST_F(Accueil, ASaveIdReportsInOrderShowsLoadingAndLeavesThreeSecondsAfterTheFirstPendingFrame) {
     Load();
     SavesManager::Instance()->SetId(server->Saves().Issue());
     AppleSignInManager::Instance()->userId = "ap-7";
@@ -125,7 +139,7 @@ TEST_F(HomeLaunch, ASaveIdReportsInOrderShowsLoadingAndLeavesThreeSecondsAfterTh
     EXPECT_EQ(storyLoads, 1);
 }
 
-TEST_F(HomeLaunch, WithoutSaveIdThePromptOpensAndItsContinueFetchesAnIdAndLaunches) {
+TEST_F(Accueil, WithoutSaveIdThePromptOpensAndItsContinueFetchesAnIdAndLaunches) {
     Load();
     accueil->LaunchGame();
     UI_FirstLaunch* prompt = UI_FirstLaunch::Instance();
@@ -140,7 +154,7 @@ TEST_F(HomeLaunch, WithoutSaveIdThePromptOpensAndItsContinueFetchesAnIdAndLaunch
     EXPECT_EQ(storyLoads, 1);
 }
 
-TEST_F(HomeLaunch, AnOlderGamesFirstnameFetchesTheIdWithoutThePrompt) {
+TEST_F(Accueil, AnOlderGamesFirstnameFetchesTheIdWithoutThePrompt) {
     MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_FIRSTNAME, "Ilse");
     Load();
     accueil->LaunchGame();
@@ -148,7 +162,7 @@ TEST_F(HomeLaunch, AnOlderGamesFirstnameFetchesTheIdWithoutThePrompt) {
     ASSERT_TRUE(StepFramesUntil([&] { return accueil->_needLaunch; }));
 }
 
-TEST_F(HomeLaunch, AFailedFacebookLogInReopensThePromptAndALaterLogInLaunchesOnce) {
+TEST_F(Accueil, AFailedFacebookLogInReopensThePromptAndALaterLogInLaunchesOnce) {
     Sdk::Configure(true);
     Load();
     FBLinker* fb = FBLinker::Instance();
@@ -174,7 +188,7 @@ TEST_F(HomeLaunch, AFailedFacebookLogInReopensThePromptAndALaterLogInLaunchesOnc
     for (const auto& e : recorder->events) EXPECT_EQ(e.find("gameIDs: \"\""), std::string::npos) << e;
 }
 
-TEST_F(HomeLaunch, NoMaintenanceShowsPlayAndNoBanner) {
+TEST_F(MaintenanceWidget, NoMaintenanceShowsPlayAndNoBanner) {
     Load();
     EXPECT_EQ(maintenance->Maintenance(), Status::None);
     EXPECT_TRUE(Shown(maintenance->_playButton));
@@ -182,7 +196,7 @@ TEST_F(HomeLaunch, NoMaintenanceShowsPlayAndNoBanner) {
     EXPECT_FALSE(Shown(maintenance->_endMaintenanceUI));
 }
 
-TEST_F(HomeLaunch, APlannedStartShowsTheBoldDateAndIsFetchedAgainIntoInProgress) {
+TEST_F(MaintenanceWidget, APlannedStartShowsTheBoldDateAndIsFetchedAgainIntoInProgress) {
     SetMaintenance(kT0 + 600, -1);
     Load();
     EXPECT_EQ(maintenance->Maintenance(), Status::Planned);
@@ -208,7 +222,7 @@ TEST_F(HomeLaunch, APlannedStartShowsTheBoldDateAndIsFetchedAgainIntoInProgress)
     EXPECT_EQ(maintenance->_endMaintenanceLabel->text, i18n::Translate("MAINTENANCE_NOTIME"));
 }
 
-TEST_F(HomeLaunch, AnOpenEndedMaintenanceAsksAgainEveryMinuteUntilPlayComesBack) {
+TEST_F(MaintenanceWidget, AnOpenEndedMaintenanceAsksAgainEveryMinuteUntilPlayComesBack) {
     SetMaintenance(kT0 - 10, 0);
     Load();
     EXPECT_EQ(maintenance->Maintenance(), Status::In_Progress);
@@ -227,7 +241,7 @@ TEST_F(HomeLaunch, AnOpenEndedMaintenanceAsksAgainEveryMinuteUntilPlayComesBack)
     EXPECT_EQ(ConfigRequests(), before + 2) << "no polling once it is over";
 }
 
-TEST_F(HomeLaunch, ADatedMaintenanceShowsItsEndHidesPlayAndEndsAfterTheEndTime) {
+TEST_F(MaintenanceWidget, ADatedMaintenanceShowsItsEndHidesPlayAndEndsAfterTheEndTime) {
     SetMaintenance(-1, kT0 + 3600);
     Load();
     EXPECT_EQ(maintenance->Maintenance(), Status::In_Progress_Dated);
@@ -242,7 +256,7 @@ TEST_F(HomeLaunch, ADatedMaintenanceShowsItsEndHidesPlayAndEndsAfterTheEndTime) 
     EXPECT_TRUE(Shown(maintenance->_playButton));
 }
 
-TEST(MaintenanceWidget, StatusTableRowByRow) {
+TEST_F(MaintenanceWidget, StatusTableRowByRow) {
     const auto now = DateParser::DateTime(std::chrono::seconds(kT0));
     struct Row {
         int64_t start, end;
@@ -263,12 +277,12 @@ TEST(MaintenanceWidget, StatusTableRowByRow) {
         {kT0 - 60, kT0, Status::None},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(MaintenanceWidget::StatusAt(r.start, r.end, now), r.expected) << r.start << " " << r.end;
+        EXPECT_EQ(::MaintenanceWidget::StatusAt(r.start, r.end, now), r.expected) << r.start << " " << r.end;
 }
 
-TEST_F(HomeLaunch, ARefusedVersionHidesPlayWithinAFrameAndShowLeavesItHidden) {
+TEST_F(PlayGameButton, ARefusedVersionHidesPlayWithinAFrameAndShowLeavesItHidden) {
     Load();
-    auto* play = static_cast<PlayGameButton*>(maintenance->_playButton.get());
+    auto* play = static_cast<::PlayGameButton*>(maintenance->_playButton.get());
     ASSERT_TRUE(Shown(maintenance->_playButton));
     Config::versionStatus = Config::VersionStatusType::UPDATE_FORCE;
     Engine::Step();
@@ -279,3 +293,190 @@ TEST_F(HomeLaunch, ARefusedVersionHidesPlayWithinAFrameAndShowLeavesItHidden) {
     play->Show();
     EXPECT_EQ(play->DisplayState(), State::SHOWN);
 }
+
+}  // namespace suites
+
+// ---- the home screen's decorations, in the same scene ------------------------------------------
+
+class HomeDecorations : public HomeLaunch {
+protected:
+    void SetUp() override {
+        HomeLaunch::SetUp();
+        scenes::RegisterStageTemplates();
+        settings->splashscreenCredits.gameAuthorName = "N. Author";
+        engine::Random::InitState(7);
+    }
+    void LoadHome() {
+        Load();
+        jukebox = engine::GameObject::FindObjectOfType<JukeboxWidget>();
+        banner = engine::GameObject::FindObjectOfType<BannerWidget>();
+        badge = engine::GameObject::FindObjectOfType<ProfilesWidget>();
+        ASSERT_TRUE(jukebox && banner && badge);
+    }
+    std::string Playing() const {
+        auto* source = jukebox->_audioSource.get();
+        return source && source->clip && source->isPlaying() ? source->clip->name : "";
+    }
+    JukeboxWidget* jukebox = nullptr;
+    BannerWidget* banner = nullptr;
+    ProfilesWidget* badge = nullptr;
+};
+
+namespace suites {
+class JukeboxWidget : public HomeDecorations {};
+class BannerWidget : public HomeDecorations {};
+class Credit : public HomeDecorations {};
+class ProfilesWidget : public HomeDecorations {};
+class OnLoginEvents : public HomeDecorations {};
+
+TEST_F(JukeboxWidget, FirstLaunchPlaysTheFirstTrackAfterOneSecondFadingToHalfVolume) {
+    LoadHome();
+    double started = engine::Time::timeAsDouble;
+    EXPECT_EQ(Playing(), "");
+    while (Playing().empty() && engine::Time::timeAsDouble - started < 2) Engine::Step();
+    EXPECT_NEAR(engine::Time::timeAsDouble - started, 1.0, 0.05)
+        << "one second after the widget started, in Load";
+    ASSERT_EQ(Playing(), "harbour_waltz");
+    EXPECT_LT(jukebox->_audioSource->volume, 0.05f);
+    Engine::StepSeconds(0.5);
+    EXPECT_NEAR(jukebox->_audioSource->volume, 0.25f, 0.02f);
+    Engine::StepSeconds(0.55);
+    EXPECT_FLOAT_EQ(jukebox->_audioSource->volume, 0.5f);
+    EXPECT_TRUE(jukebox->_pauseButton->activeSelf());
+    EXPECT_FALSE(jukebox->_resumeButton->activeSelf());
+}
+
+TEST_F(JukeboxWidget, NextAndPreviousWrapAndPauseResumesTheSameClip) {
+    LoadHome();
+    Engine::StepSeconds(1.2);
+    ASSERT_EQ(Playing(), "harbour_waltz");
+    jukebox->PlayJukebox(false);
+    EXPECT_EQ(Playing(), "keepers_lullaby") << "previous on the first wraps to the last";
+    jukebox->PlayJukebox(true);
+    EXPECT_EQ(Playing(), "harbour_waltz") << "next on the last wraps to the first";
+    jukebox->PlayJukebox(true);
+    EXPECT_EQ(Playing(), "lantern_light");
+
+    Engine::StepSeconds(2);
+    float at = jukebox->_audioSource->time();
+    jukebox->PauseJukebox();
+    EXPECT_TRUE(jukebox->_audioSource->isPaused());
+    EXPECT_FALSE(jukebox->_pauseButton->activeSelf());
+    EXPECT_TRUE(jukebox->_resumeButton->activeSelf());
+    Engine::StepSeconds(1);
+    jukebox->ResumeJukebox();
+    EXPECT_EQ(Playing(), "lantern_light");
+    EXPECT_FLOAT_EQ(jukebox->_audioSource->time(), at);
+    EXPECT_TRUE(jukebox->_pauseButton->activeSelf());
+}
+
+TEST_F(JukeboxWidget, SkipsATrackThatFailsAndHidesItselfWhenAllFail) {
+    ::JukeboxWidget::_allInfos = std::vector<std::string>{"missing_one", "jukebox_tide_song"};
+    LoadHome();
+    Engine::StepSeconds(1.2);
+    EXPECT_EQ(Playing(), "tide_song");
+    EXPECT_TRUE(jukebox->_container->activeSelf());
+
+    ::JukeboxWidget::_allInfos = std::vector<std::string>{"missing_one", "missing_two"};
+    jukebox->_audioSource->Stop();
+    jukebox->PlayJukebox(true);
+    EXPECT_FALSE(jukebox->_container->activeSelf());
+}
+
+TEST_F(BannerWidget, BannerShowsEachOfItsFourPicturesWithFadesAndItsTweenFollowsTheScreen) {
+    LoadHome();
+    ASSERT_EQ(banner->_listBackground.size(), 4u);
+    std::set<std::string> seen;
+    for (int i = 0; i < 2000; ++i) {
+        Engine::Step(0.1);
+        if (auto sprite = banner->_backgroundImage->sprite) seen.insert(sprite->name);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"champs_jour", "cabane_int_jour", "asile_soussol", "foret_jour"}));
+    Engine::StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(banner->_backgroundImage->color.a, 1) << "back at its resting alpha between fades";
+
+    engine::GameObject* tween = banner->_tweenPosition->gameObject();
+    ASSERT_TRUE(tween->activeSelf());
+    banner->_parentUI->Hide();
+    Engine::Step();
+    EXPECT_FALSE(tween->activeSelf());
+    banner->_parentUI->Show();
+    Engine::Step();
+    EXPECT_TRUE(tween->activeSelf());
+}
+
+TEST_F(Credit, CreditsPutTheAuthorInBoldOnANewLineAndHideTheAuthorsLabel) {
+    LoadHome();
+    auto* credit = engine::GameObject::FindObjectOfType<::Credit>();
+    ASSERT_NE(credit, nullptr);
+    std::string idea = credit->_ideaFromLabel->text;
+    EXPECT_NE(idea.find("\n<b>N. Author</b>"), std::string::npos) << idea;
+    EXPECT_EQ(idea.find("{X}"), std::string::npos);
+    EXPECT_NE(credit->_authorsLabel->text.find("\n<b>N. Author</b>"), std::string::npos);
+    EXPECT_FALSE(credit->_authorsLabel->gameObject()->activeSelf());
+    EXPECT_TRUE(Shown(credit->_uiLogo) && Shown(credit->_uiEpisodeName) && Shown(credit->_uiTextContainer));
+    credit->ManualStop();
+    EXPECT_FALSE(Shown(credit->_uiLogo) || Shown(credit->_uiEpisodeName) || Shown(credit->_uiTextContainer));
+}
+
+TEST_F(ProfilesWidget, ProfileBadgeFollowsTheSavesAndTheirLinks) {
+    LoadHome();
+    auto active = [](const engine::Ref<engine::Image>& image) { return image->gameObject()->activeSelf(); };
+    const std::string title = i18n::Translate("PROFILE");
+    EXPECT_EQ(badge->_titleLabel->text, title);
+    EXPECT_TRUE(active(badge->_offlineImg));
+    EXPECT_FALSE(active(badge->_deviceImg) || active(badge->_appleImg) || active(badge->_facebookImg));
+
+    auto manager = SavesManager::Instance();
+    manager->SetId("L");  // a local save of this device
+    Engine::Step();
+    EXPECT_EQ(badge->_titleLabel->text, title);
+    EXPECT_TRUE(active(badge->_deviceImg));
+    EXPECT_FALSE(active(badge->_offlineImg)) << "a save exists: no longer offline";
+    EXPECT_FALSE(badge->_playerProfileNameLabel->gameObject()->activeSelf());
+
+    manager->_fbSaveIdsAndInfos.Set("B", NetworkAccountInfos{"fb-1", "Al", "a@x", std::nullopt});
+    manager->_appleSaveIdsAndInfos.Set("B", NetworkAccountInfos{"ap-1", "Ap", "p@x", std::nullopt});
+    manager->GetProfile("B");
+    manager->GetProfile("C");
+    manager->SetId("B");
+    Engine::Step();
+    EXPECT_EQ(badge->_titleLabel->text, title + " <size=25>(3)</size>");
+    EXPECT_TRUE(active(badge->_appleImg) && active(badge->_facebookImg));
+    EXPECT_FLOAT_EQ(badge->_appleImg->fillAmount, 0.5f);
+    EXPECT_FLOAT_EQ(badge->_facebookImg->fillAmount, 0.5f);
+    EXPECT_TRUE(badge->_playerProfileNameLabel->gameObject()->activeSelf());
+    EXPECT_EQ(badge->_playerProfileNameLabel->text, manager->GetProfile("B")->GetNameInitials());
+    // The badge's layout is rebuilt: its background off for one frame, then on again.
+    EXPECT_FALSE(badge->_container->enabled());
+    Engine::Step();
+    EXPECT_TRUE(badge->_container->enabled());
+}
+
+TEST_F(OnLoginEvents, LoginEventsRaiseLogInThenLogOutAsFacebookSignsInAndOut) {
+    Sdk::Configure(true);
+    LoadHome();
+    auto* go = engine::GameObject::Create("Watcher");
+    go->SetActive(false);
+    auto* watcher = go->AddComponent<::OnLoginEvents>();
+    std::vector<std::string> raised;
+    watcher->_onLoginEvent += [&] { raised.push_back("in"); };
+    watcher->_onLogoutEvent += [&] { raised.push_back("out"); };
+    go->SetActive(true);
+    EXPECT_EQ(raised, std::vector<std::string>{"out"}) << "checked once when made";
+    Sdk::ScriptLogIn(Sdk::Outcome::Success, {"fb-3", "Cy", "c@x"});
+    FBLinker::Instance()->LogIn(true);
+    ASSERT_TRUE(StepFramesUntil([&] { return raised.size() >= 2; }));
+    EXPECT_EQ(raised.back(), "in");
+    FBLinker::Instance()->LogOut();
+    ASSERT_TRUE(StepFramesUntil([&] { return raised.size() >= 3; }));
+    EXPECT_EQ(raised.back(), "out");
+    engine::Object::DestroyImmediate(go);
+    size_t count = raised.size();
+    Sdk::ScriptLogIn(Sdk::Outcome::Success, {"fb-3", "Cy", "c@x"});
+    FBLinker::Instance()->LogIn(true);
+    Engine::StepSeconds(1);
+    EXPECT_EQ(raised.size(), count) << "its four listeners went with it";
+}
+
+}  // namespace suites
