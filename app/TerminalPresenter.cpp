@@ -50,6 +50,14 @@ std::string ImageName(const engine::Image* image) {
     return image->sprite->name;
 }
 
+// What a screen's own audio source plays ("playing: clip", "paused: clip"); empty when silent.
+std::string MusicState(const engine::AudioSource* source) {
+    if (!source || !source->isActiveAndEnabled() || !source->clip) return {};
+    if (source->isPlaying()) return "playing: " + source->clip->name;
+    if (source->isPaused()) return "paused: " + source->clip->name;
+    return {};
+}
+
 std::string ButtonLabel(engine::Selectable* control) {
     for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
         std::string text = Visible(label);
@@ -213,6 +221,8 @@ struct Walker {
             if (!text.empty()) view.lines.push_back(std::move(text));
             std::string image = ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
+            std::string music = MusicState(go->GetComponent<engine::AudioSource>());
+            if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children()) Visit(child->gameObject(), current);
     }
