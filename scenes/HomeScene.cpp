@@ -124,6 +124,30 @@ UI_GDPRConsentPopup* BuildConsentPopup() {
     return popup;
 }
 
+// Places the object's rectangle, centred on `position` from the anchor point of its parent.
+void Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = {0.5f, 0.5f};
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+}
+
+// A button drawn in the button picture, its label centred on it.
+void ButtonLook(engine::Button* button) {
+    if (auto* image = button->GetComponent<engine::Image>(); image && !image->sprite)
+        image->sprite = UiSprite("button");
+    for (auto* label : button->GetComponentsInChildren<engine::RichText>(true)) {
+        label->alignment = engine::TextAlignmentOptions::Center;
+        Stretch(label->gameObject());
+    }
+}
+
+void Centred(engine::RichText* label) {
+    label->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(label->gameObject());
+}
+
 // A hidden panel (its object inactive until shown) with one label.
 KorvUI* Panel(const std::string& name, Transform* parent, const std::string& key) {
     auto* go = UiObject(name, parent);
@@ -174,6 +198,12 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     credit->_ideaFromLabel = Label("IdeaFrom", textGo->transform(), "", 28);
     credit->_authorsLabel = Label("Authors", textGo->transform(), "", 28);
     textGo->SetActive(false);
+    Stretch(go);
+    Put(credit->_uiLogo->gameObject(), {0.5f, 1}, {0, -140}, {660, 110});
+    Put(credit->_uiEpisodeName->gameObject(), {0.5f, 1}, {0, -230}, {660, 60});
+    Put(textGo, {0.5f, 0}, {0, 70}, {660, 100});
+    for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) Centred(label);
+    credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->fontSize = 72;
     afterInit->_monoList.emplace_back(credit);
 }
 
@@ -187,6 +217,12 @@ void BuildMaintenance(Transform* home, KorvUI* play) {
     widget->_endMaintenanceUI = Panel("EndMaintenance", go->transform(), "");
     widget->_endMaintenanceLabel = widget->_endMaintenanceUI->GetComponentInChildren<engine::RichText>(true);
     widget->_playButton = play;
+    Stretch(go);
+    for (KorvUI* banner : {widget->_startMaintenanceUI.get(), widget->_endMaintenanceUI.get()}) {
+        banner->gameObject()->AddComponent<engine::Image>()->color = {0.09f, 0.13f, 0.21f, 0.9f};
+        Put(banner->gameObject(), {0.5f, 0.5f}, {0, -120}, {660, 200});
+        Centred(banner->GetComponentInChildren<engine::RichText>(true));
+    }
 }
 
 void BuildProfileBadge(Transform* home) {
@@ -207,6 +243,19 @@ void BuildProfileBadge(Transform* home) {
     badge->_facebookImg->type = engine::ImageType::Filled;
     badge->_playerProfileNameLabel = Label("Initials", go->transform(), "", 28);
     badge->_playerProfileNameLabel->gameObject()->SetActive(false);
+
+    Put(go, {1, 1}, {-150, -50}, {280, 80});
+    Stretch(button);
+    ButtonLook(button->GetComponent<engine::Button>());
+    for (engine::Image* icon : {badge->_container.get(), badge->_offlineImg.get(), badge->_deviceImg.get(),
+                                badge->_appleImg.get(), badge->_facebookImg.get()})
+        Put(icon->gameObject(), {0, 0.5f}, {-20, 0}, {36, 36});
+    badge->_container->color.a = 0;
+    badge->_offlineImg->color = {0.6f, 0.6f, 0.6f, 1};
+    badge->_deviceImg->color = {0.4f, 0.75f, 0.45f, 1};
+    badge->_appleImg->color = {0.92f, 0.92f, 0.92f, 1};
+    badge->_facebookImg->color = {0.26f, 0.4f, 0.7f, 1};
+    Put(badge->_playerProfileNameLabel->gameObject(), {0.5f, 0}, {0, -20}, {280, 36});
 
     auto* logins = UiObject("OnLoginEvents", home);
     logins->AddComponent<OnLoginEvents>();
@@ -231,9 +280,17 @@ void BuildJukebox(Transform* home) {
                                        Action::Bind(jukebox, &JukeboxWidget::ResumeJukebox))
                                  ->gameObject();
     jukebox->_pauseButton->SetActive(false);  // nothing plays yet
+    Put(go, {0.5f, 0}, {0, 200}, {660, 90});
+    Stretch(container);
     AddButton("Next", container->transform(), "JUKEBOX_NEXT", [target = engine::Ref<JukeboxWidget>(jukebox)] {
         if (target) target->PlayJukebox(true);
     });
+    float x[] = {-220, 0, 0, 220};  // previous, pause and resume in one place, next
+    int i = 0;
+    for (auto* button : container->GetComponentsInChildren<engine::Button>(true)) {
+        ButtonLook(button);
+        Put(button->gameObject(), {0.5f, 0.5f}, {x[i++ % 4], 0}, {200, 80});
+    }
     go->SetActive(true);
 }
 
@@ -270,6 +327,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     fb->_label->text = SignInText("Facebook");
     fbGo->AddComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(fb, &ConnectFacebookButton::Toggle);
+    ButtonLook(fbGo->GetComponent<engine::Button>());
+    Put(fbGo, {0.5f, 0}, {0, 330}, {600, 90});
     fbGo->SetActive(false);
     fb->_displayStateInit = true;
     accueil->_fbButton = fb;
@@ -282,6 +341,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
         engine::Delegate<void()>::Bind(accueil, static_cast<void (Accueil::*)()>(&Accueil::LaunchGame));
     Label("Label", playGo->transform(), "JOUER", 48);
     // Hidden until the framework is initialized.
+    ButtonLook(playGo->GetComponent<engine::Button>());
+    Put(playGo, {0.5f, 0}, {0, 460}, {600, 120});
     playGo->SetActive(false);
     play->_displayStateInit = true;
     accueil->_playButton = play;
@@ -289,6 +350,11 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
 
     accueil->_loadingUI = Panel("LoadingUI", canvas, "LOADING");
     auto* startLoading = Panel("StartAppLoadingUI", canvas, "LOADING");
+    for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) {
+        panel->gameObject()->AddComponent<engine::Image>()->color = {0.05f, 0.07f, 0.12f, 0.85f};
+        Stretch(panel->gameObject());
+        Centred(panel->GetComponentInChildren<engine::RichText>(true));
+    }
     startLoading->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     startLoading->gameObject()->SetActive(true);
     accueil->_startAppLoadingUI = startLoading;
