@@ -34,6 +34,7 @@
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/Accueil.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 
@@ -105,6 +106,14 @@ std::string ImageName(const engine::Image* image) {
 
 bool Shown(const KorvUI* ui) {
     return Seen()([ui] { return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; });
+}
+
+// What a screen's own audio source plays ("playing: clip", "paused: clip"); empty when silent.
+std::string MusicState(const engine::AudioSource* source) {
+    if (!source || !source->isActiveAndEnabled() || !source->clip) return {};
+    if (source->isPlaying()) return "playing: " + source->clip->name;
+    if (source->isPaused()) return "paused: " + source->clip->name;
+    return {};
 }
 
 std::string ButtonLabel(engine::Selectable* control) {
@@ -293,6 +302,8 @@ struct Walker {
             }
             std::string image = ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
+            std::string music = MusicState(go->GetComponent<engine::AudioSource>());
+            if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children()) Visit(child->gameObject(), current);
     }
@@ -430,7 +441,10 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 }
 
 bool TerminalPresenter::Busy() {
-    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad();
+    // A launch from the home screen waiting for its start gate is a scene load about to begin.
+    Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
+           (home && home->_needLaunch);
 }
 
 namespace {

@@ -10,7 +10,8 @@
 // A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
 // presenter. What it shows of a screen is read from the widgets below its object: the visible
 // text of its rich-text labels (tags stripped, transparent text left out), the pictures its
-// images show (as "[image: name]", named after their resource), and its buttons and
+// images show (as "[image: name]", named after their resource), the music its own audio
+// sources play ("[playing: clip]", "[paused: clip]"), and its buttons and
 // on/off switches with their labels (a switch as "[x] label" or "[ ] label"). A hidden KorvUI
 // hides everything below it; a canvas group at alpha 0 inside a screen hides its part (the
 // screen's own fading group does not).
@@ -112,7 +113,8 @@ public:
     // text an input field. A line typed ahead waits until then instead of being lost.
     static bool AcceptsInput(const Command& command);
     // True while the game is at work on something a line must not overtake: a request to the
-    // game server in flight or a scene load asked for. A line also waits for the frame after
+    // game server in flight, a scene load asked for, or the home screen's launch waiting for
+    // its start gate. A line also waits for the frame after
     // such work, where what it started (a load after a reply) begins.
     static bool Busy();
 

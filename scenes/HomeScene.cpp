@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
 #include "framework/Config.h"
+#include "framework/ConfigSettings.h"
 #include "framework/ExitTracker.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvMonoCollection.h"
@@ -27,8 +28,18 @@
 #include "services/tracking/TrackingService.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
 #include "ui/screens/Accueil.h"
+#include "ui/screens/BannerWidget.h"
+#include "ui/screens/ConnectFacebookButton.h"
+#include "ui/screens/Credit.h"
+#include "ui/screens/JukeboxWidget.h"
+#include "ui/screens/MaintenanceWidget.h"
+#include "ui/screens/OnLoginEvents.h"
+#include "ui/screens/PlayGameButton.h"
+#include "ui/screens/ProfilesWidget.h"
+#include "ui/screens/SignInText.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
+#include "ui/toolkit/TweenUIPosition.h"
 
 namespace scenes {
 
@@ -114,19 +125,241 @@ UI_GDPRConsentPopup* BuildConsentPopup() {
     return popup;
 }
 
-Accueil* BuildHomeScreen() {
+// Places the object's rectangle, centred on `position` from the anchor point of its parent.
+void Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = {0.5f, 0.5f};
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+}
+
+// A button drawn in the button picture, its label centred on it.
+void ButtonLook(engine::Button* button) {
+    if (auto* image = button->GetComponent<engine::Image>(); image && !image->sprite)
+        image->sprite = UiSprite("button");
+    for (auto* label : button->GetComponentsInChildren<engine::RichText>(true)) {
+        label->alignment = engine::TextAlignmentOptions::Center;
+        Stretch(label->gameObject());
+    }
+}
+
+void Centred(engine::RichText* label) {
+    label->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(label->gameObject());
+}
+
+// A hidden panel (its object inactive until shown) with one label.
+KorvUI* Panel(const std::string& name, Transform* parent, const std::string& key) {
+    auto* go = UiObject(name, parent);
+    auto* panel = go->AddComponent<KorvUI>();
+    Label("Label", go->transform(), key, 36);
+    go->SetActive(false);
+    panel->_displayStateInit = true;  // hidden already: its first Hide has nothing to do
+    return panel;
+}
+
+engine::Image* Icon(const std::string& name, Transform* parent, bool active) {
+    auto* go = UiObject(name, parent);
+    auto* image = go->AddComponent<engine::Image>();
+    go->SetActive(active);
+    return image;
+}
+
+// The background pictures behind the title, and the slow drift of the title block.
+void BuildBanner(Transform* home) {
+    auto* go = UiObject("BannerWidget", home);
+    go->SetActive(false);  // its fields are set before it wakes
+    Stretch(go);
+    auto* banner = go->AddComponent<BannerWidget>();
+    auto* background = UiObject("Background", go->transform());
+    Stretch(background);
+    banner->_backgroundImage = background->AddComponent<engine::Image>();
+    banner->_backgroundImage->preserveAspect = true;
+    auto* motion = UiObject("BannerMotion", go->transform());
+    auto* tween = motion->AddComponent<TweenUIPosition>();
+    tween->Destination = {0, 12};
+    tween->Duration = 6;
+    tween->pingPong = true;
+    banner->_tweenPosition = tween;
+    banner->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    go->SetActive(true);
+}
+
+void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
+    auto* go = UiObject("Credits", home);
+    auto* credit = go->AddComponent<Credit>();
+    credit->_uiLogo = Panel("Logo", go->transform(), "");
+    // The game's title stands in for its logo.
+    if (auto settings = ConfigSettings::Settings())
+        credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->text = settings->appDisplayName;
+    credit->_uiEpisodeName = Panel("EpisodeName", go->transform(), "CREDIT_EPISODE");
+    auto* textGo = UiObject("CreditsText", go->transform());
+    credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
+    credit->_ideaFromLabel = Label("IdeaFrom", textGo->transform(), "", 28);
+    credit->_authorsLabel = Label("Authors", textGo->transform(), "", 28);
+    textGo->SetActive(false);
+    Stretch(go);
+    Put(credit->_uiLogo->gameObject(), {0.5f, 1}, {0, -140}, {660, 110});
+    Put(credit->_uiEpisodeName->gameObject(), {0.5f, 1}, {0, -230}, {660, 60});
+    Put(textGo, {0.5f, 0}, {0, 70}, {660, 100});
+    for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) Centred(label);
+    credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->fontSize = 72;
+    afterInit->_monoList.emplace_back(credit);
+}
+
+void BuildMaintenance(Transform* home, KorvUI* play) {
+    auto* go = UiObject("MaintenanceWidget", home);
+    auto* widget = go->AddComponent<MaintenanceWidget>();
+    widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    widget->_startMaintenanceUI = Panel("StartMaintenance", go->transform(), "");
+    widget->_startMaintenanceLabel =
+        widget->_startMaintenanceUI->GetComponentInChildren<engine::RichText>(true);
+    widget->_endMaintenanceUI = Panel("EndMaintenance", go->transform(), "");
+    widget->_endMaintenanceLabel = widget->_endMaintenanceUI->GetComponentInChildren<engine::RichText>(true);
+    widget->_playButton = play;
+    Stretch(go);
+    for (KorvUI* banner : {widget->_startMaintenanceUI.get(), widget->_endMaintenanceUI.get()}) {
+        banner->gameObject()->AddComponent<engine::Image>()->color = {0.09f, 0.13f, 0.21f, 0.9f};
+        Put(banner->gameObject(), {0.5f, 0.5f}, {0, -120}, {660, 200});
+        Centred(banner->GetComponentInChildren<engine::RichText>(true));
+    }
+}
+
+void BuildProfileBadge(Transform* home) {
+    auto* go = UiObject("ProfilesWidget", home);
+    auto* badge = go->AddComponent<ProfilesWidget>();
+    badge->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    badge->_container = Icon("Container", go->transform(), true);
+    auto* button = UiObject("Button", go->transform());
+    button->AddComponent<engine::Image>();
+    button->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(badge, &ProfilesWidget::UI_ClickOnWidget);
+    badge->_titleLabel = Label("Title", button->transform(), "PROFILE", 32);
+    badge->_offlineImg = Icon("Offline", go->transform(), false);
+    badge->_deviceImg = Icon("Device", go->transform(), false);
+    badge->_appleImg = Icon("Apple", go->transform(), false);
+    badge->_appleImg->type = engine::ImageType::Filled;
+    badge->_facebookImg = Icon("Facebook", go->transform(), false);
+    badge->_facebookImg->type = engine::ImageType::Filled;
+    badge->_playerProfileNameLabel = Label("Initials", go->transform(), "", 28);
+    badge->_playerProfileNameLabel->gameObject()->SetActive(false);
+
+    Put(go, {1, 1}, {-150, -50}, {280, 80});
+    Stretch(button);
+    ButtonLook(button->GetComponent<engine::Button>());
+    for (engine::Image* icon : {badge->_container.get(), badge->_offlineImg.get(), badge->_deviceImg.get(),
+                                badge->_appleImg.get(), badge->_facebookImg.get()})
+        Put(icon->gameObject(), {0, 0.5f}, {-20, 0}, {36, 36});
+    badge->_container->color.a = 0;
+    badge->_offlineImg->color = {0.6f, 0.6f, 0.6f, 1};
+    badge->_deviceImg->color = {0.4f, 0.75f, 0.45f, 1};
+    badge->_appleImg->color = {0.92f, 0.92f, 0.92f, 1};
+    badge->_facebookImg->color = {0.26f, 0.4f, 0.7f, 1};
+    Put(badge->_playerProfileNameLabel->gameObject(), {0.5f, 0}, {0, -20}, {280, 36});
+
+    auto* logins = UiObject("OnLoginEvents", home);
+    logins->AddComponent<OnLoginEvents>();
+}
+
+void BuildJukebox(Transform* home) {
+    auto* go = UiObject("JukeboxWidget", home);
+    go->SetActive(false);  // its fields are set before it wakes
+    auto* jukebox = go->AddComponent<JukeboxWidget>();
+    jukebox->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    auto* container = UiObject("Player", go->transform());
+    jukebox->_container = container;
+    using Action = engine::Delegate<void()>;
+    AddButton("Previous", container->transform(), "JUKEBOX_PREVIOUS",
+              [target = engine::Ref<JukeboxWidget>(jukebox)] {
+                  if (target) target->PlayJukebox(false);
+              });
+    jukebox->_pauseButton = AddButton("Pause", container->transform(), "JUKEBOX_PAUSE",
+                                      Action::Bind(jukebox, &JukeboxWidget::PauseJukebox))
+                                ->gameObject();
+    jukebox->_resumeButton = AddButton("Resume", container->transform(), "JUKEBOX_RESUME",
+                                       Action::Bind(jukebox, &JukeboxWidget::ResumeJukebox))
+                                 ->gameObject();
+    jukebox->_pauseButton->SetActive(false);  // nothing plays yet
+    Put(go, {0.5f, 0}, {0, 200}, {660, 90});
+    Stretch(container);
+    AddButton("Next", container->transform(), "JUKEBOX_NEXT", [target = engine::Ref<JukeboxWidget>(jukebox)] {
+        if (target) target->PlayJukebox(true);
+    });
+    float x[] = {-220, 0, 0, 220};  // previous, pause and resume in one place, next
+    int i = 0;
+    for (auto* button : container->GetComponentsInChildren<engine::Button>(true)) {
+        ButtonLook(button);
+        Put(button->gameObject(), {0.5f, 0.5f}, {x[i++ % 4], 0}, {200, 80});
+    }
+    go->SetActive(true);
+}
+
+struct HomeScreenParts {
+    Accueil* accueil;
+    KorvUI* screen;
+    KorvUI* backdrop;
+};
+
+HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     Transform* canvas = CanvasObject("HomeCanvas", 0)->transform();
     auto* accueil = GameObject::Create("Accueil")->AddComponent<Accueil>();
+    // Behind everything: the banner's pictures.
+    auto* backdropGo = UiObject("HomeBackground", canvas);
+    Stretch(backdropGo);
+    auto* backdrop = backdropGo->AddComponent<KorvUI>();
+    backdrop->_deactivateObjectByDefaultOnHide = false;
+    BuildBanner(backdropGo->transform());
+    auto* homeGo = UiObject("HomeScreen", canvas);
+    Stretch(homeGo);
+    // Shown once the framework is initialized: the consent question comes first.
+    auto* homeScreen = homeGo->AddComponent<KorvUI>();
+    homeScreen->_deactivateObjectByDefaultOnHide = false;
+    Transform* home = homeGo->transform();
+    BuildCredits(home, afterInit);
+    BuildProfileBadge(home);
+    BuildJukebox(home);
+
+    auto* fbGo = UiObject("FacebookButton", canvas);
+    fbGo->AddComponent<engine::Image>();
+    auto* fb = fbGo->AddComponent<ConnectFacebookButton>();
+    fb->_isLinker = true;
+    fb->_label = Label("Label", fbGo->transform(), "", 36);
+    fb->_label->text = SignInText("Facebook");
+    fbGo->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(fb, &ConnectFacebookButton::Toggle);
+    ButtonLook(fbGo->GetComponent<engine::Button>());
+    Put(fbGo, {0.5f, 0}, {0, 330}, {600, 90});
+    fbGo->SetActive(false);
+    fb->_displayStateInit = true;
+    accueil->_fbButton = fb;
+
+    // Drawn last of the controls: the topmost button, the one a tap presses.
     auto* playGo = UiObject("PlayGameButton", canvas);
     playGo->AddComponent<engine::Image>();
-    auto* play = playGo->AddComponent<KorvUI>();
+    auto* play = playGo->AddComponent<PlayGameButton>();
     playGo->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(accueil, &Accueil::LaunchGame);
+        engine::Delegate<void()>::Bind(accueil, static_cast<void (Accueil::*)()>(&Accueil::LaunchGame));
     Label("Label", playGo->transform(), "JOUER", 48);
     // Hidden until the framework is initialized.
+    ButtonLook(playGo->GetComponent<engine::Button>());
+    Put(playGo, {0.5f, 0}, {0, 460}, {600, 120});
     playGo->SetActive(false);
+    play->_displayStateInit = true;
     accueil->_playButton = play;
-    return accueil;
+    BuildMaintenance(home, play);
+
+    accueil->_loadingUI = Panel("LoadingUI", canvas, "LOADING");
+    auto* startLoading = Panel("StartAppLoadingUI", canvas, "LOADING");
+    for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) {
+        panel->gameObject()->AddComponent<engine::Image>()->color = {0.05f, 0.07f, 0.12f, 0.85f};
+        Stretch(panel->gameObject());
+        Centred(panel->GetComponentInChildren<engine::RichText>(true));
+    }
+    startLoading->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    startLoading->gameObject()->SetActive(true);
+    accueil->_startAppLoadingUI = startLoading;
+    return {accueil, homeScreen, backdrop};
 }
 
 // The publisher tracker's identity at the publisher's service.
@@ -164,7 +397,8 @@ TrackingService* KeptTrackingService() {
 void BuildHomeStartUp(engine::Scene&) {
     GameObject::Create("Config")->AddComponent<Config>();
     UI_GDPRConsentPopup* popup = BuildConsentPopup();
-    Accueil* accueil = BuildHomeScreen();
+    auto* afterInit = GameObject::Create("ScriptsToStartAfterInit")->AddComponent<KorvMonoCollection>();
+    auto [accueil, homeScreen, backdrop] = BuildHomeScreen(afterInit);
 
     // Created before the coordinator: its wake-up reports the start through the fan-out.
     TrackingService* tracking = KeptTrackingService();
@@ -177,10 +411,14 @@ void BuildHomeStartUp(engine::Scene&) {
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;
 
-    auto* afterInit = GameObject::Create("ScriptsToStartAfterInit")->AddComponent<KorvMonoCollection>();
-    afterInit->_monoList = {tracking, accueil};
+    afterInit->_monoList.insert(afterInit->_monoList.begin(), {tracking, accueil});
     auto* coordinator = GameObject::Create("KorvPlatformMain")->AddComponent<KorvPlatformMain>();
     coordinator->_scriptsToStartAfterInit = afterInit;
+    // The start-up loading panel goes once the framework is initialized.
+    coordinator->_onInitializedEvent +=
+        engine::Delegate<void()>::Bind(accueil, &Accueil::HideStartAppLoading);
+    coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(backdrop, &KorvUI::Show);
+    coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(homeScreen, &KorvUI::Show);
 }
 
 }  // namespace scenes

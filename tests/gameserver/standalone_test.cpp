@@ -201,3 +201,48 @@ TEST(Standalone, ServesSignedRepliesWithTheContentsOrTheKeyFilesConstant) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }
+
+// A maintenance passed on the command line: its times in seconds from the start, or an open end;
+// an end that is neither a number nor "open" is refused.
+TEST(Standalone, MaintenanceOptionsAnswerTheirTimesInTheConfiguration) {
+    const std::string key = ContentKey();
+    auto configOf = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"--port", "0", "--content", QUENDAL_SOURCE_DIR "/content"});
+        Running server = Launch(options);
+        engine::Json config;
+        if (server.port > 0) {
+            httplib::Client client("127.0.0.1", server.port);
+            config = Call(client, key, "config", {});
+        }
+        End(server);
+        return config;
+    };
+    auto now = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    int64_t before = now();
+    engine::Json dated = configOf({"--maintenance-start", "600", "--maintenance-end=3600"});
+    int64_t after = now();
+    ASSERT_TRUE(dated.is_object());
+    int64_t start = std::stoll(dated.value("maintenanceStart", "0"));
+    int64_t end = std::stoll(dated.value("maintenanceEnd", "0"));
+    EXPECT_GE(start, before + 600);
+    EXPECT_LE(start, after + 600);
+    EXPECT_EQ(end - start, 3000);
+
+    engine::Json open = configOf({"--maintenance-start=-5", "--maintenance-end", "open"});
+    ASSERT_TRUE(open.is_object());
+    EXPECT_EQ(open.value("maintenanceEnd", ""), "0");
+    EXPECT_LE(std::stoll(open.value("maintenanceStart", "0")), now() - 5);
+
+    engine::Json none = configOf({});
+    EXPECT_EQ(none.value("maintenanceStart", ""), "-1");
+    EXPECT_EQ(none.value("maintenanceEnd", ""), "-1");
+
+    Running refused = Launch({"--port", "0", "--maintenance-end", "soon"});
+    EXPECT_EQ(refused.port, 0);
+    int status = End(refused);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}

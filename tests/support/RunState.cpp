@@ -38,6 +38,8 @@
 #include "story/SecretScene.h"
 #include "story/SideStory.h"
 #include "story/UI_NewChapter.h"
+#include "ui/screens/JukeboxWidget.h"
+#include "ui/screens/MaintenanceWidget.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/UI_Tooltip.h"
 
@@ -72,7 +74,9 @@ void ResetGameState() {
     HistoireEngine::ResetForTests();
     i18n::ResetForTests();
     Joueur::ResetForTests();
+    JukeboxWidget::ResetForTests();
     LocationCheck::ResetForTests();
+    MaintenanceWidget::ResetForTests();
     NotificationManager::ResetForTests();
     NotificationServices::ResetForTests();
     Progression::ResetForTests();

@@ -150,11 +150,14 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
     EXPECT_TRUE(KorvPlatformMain::Instance->IsInit());
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:tracking", -1), 0);
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:marketing", -1), 1);
-    EXPECT_NE(shown.find("== PlayGameButton ==\n  [1] Play\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== PlayGameButton ==\n  [6] Play\n"), std::string::npos) << shown;
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the press before the answer was ignored";
 
-    SavesManager::Instance()->SetId("100001");  // a known save: play leaves at once
-    Input("1");
-    Frames(3);
+    SavesManager::Instance()->SetId("100001");  // a known save: play leaves once the gate opens
+    EXPECT_NE(Input("").find("== LoadingUI ==\nLoading...\n"), std::string::npos) << "a tap plays";
+    Frames(2);
+    Engine::StepSeconds(2.9);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the start gate is still closed";
+    Frames(12);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
 }

@@ -347,6 +347,104 @@ void Storm(cairo_t* cr) {
     Boat(cr, 560, 860, 0.7, 0x6d4c41);  // a fishing boat still out
 }
 
+// The home banner's pictures: fields, a cabin, a cellar and a wood, by day.
+void FieldsByDay(cairo_t* cr) {
+    Gradient(cr, 0, 0, 0, 700, 0x8ecae6, 0xe0f4ff);
+    cairo_paint(cr);
+    Set(cr, 0xfff3b0);
+    Circle(cr, 560, 180, 70);
+    cairo_fill(cr);
+    const unsigned fields[] = {0x9acd32, 0xc9b458, 0x6a994e, 0xd4a373};
+    for (int i = 0; i < 4; ++i) {
+        Set(cr, fields[i]);
+        double top = 640 + i * 150;
+        cairo_move_to(cr, 0, top + 40);
+        cairo_curve_to(cr, 240, top - 30, 480, top + 60, 720, top);
+        cairo_line_to(cr, 720, 1280);
+        cairo_line_to(cr, 0, 1280);
+        cairo_fill(cr);
+    }
+    Set(cr, 0xffffff, 0.85);  // clouds
+    for (int i = 0; i < 3; ++i) {
+        Circle(cr, 120 + i * 40, 260, 45);
+        Circle(cr, 360 + i * 45, 380, 38);
+    }
+    cairo_fill(cr);
+}
+
+void CabinInsideByDay(cairo_t* cr) {
+    Gradient(cr, 0, 0, 0, 1280, 0x8b5e3c, 0x4a2f1b);
+    cairo_paint(cr);
+    Set(cr, 0x5c3a21);  // log walls
+    for (double y = 40; y < 900; y += 70) {
+        cairo_rectangle(cr, 0, y, 720, 8);
+        cairo_fill(cr);
+    }
+    Set(cr, 0xbde0fe);  // the window and its daylight
+    cairo_rectangle(cr, 250, 200, 220, 260);
+    cairo_fill(cr);
+    Set(cr, 0x5c3a21);
+    cairo_rectangle(cr, 354, 200, 12, 260);
+    cairo_rectangle(cr, 250, 324, 220, 12);
+    cairo_fill(cr);
+    Set(cr, 0x6f4e37);  // table and floor
+    cairo_rectangle(cr, 0, 900, 720, 380);
+    cairo_fill(cr);
+    Set(cr, 0x3e2723);
+    cairo_rectangle(cr, 180, 760, 360, 40);
+    cairo_rectangle(cr, 210, 800, 24, 160);
+    cairo_rectangle(cr, 486, 800, 24, 160);
+    cairo_fill(cr);
+}
+
+void CellarBelow(cairo_t* cr) {
+    Gradient(cr, 0, 0, 0, 1280, 0x2f3e46, 0x0b0f12);
+    cairo_paint(cr);
+    Set(cr, 0x52616b, 0.6);  // stone blocks
+    for (int row = 0; row < 12; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            double x = col * 150 + (row % 2) * 75 - 40, y = row * 80;
+            RoundRect(cr, x, y, 140, 70, 8);
+            cairo_fill(cr);
+        }
+    }
+    cairo_pattern_t* glow = cairo_pattern_create_radial(360, 520, 10, 360, 520, 300);  // a bare bulb
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.9, 0.6, 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.9, 0.6, 0);
+    cairo_set_source(cr, glow);
+    Circle(cr, 360, 520, 300);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    Set(cr, 0x1b1b1b);  // the stairs down
+    for (int i = 0; i < 6; ++i) {
+        cairo_rectangle(cr, 440 + i * 40, 980 - i * 50, 280, 50);
+        cairo_fill(cr);
+    }
+}
+
+void WoodByDay(cairo_t* cr) {
+    Gradient(cr, 0, 0, 0, 1280, 0xb7e4c7, 0x2d6a4f);
+    cairo_paint(cr);
+    const unsigned trunks[] = {0x5d4037, 0x4e342e, 0x6d4c41};
+    for (int i = 0; i < 7; ++i) {
+        double x = 30 + i * 105 + (i % 2) * 20;
+        Set(cr, 0x1b4332, 0.9);
+        Circle(cr, x + 20, 380 + (i % 3) * 60, 120);
+        cairo_fill(cr);
+        Set(cr, trunks[i % 3]);
+        cairo_rectangle(cr, x, 420 + (i % 3) * 60, 40, 900);
+        cairo_fill(cr);
+    }
+    Set(cr, 0x95d5b2, 0.7);  // sunbeams through the leaves
+    for (int i = 0; i < 4; ++i) {
+        cairo_move_to(cr, 100 + i * 160, 0);
+        cairo_line_to(cr, 160 + i * 160, 0);
+        cairo_line_to(cr, 60 + i * 160, 1280);
+        cairo_line_to(cr, 20 + i * 160, 1280);
+        cairo_fill(cr);
+    }
+}
+
 struct Place {
     const char* name;
     void (*paint)(cairo_t*);
@@ -357,7 +455,11 @@ void Backgrounds() {
                             {"path", Path},
                             {"lantern_room", LanternRoom},
                             {"keeper_room", KeeperRoom},
-                            {"storm", Storm}};
+                            {"storm", Storm},
+                            {"champs_jour", FieldsByDay},
+                            {"cabane_int_jour", CabinInsideByDay},
+                            {"asile_soussol", CellarBelow},
+                            {"foret_jour", WoodByDay}};
     for (const Place& p : places) {
         cairo_surface_t* s = Draw(720, 1280, p.paint);
         Save(s, std::string("BG/") + p.name);

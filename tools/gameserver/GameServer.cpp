@@ -97,6 +97,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
                            {"maintenanceEnd", "-1"},
                            {"lang", "fr,en"}};
     LoadContent();
+    SetMaintenance();
     _key = _options.cryptoKey;  // in-process requests are checked without Start()
     _actions["config"] = [this](const ActionRequest& request) { return ConfigReply(request); };
     _story = std::make_shared<StorySource>(_options.contentDir);
@@ -112,6 +113,18 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
 
 GameServer::~GameServer() {
     Stop();
+}
+
+void GameServer::SetMaintenance() {
+    int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    if (_options.maintenanceStartIn)
+        _config["maintenanceStart"] = std::to_string(now + *_options.maintenanceStartIn);
+    if (_options.maintenanceOpenEnd)
+        _config["maintenanceEnd"] = "0";
+    else if (_options.maintenanceEndIn)
+        _config["maintenanceEnd"] = std::to_string(now + *_options.maintenanceEndIn);
 }
 
 void GameServer::LoadContent() {

@@ -13,6 +13,7 @@
 // do (same checks, actions, signing, switches and request log); unit tests' transport uses them.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -77,6 +78,11 @@ public:
         std::filesystem::path contentDir;  // the game's content folder
         std::string cryptoKey;             // empty: "cryptoKey" of the content's ConfigSettings.json
         std::filesystem::path dataDir{};   // where the saves are kept; empty: memory only
+        // A maintenance announced in the configuration, in seconds from the server's start;
+        // unset: none. An open end answers "maintenanceEnd" 0.
+        std::optional<int64_t> maintenanceStartIn{};
+        std::optional<int64_t> maintenanceEndIn{};
+        bool maintenanceOpenEnd = false;
     };
 
     // A gateway request as it arrived, whatever became of it.
@@ -185,6 +191,7 @@ private:
     static std::optional<Reply> AnswerFault(Misbehaviour what);
     engine::Json ConfigReply(const ActionRequest& request);
     void LoadContent();
+    void SetMaintenance();
 
     Options _options;
     std::string _key;

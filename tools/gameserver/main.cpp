@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tools/gameserver/GameServer.h"
 
@@ -41,7 +42,30 @@ int main(int argc, char** argv) {
     cli.add_option("--crypto-key", key,
                    "The request-signing constant (default: the content's ConfigSettings.json)")
         ->excludes(fileOption);
+    int64_t maintenanceStart = 0;
+    std::string maintenanceEnd;
+    auto* startOption =
+        cli.add_option("--maintenance-start", maintenanceStart,
+                       "Announce a maintenance starting this many seconds from now (may be negative)");
+    auto* endOption =
+        cli.add_option("--maintenance-end", maintenanceEnd,
+                       "The maintenance ends this many seconds from now, or \"open\" for no end");
     CLI11_PARSE(cli, argc, argv);
+    if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
+    if (endOption->count() > 0) {
+        if (maintenanceEnd == "open") {
+            options.maintenanceOpenEnd = true;
+        } else {
+            try {
+                size_t used = 0;
+                options.maintenanceEndIn = std::stoll(maintenanceEnd, &used);
+                if (used != maintenanceEnd.size()) throw std::invalid_argument(maintenanceEnd);
+            } catch (const std::exception&) {
+                std::cerr << "quendal-gameserver: --maintenance-end takes seconds or \"open\"\n";
+                return 2;
+            }
+        }
+    }
 
     options.contentDir = content;
     options.dataDir = data;
