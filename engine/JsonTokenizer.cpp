@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -161,7 +162,9 @@ private:
     }
 
     const int _maxDepth;
-    std::vector<std::vector<uint32_t>> _tables;
+    // One table per depth. A deque: an object nested deeper adds its table while the outer
+    // object's is still in use, and growing a deque at its end keeps the others in place.
+    std::deque<std::vector<uint32_t>> _tables;
 };
 
 }  // namespace

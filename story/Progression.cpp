@@ -204,8 +204,14 @@ void Progression::ReadMainStory(const engine::Json& document) {
     std::vector<int32_t> maxima{1};
     if (hasSl) {
         if (!ReadWholeList(*sl, maxima)) return fail("sl is not a list of whole numbers");
-        for (int32_t m : maxima)
+        int64_t total = 0;
+        for (int32_t m : maxima) {
             if (m < 0) return fail("sl holds a negative maximum");
+            total += m;
+        }
+        // Chapters are numbered across seasons from 1: the last number must be an id.
+        if (total >= std::numeric_limits<int32_t>::max())
+            return fail("sl holds more chapters than ids can number");
     }
     std::vector<std::vector<int32_t>> progress;
     if (hasPg) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "economy/Banque.h"
 #include "engine/GameObject.h"
@@ -38,10 +41,20 @@ namespace {
 using PurchaseHandler = engine::Delegate<void(std::string, int32_t)>;
 using SceneHandler = engine::Delegate<void()>;
 
-// A whole number given as a JSON number or as its text; nothing otherwise.
+// A whole number given as a JSON number or as its text; nothing otherwise, nor for one outside
+// 64 bits (a number the document writes too large reads as floating point or unsigned).
 std::optional<int64_t> ReadInt64(const engine::Json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t n = value.get<uint64_t>();
+        if (n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(n);
+    }
     if (value.is_number_integer()) return value.get<int64_t>();
-    if (value.is_number_float()) return static_cast<int64_t>(value.get<double>());
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        if (!(d >= -0x1p63 && d < 0x1p63)) return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
     if (!value.is_string()) return std::nullopt;
     std::string_view text = value.get_ref<const std::string&>();
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

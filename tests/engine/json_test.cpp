@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/Json.h"
 
 namespace {
@@ -108,6 +109,17 @@ TEST(Json, ReadsEveryTextAsTheReferenceParserDoes) {
         "nul",
     };
     for (const std::string& text : texts) ExpectReadAsReference(text);
+
+    // An object of many members inside another: the inner one's name table is made while the
+    // outer one's is in use (the fixture is the settings text that showed it).
+    std::string nested = "{";
+    for (int i = 0; i < 12; ++i) nested += "\"a" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    nested += "\"inner\":{";
+    for (int i = 0; i < 12; ++i) nested += "\"b" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    nested += "\"b0\":\"again\"},\"a0\":\"again\",\"z\":true}";
+    ExpectReadAsReference(nested);
+    ExpectReadAsReference(testsupport::TempDir::ReadFile(
+        std::string(QUENDAL_SOURCE_DIR) + "/tests/engine/fixtures/json_large_object_in_large_object.json"));
 
     // Every prefix of a document: all refused but the whole.
     const std::string doc =

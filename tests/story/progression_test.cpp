@@ -90,6 +90,7 @@ TEST_F(ProgressDocument, UnreadableMainStoriesBuildNoSeasons) {
         {"progress value not a number", {{"sl", {2}}, {"pg", {{0, "x"}}}}},
         {"fewer maxima than seasons", {{"sl", {2}}, {"pg", {Json::array({0}), Json::array({0})}}}},
         {"negative maximum", {{"sl", {2, -3}}}},
+        {"more chapters than ids can number", {{"sl", {1, 2147483647, 5}}, {"pg", {{0}}}}},
     };
     for (const auto& c : cases) {
         Progression* p = Build(Json{{"s0", {{"sl", {2}}}}});

@@ -4,8 +4,11 @@
 // continue and restart dialogues (the restart against the local game server).
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "InProcessGameServer.h"
 #include "StoryFixture.h"
+#include "TempDir.h"
 #include "ValueMapJson.h"
 #include "economy/Banque.h"
 #include "engine/Button.h"
@@ -340,6 +343,27 @@ TEST_F(SideStoryTest, StoriesOfAReplacedGraphNoLongerListen) {
     EXPECT_TRUE(Badges(*old).empty());
     engine::Messenger::Broadcast<std::string, int32_t>(Banque::PURCHASE_COMPLETE, "app.sidestory2", 3);
     EXPECT_EQ(Badges(*current), (std::vector<std::string>{"Unlocked", "Paid"})) << "another story's index";
+}
+
+// A number too large for 64 bits reads as floating point or unsigned: it counts as no number,
+// never converted out of range (a progress that did stopped the sanitized run on this fixture).
+TEST_F(SideStoryTest, NumbersBeyondSixtyFourBitsCountAsAbsent) {
+    auto fixture = engine::ParseJson(testsupport::TempDir::ReadFile(
+        std::string(QUENDAL_SOURCE_DIR) + "/tests/story/fixtures/progress_beyond_64_bits.json"));
+    ASSERT_TRUE(fixture);
+    Progression* progression = Build(*fixture);
+    ASSERT_TRUE(progression->GetSideStory(5));
+    EXPECT_EQ(progression->GetSideStory(5)->Progress(), -1) << "the last season's progress, read whole";
+
+    BuildWith({{"s5", {{"xp", 1e30}, {"pg", {{-1e30}}}}}, {"s6", {{"xp", 18446744073709551000ULL}}}});
+    for (int index : {5, 6}) {
+        auto story = Story(index);
+        ASSERT_TRUE(story) << index;
+        EXPECT_TRUE(story->IsEventStory()) << index;
+        EXPECT_LT(std::chrono::abs(story->ExpirationDate() - SideStory::UtcNow()), std::chrono::seconds(60))
+            << index << ": an unreadable duration is none, not a wrapped one";
+    }
+    EXPECT_EQ(Story(5)->Progress(), 0);
 }
 
 TEST_F(SideStoryTest, AnUnboughtEventStoryCountsDownOnItsTileAndGoesWhenItsTimeIsUp) {
