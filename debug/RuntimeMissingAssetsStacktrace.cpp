@@ -9,6 +9,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/Notification.h"
@@ -29,16 +30,7 @@ void Verbose(const LogText& param, const LogText& value) {
     if (ConsoleLog::EnableVerboseLogs()) engine::Debug::Log(ConsoleLog::LogFormat(kAssetClass, param, value));
 }
 
-std::vector<std::string> SplitOn(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
-    parts.push_back(text.substr(from));
-    return parts;
-}
+using engine::Split;
 
 // One UTF-8 sequence decoded; a broken byte reads as U+FFFD and moves one byte on.
 char32_t DecodeUtf8(const std::string& s, size_t& i) {
@@ -169,8 +161,8 @@ void MissingAsset::SearchForSuggestions(const std::map<std::string, std::vector<
     }
     const size_t slash = assetName.find('/');
     const std::string key = slash == std::string::npos ? assetName : assetName.substr(slash + 1);
-    std::vector<std::string> parts = key.find('_') != std::string::npos   ? SplitOn(key, '_')
-                                     : key.find(' ') != std::string::npos ? SplitOn(key, ' ')
+    std::vector<std::string> parts = key.find('_') != std::string::npos   ? Split(key, '_')
+                                     : key.find(' ') != std::string::npos ? Split(key, ' ')
                                                                           : std::vector<std::string>{key};
     std::vector<std::string> candidates;
     std::vector<std::string> searched;

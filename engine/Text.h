@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,9 @@ constexpr bool IsAsciiSpace(char c) {
 std::string_view Trim(std::string_view text);
 // The text without any of the characters of `blanks` at either end.
 std::string_view Trim(std::string_view text, std::string_view blanks);
+
+// The parts between each `separator`, empty ones included: "a,,b" gives "a", "", "b"; "" gives "".
+std::vector<std::string> Split(std::string_view text, char separator);
 
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

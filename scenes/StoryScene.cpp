@@ -268,9 +268,10 @@ void BuildHud() {
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
     auto* r = muteGo->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = {1, 1};
-    r->pivot = {1, 1};
-    r->anchoredPosition = {-30, -30};
+    // Top left: the chapters and album buttons hold the top right.
+    r->anchorMin = r->anchorMax = {0, 1};
+    r->pivot = {0, 1};
+    r->anchoredPosition = {30, -30};
     r->sizeDelta = {96, 96};
 }
 

@@ -18,17 +18,7 @@ constexpr const char* kTemplateFolder = "CH/";
 // Beyond this distance from the centre a character stands off screen.
 constexpr float kOffScreenX = 16;
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        size_t at = text.find(separator, from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
+using engine::Split;
 
 // An optional sign and digits, blanks around allowed.
 bool IsWholeNumber(std::string_view text) {

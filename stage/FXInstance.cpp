@@ -13,17 +13,7 @@
 #include "framework/Performance.h"
 
 namespace {
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        out.emplace_back(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
+using engine::Split;
 
 std::string Clean(std::string_view text) {
     return engine::ToLowerAscii(std::string(engine::Trim(text)));

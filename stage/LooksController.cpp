@@ -17,16 +17,7 @@
 engine::Ref<LooksController> LooksController::_instance;
 
 namespace {
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
-    parts.push_back(text.substr(from));
-    return parts;
-}
+using engine::Split;
 
 std::string MoodName(std::string_view text) {
     return ToLowerText(engine::Trim(text));

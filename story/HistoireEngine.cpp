@@ -62,17 +62,7 @@ namespace {
 constexpr const char* StoryScene = "Main";
 constexpr const char* HomeScene = "Accueil_GDPR";
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t at = text.find(separator, from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
+using engine::Split;
 
 // Shortest text that reads back as the same float ("1.5", "-2").
 std::string FloatText(float value) {

@@ -27,6 +27,14 @@ TEST(Text, TrimTakesAsciiWhiteSpaceOnlyOrTheGivenSet) {
     EXPECT_EQ(Trim("xy", ""), "xy");
 }
 
+TEST(Text, SplitKeepsEmptyParts) {
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(Split("", '|'), Parts{""});
+    EXPECT_EQ(Split("in", '|'), Parts{"in"});
+    EXPECT_EQ(Split("in||1", '|'), (Parts{"in", "", "1"}));
+    EXPECT_EQ(Split("|", '|'), (Parts{"", ""}));
+}
+
 TEST(Text, LetterCaseIsAsciiOnly) {
     struct Case {
         std::string_view a;
