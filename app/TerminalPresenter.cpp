@@ -719,14 +719,16 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     if (!_story) _story.emplace();
     StoryPrinted& s = *_story;
     auto closeLine = [this] { BreakStoryLine(); };
-    if (!stage.empty() && stage != s.stage) {
+    // The speaker box and the text change a frame apart on a tap: a speaker change alone is
+    // kept for the next text, so an old line is never printed again under the new name.
+    bool restart = view.text.compare(0, s.text.size(), s.text) != 0 || (view.text.empty() && !s.text.empty());
+    // What the stage does while the typewriter writes waits for the line's end, so the line is
+    // read whole; a new screen's stage comes before its text.
+    if (!stage.empty() && stage != s.stage && (!s.lineOpen || restart)) {
         closeLine();
         _out << stage << '\n';
         s.stage = stage;
     }
-    // The speaker box and the text change a frame apart on a tap: a speaker change alone is
-    // kept for the next text, so an old line is never printed again under the new name.
-    bool restart = view.text.compare(0, s.text.size(), s.text) != 0 || (view.text.empty() && !s.text.empty());
     if (restart) {
         closeLine();
         s.text.clear();

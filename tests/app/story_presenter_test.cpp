@@ -223,6 +223,26 @@ TEST_F(StoryPresenter, ALineCutByAPopupOrALogLineIsWrittenAgainWhole) {
     EXPECT_EQ(logged.str(), "[error] Save failed\n");
 }
 
+// The stage changing while the typewriter writes (a slide ending) waits for the end of the line.
+TEST_F(StoryPresenter, StageChangesWhileALineIsWrittenWaitForItsEnd) {
+    engine::Prefab::Register("FG/lamp", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("lamp", parent);
+        go->AddComponent<engine::SpriteRenderer>();
+        return go;
+    });
+    Play(1, {{"pnj", "Maren"},
+             {"text", "Tide is low, the boats are in."},
+             {"fg1img", "lamp"},
+             {"fg1translation", "horizontal|5|1"}});
+    std::string all;
+    for (int i = 0; i < 60; ++i) all += Frame();
+    const std::string line = "Maren: Tide is low, the boats are in.\n";
+    const size_t text = all.find(line);
+    ASSERT_NE(text, std::string::npos) << "the line is written in one piece:\n" << all;
+    EXPECT_LT(all.find("| fg: lamp (0,0) sliding |"), text) << all;
+    EXPECT_GT(all.find("| fg: lamp (0,0) |"), text) << "the slide's end comes after the line:\n" << all;
+}
+
 // Typed at a terminal, a line's echo ends the line being written: it is written again whole.
 TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
