@@ -72,6 +72,18 @@ ValueAnimation* ValueAnimation::Value(GameObject* target, Vector2 from, Vector2 
     return a;
 }
 
+ValueAnimation* ValueAnimation::Value(GameObject* target, Vector3 from, Vector3 to, float duration,
+                                      EaseType ease, Delegate<void(Vector3)> onUpdate,
+                                      Delegate<void()> onComplete) {
+    auto* a = Make(target, Kind::Vector3, duration, ease);
+    if (!a) return nullptr;
+    a->_from3 = from;
+    a->_to3 = to;
+    a->_onVector3 = std::move(onUpdate);
+    a->_onComplete = std::move(onComplete);
+    return a;
+}
+
 void ValueAnimation::SetAlpha(GameObject* target, float alpha) {
     if (!target) return;
     for (auto* r : target->GetComponentsInChildren<SpriteRenderer>(true)) r->color.a = alpha;
@@ -148,6 +160,11 @@ void ValueAnimation::Apply(float t) {
             break;
         case Kind::Vector2:
             _onVector2(end ? _to : Vector2{_from.x + (_to.x - _from.x) * p, _from.y + (_to.y - _from.y) * p});
+            break;
+        case Kind::Vector3:
+            _onVector3(end ? _to3
+                           : Vector3{_from3.x + (_to3.x - _from3.x) * p, _from3.y + (_to3.y - _from3.y) * p,
+                                     _from3.z + (_to3.z - _from3.z) * p});
             break;
         case Kind::Alpha:
             SetAlpha(gameObject(), end ? _to.x : _from.x + (_to.x - _from.x) * p);

@@ -58,6 +58,8 @@ public:
                                  Delegate<void(float)> onUpdate, Delegate<void()> onComplete = {});
     static ValueAnimation* Value(GameObject* target, Vector2 from, Vector2 to, float duration, EaseType ease,
                                  Delegate<void(Vector2)> onUpdate, Delegate<void()> onComplete = {});
+    static ValueAnimation* Value(GameObject* target, Vector3 from, Vector3 to, float duration, EaseType ease,
+                                 Delegate<void(Vector3)> onUpdate, Delegate<void()> onComplete = {});
     static ValueAnimation* Alpha(GameObject* target, float to, float duration,
                                  EaseType ease = EaseType::Linear, Delegate<void()> onComplete = {});
     // The alpha of every sprite renderer of the object and its descendants, colours kept.
@@ -73,7 +75,7 @@ public:
     void Update() override;
 
 private:
-    enum class Kind { Float, Vector2, RotateZ, Alpha };
+    enum class Kind { Float, Vector2, Vector3, RotateZ, Alpha };
     static ValueAnimation* Make(GameObject* target, Kind kind, float duration, EaseType ease);
     void Advance(float dt);
     void Apply(float t);
@@ -85,9 +87,12 @@ private:
     AnimationTimer _timer;
     Vector2 _from;
     Vector2 _to;
+    Vector3 _from3;
+    Vector3 _to3;
     float _lastProgress = 0;  // RotateZ: eased share of the cycle already applied
     Delegate<void(float)> _onFloat;
     Delegate<void(Vector2)> _onVector2;
+    Delegate<void(Vector3)> _onVector3;
     Delegate<void()> _onComplete;
     bool _done = false;
 };

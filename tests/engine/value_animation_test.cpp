@@ -12,10 +12,12 @@ namespace {
 struct Target : Behaviour {
     std::vector<float> values;
     std::vector<Vector2> points;
+    std::vector<Vector3> spots;
     int completed = 0;
     bool chainOnce = false;
     void OnValue(float v) { values.push_back(v); }
     void OnPoint(Vector2 v) { points.push_back(v); }
+    void OnSpot(Vector3 v) { spots.push_back(v); }
     void OnDone() {
         ++completed;
         if (chainOnce) {
@@ -68,6 +70,21 @@ TEST_F(ValueAnimationTest, AnimationsOnOneObjectRunSideBySide) {
     EXPECT_EQ(target->values.back(), 1.0f);
     EXPECT_EQ(target->points.back(), (Vector2{4, -2}));
     EXPECT_EQ(target->points.size(), 30u);
+}
+
+TEST_F(ValueAnimationTest, AVectorOfThreeMovesEveryAxisOnTheCurveAndEndsExactly) {
+    ValueAnimation::Value(target->gameObject(), Vector3{1, 2, 3}, Vector3{3, -2, 7}, 1.0f,
+                          EaseType::EaseInOutCubic, Delegate<void(Vector3)>::Bind(target, &Target::OnSpot),
+                          Delegate<void()>::Bind(target, &Target::OnDone));
+    Engine::StepSeconds(0.5);
+    ASSERT_EQ(target->spots.size(), 30u);
+    EXPECT_NEAR(target->spots.back().x, 2, 1e-4f);
+    EXPECT_NEAR(target->spots.back().y, 0, 1e-4f);
+    EXPECT_NEAR(target->spots.back().z, 5, 1e-4f);
+    EXPECT_LT(target->spots.front().x - 1, 0.001f) << "slow at the start";
+    Engine::StepSeconds(0.5);
+    EXPECT_EQ(target->spots.back(), (Vector3{3, -2, 7}));
+    EXPECT_EQ(target->completed, 1);
 }
 
 TEST_F(ValueAnimationTest, CompletionMayStartTheNextAnimationOnTheSameObject) {

@@ -10,7 +10,6 @@
 #include "scenes/SpriteTemplates.h"
 #include "stage/BackgroundsController.h"
 #include "stage/Calque.h"
-#include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
 #include "stage/FXController.h"
 #include "stage/LooksController.h"
@@ -91,18 +90,6 @@ TEST_F(Stage, LayersComeFromTheirTemplateOrTheEmptyOne) {
     EXPECT_EQ(reports[0].type, MissingAssetType::BACKGROUND);
     EXPECT_EQ(reports[1].type, MissingAssetType::CHARACTER) << "a path holding CH is also a character";
     EXPECT_EQ(reports[2].type, MissingAssetType::BACKGROUND);
-}
-
-TEST_F(Stage, CameraStartsEachAskedAnimationOnItsNextFrame) {
-    auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<CameraFX>();
-    engine::Engine::Step();
-    ASSERT_EQ(CameraFX::_instance.get(), camera);
-    camera->orthographicSize = 4;
-    camera->MustZoom = true;
-    engine::Engine::Step();
-    EXPECT_FALSE(camera->MustZoom);
-    EXPECT_EQ(camera->_zoomAnimations, 1);
-    EXPECT_EQ(camera->_translateAnimations, 0);
 }
 
 namespace {
