@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/AudioSource.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/ColorUtility.h"
@@ -696,7 +697,9 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
     close();
     if (CameraFX* camera = CameraFX::_instance.get()) {
         open("camera: size "sv);
-        number(0, camera->orthographicSize);
+        // The size the player sees; the effect's own field is the size it is heading to.
+        engine::Camera* seen = engine::Camera::main();
+        number(0, seen ? seen->orthographicSize : camera->orthographicSize);
         line += " at "sv;
         number(1, camera->TranslateFinish.x);
         line += ',';
