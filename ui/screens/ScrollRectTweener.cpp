@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Time.h"
+#include "framework/ExtensionMethods.h"
 
 namespace {
 constexpr const char* kMove = "MoveVertical";
@@ -54,4 +56,26 @@ engine::Routine ScrollRectTweener::MoveVertical(float from, float to, float dura
             engine::Lerp(from, to, engine::Clamp01(elapsed / duration)));
     }
     _moving = false;
+}
+
+namespace {
+engine::Vector2 PivotPoint(const engine::RectTransform& r) {
+    engine::Rect px = engine::RectTransformUtility::PixelRect(r);
+    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
+}
+}  // namespace
+
+bool ScrollRectTweener::ScrollToChild(engine::ScrollRect& view, engine::RectTransform& child,
+                                      float duration) {
+    engine::RectTransform* content = view.content.get();
+    auto* viewRect = view.GetComponent<engine::RectTransform>();
+    if (!content || !viewRect) return false;
+    // Items made this frame are placed first, so the position reads where they will stand.
+    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->LayoutNow();
+    engine::Vector2 origin = PivotPoint(*viewRect);
+    float height = engine::RectTransformUtility::PixelRect(*content).height;
+    ScrollVertical(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
+                       PivotPoint(*content) - origin, PivotPoint(child) - origin, height),
+                   duration);
+    return true;
 }

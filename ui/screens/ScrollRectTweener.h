@@ -14,6 +14,9 @@ public:
     void Awake() override;
     void ScrollVertical(float normalizedY);
     void ScrollVertical(float normalizedY, float duration);
+    // Scrolls `view` over `duration` so that `child`, one of its content's items, comes into view;
+    // false when the view lacks its content or rectangle.
+    bool ScrollToChild(engine::ScrollRect& view, engine::RectTransform& child, float duration);
     bool IsMoving() const { return _moving; }
 
 private:

@@ -13,13 +13,6 @@
 #include "ui/screens/NotificationWidget.h"
 #include "ui/toolkit/TabButton.h"
 
-namespace {
-engine::Vector2 PivotPoint(const engine::RectTransform& r) {
-    engine::Rect px = engine::RectTransformUtility::PixelRect(r);
-    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
-}
-}  // namespace
-
 void UI_AlbumSecretScenesSeasonWindow::UpdateList(const std::vector<std::any>& data) {
     std::vector<std::shared_ptr<SecretScene>> scenes;
     for (const auto& item : data) {
@@ -108,16 +101,7 @@ engine::Routine UI_AlbumSecretScenesSeasonWindow::HideItemsCoroutine() {
 }
 
 void UI_AlbumSecretScenesSeasonWindow::ScrollTo(UI_ItemSecretSceneButton* tile) {
-    engine::RectTransform* content = _scrollRect->content.get();
-    auto* view = _scrollRect->GetComponent<engine::RectTransform>();
     auto* child = tile->GetComponent<engine::RectTransform>();
-    if (!content || !view || !child) return;
-    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->LayoutNow();
-    engine::Vector2 origin = PivotPoint(*view);
-    float height = engine::RectTransformUtility::PixelRect(*content).height;
-    _scrollRectTweener->ScrollVertical(
-        ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
-            PivotPoint(*content) - origin, PivotPoint(*child) - origin, height),
-        ScrollSeconds);
+    if (!child || !_scrollRectTweener->ScrollToChild(*_scrollRect, *child, ScrollSeconds)) return;
     engine::EventSystem::SetSelectedGameObject(tile->gameObject());
 }

@@ -15,11 +15,6 @@ namespace {
 using Handler = engine::Delegate<void()>;
 constexpr const char* kUnlockedBadge = "Unlocked";
 
-engine::Vector2 PivotPoint(const engine::RectTransform& r) {
-    engine::Rect px = engine::RectTransformUtility::PixelRect(r);
-    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
-}
-
 bool ActiveInHierarchy(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
 }
@@ -179,17 +174,8 @@ engine::Routine UI_SideStoriesWindow::HideItemsCoroutine() {
 }
 
 void UI_SideStoriesWindow::ScrollTo(UI_ItemSideStoryButton* tile) {
-    engine::RectTransform* content = _scrollRect->content.get();
-    auto* view = _scrollRect->GetComponent<engine::RectTransform>();
     auto* child = tile->GetComponent<engine::RectTransform>();
-    if (!content || !view || !child) return;
-    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->LayoutNow();
-    engine::Vector2 origin = PivotPoint(*view);
-    float height = engine::RectTransformUtility::PixelRect(*content).height;
-    _scrollRectTweener->ScrollVertical(
-        ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
-            PivotPoint(*content) - origin, PivotPoint(*child) - origin, height),
-        ScrollSeconds);
+    if (!child || !_scrollRectTweener->ScrollToChild(*_scrollRect, *child, ScrollSeconds)) return;
     engine::EventSystem::SetSelectedGameObject(tile->gameObject());
 }
 
