@@ -17,6 +17,7 @@
 #include "platform/javabridge/JavaBridge.h"
 #include "platform/notifications/NotificationController.h"
 #include "platform/push/PushService.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "platform/store/Store.h"
 #include "player/DummyLoginImplementation.h"
@@ -58,6 +59,7 @@ void ResetGameState() {
     platform::JavaBridge::ResetForTests();
     platform::NotificationController::ResetForTests();  // after the bridge: defines its class there
     platform::PushService::ResetForTests();
+    platform::ShareSheet::ResetForTests();
     platform::SocialLoginSdk::ResetForTests();
     platform::Store::ResetForTests();
 
