@@ -25,6 +25,8 @@ void Actu::CallbackGetActu(const engine::Json& reply) {
 }
 
 void Actu::Open(std::string text) {
+    // A panel set after the controller woke is looked up now.
+    if (!_actuUI && ActuPanel) _actuUI = ActuPanel->GetComponent<UI_Actus>();
     if (_actuUI) {
         _actuUI->set_Text(text);
         _actuUI->Show();

@@ -12,6 +12,8 @@ void ChangeLanguage::Awake() {
 }
 
 void ChangeLanguage::Open() {
+    // A popup set after the component woke is looked up now.
+    if (!_settingsUI && LanguagePopup) _settingsUI = LanguagePopup->GetComponent<UI_Settings>();
     if (_settingsUI) _settingsUI->Show();
     BackButton::Register(BackButton::BackButtonCallback::Bind(this, &ChangeLanguage::Close));
     if (UI_Settings* settings = UI_Settings::Instance())

@@ -112,14 +112,16 @@ void UI_Settings::Stop() {
     if (auto saves = _saves.lock()) saves->onSwitchActiveProfile -= ForceReloadCallback();
 }
 
+// The screen is shown before its page is selected: a hidden screen's object is off, and a tab
+// on an inactive object cannot be selected.
 void UI_Settings::Show() {
-    if (_optionsPage) _optionsPage->Select();
     KorvUI::Show();
+    if (_optionsPage) _optionsPage->Select();
 }
 
 void UI_Settings::ShowAccount() {
-    if (_accountPages) _accountPages->Select();
     KorvUI::Show();
+    if (_accountPages) _accountPages->Select();
 }
 
 bool UI_Settings::Vibrations() const {

@@ -46,9 +46,9 @@ public:
     bool _bDoReloadOnClose = false;
 
     engine::GameObject* CloseButton() const { return _closeButton.get(); }
-    // Selects the options page, then shows the screen.
+    // Shows the screen on its options page.
     void Show() override;
-    // Selects the account page, then shows the screen.
+    // Shows the screen on its account page.
     void ShowAccount();
     // True without a vibration switch or with it on.
     bool Vibrations() const;
