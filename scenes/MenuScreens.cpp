@@ -6,6 +6,7 @@
 #include "economy/MiniGame.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Prefab.h"
@@ -35,6 +36,7 @@
 #include "ui/toolkit/DropDownFullscreenWidget.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/ToggleWidget.h"
+#include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/UI_SelectionWindow.h"
 
 namespace scenes {
@@ -48,6 +50,7 @@ constexpr int kMenuSortingOrder = 35;      // over the chapter screen and the al
 constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transition panel
 constexpr int kNewsSortingOrder = 38;
 constexpr int kLogoZoomSortingOrder = 50;
+constexpr float kPageFadeSeconds = 0.15f;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
 
@@ -160,9 +163,13 @@ ToggleWidget* Switch(const std::string& name, Transform* parent) {
     return toggle;
 }
 
+// A tab page fades: hidden, it stays active, so switching tabs can always run its routines.
 UI_SelectionWindow* Page(const std::string& name, Transform* parent) {
     auto* go = UiObject(name, parent);
     Place(go, {0.5f, 1}, {0, -260}, {800, 900});
+    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    auto* fade = go->AddComponent<TweenUICanvasGroupAlpha>();
+    fade->Duration = kPageFadeSeconds;
     return go->AddComponent<UI_SelectionWindow>();
 }
 

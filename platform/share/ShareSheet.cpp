@@ -9,6 +9,7 @@ namespace {
 struct State {
     std::vector<ShareSheet::Share> shares;
     ShareSheet::Outcome outcome = ShareSheet::Outcome::Shared;
+    std::function<void(const ShareSheet::Share&)> listener;
 };
 State& S() {
     static State state;
@@ -23,6 +24,7 @@ ShareSheet::Outcome ShareSheet::Open(std::string subject, std::string text, std:
         if (!std::filesystem::is_regular_file(file, error)) outcome = Outcome::Failed;
     }
     S().shares.push_back(Share{std::move(subject), std::move(text), std::move(files), outcome});
+    if (S().listener) S().listener(S().shares.back());
     return outcome;
 }
 
@@ -32,6 +34,10 @@ const std::vector<ShareSheet::Share>& ShareSheet::Shares() {
 
 void ShareSheet::SetOutcome(Outcome outcome) {
     S().outcome = outcome;
+}
+
+void ShareSheet::SetListener(std::function<void(const Share&)> listener) {
+    S().listener = std::move(listener);
 }
 
 void ShareSheet::ResetForTests() {

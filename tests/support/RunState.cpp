@@ -41,6 +41,7 @@
 #include "story/UI_NewChapter.h"
 #include "ui/screens/JukeboxWidget.h"
 #include "ui/screens/MaintenanceWidget.h"
+#include "ui/screens/UI_MenuButton.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/UI_Tooltip.h"
 
@@ -91,6 +92,7 @@ void ResetGameState() {
     SoundManager::ResetForTests();
     StageCalls::ResetForTests();
     UI_NewChapter::ResetForTests();
+    UI_MenuButton::ResetForTests();
     UI_Tooltip::ResetForTests();
     UniqueId::ResetForTests();
     VarnServices::Control::ResetForTests();

@@ -6,6 +6,7 @@
 #include "ui/toolkit/BackButton.h"
 
 engine::Ref<UI_MenuButton> UI_MenuButton::_instance;
+engine::Event<> UI_MenuButton::OnClosedByItself;
 
 void UI_MenuButton::Awake() {
     KorvUI::Awake();
@@ -20,6 +21,7 @@ void UI_MenuButton::Update() {
     if (_openElapsedTime > _openDuration) {
         _openElapsedTime = 0;
         Close();
+        OnClosedByItself.Invoke();
     }
 }
 
