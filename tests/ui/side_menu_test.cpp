@@ -2,6 +2,7 @@
 // itself, and the plain panel toggle with its button picture.
 #include <gtest/gtest.h>
 
+#include "../story/StoryFixture.h"
 #include "GameTest.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -189,4 +190,26 @@ TEST_F(SwitchBackgroundImageTest, EachToggleFlipsSpriteAndAlphaKeepingTheColour)
     EXPECT_FALSE(swap->Changed);
     EXPECT_EQ(image->sprite, nullptr);
     EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+}
+
+class SideMenuAlbumTest : public StoryFixture {};
+
+TEST_F(SideMenuAlbumTest, AfterTheFirstConnectionTheAlbumEntryShowsExactlyWhenTheGameHasImages) {
+    for (bool images : {false, true}) {
+        SCOPED_TRACE(images);
+        ResetStoryState();
+        SecretScene::_allInfos = images ? SecretScene::AppInfos{{"harbour", 1}} : SecretScene::AppInfos{};
+        Build(engine::Json{{"s0", {{"sl", {2, 1}}}}});
+        MenuScene scene;
+        auto* album = GameObject::Create("Album", scene.menu->transform());
+        album->SetActive(!images);
+        scene.menu->_albumButton = album;
+        auto* config = GameObject::Create("Config")->AddComponent<Config>();
+        engine::Engine::StepFrames(3);
+        EXPECT_EQ(album->activeSelf(), !images) << "decided only once connected";
+        config->Connected = true;
+        engine::Engine::StepFrames(2);
+        EXPECT_EQ(album->activeSelf(), images);
+        engine::SceneManager::LoadSceneImmediate(engine::SceneManager::GetActiveScene()->name());
+    }
 }
