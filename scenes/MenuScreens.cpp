@@ -9,6 +9,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
@@ -34,6 +35,7 @@
 #include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/DropDownFullscreenWidget.h"
+#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -163,6 +165,13 @@ ToggleWidget* Switch(const std::string& name, Transform* parent) {
     return toggle;
 }
 
+// Lays the list out again each time the screen's show ends (its entries come at run time).
+void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
+    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    fit->_layout = layout;
+    ui->_processScripts.emplace_back(fit);
+}
+
 // A tab page fades: hidden, it stays active, so switching tabs can always run its routines.
 UI_SelectionWindow* Page(const std::string& name, Transform* parent) {
     auto* go = UiObject(name, parent);
@@ -193,6 +202,9 @@ void BuildSettings(Transform* canvas) {
     Place(tabs, {0.5f, 1}, {0, -140}, {800, 90});
     tabs->AddComponent<TabsWidget>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->GetComponent<TabsWidget>()->_deactivateObjectByDefaultOnHide = false;
+    auto* tabRow = tabs->AddComponent<engine::HorizontalLayoutGroup>();
+    tabRow->spacing = 10;
+    FitOnShow(settings, tabRow);
     settings->_tabParent = tabs->transform();
     settings->_tabPrefab = kTabButtonTemplate;
 
@@ -223,7 +235,7 @@ void BuildSettings(Transform* canvas) {
 // its list always up.
 ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
     GameObject* go = Popup("UI_LanguagePopup", canvas, {900, 1400});
-    go->AddComponent<UI_Settings>();
+    auto* popup = go->AddComponent<UI_Settings>();
     engine::RichText* title = Label("Title", go->transform(), i18n::Translate("MENU_LANGUAGE"), 48);
     Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
 
@@ -235,6 +247,9 @@ ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
     list->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     list->_deactivateObjectByDefaultOnHide = false;
     list->_parentContainer = listGo->transform();
+    auto* column = listGo->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 10;
+    FitOnShow(popup, column);
     auto* field = fieldGo->AddComponent<LanguageField>();
     field->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     field->_deactivateObjectByDefaultOnHide = false;
