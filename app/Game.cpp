@@ -34,9 +34,11 @@
 #include "platform/attribution/AttributionSdk.h"
 #include "platform/engineanalytics/EngineAnalytics.h"
 #include "platform/notifications/NotificationController.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "scenes/Scenes.h"
 #include "services/varnservices/VarnServicesControl.h"
+#include "ui/screens/UI_MenuButton.h"
 
 namespace quendal {
 
@@ -129,6 +131,24 @@ struct ReminderPrinting {
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
 };
 
+// What the device's share sheet would offer, and the side menu closing by itself.
+struct MenuPrinting {
+    explicit MenuPrinting(std::ostream& out) {
+        platform::ShareSheet::SetListener([&out](const platform::ShareSheet::Share& share) {
+            out << "[share] " << share.text;
+            for (const auto& file : share.files) out << " | " << file;
+            out << '\n';
+        });
+        UI_MenuButton::OnClosedByItself += [&out] { out << "(the menu closed by itself after 4 s)\n"; };
+    }
+    ~MenuPrinting() {
+        platform::ShareSheet::SetListener(nullptr);
+        UI_MenuButton::OnClosedByItself.Clear();
+    }
+    MenuPrinting(const MenuPrinting&) = delete;
+    MenuPrinting& operator=(const MenuPrinting&) = delete;
+};
+
 int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -170,6 +190,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     ReminderPrinting reminders(out);
+    MenuPrinting menu(out);
     LineReader reader(in);
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);

@@ -38,6 +38,7 @@
 #include "ui/screens/Accueil.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/ToggleWidget.h"
 
 namespace quendal {
 
@@ -123,6 +124,13 @@ std::string ButtonLabel(engine::Selectable* control) {
         if (!text.empty()) return text;
     }
     return control->gameObject()->name();
+}
+
+// A button that flips a screen toolkit switch shows its state like an engine toggle.
+std::string SwitchMark(engine::GameObject* go) {
+    auto* widget = go->GetComponent<ToggleWidget>();
+    if (!widget) return {};
+    return Seen()([widget] { return widget->IsOn(); }) ? "[x] " : "[ ] ";
 }
 
 // A tap on a button, a flip of a switch; false when it takes no input.
@@ -281,7 +289,7 @@ struct Walker {
             auto& view = screens[static_cast<size_t>(current)];
             if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
                 view.buttons.emplace_back(button);
-                view.buttonLabels.push_back(ButtonLabel(button));
+                view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
                 return;  // the labels below a button are its own
             }
             if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {

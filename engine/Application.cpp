@@ -11,6 +11,7 @@ bool Application::isPlaying = true;
 RuntimePlatform Application::platform = RuntimePlatform::Android;
 std::string Application::version = "1.0";
 std::string Application::identifier;
+std::string Application::productName = "Quendal";
 bool Application::isEditor = false;
 Event<> Application::quitting;
 Event<> Application::lowMemory;
@@ -61,6 +62,7 @@ void Application::ResetForTests() {
     platform = RuntimePlatform::Android;
     version = "1.0";
     identifier.clear();
+    productName = "Quendal";
     isEditor = false;
 }
 

@@ -15,8 +15,9 @@ public:
     static int targetFrameRate;  // -1: platform default
     static bool isPlaying;
     static RuntimePlatform platform;
-    static std::string version;     // application version
-    static std::string identifier;  // application identifier
+    static std::string version;      // application version
+    static std::string identifier;   // application identifier
+    static std::string productName;  // the product's display name, "Quendal" by default
     static bool isEditor;
 
     static Event<> quitting;  // after every OnApplicationQuit

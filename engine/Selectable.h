@@ -7,10 +7,23 @@
 
 namespace engine {
 
+class Selectable;
+
+// Pad and keyboard moves between controls: the mode and the explicit target of each direction.
+struct Navigation {
+    enum class Mode { None, Horizontal, Vertical, Automatic, Explicit };
+    Mode mode = Mode::Automatic;
+    Ref<Selectable> selectOnUp;
+    Ref<Selectable> selectOnDown;
+    Ref<Selectable> selectOnLeft;
+    Ref<Selectable> selectOnRight;
+};
+
 class Selectable : public Behaviour {
 public:
     bool interactable = true;
     ColorBlock colors;
+    Navigation navigation;
 
     bool IsInteractable() const;
 };

@@ -60,6 +60,8 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "languages", s->languages);
     Read(data, "cryptoKey", s->cryptoKey);
     Read(data, "storePageUrl", s->storePageUrl);
+    Read(data, "shareLinkRoot", s->shareLinkRoot);
+    Read(data, "developerPageUrl", s->developerPageUrl);
     Read(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
     Read(data, "publisherConfigHost", s->publisherConfigHost);
     Read(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);

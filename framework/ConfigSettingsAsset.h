@@ -93,6 +93,10 @@ public:
     std::shared_ptr<UISpriteLinkerAsset> uiSpriteLinker;
     // The store's page of an application, completed by the application identifier.
     std::string storePageUrl = "https://store.quendal.example/details?id=";
+    // Root address of the publisher's share-link service (ends with "/"), and the maker's
+    // developer page on the store (the "more games" link).
+    std::string shareLinkRoot = "https://share.quendal.example/";
+    std::string developerPageUrl = "https://store.quendal.example/developer?id=Brisel";
     // Base address of the publisher's game-configuration service, which answers the country
     // lookup; and that lookup's whole-request limit in seconds (0: none).
     std::string publisherConfigHost = "https://config.quendal.example/";

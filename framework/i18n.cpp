@@ -13,6 +13,7 @@
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/TextCase.h"
+#include "story/UI_TransitionPanel.h"
 
 std::shared_ptr<i18n> i18n::Instance;
 
@@ -76,6 +77,9 @@ std::string i18n::getTranslation(const std::string& key) {
 
 void i18n::ChangeLanguage(const std::string& code) {
     if (GetSavedLanguage() == code) return;
+    // The reload happens behind the panel: it fades in now and out in the reloaded scene.
+    if (UI_TransitionPanel* panel = UI_TransitionPanel::Instance())
+        panel->FadeInAndOut(LanguageFadeSeconds, UI_TransitionPanel::Callback());
     SaveLanguageToPlayerPrefs(code);
     _language = ConvertLanguageStringToLanguageCode(code);
     if (auto* active = engine::SceneManager::GetActiveScene())

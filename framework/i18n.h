@@ -24,6 +24,9 @@ public:
     // The current language's text of `key` (the shared translator, made on first use).
     static std::string Translate(const std::string& key) { return GetInstance()->getTranslation(key); }
 
+    // Seconds the transition panel stays faded in around a change of language.
+    static constexpr float LanguageFadeSeconds = 1;
+
     // Stores the player's choice and reloads the active scene so every label translates again.
     void ChangeLanguage(const std::string& code);
     // Sets the current code from a text, without storing or reloading.

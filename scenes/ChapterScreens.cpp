@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/Button.h"
@@ -40,7 +39,6 @@ using engine::Transform;
 // The menu sits beneath the dialogue box (a tap is the box's, and the box's answers are numbered
 // first), the chapter screen above the HUD, the unlocked popup above the chapter screen; the
 // fade panel and the global popups cover them all.
-constexpr int kStoryMenuSortingOrder = 5;
 constexpr int kChaptersSortingOrder = 30;
 constexpr int kUnlockedSortingOrder = 35;
 
@@ -282,28 +280,6 @@ GameObject* BuildSideStoryTile(Transform* parent) {
     return go;
 }
 
-void BuildStoryMenu() {
-    Transform* canvas = CanvasObject("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
-    auto* go = UiObject("UI_StoryMenu", canvas);
-    auto* menu = go->AddComponent<ChaptersMenuWidget>();
-    // It decides every frame whether it is up, so it stays awake while hidden.
-    menu->_deactivateObjectByDefaultOnHide = false;
-    // Two small buttons in the top right corner, over the stage.
-    Place(go, {1, 1}, {-30, -40}, {300, 190});
-    int row = 0;
-    for (auto [name, key, open] :
-         {std::tuple{"Chapters", "CHAPTERS_SCREEN_OPEN", &ChaptersMenuWidget::OpenChapters},
-          std::tuple{"Album", "ALBUM_OPEN", &ChaptersMenuWidget::OpenAlbum}}) {
-        engine::RichText* label = AddButton(name, go->transform(), Call(menu, open), i18n::Translate(key));
-        GameObject* button = label->transform()->parent()->gameObject();
-        Place(button, {0, 1}, {0, -100.0f * row++}, {300, 90});
-        button->GetComponent<engine::Image>()->sprite = UiSprite("button");
-        Stretch(label->gameObject());
-        label->alignment = engine::TextAlignmentOptions::Center;
-        label->fontSize = 32;
-    }
-}
-
 void BuildChapters() {
     Transform* canvas = CanvasObject("ChaptersCanvas", kChaptersSortingOrder)->transform();
     auto* go = UiObject("UI_Chapters", canvas);
@@ -368,7 +344,6 @@ void BuildChapterScreens() {
     RegisterOnce(kChapterTileTemplate, BuildChapterTile);
     RegisterOnce(kSideStoryPageTemplate, BuildStoriesPage);
     RegisterOnce(kSideStoryTileTemplate, BuildSideStoryTile);
-    BuildStoryMenu();
     BuildChapters();
     BuildUnlockedSideStory();
 }

@@ -19,6 +19,7 @@
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "services/notifications/NotificationServices.h"
 #include "services/tracking/AppsFlyerTracker.h"
@@ -205,6 +206,7 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     Put(textGo, {0.5f, 0}, {0, 70}, {660, 100});
     for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) Centred(label);
     credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->fontSize = 72;
+    BuildLogoEasterEgg(credit->_uiLogo->gameObject());
     afterInit->_monoList.emplace_back(credit);
 }
 

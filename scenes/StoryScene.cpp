@@ -16,6 +16,7 @@
 #include "framework/i18n.h"
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
 #include "server/GetTimeStamp.h"
@@ -268,7 +269,6 @@ void BuildHud() {
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
     auto* r = muteGo->GetComponent<engine::RectTransform>();
-    // Top left: the chapters and album buttons hold the top right.
     r->anchorMin = r->anchorMax = {0, 1};
     r->pivot = {0, 1};
     r->anchoredPosition = {30, -30};
@@ -356,6 +356,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
+    BuildMenuScreens();
 }
 
 }  // namespace scenes

@@ -37,8 +37,8 @@ engine::Vector3 Blend(engine::Vector3 from, engine::Vector3 to, float weight) {
 
 void SpriteController::Vibrate() {
     StageCalls::Note("Vibrate");
-    // The settings screen carries no vibration option yet, which counts as on.
-    if (!UI_Settings::Instance()) return;
+    UI_Settings* settings = UI_Settings::Instance();
+    if (!settings || !settings->Vibrations()) return;
     engine::Device::Vibrate();
     engine::Debug::Log("viiiiiibration");
 }

@@ -16,6 +16,7 @@
 #include "engine/Toggle.h"
 #include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -293,4 +294,21 @@ TEST_F(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
         << shown;
     EXPECT_EQ(shown.find("(UI_GDPRConsentPopup closed)"), std::string::npos) << "consent never confirmed\n"
                                                                              << shown;
+}
+
+TEST_F(Presenter, ASwitchOfTheSettingsShowsItsStateAndAPressFlipsIt) {
+    auto* go = GameObject::Create("Settings");
+    auto* screen = go->AddComponent<KorvUI>();
+    auto* row = GameObject::Create("Sound", go->transform());
+    auto* toggle = row->AddComponent<ToggleWidget>();
+    toggle->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    toggle->_deactivateObjectByDefaultOnHide = false;
+    row->AddComponent<Button>()->onClick += Delegate<void()>::Bind(toggle, &ToggleWidget::UI_Click);
+    toggle->_label = GameObject::Create("Label", row->transform())->AddComponent<RichText>();
+    toggle->set_Text("Sounds");
+    screen->Show();
+    EXPECT_NE(Frame().find("[1] [x] Sounds"), std::string::npos);
+    Input("1");
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_NE(Frame().find("[1] [ ] Sounds"), std::string::npos);
 }

@@ -213,3 +213,48 @@ TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
     }
     EXPECT_GT(dialogues, 10);
 }
+
+// The side menu as a player meets it: the news once, the menu with its energy and entries, the
+// settings' switches, the eight languages, a share with its picture, and the menu closing itself.
+TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
+    testsupport::TempDir root;
+    gameserver::GameServer server(
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
+    ASSERT_TRUE(server.Start()) << server.Error();
+    server.SetNews(gameserver::SampleNews());
+    CopyContent(root / "content", server.BaseUrl());
+    fs::create_directory(root / "data");
+    Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data/menu_answers.txt",
+                        root / "out.txt", 100s);
+    std::string out = root.Read("out.txt");
+    server.Stop();
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    auto count = [&out](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("== News ==\n"), 1u) << "one news item, shown once:\n" << out;
+    EXPECT_NE(out.find("== ENERGY ==\n"), std::string::npos) << out;
+    for (const char* entry :
+         {"] Chapters\n", "] Shop\n", "] Settings\n", "] Language\n", "] Share\n", "] More games\n"})
+        EXPECT_NE(out.find(entry), std::string::npos) << entry << "\n" << out;
+    for (const char* line :
+         {"] [x] Sounds\n", "] [x] Vibrations\n", "] [x] Visual effects\n", "] Copy my save id\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    for (const char* name : {"Français", "English", "Español", "Italiano", "Deutsch", "Português", "Polski",
+                             "P\u0443\u0441\u0441\u043a\u0438\u0439"})
+        EXPECT_NE(out.find(std::string("] ") + name + "\n"), std::string::npos) << name << "\n" << out;
+    EXPECT_NE(out.find("(the menu closed by itself after 4 s)\n"), std::string::npos) << out;
+
+    const size_t share = out.find("[share] ");
+    ASSERT_NE(share, std::string::npos) << out;
+    const std::string line = out.substr(share, out.find('\n', share) - share);
+    EXPECT_NE(line.find("?ap=quendal_sharing"), std::string::npos) << line;
+    const size_t bar = line.rfind(" | ");
+    ASSERT_NE(bar, std::string::npos) << line;
+    auto picture = ReadPicture(line.substr(bar + 3));
+    ASSERT_TRUE(picture) << line;
+    EXPECT_EQ(picture->width(), 1080);
+}

@@ -18,6 +18,7 @@
 #include "story/UI_UnlockedSideStory.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Chapters.h"
+#include "ui/screens/UI_Menu.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 using State = KorvUI::DisplayStateAttribute;
@@ -67,11 +68,14 @@ TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
     ASSERT_TRUE(side);
     ASSERT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Available_paid);
 
-    // The story menu's button opens the chapter screen; the story's tile asks to start it.
+    // The side menu's chapters entry opens the chapter screen; the story's tile asks to start it.
     auto* menu = engine::GameObject::FindObjectOfType<ChaptersMenuWidget>();
     ASSERT_TRUE(menu);
     ASSERT_TRUE(StepUntil([&] { return menu->DisplayState() == State::SHOWN; }));
     ASSERT_TRUE(menu->GetComponentInChildren<engine::Button>()->Press());
+    ASSERT_TRUE(UI_Menu::Instance());
+    ASSERT_EQ(UI_Menu::Instance()->DisplayState(), State::SHOWN);
+    ASSERT_TRUE(UI_Menu::Instance()->transform()->Find("Chapters")->GetComponent<engine::Button>()->Press());
     UI_Chapters* chapters = UI_Chapters::Instance();
     ASSERT_EQ(chapters->DisplayState(), State::SHOWN);
     UI_SideStoriesWindow* page = chapters->_sideStoryWindow.get();

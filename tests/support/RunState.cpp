@@ -17,6 +17,7 @@
 #include "platform/javabridge/JavaBridge.h"
 #include "platform/notifications/NotificationController.h"
 #include "platform/push/PushService.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "platform/store/Store.h"
 #include "player/DummyLoginImplementation.h"
@@ -40,6 +41,7 @@
 #include "story/UI_NewChapter.h"
 #include "ui/screens/JukeboxWidget.h"
 #include "ui/screens/MaintenanceWidget.h"
+#include "ui/screens/UI_MenuButton.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/UI_Tooltip.h"
 
@@ -58,6 +60,7 @@ void ResetGameState() {
     platform::JavaBridge::ResetForTests();
     platform::NotificationController::ResetForTests();  // after the bridge: defines its class there
     platform::PushService::ResetForTests();
+    platform::ShareSheet::ResetForTests();
     platform::SocialLoginSdk::ResetForTests();
     platform::Store::ResetForTests();
 
@@ -89,6 +92,7 @@ void ResetGameState() {
     SoundManager::ResetForTests();
     StageCalls::ResetForTests();
     UI_NewChapter::ResetForTests();
+    UI_MenuButton::ResetForTests();
     UI_Tooltip::ResetForTests();
     UniqueId::ResetForTests();
     VarnServices::Control::ResetForTests();

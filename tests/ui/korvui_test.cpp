@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "story/UI_InGameUI.h"
+#include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UISoundManager.h"
@@ -211,9 +212,9 @@ TEST_F(Screens, ShowSequencePlaysSoundAnimationScriptsAndClosesTheMenuAfterItSet
     player->_uiAudioSource = soundGo->AddComponent<AudioSource>();
     auto* menuGo = GameObject::Create("UI_MenuButton");
     auto* menu = menuGo->AddComponent<UI_MenuButton>();
-    menu->_buttonImage = menuGo->AddComponent<Image>();
-    menu->_sideMenu = Screen("SideMenu");
-    menu->_sideMenu->Show();
+    menu->_image = menuGo->AddComponent<Image>();
+    auto* sideMenu = GameObject::Create("SideMenu")->AddComponent<UI_Menu>();
+    sideMenu->Show();
     BackButton::Register(BackButton::BackButtonCallback::Bind(menu, &UI_MenuButton::Close));
 
     auto* screen = Screen("chapters", true);
@@ -236,10 +237,10 @@ TEST_F(Screens, ShowSequencePlaysSoundAnimationScriptsAndClosesTheMenuAfterItSet
     EXPECT_EQ(calls, (Calls{"forward@0", "first", "second", "show:chapters"}));
     EXPECT_EQ(animation->playCount(), 1);
     Engine::StepSeconds(0.2);
-    EXPECT_EQ(menu->_sideMenu->DisplayState(), State::SHOWN);
+    EXPECT_EQ(sideMenu->DisplayState(), State::SHOWN);
     Engine::StepSeconds(0.15);
-    EXPECT_EQ(menu->_sideMenu->DisplayState(), State::HIDDEN) << "closed 0.3 s after the show";
-    EXPECT_FLOAT_EQ(menu->_buttonImage->color.a, menu->_alphaOff);
+    EXPECT_EQ(sideMenu->DisplayState(), State::HIDDEN) << "closed 0.3 s after the show";
+    EXPECT_FLOAT_EQ(menu->_image->color.a, menu->_offAlpha);
     EXPECT_TRUE(Stack().empty()) << "the menu took its Close off the stack";
 
     screen->Hide();

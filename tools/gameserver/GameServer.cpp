@@ -109,6 +109,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);
     AddServiceActions(*this, _errorLog, _devices);
+    if (_options.sampleNews) _news = SampleNews();
 }
 
 GameServer::~GameServer() {
@@ -253,6 +254,11 @@ engine::Json GameServer::ConfigValues() const {
     return _config;
 }
 
+void GameServer::SetNews(std::optional<NewsItem> news) {
+    std::lock_guard lock(_mutex);
+    _news = std::move(news);
+}
+
 void GameServer::SetCountry(std::string code) {
     std::lock_guard lock(_mutex);
     _country = std::move(code);
@@ -384,6 +390,10 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
         return Content(500, "text/plain", std::string("Server error: ") + e.what());
     }
     if (!reply.is_object()) reply = engine::Json::object();
+    {
+        std::lock_guard lock(_mutex);
+        if (_news) AddNews(reply, arrival.request, *_news);
+    }
     const Misbehaviour what = arrival.what;
     if (what == Misbehaviour::HugeBody) reply["filler"] = std::string(HugeBodyLength, 'x');
     // A nested member counts as empty text in the checksum: an empty array signs the same.

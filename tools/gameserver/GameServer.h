@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "tools/gameserver/NewsActions.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/ServiceActions.h"
 #include "tools/gameserver/SideStorySource.h"
@@ -83,6 +84,8 @@ public:
         std::optional<int64_t> maintenanceStartIn{};
         std::optional<int64_t> maintenanceEndIn{};
         bool maintenanceOpenEnd = false;
+        // The sample news item on every reply (scripts/play); tests set their own with SetNews.
+        bool sampleNews = false;
     };
 
     // A gateway request as it arrived, whatever became of it.
@@ -147,6 +150,8 @@ public:
     // What the "config" action answers, key by key ("host" is always this server's address).
     void SetConfigValue(const std::string& key, engine::Json value);
     engine::Json ConfigValues() const;
+    // The news item every reply carries from now on; none: replies carry no news.
+    void SetNews(std::optional<NewsItem> news);
     // The country code of "/profile/"; empty: no header at all.
     void SetCountry(std::string code);
 
@@ -211,6 +216,7 @@ private:
     std::map<std::string, Action> _actions;
     engine::Json _config = engine::Json::object();
     std::string _country = "FR";
+    std::optional<NewsItem> _news;
     std::vector<Received> _received;
     std::shared_ptr<const StorySource> _story;
     std::shared_ptr<const SideStorySource> _sides;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     cli.add_option("--port", options.port, "Port to listen on (0: a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
+    cli.add_flag("--sample-news", options.sampleNews, "Attach the sample news item to every reply");
     cli.add_option("--content", content, "The game's content folder")->capture_default_str();
     cli.add_option("--data", data, "Folder where the saves are kept across restarts (default: memory only)");
     auto* fileOption = cli.add_option("--key-file", keyFile, "File holding the request-signing constant");

@@ -1,0 +1,386 @@
+#include "scenes/MenuScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "economy/MiniGame.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/Prefab.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "framework/ConfigSettings.h"
+#include "framework/ConfigSettingsAsset.h"
+#include "framework/i18n.h"
+#include "player/Energie.h"
+#include "scenes/ChapterScreens.h"
+#include "scenes/SceneObjects.h"
+#include "ui/screens/Actu.h"
+#include "ui/screens/ChangeLanguage.h"
+#include "ui/screens/ClickToZoom.h"
+#include "ui/screens/EasterEgg.h"
+#include "ui/screens/LanguageButtonWidget.h"
+#include "ui/screens/LanguageField.h"
+#include "ui/screens/NotificationWidget.h"
+#include "ui/screens/OpenAppStore.h"
+#include "ui/screens/Screenshot.h"
+#include "ui/screens/UI_Actus.h"
+#include "ui/screens/UI_Chapters.h"
+#include "ui/screens/UI_Menu.h"
+#include "ui/screens/UI_MenuButton.h"
+#include "ui/screens/UI_Settings.h"
+#include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/DropDownFullscreenWidget.h"
+#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
+#include "ui/toolkit/TabsWidget.h"
+#include "ui/toolkit/ToggleWidget.h"
+#include "ui/toolkit/TweenUICanvasGroupAlpha.h"
+#include "ui/toolkit/UI_SelectionWindow.h"
+
+namespace scenes {
+
+namespace {
+using engine::GameObject;
+using engine::Transform;
+
+constexpr int kStoryMenuSortingOrder = 5;
+constexpr int kMenuSortingOrder = 35;      // over the chapter screen and the album
+constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transition panel
+constexpr int kNewsSortingOrder = 38;
+constexpr int kLogoZoomSortingOrder = 50;
+constexpr float kPageFadeSeconds = 0.15f;
+// The secret rhythm on the home logo: three taps, one, two.
+const std::vector<int> kLogoSequence{3, 1, 2};
+
+template <class Owner, class Method>
+engine::Delegate<void()> Call(Owner* owner, Method method) {
+    return engine::Delegate<void()>::Bind(owner, method);
+}
+
+engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = anchor;
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
+engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text, float size) {
+    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
+    label->fontSize = size;
+    label->text = text;
+    return label;
+}
+
+// A button in the button picture with its centred label; returns the button's object.
+GameObject* AddButton(const std::string& name, Transform* parent, const std::string& text,
+                      std::vector<engine::Delegate<void()>> onClick) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
+    auto* button = go->AddComponent<engine::Button>();
+    for (auto& call : onClick) button->onClick += std::move(call);
+    engine::RichText* label = Label("Label", go->transform(), text, 34);
+    Stretch(label->gameObject());
+    label->alignment = engine::TextAlignmentOptions::Center;
+    return go;
+}
+
+// A badge beside a menu entry: a "new" mark, on while one of the named entries is there.
+NotificationWidget* AddBadge(GameObject* entry, const std::vector<std::string>& names) {
+    auto* go = UiObject("Badge", entry->transform());
+    auto* badge = go->AddComponent<NotificationWidget>();
+    badge->_deactivateObjectByDefaultOnHide = false;
+    engine::RichText* pin = Label("NewPin", entry->transform(), i18n::Translate("BADGE_NEW"), 26);
+    pin->color = engine::Color{1, 0.35f, 0.3f, 1};
+    Place(pin->gameObject(), {1, 1}, {-10, -10}, {110, 40});
+    pin->gameObject()->SetActive(false);
+    badge->_defaultUILinker._pin = pin->gameObject();
+    for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
+    return badge;
+}
+
+// The entries find their screens at the tap: the screens wake after the scene is built.
+void CloseMenu() {
+    if (UI_MenuButton* button = UI_MenuButton::Instance()) button->Close();
+}
+void OpenShop() {
+    if (Energie* energy = Energie::GetInstance()) energy->PopupBanque();
+}
+void OpenSettings() {
+    if (UI_Settings* settings = UI_Settings::Instance()) settings->Show();
+}
+void ShareScreen() {
+    Screenshot::GetInstance()->Execute("");
+}
+
+// A screen's panel: centred at `size` on a dark backing, its children laid out top to bottom.
+GameObject* Popup(const std::string& name, Transform* canvas, engine::Vector2 size) {
+    auto* go = UiObject(name, canvas);
+    go->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
+    Place(go, {0.5f, 0.5f}, {0, 0}, size);
+    return go;
+}
+
+GameObject* BuildLanguageItem(Transform* parent) {
+    auto* go = UiObject("LanguageItem", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {600, 90};
+    auto* item = go->AddComponent<LanguageButtonWidget>();
+    item->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    item->_deactivateObjectByDefaultOnHide = false;
+    item->_spriteOn = UiSprite("language_on");
+    item->_spriteOff = UiSprite("language_off");
+    item->_image = go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Button>()->onClick += Call(item, &LanguageButtonWidget::Select);
+    item->_label = Label("Label", go->transform(), "", 34);
+    Stretch(item->_label->gameObject());
+    item->_label->alignment = engine::TextAlignmentOptions::Center;
+    return go;
+}
+
+// A switch of the options page: the whole row is its button.
+ToggleWidget* Switch(const std::string& name, Transform* parent) {
+    auto* go = UiObject(name, parent);
+    auto* toggle = go->AddComponent<ToggleWidget>();
+    toggle->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    toggle->_deactivateObjectByDefaultOnHide = false;
+    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
+    go->AddComponent<engine::Button>()->onClick += Call(toggle, &ToggleWidget::UI_Click);
+    toggle->_label = Label("Label", go->transform(), "", 34);
+    Stretch(toggle->_label->gameObject());
+    toggle->_label->alignment = engine::TextAlignmentOptions::Center;
+    auto* on = UiObject("On", go->transform());
+    on->AddComponent<engine::Image>()->color = engine::Color{0.15f, 0.8f, 0.3f, 1};
+    Place(on, {1, 0.5f}, {-20, 0}, {40, 40});
+    auto* off = UiObject("Off", go->transform());
+    off->AddComponent<engine::Image>()->color = engine::Color{0.5f, 0.5f, 0.5f, 1};
+    Place(off, {1, 0.5f}, {-20, 0}, {40, 40});
+    toggle->_statusOn = on;
+    toggle->_statusOff = off;
+    return toggle;
+}
+
+// Lays the list out again each time the screen's show ends (its entries come at run time).
+void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
+    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
+    fit->_layout = layout;
+    ui->_processScripts.emplace_back(fit);
+}
+
+// A tab page fades: hidden, it stays active, so switching tabs can always run its routines.
+UI_SelectionWindow* Page(const std::string& name, Transform* parent) {
+    auto* go = UiObject(name, parent);
+    Place(go, {0.5f, 1}, {0, -260}, {800, 900});
+    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    auto* fade = go->AddComponent<TweenUICanvasGroupAlpha>();
+    fade->Duration = kPageFadeSeconds;
+    return go->AddComponent<UI_SelectionWindow>();
+}
+
+// Rows top to bottom from the top of the parent.
+void Rows(const std::vector<GameObject*>& rows, float top, float height, float width) {
+    float y = top;
+    for (GameObject* row : rows) {
+        Place(row, {0.5f, 1}, {0, y}, {width, height});
+        y -= height + 20;
+    }
+}
+
+void BuildSettings(Transform* canvas) {
+    GameObject* go = Popup("UI_Settings", canvas, {900, 1400});
+    auto* settings = go->AddComponent<UI_Settings>();
+    settings->_registerBackButtonOnShowHide = true;
+    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("SETTINGS"), 48);
+    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+
+    auto* tabs = UiObject("Tabs", go->transform());
+    Place(tabs, {0.5f, 1}, {0, -140}, {800, 90});
+    tabs->AddComponent<TabsWidget>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    tabs->GetComponent<TabsWidget>()->_deactivateObjectByDefaultOnHide = false;
+    auto* tabRow = tabs->AddComponent<engine::HorizontalLayoutGroup>();
+    tabRow->spacing = 10;
+    FitOnShow(settings, tabRow);
+    settings->_tabParent = tabs->transform();
+    settings->_tabPrefab = kTabButtonTemplate;
+
+    settings->_optionsPage = Page("OptionsPage", go->transform());
+    Transform* options = settings->_optionsPage->transform();
+    settings->_soundWidget = Switch("Sound", options);
+    settings->_vibrationWidget = Switch("Vibration", options);
+    settings->_fxWidget = Switch("Effects", options);
+    GameObject* copy = AddButton("CopyId", options, i18n::Translate("SETTINGS_COPY_ID"),
+                                 {Call(settings, &UI_Settings::CopyLongIDToClipboard)});
+    Rows({settings->_soundWidget->gameObject(), settings->_vibrationWidget->gameObject(),
+          settings->_fxWidget->gameObject(), copy},
+         0, 100, 700);
+
+    settings->_accountPages = Page("AccountPage", go->transform());
+    Label("Text", settings->_accountPages->transform(), i18n::Translate("SETTINGS_ACCOUNT_TEXT"), 32);
+    settings->_legalPages = Page("PrivacyPage", go->transform());
+    Label("Text", settings->_legalPages->transform(), i18n::Translate("SETTINGS_PRIVACY_TEXT"), 32);
+
+    GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
+                                  {Call(settings, &UI_Settings::DoCheckBeforeClosing),
+                                   Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
+    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    settings->_closeButton = close;
+}
+
+// The language popup: a second settings screen without tabs, holding the language field with
+// its list always up.
+ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
+    GameObject* go = Popup("UI_LanguagePopup", canvas, {900, 1400});
+    auto* popup = go->AddComponent<UI_Settings>();
+    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("MENU_LANGUAGE"), 48);
+    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+
+    auto* fieldGo = UiObject("LanguageField", go->transform());
+    Place(fieldGo, {0.5f, 1}, {0, -130}, {800, 1100});
+    auto* listGo = UiObject("List", fieldGo->transform());
+    Place(listGo, {0.5f, 1}, {0, 0}, {800, 1100});
+    auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
+    list->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    list->_deactivateObjectByDefaultOnHide = false;
+    list->_parentContainer = listGo->transform();
+    auto* column = listGo->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 10;
+    FitOnShow(popup, column);
+    auto* field = fieldGo->AddComponent<LanguageField>();
+    field->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    field->_deactivateObjectByDefaultOnHide = false;
+    field->_dropdown = list;
+    field->_prefabItem = kLanguageItemTemplate;
+
+    auto* changer = UiObject("ChangeLanguage", canvas)->AddComponent<ChangeLanguage>();
+    changer->LanguagePopup = go;
+    GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
+                                  {Call(changer, &ChangeLanguage::Close)});
+    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    return changer;
+}
+
+void BuildNews(Transform* canvas) {
+    GameObject* go = Popup("UI_Actus", canvas, {900, 900});
+    auto* popup = go->AddComponent<UI_Actus>();
+    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("NEWS_TITLE"), 48);
+    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+    popup->_label = Label("Text", go->transform(), "", 34);
+    Place(popup->_label->gameObject(), {0.5f, 1}, {0, -140}, {800, 560});
+    auto* actu = UiObject("Actu", canvas)->AddComponent<Actu>();
+    actu->ActuPanel = go;
+    GameObject* close = AddButton(Actu::CloseButtonName, go->transform(), i18n::Translate("CLOSE"),
+                                  {Call(actu, &Actu::Close)});
+    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+}
+}  // namespace
+
+void BuildMenuScreens() {
+    if (!engine::Prefab::Exists(kLanguageItemTemplate))
+        engine::Prefab::Register(kLanguageItemTemplate, BuildLanguageItem);
+    // The toggle lives in the story's menu host, which is up only while the box takes plain
+    // taps: a choice or a typed answer never shares the screen with it.
+    // Drawn beneath the box (beside it, not over it), so a plain tap goes to the box.
+    Transform* hostCanvas = CanvasObject("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
+    auto* hostGo = UiObject("UI_StoryMenu", hostCanvas);
+    Stretch(hostGo);
+    auto* host = hostGo->AddComponent<ChaptersMenuWidget>();
+    host->_deactivateObjectByDefaultOnHide = false;
+    auto* toggleGo = UiObject("UI_MenuButton", hostGo->transform());
+    auto* toggleImage = toggleGo->AddComponent<engine::Image>();
+    toggleImage->sprite = UiSprite("button");
+    auto* toggle = toggleGo->AddComponent<UI_MenuButton>();
+    toggle->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    toggle->_deactivateObjectByDefaultOnHide = false;
+    toggle->_image = toggleImage;
+    toggleImage->color.a = toggle->_offAlpha;
+    toggleGo->AddComponent<engine::Button>()->onClick += Call(toggle, &UI_MenuButton::Toggle);
+    engine::RichText* toggleLabel = Label("Label", toggleGo->transform(), i18n::Translate("MENU"), 32);
+    Stretch(toggleLabel->gameObject());
+    toggleLabel->alignment = engine::TextAlignmentOptions::Center;
+    // Above the dialogue box's right end, beside the speaker's tag.
+    auto* r = toggleGo->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->pivot = {0, 0};
+    r->anchoredPosition = {860, 510};
+    r->sizeDelta = {180, 80};
+
+    // Created before the settings screen: the last settings screen created is the instance.
+    Transform* settingsCanvas = CanvasObject("SettingsCanvas", kSettingsSortingOrder)->transform();
+    ChangeLanguage* changer = BuildLanguagePopup(settingsCanvas);
+    BuildSettings(settingsCanvas);
+    BuildNews(CanvasObject("NewsCanvas", kNewsSortingOrder)->transform());
+
+    Transform* menuCanvas = CanvasObject("MenuCanvas", kMenuSortingOrder)->transform();
+    auto* menuGo = UiObject("UI_Menu", menuCanvas);
+    menuGo->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
+    Place(menuGo, {1, 0.5f}, {0, 0}, {560, 1500});
+    auto* menu = menuGo->AddComponent<UI_Menu>();
+    menu->_energyLabel = Label("Title", menuGo->transform(), i18n::Translate("ENERGIE"), 44);
+    menu->_energyBonusLabel = Label("Energy", menuGo->transform(), "", 40);
+
+    std::vector<GameObject*> rows{menu->_energyLabel->gameObject(), menu->_energyBonusLabel->gameObject()};
+    auto entry = [&](const std::string& name, const std::string& key, engine::Delegate<void()> open) {
+        GameObject* go = AddButton(name, menuGo->transform(), i18n::Translate(key),
+                                   {engine::Delegate<void()>(&CloseMenu), std::move(open)});
+        rows.push_back(go);
+        return go;
+    };
+    GameObject* chapters =
+        entry("Chapters", "CHAPTERS_SCREEN_OPEN", Call(host, &ChaptersMenuWidget::OpenChapters));
+    menu->_chaptersNotifications = AddBadge(chapters, {"sidestory", "eventstory"});
+    GameObject* album = entry("Album", "ALBUM_OPEN", Call(host, &ChaptersMenuWidget::OpenAlbum));
+    menu->_albumNotifications = AddBadge(album, {"secretscene"});
+    menu->_albumButton = album;
+    album->SetActive(false);  // shown after the first connection finds collectible images
+    GameObject* shop = entry("Shop", "MENU_SHOP", engine::Delegate<void()>(&OpenShop));
+    menu->_shopNotifications = AddBadge(shop, {"iapPromo"});
+    // The mini-game's screen comes with the mini-game; the entry only closes the menu so far.
+    GameObject* minigame = entry("MiniGame", "MENU_MINIGAME", engine::Delegate<void()>());
+    menu->_minigameNotifications = AddBadge(minigame, {MiniGame::ObjectName});
+    menu->_minigame = minigame;
+    entry("Settings", "SETTINGS", engine::Delegate<void()>(&OpenSettings));
+    entry("Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open));
+    // Sharing keeps the menu open: the capture hides it.
+    GameObject* share = AddButton("Share", menuGo->transform(), i18n::Translate("MENU_SHARE"),
+                                  {engine::Delegate<void()>(&ShareScreen)});
+    rows.push_back(share);
+    auto* moreGames = UiObject("OpenAppStore", menuGo->transform())->AddComponent<OpenAppStore>();
+    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
+    rows.push_back(
+        AddButton("MoreGames", menuGo->transform(), i18n::Translate("MENU_MORE_GAMES"),
+                  {engine::Delegate<void()>(&CloseMenu), Call(moreGames, &OpenAppStore::ConfirmBeforeOpen)}));
+    Rows(rows, -40, 100, 480);
+
+    // What the shared picture leaves out: the first two entries stay as they are.
+    auto* screenshot = UiObject(Screenshot::ObjectName, nullptr)->AddComponent<Screenshot>();
+    screenshot->ToHide = {hostGo, nullptr, menuGo, toggleGo};
+}
+
+void BuildLogoEasterEgg(GameObject* logo) {
+    Transform* canvas = CanvasObject("LogoZoomCanvas", kLogoZoomSortingOrder)->transform();
+    auto* viewerGo = UiObject("UI_ZoomImage", canvas);
+    Stretch(viewerGo);
+    auto* viewer = viewerGo->AddComponent<UI_ZoomImage>();
+    viewer->_registerBackButtonOnShowHide = true;
+    auto* image = UiObject("Image", viewerGo->transform());
+    Stretch(image);
+    viewer->_image = image->AddComponent<engine::Image>();
+    viewer->_image->preserveAspect = true;
+    viewerGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
+    GameObject* close = AddButton("Close", viewerGo->transform(), i18n::Translate("CLOSE"),
+                                  {Call(static_cast<KorvUI*>(viewer), &KorvUI::Hide)});
+    Place(close, {0.5f, 0}, {0, 80}, {600, 110});
+
+    // The logo answers the rhythm alone: its own double tap does nothing.
+    auto* zoom = logo->AddComponent<ClickToZoom>();
+    zoom->Img = UiSprite("easter_egg");
+    zoom->set_enabled(false);
+    logo->AddComponent<EasterEgg>()->sequence = kLogoSequence;
+}
+
+}  // namespace scenes

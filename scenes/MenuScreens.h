@@ -1,0 +1,20 @@
+#pragma once
+// The story scene's side menu and the screens it opens: the menu toggle beside the dialogue box,
+// the menu panel with its entries and badges, the settings screen, the language popup, the news
+// popup and the share button's capture list. And the home logo's hidden picture.
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace scenes {
+
+inline constexpr const char* kLanguageItemTemplate = "UI/LanguageItem";
+
+// Under the story scene's root; call after the dialogue box, the HUD and the chapter screens.
+void BuildMenuScreens();
+// The secret rhythm of taps on the home logo, and the viewer its picture opens in.
+void BuildLogoEasterEgg(engine::GameObject* logo);
+
+}  // namespace scenes
