@@ -10,9 +10,11 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Prefab.h"
+#include "engine/Resources.h"
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/render/Compositor.h"
+#include "scenes/SpriteTemplates.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -374,4 +376,27 @@ TEST_F(BackgroundInstanceTest, PicturesShowTheCameraZoomedIn) {
     Engine::StepFrames(62);
     EXPECT_EQ(At(50 + 30, 100), (Color32{255, 255, 0, 255}));
     EXPECT_EQ(At(50 + 45, 100), kSea);
+}
+
+TEST_F(BackgroundsControllerTest, EveryShippedBackgroundHasItsTwinAndOneCarriesTwoTints) {
+    for (const char* folder : {"BG", "BG_flou"}) scenes::RegisterSpriteTemplates(folder);
+    const auto places = engine::Resources::ListFolder("BG");
+    ASSERT_FALSE(places.empty());
+    for (const std::string& place : places) {
+        EXPECT_TRUE(engine::Prefab::Exists("BG_flou/" + place)) << place;
+        for (const char* folder : {"BG/", "BG_flou/"}) {
+            const engine::GameObject* t = engine::Prefab::Load(folder + place);
+            ASSERT_TRUE(t) << folder << place;
+            auto* r = t->GetComponentInChildren<engine::SpriteRenderer>(true);
+            ASSERT_TRUE(r && r->sprite) << folder << place;
+        }
+    }
+    Screen({}, {Slot(1, "lantern_room")});
+    auto renderers = backgrounds->GetInstance("lantern_room?1")
+                         ->GetNormal()
+                         ->gameObject()
+                         ->GetComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_EQ(renderers.size(), 2u);
+    EXPECT_NE(renderers[0]->color, renderers[1]->color);
+    EXPECT_EQ(renderers[0]->sharedMaterial, renderers[1]->sharedMaterial);
 }
