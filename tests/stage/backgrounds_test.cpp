@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "../story/DialogueFixture.h"
 #include "GameTest.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
@@ -399,4 +400,20 @@ TEST_F(BackgroundsControllerTest, EveryShippedBackgroundHasItsTwinAndOneCarriesT
     ASSERT_EQ(renderers.size(), 2u);
     EXPECT_NE(renderers[0]->color, renderers[1]->color);
     EXPECT_EQ(renderers[0]->sharedMaterial, renderers[1]->sharedMaterial);
+}
+
+using BackgroundInstanceReload = DialogueFixture;
+
+TEST_F(BackgroundInstanceReload, AStoryReloadLoadsEveryBackgroundAgainAndSkipsTheDestroyed) {
+    RegisterPicture("BG/sea", Solid(300, 300, kSea));
+    Play(1, {{"text", "x"}, {"bg1img", "sea"}});
+    BackgroundInstance* sea = BackgroundsController::_instance->GetInstance("sea?1");
+    ASSERT_TRUE(sea);
+    sea->transform()->localPosition.x = 0.5f;
+    story->OnReloadEvent.Invoke();
+    EXPECT_EQ(sea->transform()->localPosition.x, 0) << "back at its slot";
+
+    BackgroundsController::_instance->LoadBackgrounds({});
+    story->OnReloadEvent.Invoke();  // the destroyed background has left the event
+    EXPECT_TRUE(BackgroundsController::_instance->_dict.empty());
 }
