@@ -21,7 +21,9 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "engine/ValueAnimation.h"
 #include "engine/WebRequest.h"
+#include "framework/ExtensionMethods.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -618,10 +620,36 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
         }
         line += f.text;
     };
+    // "harbour (blurred, zoom 1.05)": the twin shown, a mirror, a zoom (where it is heading while
+    // it zooms, so the line holds still) and the image's own fade.
     open("bg: "sv);
     if (BackgroundsController* backgrounds = BackgroundsController::_instance.get())
-        for (const auto& slot : backgrounds->_parameters)
-            if (slot.id != 0) item(slot.name);
+        for (const auto& [key, background] : backgrounds->_dict) {
+            if (!background) continue;
+            item(background->PrefabName());
+            bool first = true;
+            auto note = [&](bool on, std::string_view name) {
+                if (!on) return;
+                line += first ? " ("sv : ", "sv;
+                line += name;
+                first = false;
+            };
+            SpriteController* root = background->_rootSpriteController.get();
+            const float zoom = !root            ? 1.0f
+                               : root->_zooming ? root->_zoomValue.x
+                                                : background->transform()->localScale.x;
+            note(background->IsBlurOn(), "blurred"sv);
+            note(zoom < 0, "mirrored"sv);
+            if (std::fabs(zoom) != 1) {
+                note(true, "zoom "sv);
+                line += Number(std::fabs(zoom));
+            }
+            if (SpriteController* image = background->_normal.get()) {
+                note(image->_fadingIn, "fading in"sv);
+                note(image->_fadingOut, "fading out"sv);
+            }
+            if (!first) line += ')';
+        }
     close();
     // "maren@1 speaking (zoom) | tobias@2 grey": name, slot, speaking state, zoom mode.
     open("chars: "sv);
@@ -704,14 +732,24 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
     }
     close();
     if (CameraFX* camera = CameraFX::_instance.get()) {
+        // "camera: size 8, moving to 2,1, shaking": the size the player sees, or the one it is
+        // heading to while a zoom runs (the effect's own field holds the last size asked for);
+        // where it stands, or is heading; and its shake.
         open("camera: size "sv);
-        // The size the player sees; the effect's own field is the size it is heading to.
         engine::Camera* seen = engine::Camera::main();
-        number(0, seen ? seen->orthographicSize : camera->orthographicSize);
-        line += " at "sv;
+        const size_t tweens = engine::ValueAnimation::On(camera->gameObject()).size();
+        const bool moving = tweens > 0 && camera->transform()->position() != camera->TranslateFinish;
+        const bool zooming = tweens > (moving ? 1u : 0u);
+        number(0, seen && !zooming ? seen->orthographicSize : camera->orthographicSize);
+        line += moving ? ", moving to "sv : " at "sv;
         number(1, camera->TranslateFinish.x);
         line += ',';
         number(2, camera->TranslateFinish.y);
+        for (const auto& shaking : ExtensionMethods::_shakeTrList)
+            if (shaking.get() == camera->transform()) {
+                line += ", shaking"sv;
+                break;
+            }
     }
     if (MuteButton()) {
         line += " | [0] sound "sv;

@@ -13,4 +13,6 @@ std::vector<Component*> Component::ComponentsInChildren(bool includeInactive) co
     return _gameObject->GetComponentsInChildren<Component>(includeInactive);
 }
 
+void Component::CopyTo(GameObject&) const {}
+
 }  // namespace engine

@@ -39,6 +39,11 @@ public:
         return out;
     }
 
+    // Adds to `target` (the copy of this component's object that GameObject::Instantiate is
+    // making) a new component with this one's settings. Kinds that do not override it are left
+    // off the copy: a copy carries what can be copied, never a half-copied state.
+    virtual void CopyTo(GameObject& target) const;
+
 protected:
     Component() = default;
 

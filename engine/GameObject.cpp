@@ -35,6 +35,36 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject::~GameObject() = default;
 
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* copy = Create(original.name(), parent);
+    copy->SetActive(false);
+    CopyTree(original, *copy, copy);
+    copy->SetActive(original._activeSelf);
+    return copy;
+}
+
+void GameObject::CopyTree(const GameObject& original, GameObject& copy, const GameObject* root) {
+    copy.tag = original.tag;
+    const Transform* from = original._transform;
+    copy._transform->localPosition = from->localPosition;
+    copy._transform->localScale = from->localScale;
+    copy._transform->localEulerAngles = from->localEulerAngles;
+    // The list may grow under a component's own copy: walk what the original held at the start.
+    std::vector<const Component*> components;
+    for (const auto& c : original._components)
+        if (c->IsAlive() && c.get() != from) components.push_back(c.get());
+    for (const Component* c : components) c->CopyTo(copy);
+    // A snapshot; a copy made under its own original does not copy itself.
+    std::vector<Transform*> children = from->children();
+    for (Transform* child : children) {
+        const GameObject& source = *child->gameObject();
+        if (!source.IsAlive() || &source == root) continue;
+        GameObject* made = Create(source.name(), copy._transform);
+        made->SetActive(source._activeSelf);  // under the switched-off copy: no hook runs yet
+        CopyTree(source, *made, root);
+    }
+}
+
 void GameObject::RefreshActiveInHierarchy() {
     const Transform* parent = _transform->parent();
     const bool now = _activeSelf && (!parent || parent->gameObject()->_activeInHierarchy);

@@ -43,6 +43,11 @@ public:
     // A new object in the active scene (or in the parent's scene), active, at the origin.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     ~GameObject() override;
+    // A copy of `original` and its subtree under `parent` (null: a root of the active scene, or
+    // of the parent's scene): names, tags, active flags, local positions, scales and rotations,
+    // and every component that knows how to copy itself (Component::CopyTo). Built switched off
+    // and then given the original's active flag, so its behaviours wake with their settings.
+    static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
     Transform* transform() const { return _transform; }
     Scene* scene() const { return _scene; }
@@ -146,6 +151,7 @@ private:
     void DestroyNow();  // hooks, cut refs (children first), recursively
     void DestroyComponentNow(Component* c);
     void CollectSubtree(std::vector<GameObject*>& out);  // this object, then its descendants
+    static void CopyTree(const GameObject& original, GameObject& copy, const GameObject* root);
 
     template <class T>
     static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -17,6 +18,18 @@ Bounds SpriteRenderer::bounds() const {
     float offsetY = (0.5f - sprite->pivot.y) * size.y * (flipY ? -1.0f : 1.0f) * scale.y;
     return {{position.x + offsetX, position.y + offsetY, position.z},
             {std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), 0}};
+}
+
+void SpriteRenderer::CopyTo(GameObject& target) const {
+    auto* copy = target.AddComponent<SpriteRenderer>();
+    copy->sprite = sprite;  // sprites and materials are shared assets, as in the original
+    copy->color = color;
+    copy->flipX = flipX;
+    copy->flipY = flipY;
+    copy->sortingLayerName = sortingLayerName;
+    copy->sortingOrder = sortingOrder;
+    copy->sharedMaterial = sharedMaterial;
+    copy->set_enabled(enabled());
 }
 
 }  // namespace engine

@@ -27,6 +27,8 @@ public:
     // object's world position; z size 0. Without a sprite: a zero box at the position.
     // Rotation is not applied.
     Bounds bounds() const;
+
+    void CopyTo(GameObject& target) const override;
 };
 
 }  // namespace engine

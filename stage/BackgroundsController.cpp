@@ -1,19 +1,41 @@
 #include "stage/BackgroundsController.h"
 
-#include "engine/Prefab.h"
-#include "engine/SpriteRenderer.h"
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "framework/ConsoleLog.h"
+#include "framework/TextCase.h"
 #include "stage/StageCalls.h"
+
 engine::Ref<BackgroundsController> BackgroundsController::_instance;
 
+namespace {
+using Map = BackgroundsController::BackgroundMap;
+
+Map::const_iterator Find(const Map& map, const std::string& key) {
+    return std::find_if(map.begin(), map.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+bool Holds(const Map& map, const std::string& key) {
+    return Find(map, key) != map.end();
+}
+}  // namespace
+
 BackgroundsController* BackgroundsController::Instance() {
-    if (!_instance)
-        engine::GameObject::Create("BackgroundsController")->AddComponent<BackgroundsController>();
+    if (!_instance) CreateInstance();
     return _instance.get();
+}
+
+BackgroundsController* BackgroundsController::CreateInstance() {
+    return engine::GameObject::Create("BackgroundsController")->AddComponent<BackgroundsController>();
 }
 
 void BackgroundsController::Awake() {
     KorvMono::Awake();
-    _instance = this;
+    if (!_instance) _instance = this;
+    _dict.clear();
+    _dictTempExisting.clear();
+    _dictTempCreated.clear();
 }
 
 void BackgroundsController::OnDestroy() {
@@ -21,51 +43,51 @@ void BackgroundsController::OnDestroy() {
     KorvMono::OnDestroy();
 }
 
-namespace {
-// A copy of the template under `parent`, its renderers at `order`; none when it is missing
-// (the stage's missing-background path logs nothing).
-engine::GameObject* Copy(const std::string& path, engine::Transform* parent, int order) {
-    if (!engine::Prefab::Exists(path)) return nullptr;
-    engine::GameObject* copy = engine::Prefab::Instantiate(path, parent);
-    if (!copy) return nullptr;
-    for (auto* r : copy->GetComponentsInChildren<engine::SpriteRenderer>(true)) r->sortingOrder = order;
-    return copy;
+std::string BackgroundsController::GetKey(const SceneryParameters& slot) {
+    return ToLowerText(slot.AssetName() + "?" + std::to_string(slot.id));
 }
 
-bool CharactersStand(const CharactersController* characters) {
-    return characters && characters->HasCharactersOnScreen();
-}
-}  // namespace
-
-void BackgroundsController::LoadBackgrounds(std::vector<SceneryParameters> slots) {
+void BackgroundsController::LoadBackgrounds(std::vector<SceneryParameters> parameters) {
     StageCalls::Note("Backgrounds");
-    _parameters = std::move(slots);
     ++_loadCount;
-
-    std::map<int32_t, Shown> kept;
-    for (const SceneryParameters& slot : _parameters) {
-        if (slot.id == 0 || slot.name.empty() || slot.name == SceneryParameters::Empty.name) continue;
-        auto it = _shown.find(slot.id);
-        if (it != _shown.end() && it->second.name == slot.name && it->second.root) {
-            kept[slot.id] = it->second;
-            _shown.erase(it);
+    _parameters = parameters;
+    _dictTempExisting.clear();
+    _dictTempCreated.clear();
+    for (SceneryParameters& slot : parameters) {
+        if (slot.name == SceneryParameters::Empty.name) continue;
+        const std::string key = GetKey(slot);
+        if (Holds(_dictTempExisting, key) || Holds(_dictTempCreated, key)) continue;  // one slot named twice
+        if (auto it = Find(_dict, key); it != _dict.end() && it->second) {
+            BackgroundInstance* kept = it->second.get();
+            _dictTempExisting.emplace_back(key, kept);
+            kept->SetSceneryParameters(slot);
+            kept->Load();
         } else {
-            Shown shown;
-            shown.name = slot.name;
-            shown.root = engine::GameObject::Create(slot.name, transform());
-            std::string asset = slot.AssetName();
-            shown.normal = Copy("BG/" + asset, shown.root->transform(), 0);
-            shown.blurred = Copy("BG_flou/" + asset, shown.root->transform(), 1);
-            kept[slot.id] = shown;
+            BackgroundInstance* created = BackgroundInstance::Create(key, slot, transform());
+            created->SetController(this);
+            _dictTempCreated.emplace_back(key, created);
+            created->Load();
         }
-        Shown& shown = kept[slot.id];
-        shown.root->transform()->localPosition = {slot.x, slot.y, 10.0f - static_cast<float>(slot.id)};
     }
-    for (auto& [id, old] : _shown)
-        if (old.root) engine::Object::Destroy(old.root.get());
-    _shown = std::move(kept);
+    for (auto& [key, background] : _dict) {
+        if (Holds(_dictTempExisting, key) || !background) continue;
+        if (ConsoleLog::EnableVerboseLogs())
+            engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Destroying background",
+                                                     background->gameObject()->name()));
+        background->Destroy();
+    }
+    _dict = _dictTempExisting;
+    _dict.insert(_dict.end(), _dictTempCreated.begin(), _dictTempCreated.end());
+}
 
-    const bool blur = CharactersStand(charactersController.get());
-    for (auto& [id, shown] : _shown)
-        if (shown.blurred) shown.blurred->SetActive(blur);
+BackgroundInstance* BackgroundsController::GetInstance(const std::string& nameChar) const {
+    auto it = Find(_dict, nameChar);
+    return it == _dict.end() ? nullptr : it->second.get();
+}
+
+std::vector<BackgroundInstance*> BackgroundsController::ListCharactersInstances() const {
+    std::vector<BackgroundInstance*> list;
+    for (const auto& [key, background] : _dict)
+        if (background) list.push_back(background.get());
+    return list;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A layer placed from a resource template (the foregrounds of a screen).
+// One foreground layer made from its template.
 #include <string>
 
 #include "engine/GameObject.h"
@@ -8,11 +8,12 @@ class Calque {
 public:
     static constexpr const char* FallbackTemplate = "empty";
 
-    // Instantiates the template at `resource` under `root`, at the root's position plus (x, y)
-    // and depth * 20 in depth, sorted at `depth` (+2000 for a "piano" path) on the template's
-    // own layer, or `defaultLayerName` when it names none (on every renderer of the tree; the
-    // order on the top renderer only), with a SpriteController attached. A missing template
-    // is reported (CHARACTER as well for a path holding "CH") and falls back to "empty".
+    // A copy of the template at `resource`, placed at the root's world position plus
+    // (x, y, depth * 20 + the template's own z), on the template's own sorting layer unless
+    // that is empty or "Default" (then `defaultLayerName`), its own renderer at order `depth`
+    // (+2000 for a "piano" path), put under `root` and given a SpriteController. A missing
+    // template is reported (as CHARACTER too for a path holding "CH"), logged, and "empty"
+    // stands in.
     static engine::GameObject* AddCalque(engine::Transform* root, std::string resource,
                                          std::string defaultLayerName, float x, float y, int depth);
 };

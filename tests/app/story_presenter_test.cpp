@@ -95,6 +95,34 @@ TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoods
     EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 |"), std::string::npos) << shown;
 }
 
+TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCamerasMoves) {
+    for (std::string path : {"BG/harbour", "BG_flou/harbour", "CH/maren"})
+        engine::Prefab::Register(path, [path](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(path, parent);
+            go->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    Play(1, {{"text", "x"},
+             {"bg1img", "harbour"},
+             {"pnj1img", "maren_smile_zoom"},
+             {"camerazoom", "8"},
+             {"cameratranslate", "2|1"},
+             {"vibrationimage", true}});
+    std::string shown = Frame(1.0 / 60);
+    EXPECT_NE(shown.find("[stage] bg: harbour (blurred, zoom 1.05) |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| camera: size 8, moving to 2,1, shaking"), std::string::npos) << shown;
+    for (int i = 0; i < 150; ++i) shown = Frame(1.0 / 60);
+    shown = presenter.StageLine();
+    EXPECT_NE(shown.find("bg: harbour (blurred, zoom 1.05) |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| camera: size 8 at 2,1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("shaking"), std::string::npos) << shown;
+
+    Play(2, {{"text", "y"}, {"bg1img", "harbour"}, {"bg1zoom", "-1.2"}, {"bg1fade", "out|1"}});
+    Frame(1.0 / 60);
+    shown = presenter.StageLine();
+    EXPECT_NE(shown.find("bg: harbour (mirrored, zoom 1.2, fading out) |"), std::string::npos) << shown;
+}
+
 TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
     story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}, {"type", "timer,5,8"}}), &second, 2));

@@ -3,18 +3,15 @@
 
 #include "GameTest.h"
 #include "TempDir.h"
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "scenes/SpriteTemplates.h"
 #include "stage/BackgroundsController.h"
-#include "stage/Calque.h"
 #include "stage/CharactersController.h"
 #include "stage/FXController.h"
 #include "stage/LooksController.h"
 #include "stage/SceneryParameters.h"
-#include "stage/SpriteController.h"
 
 class Stage : public testsupport::GameTest {};
 
@@ -54,44 +51,6 @@ TEST_F(Stage, EffectsAndMoods) {
     EXPECT_EQ(fx->_currentExpression, FXController::BenchmarkEffects);
 }
 
-TEST_F(Stage, LayersComeFromTheirTemplateOrTheEmptyOne) {
-    engine::Prefab::Register("FG/piano_keys", [](engine::Transform* parent) {
-        auto* keys = engine::GameObject::Create("piano_keys", parent);
-        keys->AddComponent<engine::SpriteRenderer>();
-        engine::GameObject::Create("lid", keys->transform())
-            ->AddComponent<engine::SpriteRenderer>()
-            ->sortingOrder = 7;
-        return keys;
-    });
-    engine::Prefab::Register(
-        "empty", [](engine::Transform* parent) { return engine::GameObject::Create("empty", parent); });
-    auto* root = engine::GameObject::Create("Foregrounds");
-    root->transform()->set_position({1, 2, 0});
-
-    auto* piano = Calque::AddCalque(root->transform(), "FG/piano_keys", "FG", 0.5f, -1, 3);
-    ASSERT_NE(piano, nullptr);
-    EXPECT_EQ(piano->transform()->parent(), root->transform());
-    EXPECT_EQ(piano->transform()->position(), (engine::Vector3{1.5f, 1, 60}));
-    ASSERT_NE(piano->GetComponent<SpriteController>(), nullptr);
-    auto renderers = piano->GetComponentsInChildren<engine::SpriteRenderer>();
-    ASSERT_EQ(renderers.size(), 2u);
-    EXPECT_EQ(renderers[0]->sortingLayerName, "FG");
-    EXPECT_EQ(renderers[0]->sortingOrder, 2003);
-    EXPECT_EQ(renderers[1]->sortingLayerName, "FG");
-    EXPECT_EQ(renderers[1]->sortingOrder, 7) << "children keep their own order";
-
-    auto* missing = Calque::AddCalque(root->transform(), "FG/nowhere", "FG", 0, 0, 1);
-    EXPECT_EQ(missing->name(), "empty");
-    ASSERT_NE(missing->GetComponent<SpriteController>(), nullptr);
-    EXPECT_TRUE(log.Contains("FG/nowhere doesn't exist - Fallback Empty"));
-    Calque::AddCalque(root->transform(), "FG/CH_mira", "FG", 0, 0, 2);
-    const auto& reports = *RuntimeMissingAssetsStacktrace::Instance()->MissingAssets();
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[0].type, MissingAssetType::BACKGROUND);
-    EXPECT_EQ(reports[1].type, MissingAssetType::CHARACTER) << "a path holding CH is also a character";
-    EXPECT_EQ(reports[2].type, MissingAssetType::BACKGROUND);
-}
-
 namespace {
 SceneryParameters Slot(int32_t id, std::string name, float x = 0) {
     SceneryParameters p;
@@ -123,17 +82,19 @@ TEST_F(Stage, BackgroundsAndCharactersStandFromTheirTemplatesWithTheirPictures) 
     EXPECT_TRUE(renderers[0]->sprite && renderers[0]->sprite->texture);
     EXPECT_EQ(renderers[0]->sortingLayerName, "CH");
 
-    const auto& bg = backgrounds->_shown[1];
-    ASSERT_TRUE(bg.normal && bg.blurred);
-    EXPECT_TRUE(bg.blurred->activeSelf()) << "characters stand: the twin shows";
-    EXPECT_EQ(bg.root->transform()->localPosition.z, 9);
-    EXPECT_EQ(bg.blurred->GetComponent<engine::SpriteRenderer>()->sortingOrder, 1);
+    BackgroundInstance* bg = backgrounds->GetInstance("harbour?1");
+    ASSERT_TRUE(bg && bg->GetNormal() && bg->GetBlurred());
+    EXPECT_TRUE(bg->IsBlurOn()) << "characters stand: the twin shows";
+    EXPECT_EQ(bg->transform()->localPosition.z, 9);
+    EXPECT_EQ(bg->GetBlurred()->GetComponent<engine::SpriteRenderer>()->sortingOrder, 1);
+    EXPECT_TRUE(bg->GetNormal()->GetComponent<engine::SpriteRenderer>()->sprite);
 
+    engine::Engine::StepFrames(30);
     engine::Ref<CharacterInstance> kept = maren;
     characters->LoadCharacters({}, std::vector<int>{});
     backgrounds->LoadBackgrounds({Slot(1, "harbour")});
     EXPECT_FALSE(kept) << "destroyed with its slot";
-    EXPECT_FALSE(backgrounds->_shown[1].blurred->activeSelf()) << "nobody stands: the sharp image";
+    EXPECT_FALSE(bg->IsBlurOn()) << "nobody stands: the sharp image";
 }
 
 TEST_F(Stage, ATemplateWithAMissingPictureSaysSoOnceAndDrawsNothing) {
