@@ -7,7 +7,9 @@
 // Built in: java.lang.Runtime (getRuntime, loadLibrary: loads lib<name>.so from the native-library
 // folder), the engine's player class with its current activity, the activity's application
 // context, package manager and package info (firstInstallTime of an installed package), and the
-// publisher's JavaInterface.injectActivityJava. Later stand-ins add classes of their own.
+// publisher's JavaInterface.injectActivityJava, and the build facts: System.getProperty
+// ("os.version"), Build.DEVICE and Build.MODEL (the engine's device name and model) and
+// Build$VERSION.INCREMENTAL. Later stand-ins add classes of their own.
 //
 // The older typed calls stay: GetStaticInt reads a scripted int (0 when unscripted), CallStatic
 // records a call, and System.exit takes the application's quit path instead of ending the
@@ -74,6 +76,9 @@ public:
     static JavaValue CallMethod(const std::shared_ptr<JavaObject>& object, const std::string& name,
                                 const JavaArguments& arguments = {});
     static JavaValue GetField(const std::shared_ptr<JavaObject>& object, const std::string& name);
+    // `new className(arguments)`: runs the class's "<init>" method when it defines one.
+    static std::shared_ptr<JavaObject> NewObject(const std::string& className,
+                                                 const JavaArguments& arguments = {});
 
     // Native libraries: the folder loadLibrary reads, and the handles of those loaded.
     static void SetNativeLibraryFolder(std::filesystem::path folder);
