@@ -18,6 +18,7 @@
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
+#include "scenes/SupportScreens.h"
 #include "server/GetTimeStamp.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
@@ -356,6 +357,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
+    BuildSupportScreens();
 }
 
 }  // namespace scenes

@@ -10,6 +10,7 @@
 #include "tools/gameserver/SessionActions.h"
 #include "tools/gameserver/Signature.h"
 #include "tools/gameserver/StoryActions.h"
+#include "tools/gameserver/SupportActions.h"
 
 namespace gameserver {
 
@@ -109,6 +110,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);
     AddServiceActions(*this, _errorLog, _devices);
+    AddSupportActions(*this, _options.contentDir);
 }
 
 GameServer::~GameServer() {
