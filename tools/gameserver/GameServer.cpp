@@ -86,7 +86,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _config = engine::Json{{"host", ""},
                            {"appName", "Quendal"},
                            {"appDisplayName", "Quendal"},
-                           {"hdkt", "mail"},
+                           {"hdkt", "hdkt"},
                            {"noHDKT", "false"},
                            {"noFX", "false"},
                            {"legacyChars", "false"},

@@ -47,7 +47,8 @@ std::optional<std::string> ContactUs::GetQRXProfileId() {
 
 void ContactUs::OnClick() {
     auto settings = ConfigSettings::Settings();
-    const std::string mode = settings ? settings->hdkt : std::string("hdkt");
+    // Unset until the server configuration answers: the ticket view, its default.
+    const std::string mode = settings && !settings->hdkt.empty() ? settings->hdkt : std::string("hdkt");
     if (mode == "mail") {
         OpenLegacyMailComposer();
     } else if (mode == "hdkt") {
