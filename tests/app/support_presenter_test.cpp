@@ -94,3 +94,21 @@ TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsAddressLinksBack
     EXPECT_FALSE(platform::WebView::Current());
     EXPECT_FALSE(engine::GameObject::Find("HDKTManager"));
 }
+
+TEST_F(SupportPresenter, WithTheMailModeContactShowsTheMailtoLine) {
+    server->SetConfigValue("hdkt", "mail");
+    std::ostringstream logged;
+    TerminalPresenter withLog{logged, true};
+    UI_Support::Instance->Show();
+    Frames();
+    presenter.Handle("5");
+    std::string shown = Frames();
+    auto contact = shown.substr(0, shown.find("] " + T("SUPPORT_CONTACT")));
+    logged.str("");
+    presenter.Handle(contact.substr(contact.rfind('[') + 1));
+    Frames();
+    EXPECT_NE(logged.str().find("[log] ContactUs: url: mailto:support@quendal.example?subject="),
+              std::string::npos)
+        << logged.str();
+    EXPECT_FALSE(platform::WebView::Current());
+}
