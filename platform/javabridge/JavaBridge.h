@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the Android Java bridge: a registry of fake Java classes with static and instance
 // methods and fields, reached by class and member name as the game names them (dots or slashes).
-// Values are null, int, long, boolean, text, text array or an object. A missing class or member,
+// Values are null, int, long, boolean, text, text array, an object or float. A missing class or member,
 // or one scripted to throw, raises JavaException, as a Java exception surfaces through the bridge.
 //
 // Built in: java.lang.Runtime (getRuntime, loadLibrary: loads lib<name>.so from the native-library
@@ -30,7 +30,7 @@ namespace platform {
 class JavaObject;
 
 using JavaValue = std::variant<std::monostate, int32_t, int64_t, bool, std::string, std::vector<std::string>,
-                               std::shared_ptr<JavaObject>>;
+                               std::shared_ptr<JavaObject>, float>;
 using JavaArguments = std::vector<JavaValue>;
 
 // A Java exception thrown through the bridge: its class and message, "class: message".

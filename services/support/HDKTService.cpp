@@ -98,7 +98,7 @@ bool HDKTService::OpenHDKT() {
 }
 
 void HDKTService::FillManager(engine::Ref<HDKTManager> manager) {
-    if (!manager) return;
+    if (!manager || !_settings) return;
     manager->hosts = _settings;
     std::string qrx;
     if (Tracker* tracker = TrackingService::Instance()->GetTracker(TrackerType::VARNOK_QRX))

@@ -49,9 +49,7 @@ void WebViewObject::SetMargins(int left, int top, int right, int bottom) {
 }
 
 void WebViewObject::SetMarginsInPercent(float left, float top, float right, float bottom) {
-    // The bridge carries whole numbers; the Java side takes the percentages in hundredths.
-    auto hundredths = [](float v) { return static_cast<int32_t>(v * 100); };
-    Call("SetMarginsInPercent", {hundredths(left), hundredths(top), hundredths(right), hundredths(bottom)});
+    Call("SetMarginsInPercent", {left, top, right, bottom});
 }
 
 void WebViewObject::SetVisibility(bool v) {

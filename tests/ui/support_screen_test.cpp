@@ -27,6 +27,7 @@
 #include "ui/screens/ContactUs.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/screens/UI_Support.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using engine::Engine;
@@ -169,6 +170,12 @@ TEST_F(SupportScreenTest, ASecondReplyReplacesTheList) {
     Engine::StepFrames(3);
     EXPECT_EQ(Questions().size(), 6u);
     EXPECT_EQ(screen->questions.size(), 6u);
+    ASSERT_TRUE(BackButton::GetInstance());
+    const auto& stack = BackButton::GetInstance()->List;
+    EXPECT_EQ(
+        std::count_if(stack.begin(), stack.end(), [&](const auto& e) { return e.BoundObject() == screen; }),
+        1)
+        << "one back-key entry for the screen";
 }
 
 TEST_F(SupportScreenTest, FaultsShowTheConnectionError) {

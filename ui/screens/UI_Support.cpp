@@ -119,8 +119,10 @@ void UI_Support::OnFaqReply(const engine::Json& reply) {
 }
 
 void UI_Support::OpenPopup() {
+    // A reply to a second request finds the screen up: its back-key entry is there already.
+    const bool alreadyShown = DisplayState() == DisplayStateAttribute::SHOWN;
     KorvUI::Show();
-    BackButton::Register(BackKey::Bind(this, &UI_Support::Hide));
+    if (!alreadyShown) BackButton::Register(BackKey::Bind(this, &UI_Support::Hide));
 }
 
 void UI_Support::OpenReponse(int repId) {
