@@ -207,6 +207,12 @@ TEST_F(SupportScreenTest, UnreadableFaqTextsGiveNoQuestionsAndOddFieldsReadEmpty
     ASSERT_TRUE(Open());
     EXPECT_EQ(screen->questions, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(screen->actions, (std::vector<std::string>{"", ""}));
+    screen->Hide();
+    Engine::Step();
+
+    server->AddAction("getfaq", [](const gameserver::ActionRequest&) { return engine::Json::object(); });
+    ASSERT_TRUE(Open()) << "a reply without \"faq\" opens an empty list";
+    EXPECT_TRUE(Questions().empty());
 }
 
 // ---- ContactUs ----
