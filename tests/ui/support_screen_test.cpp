@@ -21,6 +21,7 @@
 #include "player/SavesManager.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/SupportScreens.h"
+#include "services/support/HDKTService.h"
 #include "services/tracking/TrackingService.h"
 #include "story/HistoireEngine.h"
 #include "tools/gameserver/GameServer.h"
@@ -257,7 +258,7 @@ TEST_F(ContactUsTest, HdktModeOpensTheTicketViewOrFallsBackToMail) {
     EXPECT_TRUE(engine::Device::OpenedUrls().empty());
     EXPECT_EQ(tracker->events.size(), 2u) << "the view's own game.cs, then the button's";
 
-    engine::Object::DestroyImmediate(GameObject::Find("UI"));
+    HDKTService::Instance()->SetActivated(false);
     contact->OnClick();
     ASSERT_EQ(engine::Device::OpenedUrls().size(), 1u);
     EXPECT_TRUE(engine::Device::OpenedUrls()[0].starts_with("mailto:"));
