@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "app/SupportSite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -165,6 +166,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     if (!options.unpaced) engine::Engine::UseClock(std::make_unique<engine::RealClock>());
     engine::Resources::SetContentRoot(options.contentDir);
     scenes::RegisterAll();
+    InstallSupportSite();
     i18n::Instance.reset();  // a run starts without a language, as a new process does
     if (!lang.empty()) MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, lang);
     VarnServices::Control::Reset();  // the publisher's library as a new process finds it

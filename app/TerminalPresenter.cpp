@@ -24,6 +24,8 @@
 #include "engine/ValueAnimation.h"
 #include "engine/WebRequest.h"
 #include "framework/ExtensionMethods.h"
+#include "platform/webview/WebView.h"
+#include "services/support/HDKTManager.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
 #include "stage/CharactersController.h"
@@ -360,6 +362,49 @@ size_t FirstReachable(const std::vector<TerminalPresenter::ScreenView>& screens)
     }
     return 0;
 }
+
+// ---- the web view over the game ----
+constexpr uint64_t kWebViewScreenId = std::numeric_limits<uint64_t>::max() - 1;
+
+// The visible web view as one screen: page title, address, the page's links, the bar's buttons.
+std::optional<TerminalPresenter::ScreenView> WebViewScreen() {
+    auto view = platform::WebView::Current();
+    const std::string address = view ? view->Address() : std::string();
+    const bool visible = view && view->visible;
+    Seen().Check([view, address, visible] {
+        auto now = platform::WebView::Current();
+        return now == view && (!now || (now->Address() == address && now->visible == visible));
+    });
+    if (!visible) return std::nullopt;
+    TerminalPresenter::ScreenView screen;
+    screen.id = kWebViewScreenId;
+    screen.name = "WebView";
+    const platform::WebView::Page* page = platform::WebView::PageAt(address);
+    screen.lines.push_back(page && !page->title.empty() ? page->title : "Web page");
+    screen.titleLine = 0;
+    screen.lines.push_back("Address: " + address);
+    if (page)
+        for (const auto& link : page->links) {
+            screen.buttons.emplace_back();
+            screen.buttonLabels.push_back(link.label + " (" + link.address + ")");
+            screen.links.push_back(link.address);
+        }
+    for (HDKTManager* manager : engine::GameObject::FindObjectsOfType<HDKTManager>())
+        if (manager->navBarInstance)
+            for (auto* button : manager->navBarInstance->GetComponentsInChildren<engine::Button>()) {
+                screen.buttons.emplace_back(button);
+                screen.buttonLabels.push_back(ButtonLabel(button));
+                screen.links.emplace_back();
+            }
+    return screen;
+}
+
+bool FollowLink(const TerminalPresenter::ScreenView& view, size_t index) {
+    auto web = platform::WebView::Current();
+    if (!view.IsLink(index) || !web) return false;
+    platform::WebView::Follow(*web, view.links[index]);
+    return true;
+}
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showAll, bool debug)
@@ -409,7 +454,11 @@ const std::vector<TerminalPresenter::ScreenView>& TerminalPresenter::Collect() {
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Walker walker;
     for (auto& root : roots) walker.Visit(root.second, -1);
-    const size_t reachable = FirstReachable(walker.screens);
+    size_t reachable = FirstReachable(walker.screens);
+    if (auto web = WebViewScreen()) {
+        walker.screens.push_back(std::move(*web));
+        reachable = walker.screens.size() - 1;
+    }
     std::vector<ScreenView> shown;
     int next = 1;
     for (size_t i = 0; i < walker.screens.size(); ++i) {
@@ -517,7 +566,8 @@ bool TerminalPresenter::Takes(const Command* command) {
             if (command->button == 0) return MuteButton() != nullptr;
             return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
                 int index = command->button - view->firstButton;
-                return index >= 0 && index < static_cast<int>(view->buttons.size()) && view->buttons[index];
+                return index >= 0 && index < static_cast<int>(view->buttons.size()) &&
+                       (view->buttons[index] || view->IsLink(static_cast<size_t>(index)));
             });
         case Action::Text:
             return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });
@@ -553,12 +603,17 @@ bool TerminalPresenter::Handle(const std::string& line) {
         case Action::Button: {
             auto shown = Collect();
             engine::Selectable* pressed = c.button == 0 ? MuteButton() : nullptr;
+            bool followed = false;
             for (auto& view : shown) {
                 if (view.covered) continue;
                 int index = c.button - view.firstButton;
-                if (index >= 0 && index < static_cast<int>(view.buttons.size()))
+                if (index < 0 || index >= static_cast<int>(view.buttons.size())) continue;
+                if (view.IsLink(static_cast<size_t>(index)))
+                    followed = FollowLink(view, static_cast<size_t>(index));
+                else
                     pressed = view.buttons[index].get();
             }
+            if (followed) break;
             if (!pressed)
                 _out << "(no button " << c.button << ")\n";
             else if (!Press(pressed))

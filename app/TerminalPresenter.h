@@ -32,6 +32,10 @@
 // walk (a text, a colour's alpha, a switch, a display state, a timer's seconds). An idle frame
 // costs a check of those values, and printing nothing.
 //
+// The native web view (the support-ticket view) is drawn over everything while it is visible:
+// one screen headed by its page's title, with its address, its page's links and the buttons of
+// its navigation bar, numbered; the game's screens beneath it are covered.
+//
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it a compact stage line
@@ -85,6 +89,10 @@ public:
         // As printed: headed by its title (debug: by its object name, the title a line as any).
         std::string Render(bool debug = false) const;
         bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
+        // The web view's screen: per numbered entry, the address of a page link (its button
+        // entry is empty), or "" for a real button.
+        std::vector<std::string> links;
+        bool IsLink(size_t i) const { return i < links.size() && !links[i].empty(); }
     };
 
     // showLog false hides every log line; showAll false hides all but the errors. debug names

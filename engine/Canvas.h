@@ -9,6 +9,8 @@ class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // Screen pixels per canvas unit.
+    float scaleFactor = 1;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/DelayedCall.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ObjectMessage.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/ScreenCapture.h"
@@ -169,6 +170,7 @@ void Engine::RunFrame() {
         Walk<false>();
         WebRequest::PollAll();
         DelayedCall::RunDue();
+        ObjectMessage::DeliverPosted();
         Scheduler::RunPhase(Scheduler::Phase::Main);
         Walk<true>();
         Scheduler::RunPhase(Scheduler::Phase::EndOfFrame);

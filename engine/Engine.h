@@ -5,7 +5,8 @@
 //   3. a pending scene load is applied (old scene destroyed, new one built and woken)
 //   4. Start of every behaviour that is active and enabled and has not started, in creation order
 //   5. Update of every started, active and enabled behaviour, in creation order
-//   6. web transfers advance; delayed calls and destructions that are due (DelayedCall); routines waiting for
+//   6. web transfers advance; delayed calls and destructions that are due (DelayedCall); named messages
+//   posted before this frame (ObjectMessage); routines waiting for
 //   the next frame, frames, seconds, a condition or an operation
 //   7. LateUpdate
 //   8. routines waiting for the end of the frame, then screenshots asked for (ScreenCapture)

@@ -36,4 +36,27 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
         sizeDelta.y = size - parent.y * (anchorMax.y - anchorMin.y);
 }
 
+Vector2 RectTransform::offsetMin() const {
+    return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vector2 RectTransform::offsetMax() const {
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Vector2 current = offsetMin();
+    Vector2 d{value.x - current.x, value.y - current.y};
+    sizeDelta = {sizeDelta.x - d.x, sizeDelta.y - d.y};
+    anchoredPosition = {anchoredPosition.x + d.x * (1 - pivot.x), anchoredPosition.y + d.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Vector2 current = offsetMax();
+    Vector2 d{value.x - current.x, value.y - current.y};
+    sizeDelta = {sizeDelta.x + d.x, sizeDelta.y + d.y};
+    anchoredPosition = {anchoredPosition.x + d.x * pivot.x, anchoredPosition.y + d.y * pivot.y};
+}
+
 }  // namespace engine

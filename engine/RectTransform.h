@@ -24,6 +24,13 @@ public:
     // Gives the rectangle this size along the axis, keeping its anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+    // The lower-left and upper-right corners relative to their anchors. Setting one moves that
+    // corner alone: the size and the anchored position follow, the other corner stays.
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+
     // The RectTransform of the parent object, if it has one.
     RectTransform* parentRect() const;
 };

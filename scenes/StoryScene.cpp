@@ -19,6 +19,7 @@
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
+#include "scenes/SupportScreens.h"
 #include "server/GetTimeStamp.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
@@ -357,6 +358,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildOverlays(story);
     BuildZoomImage();
     BuildMenuScreens();
+    BuildSupportScreens();
 }
 
 }  // namespace scenes

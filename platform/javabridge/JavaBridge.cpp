@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Application.h"
+#include "engine/Device.h"
 
 #ifndef QUENDAL_NATIVE_LIBRARY_DIR
 #define QUENDAL_NATIVE_LIBRARY_DIR "native"
@@ -105,6 +106,14 @@ void DefineBuiltIns(Registry& r) {
                info->fields["firstInstallTime"] = found->second;
                return info;
            });
+    staticMethod("java.lang.System", "getProperty", [](const JavaArguments& args) -> JavaValue {
+        const std::string& key = Argument<std::string>(args, 0, "getProperty takes a key");
+        if (key == "os.version") return std::string("4.19.113");
+        return {};
+    });
+    r.classes["android.os.Build"]["DEVICE"].staticField = engine::Device::DeviceName();
+    r.classes["android.os.Build"]["MODEL"].staticField = engine::Device::DeviceModel();
+    r.classes["android.os.Build$VERSION"]["INCREMENTAL"].staticField = std::string("1");
     staticMethod("com.varnok.bridge.JavaInterface", "injectActivityJava",
                  [](const JavaArguments& args) -> JavaValue {
                      Argument<std::shared_ptr<JavaObject>>(args, 0, "injectActivityJava takes an activity");
@@ -205,6 +214,20 @@ JavaValue JavaBridge::GetField(const std::shared_ptr<JavaObject>& object, const 
     if (found == object->fields.end())
         throw JavaException("java.lang.NoSuchFieldError: " + object->ClassName() + "." + name);
     return found->second;
+}
+
+std::shared_ptr<JavaObject> JavaBridge::NewObject(const std::string& className,
+                                                  const JavaArguments& arguments) {
+    State().calls.push_back("New " + className);
+    auto c = State().classes.find(Dotted(className));
+    if (c == State().classes.end())
+        throw JavaException("java.lang.ClassNotFoundException: " + Dotted(className));
+    auto object = Object(Dotted(className));
+    if (c->second.count("<init>")) {
+        Member& init = Find(className, "<init>");
+        if (init.method) init.method(*object, arguments);
+    }
+    return object;
 }
 
 void JavaBridge::SetNativeLibraryFolder(std::filesystem::path folder) {

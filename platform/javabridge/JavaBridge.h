@@ -1,13 +1,15 @@
 #pragma once
 // Stand-in for the Android Java bridge: a registry of fake Java classes with static and instance
 // methods and fields, reached by class and member name as the game names them (dots or slashes).
-// Values are null, int, long, boolean, text, text array or an object. A missing class or member,
+// Values are null, int, long, boolean, text, text array, an object or float. A missing class or member,
 // or one scripted to throw, raises JavaException, as a Java exception surfaces through the bridge.
 //
 // Built in: java.lang.Runtime (getRuntime, loadLibrary: loads lib<name>.so from the native-library
 // folder), the engine's player class with its current activity, the activity's application
 // context, package manager and package info (firstInstallTime of an installed package), and the
-// publisher's JavaInterface.injectActivityJava. Later stand-ins add classes of their own.
+// publisher's JavaInterface.injectActivityJava, and the build facts: System.getProperty
+// ("os.version"), Build.DEVICE and Build.MODEL (the engine's device name and model) and
+// Build$VERSION.INCREMENTAL. Later stand-ins add classes of their own.
 //
 // The older typed calls stay: GetStaticInt reads a scripted int (0 when unscripted), CallStatic
 // records a call, and System.exit takes the application's quit path instead of ending the
@@ -28,7 +30,7 @@ namespace platform {
 class JavaObject;
 
 using JavaValue = std::variant<std::monostate, int32_t, int64_t, bool, std::string, std::vector<std::string>,
-                               std::shared_ptr<JavaObject>>;
+                               std::shared_ptr<JavaObject>, float>;
 using JavaArguments = std::vector<JavaValue>;
 
 // A Java exception thrown through the bridge: its class and message, "class: message".
@@ -74,6 +76,9 @@ public:
     static JavaValue CallMethod(const std::shared_ptr<JavaObject>& object, const std::string& name,
                                 const JavaArguments& arguments = {});
     static JavaValue GetField(const std::shared_ptr<JavaObject>& object, const std::string& name);
+    // `new className(arguments)`: runs the class's "<init>" method when it defines one.
+    static std::shared_ptr<JavaObject> NewObject(const std::string& className,
+                                                 const JavaArguments& arguments = {});
 
     // Native libraries: the folder loadLibrary reads, and the handles of those loaded.
     static void SetNativeLibraryFolder(std::filesystem::path folder);

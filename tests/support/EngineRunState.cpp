@@ -9,6 +9,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GUI.h"
+#include "engine/ObjectMessage.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/ProtectedStorage.h"
@@ -42,6 +43,7 @@ void ResetRunState() {
     engine::DelayedCall::ResetForTests();
     engine::Device::ResetForTests();
     engine::GUI::ResetForTests();
+    engine::ObjectMessage::ResetForTests();
     engine::PlayerPrefs::ResetForTests();
     engine::ProtectedStorage::ResetForTests();
     engine::Resources::ResetForTests();

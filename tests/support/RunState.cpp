@@ -20,6 +20,7 @@
 #include "platform/share/ShareSheet.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "platform/store/Store.h"
+#include "platform/webview/WebView.h"
 #include "player/DummyLoginImplementation.h"
 #include "player/Energie.h"
 #include "player/Joueur.h"
@@ -28,6 +29,7 @@
 #include "server/GetTimeStamp.h"
 #include "services/notifications/NotificationManager.h"
 #include "services/notifications/NotificationServices.h"
+#include "services/support/HDKTService.h"
 #include "services/varnservices/VarnServicesControl.h"
 #include "stage/SoundManager.h"
 #include "stage/SpriteController.h"
@@ -42,6 +44,7 @@
 #include "ui/screens/JukeboxWidget.h"
 #include "ui/screens/MaintenanceWidget.h"
 #include "ui/screens/UI_MenuButton.h"
+#include "ui/screens/UI_Support.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/UI_Tooltip.h"
 
@@ -58,6 +61,7 @@ void ResetGameState() {
     platform::ExpansionFileDownloader::ResetForTests();
     platform::GamesService::ResetForTests();
     platform::JavaBridge::ResetForTests();
+    platform::WebView::ResetForTests();                 // after the bridge: defines its classes there
     platform::NotificationController::ResetForTests();  // after the bridge: defines its class there
     platform::PushService::ResetForTests();
     platform::ShareSheet::ResetForTests();
@@ -96,6 +100,10 @@ void ResetGameState() {
     UI_Tooltip::ResetForTests();
     UniqueId::ResetForTests();
     VarnServices::Control::ResetForTests();
+
+    // Help screen and support view
+    HDKTService::ResetForTests();
+    UI_Support::ResetForTests();
 }
 
 // Linked into every program that links the game's test support (an object library).

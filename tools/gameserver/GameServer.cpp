@@ -10,6 +10,7 @@
 #include "tools/gameserver/SessionActions.h"
 #include "tools/gameserver/Signature.h"
 #include "tools/gameserver/StoryActions.h"
+#include "tools/gameserver/SupportActions.h"
 
 namespace gameserver {
 
@@ -85,7 +86,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _config = engine::Json{{"host", ""},
                            {"appName", "Quendal"},
                            {"appDisplayName", "Quendal"},
-                           {"hdkt", "mail"},
+                           {"hdkt", "hdkt"},
                            {"noHDKT", "false"},
                            {"noFX", "false"},
                            {"legacyChars", "false"},
@@ -110,6 +111,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddSessionActions(*this, _saves, _story, _sides);
     AddServiceActions(*this, _errorLog, _devices);
     if (_options.sampleNews) _news = SampleNews();
+    AddSupportActions(*this, _options.contentDir);
 }
 
 GameServer::~GameServer() {

@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
     auto* endOption =
         cli.add_option("--maintenance-end", maintenanceEnd,
                        "The maintenance ends this many seconds from now, or \"open\" for no end");
+    std::string supportMode;
+    cli.add_option("--support-mode", supportMode,
+                   "How the help screen's contact button reaches support: \"hdkt\" (the ticket view, the "
+                   "default), \"mail\" or an address template");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     gameserver::GameServer server(options);
+    if (!supportMode.empty()) server.SetConfigValue("hdkt", supportMode);
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;

@@ -1,0 +1,114 @@
+// The help screen and the support-ticket view as the terminal shows them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "GameTest.h"
+#include "InProcessGameServer.h"
+#include "app/SupportSite.h"
+#include "app/TerminalPresenter.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "framework/LocationCheck.h"
+#include "framework/i18n.h"
+#include "platform/webview/WebView.h"
+#include "scenes/GlobalPopups.h"
+#include "scenes/SupportScreens.h"
+#include "tools/gameserver/GameServer.h"
+#include "ui/screens/UI_Support.h"
+
+using quendal::TerminalPresenter;
+
+class SupportPresenter : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        server = testsupport::ServeInProcess(settings->cryptoKey);
+        settings->host = server->BaseUrl();
+        LocationCheck::_locationCountryCode = "FR";
+        quendal::InstallSupportSite();
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            scenes::BuildSupportScreens();
+        });
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+    }
+    std::string Frames(int n = 3) {
+        out.str("");
+        for (int i = 0; i < n; ++i) {
+            engine::Engine::Step();
+            presenter.Present();
+        }
+        return out.str();
+    }
+    static std::string T(const std::string& key) { return i18n::GetInstance()->getTranslation(key); }
+    std::shared_ptr<gameserver::GameServer> server;
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+};
+
+TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsAddressLinksBackAndExit) {
+    UI_Support::Instance->Show();
+    std::string shown = Frames();
+    EXPECT_NE(shown.find("== " + T("SUPPORT_FAQ_TITLE") + " ==\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  [2] How do I get more energy?\n"), std::string::npos) << shown;
+
+    presenter.Handle("5");  // "A purchase did not arrive." (after the close button): contact
+    shown = Frames();
+    EXPECT_NE(shown.find("== " + T("SUPPORT_ANSWER_TITLE") + " ==\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] " + T("SUPPORT_CONTACT") + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("] " + T("SUPPORT_SHOP") + "\n"), std::string::npos) << shown;
+
+    auto contact = shown.substr(0, shown.find("] " + T("SUPPORT_CONTACT")));
+    presenter.Handle(contact.substr(contact.rfind('[') + 1));
+    shown = Frames();
+    EXPECT_NE(
+        shown.find(
+            "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
+            "&country=FR&language=en&iap=false"),
+        std::string::npos)
+        << shown;
+    EXPECT_NE(
+        shown.find(
+            "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)"),
+        std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  [6] " + T("SUPPORT_VIEW_BACK") + "\n  [7] " + T("SUPPORT_VIEW_EXIT") + "\n"),
+              std::string::npos)
+        << shown;
+
+    presenter.Handle("3");
+    shown = Frames();
+    EXPECT_NE(
+        shown.find(
+            "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy"),
+        std::string::npos)
+        << shown;
+    presenter.Handle("4");  // the bar's Back: one page back
+    shown = Frames();
+    EXPECT_NE(shown.find("== Customer support: new ticket =="), std::string::npos) << shown;
+    presenter.Handle("7");  // Exit
+    Frames();
+    EXPECT_FALSE(platform::WebView::Current());
+    EXPECT_FALSE(engine::GameObject::Find("HDKTManager"));
+}
+
+TEST_F(SupportPresenter, WithTheMailModeContactShowsTheMailtoLine) {
+    server->SetConfigValue("hdkt", "mail");
+    std::ostringstream logged;
+    TerminalPresenter withLog{logged, true};
+    UI_Support::Instance->Show();
+    Frames();
+    presenter.Handle("5");
+    std::string shown = Frames();
+    auto contact = shown.substr(0, shown.find("] " + T("SUPPORT_CONTACT")));
+    logged.str("");
+    presenter.Handle(contact.substr(contact.rfind('[') + 1));
+    Frames();
+    EXPECT_NE(logged.str().find("[log] ContactUs: url: mailto:support@quendal.example?subject="),
+              std::string::npos)
+        << logged.str();
+    EXPECT_FALSE(platform::WebView::Current());
+}

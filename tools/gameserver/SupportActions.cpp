@@ -1,0 +1,46 @@
+#include "tools/gameserver/SupportActions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/Json.h"
+#include "tools/gameserver/GameServer.h"
+
+namespace gameserver {
+
+namespace {
+engine::Json ReadFaq(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return engine::Json::object();
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = engine::ParseJson(text.str());
+    return parsed && parsed->is_object() ? *parsed : engine::Json::object();
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+}  // namespace
+
+void AddSupportActions(GameServer& server, const std::filesystem::path& contentDir) {
+    auto faq = std::make_shared<const engine::Json>(ReadFaq(contentDir / "server" / "faq.json"));
+    server.AddAction("getfaq", [faq](const ActionRequest& request) {
+        engine::Json list = engine::Json::array();
+        for (const std::string& code : {Upper(request.Value("lg")), std::string("EN")}) {
+            auto found = faq->find(code);
+            if (found != faq->end() && found->is_array()) {
+                list = *found;
+                break;
+            }
+        }
+        return engine::Json{{"faq", engine::DumpJson(list)}};
+    });
+}
+
+}  // namespace gameserver
