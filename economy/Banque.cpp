@@ -14,6 +14,7 @@
 #include "framework/i18n.h"
 #include "server/GetWWWCrypt.h"
 #include "services/tracking/TrackingService.h"
+#include "story/SideStory.h"
 
 using platform::Store;
 
@@ -239,6 +240,7 @@ void Banque::PurchaseStatic(const std::string& purchasableId, int32_t storyToBuy
 
 void Banque::Purchase(const std::string& purchasableId, int32_t story) {
     sideStoryToBuy = story;
+    storyByProduct[purchasableId] = story;
     Log(*this, "Banque.cs Purchase " + purchasableId);
     if (!Initialised) {
         Log(*this, "BuyProductID FAIL. Not initialized.");
@@ -258,16 +260,34 @@ void Banque::Purchase(const std::string& purchasableId, int32_t story) {
 void Banque::ProcessPurchase(const Store::Product& product) {
     Log(*this, "Banque - Purchase OK: " + product.id);
     Log(*this, "Banque - " + product.localizedTitle + " has now been purchased.");
-    CompletePurchase(product, sideStoryToBuy);
+    CompletePurchase(product, StoryOf(product.id));
+}
+
+int32_t Banque::StoryOf(const std::string& productId) {
+    if (auto it = storyByProduct.find(productId); it != storyByProduct.end()) {
+        int32_t story = it->second;
+        storyByProduct.erase(it);
+        return story;
+    }
+    for (const auto& weak : SideStory::_allSideStoriesList)
+        if (auto story = weak.lock(); story && story->GetProductID() == productId) return story->Index();
+    return 0;
 }
 
 void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
     bool ok = false;
     engine::Decimal amount = InvariantAmount(product.localizedPrice, ok);
     if (!ok) LogError(*this, "Unable to parse amount");
-    TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
-                                               product.transactionID, product.localizedDescription);
+    try {
+        TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
+                                                   product.transactionID, product.localizedDescription);
+    } catch (const std::exception& e) {
+        // A report lost is no reason to withhold what was paid for.
+        LogError(*this, std::string("TrackPurchase failed: ") + e.what());
+    }
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 1);
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES,
+                          MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES, 0) + 1);
     engine::Messenger::Broadcast<std::string, int32_t>(PURCHASE_COMPLETE, product.id, story);
 }
 
