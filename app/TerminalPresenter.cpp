@@ -451,9 +451,10 @@ bool TerminalPresenter::Busy() {
 namespace {
 // Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
 // with buttons, of which it presses the only one).
-// The energy header is never the tap target: its shop button answers only to its number.
+// The energy header and the offer button beside it are never the tap target: their buttons
+// answer only to their numbers.
 bool IsEnergyHeader(const TerminalPresenter::ScreenView& view) {
-    return view.name == "HUDEnergyWidget";
+    return view.name == "HUDEnergyWidget" || view.name == "UI_EarlybirdButton";
 }
 
 const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {

@@ -66,12 +66,17 @@ void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget) {
 }
 
 // One row: energy, bonus against tier 1, price and the buy button of the product `key`.
-void AddRow(const std::string& name, Transform* parent, const std::string& key, int32_t palier) {
+void AddRow(const std::string& name, Transform* parent, Transform* shop, const std::string& key,
+            int32_t palier) {
     auto* row = UiObject(name, parent);
+    // A part of the shop of its own, so a reader sees each row's labels with its button.
+    auto* part = row->AddComponent<KorvUI>();
+    part->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    part->_deactivateObjectByDefaultOnHide = false;
     row->AddComponent<buyOnclick>()->productId = key;
-    // The energy label is a screen part that follows the shop's showings; it writes into the
-    // visible label beside it.
-    auto* energy = UiObject("EnergyLabel", row->transform())->AddComponent<DisplayInAppEnergie>();
+    // The energy label follows the shop's showings, so it hangs under the shop itself; it writes
+    // into the visible label of the row.
+    auto* energy = UiObject(name + "EnergyLabel", shop)->AddComponent<DisplayInAppEnergie>();
     energy->palier = palier;
     energy->label = Label("Energy", row->transform(), 36);
     auto* bonus =
@@ -121,8 +126,9 @@ void BuildShopScreens() {
 
     auto* rows = UiObject("Rows", go->transform());
     for (int tier = 1; tier <= 7; ++tier)
-        AddRow("Row" + std::to_string(tier), rows->transform(), "inapp" + std::to_string(tier), tier);
-    AddRow("RowEarlybird", rows->transform(), "earlybird", -1);
+        AddRow("Row" + std::to_string(tier), rows->transform(), go->transform(),
+               "inapp" + std::to_string(tier), tier);
+    AddRow("RowEarlybird", rows->transform(), go->transform(), "earlybird", -1);
     popup->HideIfFreeOne.emplace_back(rows);
 
     auto* free = UiObject("FreePack", go->transform());
