@@ -50,6 +50,11 @@ int main(int argc, char** argv) {
     auto* endOption =
         cli.add_option("--maintenance-end", maintenanceEnd,
                        "The maintenance ends this many seconds from now, or \"open\" for no end");
+    int64_t offerSeconds = 0;
+    auto* offerOption = cli.add_option("--offer-seconds", offerSeconds,
+                                       "Open an early-bird offer ending this many seconds from now");
+    bool freePack = false;
+    cli.add_flag("--free-pack", freePack, "Offer every player one free energy pack");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     gameserver::GameServer server(options);
+    if (offerOption->count() > 0) server.Shop().SetOffer(server.Saves().Now() + offerSeconds);
+    if (freePack) server.Shop().SetFreePack(true);
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;
