@@ -64,11 +64,22 @@ struct Pending {
     std::string transactionID;
 };
 
+std::vector<Pending>& MemoryPending() {
+    static std::vector<Pending> pending;
+    return pending;
+}
+
 std::filesystem::path PendingFile() {
     return engine::DataFolder::Get() / PendingFileName;
 }
 
+// Without a data folder (a bare test run) the pending purchases live in memory only.
+bool OnDisk() {
+    return !engine::DataFolder::Get().empty();
+}
+
 std::vector<Pending> ReadPending() {
+    if (!OnDisk()) return MemoryPending();
     std::string text;
     if (engine::AtomicFile::Read(PendingFile(), text) != engine::AtomicFile::ReadResult::Ok) return {};
     auto json = engine::ParseJson(text);
@@ -85,6 +96,10 @@ std::vector<Pending> ReadPending() {
 }
 
 void WritePending(const std::vector<Pending>& pending) {
+    if (!OnDisk()) {
+        MemoryPending() = pending;
+        return;
+    }
     if (pending.empty()) {
         std::error_code ignored;
         std::filesystem::remove(PendingFile(), ignored);
@@ -363,6 +378,7 @@ int Store::FetchCount() {
 }
 void Store::ResetForTests() {
     S() = State{};
+    MemoryPending().clear();
 }
 
 }  // namespace platform

@@ -5,8 +5,9 @@
 // later. Initialisation, fetches and purchases succeed unless a test scripts otherwise.
 // A sold purchase is kept in the data folder ("store_pending.json") until the listener has
 // completed it, so one the game never completed (closed meanwhile) is delivered again right
-// after the next initialisation. Once completed, and when a notify target is set, the purchase
-// is posted once to the game server's store path, as a real store's servers tell the game's.
+// after the next initialisation (without a data folder they are kept in memory). Once completed, and when a
+// notify target is set, the purchase is posted once to the game server's store path, as a real store's
+// servers tell the game's.
 #include <functional>
 #include <optional>
 #include <string>
