@@ -1,8 +1,8 @@
 #pragma once
-// The three labels of a shop row: the energy of a tier (with its promotion form), how much more
-// energy per unit of money the row gives than tier 1, and the store's price. Their data comes
-// late (store start, prices, the server's tiers), so each spends a budget of three tries, then
-// waits 1 s, 1.5 s, 2.25 s... for one more try each time.
+// The energy label of a shop row: a tier's amount, with its promotion form, or the early-bird
+// amount for a negative tier. Its data comes late (store start, the server's tiers), so it
+// spends a budget of three tries, then waits 1 s, 1.5 s, 2.25 s... for one more try each time.
+// It is written again at every showing of the shop.
 #include <cstdint>
 #include <string>
 
@@ -29,43 +29,4 @@ public:
 private:
     engine::Routine ResetMaxTry();
     bool _loggedOutOfRange = false;
-};
-
-class DisplayInAppEnergieBonus : public KorvMono {
-public:
-    int32_t palier = 0;  // -1: the early-bird offer
-    std::string productId;
-    bool mStarted = false;
-    int32_t TryMax = 3;
-    bool TryResetInProgress = false;
-    float waitSec = 1;
-    engine::Ref<engine::RichText> label;
-
-    // "+9%", "+-5%", "+ %" above 150; empty when the data is not ready.
-    static std::string BonusText(int32_t energy, float price, int32_t tier1Energy, float tier1Price);
-
-    void Awake() override;
-    void Update() override;
-
-private:
-    bool TryWrite();
-    engine::Routine ResetMaxTry();
-    bool _loggedOutOfRange = false;
-};
-
-class DisplayInAppPrice : public KorvMono {
-public:
-    std::string productKey;
-    bool started = false;
-    int32_t tryMaxCount = 3;
-    bool tryResetInProgress = false;
-    float waitSec = 1;
-    engine::Ref<engine::RichText> label;
-
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-
-private:
-    engine::Routine ResetMaxTry();
 };

@@ -5,6 +5,8 @@
 #include "economy/BanqueCallback.h"
 #include "economy/BanquePopup.h"
 #include "economy/DisplayInAppEnergie.h"
+#include "economy/DisplayInAppEnergieBonus.h"
+#include "economy/DisplayInAppPrice.h"
 #include "economy/FreeOffer.h"
 #include "economy/HUDEnergyWidget.h"
 #include "economy/UI_Earlybird.h"

@@ -10,6 +10,8 @@
 #include "economy/Banque.h"
 #include "economy/BanquePopup.h"
 #include "economy/DisplayInAppEnergie.h"
+#include "economy/DisplayInAppEnergieBonus.h"
+#include "economy/DisplayInAppPrice.h"
 #include "economy/HUDEnergyWidget.h"
 #include "economy/UI_Earlybird.h"
 #include "economy/UI_EnergyPurchased.h"
