@@ -167,6 +167,30 @@ TEST_F(BanquePopupTest, TheBackKeyClosesTheAnswerPanelFirstThenTheShop) {
     EXPECT_TRUE(completed.empty());
 }
 
+namespace {
+struct RecordingTracker : Tracker {
+    std::vector<std::string> events;
+    void Init() override { SetAsInitialized(); }
+    void TrackCustomEvent(const std::string& name, const TrackingParameters& parameters, bool,
+                          bool) override {
+        events.push_back(name + (parameters.Contains("abtesting") ? " abtesting" : ""));
+    }
+};
+}  // namespace
+
+TEST_F(BanquePopupTest, EachOpeningIsReportedWithTheGroup) {
+    Load();
+    auto* service = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+    auto* recorder = engine::GameObject::Create("Recorder")->AddComponent<RecordingTracker>();
+    service->_trackersList = {recorder};
+    engine::Engine::Step();
+    energy()->OpenShop();
+    BanquePopup::Instance->Close();
+    energy()->OpenShop();
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"popup.energy_display abtesting", "popup.energy_display abtesting"}));
+}
+
 TEST_F(BanquePopupTest, ClosingIsPollingTheServer) {
     Load();
     energy()->OpenShop();
