@@ -1,5 +1,6 @@
 #include "economy/Banque.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/UI_Shop.h"
@@ -69,6 +70,17 @@ void Banque::Start() {
 void Banque::Update() {
     // The store stand-in answers on the main thread, once a frame.
     if (Instance.get() == this) Store::Poll();
+    if (!waitingForStories.empty() && AnySideStory()) {
+        auto waiting = std::move(waitingForStories);
+        waitingForStories.clear();
+        for (const auto& product : waiting) CompletePurchase(product, StoryOf(product.id));
+    }
+}
+
+bool Banque::AnySideStory() {
+    for (const auto& weak : SideStory::_allSideStoriesList)
+        if (!weak.expired()) return true;
+    return false;
 }
 
 void Banque::OnDestroy() {
@@ -260,6 +272,16 @@ void Banque::Purchase(const std::string& purchasableId, int32_t story) {
 void Banque::ProcessPurchase(const Store::Product& product) {
     Log(*this, "Banque - Purchase OK: " + product.id);
     Log(*this, "Banque - " + product.localizedTitle + " has now been purchased.");
+    const auto& fixed = FixedProductKeys();
+    const bool fixedKey = std::any_of(fixed.begin(), fixed.end(), [&](const std::string& key) {
+        return product.id == Config::inAppRoot() + key;
+    });
+    // Bought before a restart, for a product of no fixed key: its side story is known once the
+    // stories have come from the server.
+    if (!storyByProduct.count(product.id) && !fixedKey && !AnySideStory()) {
+        waitingForStories.push_back(product);
+        return;
+    }
     CompletePurchase(product, StoryOf(product.id));
 }
 

@@ -36,6 +36,8 @@ public:
     // The side-story index of each purchase started, by full product id: a purchase carries
     // its own story, whatever was started after it.
     std::map<std::string, int32_t> storyByProduct;
+    // Purchases the store delivered unasked before any side story was known.
+    std::vector<platform::Store::Product> waitingForStories;
     IAPQueue extraIAPs;
     std::optional<IAPQueue> currentFetching;
     bool Initialised = false;
@@ -85,6 +87,7 @@ private:
     // The index the purchase started with, or for one the store delivers unasked (bought before
     // a restart) the side story that sells the product; 0 for none.
     int32_t StoryOf(const std::string& productId);
+    static bool AnySideStory();
     engine::Routine RetryInitIAP();
     engine::Routine RetryFetchExtraIAP();
 };

@@ -301,6 +301,16 @@ TEST_F(BanqueCallbackTest, APurchaseMadeBeforeARestartIsDeliveredAfterInitialisa
     EXPECT_TRUE(Store::PendingPurchases().empty()) << "completed: no longer kept";
 }
 
+TEST_F(BanqueCallbackTest, APurchaseDeliveredBeforeTheStoriesWaitsForThem) {
+    Store::AddPendingPurchase("app.sidestory2");
+    Load();
+    EXPECT_TRUE(completed.empty()) << "no side story known yet";
+    auto story = SideStory::Create(2, {{"p", "sidestory2"}});
+    engine::Engine::Step();
+    EXPECT_EQ(completed, std::vector<std::string>{"app.sidestory2/2"});
+    EXPECT_TRUE(story->HasBeenPaid());
+}
+
 namespace {
 struct ThrowingTracker : Tracker {
     void Init() override { SetAsInitialized(); }
