@@ -22,6 +22,7 @@
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/Md5.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -37,7 +38,10 @@
 #include "platform/notifications/NotificationController.h"
 #include "platform/share/ShareSheet.h"
 #include "platform/social/SocialLoginSdk.h"
+#include "platform/store/Store.h"
+#include "player/SavesManager.h"
 #include "scenes/Scenes.h"
+#include "server/GetWWWCrypt.h"
 #include "services/varnservices/VarnServicesControl.h"
 #include "ui/screens/UI_MenuButton.h"
 
@@ -149,6 +153,38 @@ struct MenuPrinting {
     MenuPrinting(const MenuPrinting&) = delete;
     MenuPrinting& operator=(const MenuPrinting&) = delete;
 };
+// The store stand-in tells the local game server of each completed purchase, for the save that
+// plays: its store path on the host the game uses, signed as the game signs its requests.
+void PointStoreAtServer() {
+    platform::Store::SetNotifyTarget(ConfigSettings::Settings()->Host() + platform::Store::NotifyPath, {},
+                                     [](const std::vector<std::pair<std::string, std::string>>& fields) {
+                                         std::string text;
+                                         for (const auto& [name, value] : fields)
+                                             text.append(name).append("=").append(value).append("&");
+                                         return engine::Md5Hex(text + GetWWWCrypt::CryptoKey());
+                                     });
+}
+
+void FollowSaveId(std::string& account) {
+    auto saves = SavesManager::Instance();
+    if (!saves || saves->GetSaveId() == account) return;
+    account = saves->GetSaveId();
+    platform::Store::SetNotifyAccount(account);
+}
+
+bool ScriptStoreFailures(const std::vector<std::string>& failures, std::string& error) {
+    for (const std::string& failure : failures) {
+        const size_t eq = failure.find('=');
+        auto reason =
+            eq == std::string::npos ? std::nullopt : platform::Store::ParseFailure(failure.substr(eq + 1));
+        if (eq == 0 || !reason) {
+            error = "--store-fail takes PRODUCT=cancelled, declined or unavailable, not " + failure;
+            return false;
+        }
+        platform::Store::SetProductFailure(failure.substr(0, eq), reason);
+    }
+    return true;
+}
 
 int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     namespace fs = std::filesystem;
@@ -195,8 +231,13 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     MenuPrinting menu(out);
     LineReader reader(in);
 
+    platform::Store::ResetForTests();  // a run's store starts with nothing scripted
+    if (std::string error; !ScriptStoreFailures(options.storeFailures, error)) return Fail(out, error);
+
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
     if (!ConfigSettings::Instance()) return Fail(out, "the packaged settings could not be read");
+    PointStoreAtServer();
+    std::string storeAccount;
     // The home screen's title and play label, in the interface language.
     std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
     out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
@@ -223,6 +264,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
             typed = reader.Received();
             presenter.LineEchoed();
         }
+        FollowSaveId(storeAccount);
         presenter.Present();
         printing.AfterFrame();
         if (snapshots) snapshots->AfterFrame();

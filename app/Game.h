@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace quendal {
 
@@ -19,6 +20,9 @@ struct PlayOptions {
     bool unpaced = false;           // no waiting between frames: for scripted plays
     // When set, the file that scripts the publisher's native services library.
     std::string publisherScript = "";
+    // The store stand-in's scripted failures, each "PRODUCT=REASON" (a full id or a short key;
+    // cancelled, declined or unavailable).
+    std::vector<std::string> storeFailures = {};
 };
 
 // Returns the process exit code: 0 after a normal quit, 2 when the game cannot start.

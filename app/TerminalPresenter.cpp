@@ -510,9 +510,16 @@ bool TerminalPresenter::Busy() {
 namespace {
 // Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
 // with buttons, of which it presses the only one).
+// The energy header and the offer button beside it are never the tap target: their buttons
+// answer only to their numbers.
+bool IsEnergyHeader(const TerminalPresenter::ScreenView& view) {
+    return view.name == "HUDEnergyWidget" || view.name == "UI_EarlybirdButton";
+}
+
 const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {
-    auto top = std::find_if(shown.rbegin(), shown.rend(),
-                            [](auto& v) { return !v.covered && (v.tap || !v.buttons.empty()); });
+    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) {
+        return !v.covered && !IsEnergyHeader(v) && (v.tap || !v.buttons.empty());
+    });
     return top == shown.rend() ? nullptr : &*top;
 }
 }  // namespace

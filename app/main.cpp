@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
                      "Interface language, kept for later runs: FR, EN, ES, IT, DE, PT, PL or RU");
     play->add_flag("--debug", options.debug,
                    "Name each screen by its object, and say when a screen is covered or closed");
+    play->add_option("--store-fail", options.storeFailures,
+                     "Make the store refuse a product: PRODUCT=cancelled, declined or unavailable "
+                     "(PRODUCT a short key such as inapp2, or a full id); may be repeated");
     play->add_flag("--unpaced", options.unpaced,
                    "Run frames as fast as they compute, the clock stepped by one frame's time each "
                    "(for scripted plays)");

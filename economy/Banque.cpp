@@ -1,5 +1,6 @@
 #include "economy/Banque.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/UI_Shop.h"
@@ -14,6 +15,7 @@
 #include "framework/i18n.h"
 #include "server/GetWWWCrypt.h"
 #include "services/tracking/TrackingService.h"
+#include "story/SideStory.h"
 
 using platform::Store;
 
@@ -68,6 +70,17 @@ void Banque::Start() {
 void Banque::Update() {
     // The store stand-in answers on the main thread, once a frame.
     if (Instance.get() == this) Store::Poll();
+    if (!waitingForStories.empty() && AnySideStory()) {
+        auto waiting = std::move(waitingForStories);
+        waitingForStories.clear();
+        for (const auto& product : waiting) CompletePurchase(product, StoryOf(product.id));
+    }
+}
+
+bool Banque::AnySideStory() {
+    for (const auto& weak : SideStory::_allSideStoriesList)
+        if (!weak.expired()) return true;
+    return false;
 }
 
 void Banque::OnDestroy() {
@@ -239,6 +252,7 @@ void Banque::PurchaseStatic(const std::string& purchasableId, int32_t storyToBuy
 
 void Banque::Purchase(const std::string& purchasableId, int32_t story) {
     sideStoryToBuy = story;
+    storyByProduct[purchasableId] = story;
     Log(*this, "Banque.cs Purchase " + purchasableId);
     if (!Initialised) {
         Log(*this, "BuyProductID FAIL. Not initialized.");
@@ -258,16 +272,44 @@ void Banque::Purchase(const std::string& purchasableId, int32_t story) {
 void Banque::ProcessPurchase(const Store::Product& product) {
     Log(*this, "Banque - Purchase OK: " + product.id);
     Log(*this, "Banque - " + product.localizedTitle + " has now been purchased.");
-    CompletePurchase(product, sideStoryToBuy);
+    const auto& fixed = FixedProductKeys();
+    const bool fixedKey = std::any_of(fixed.begin(), fixed.end(), [&](const std::string& key) {
+        return product.id == Config::inAppRoot() + key;
+    });
+    // Bought before a restart, for a product of no fixed key: its side story is known once the
+    // stories have come from the server.
+    if (!storyByProduct.count(product.id) && !fixedKey && !AnySideStory()) {
+        waitingForStories.push_back(product);
+        return;
+    }
+    CompletePurchase(product, StoryOf(product.id));
+}
+
+int32_t Banque::StoryOf(const std::string& productId) {
+    if (auto it = storyByProduct.find(productId); it != storyByProduct.end()) {
+        int32_t story = it->second;
+        storyByProduct.erase(it);
+        return story;
+    }
+    for (const auto& weak : SideStory::_allSideStoriesList)
+        if (auto story = weak.lock(); story && story->GetProductID() == productId) return story->Index();
+    return 0;
 }
 
 void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
     bool ok = false;
     engine::Decimal amount = InvariantAmount(product.localizedPrice, ok);
     if (!ok) LogError(*this, "Unable to parse amount");
-    TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
-                                               product.transactionID, product.localizedDescription);
+    try {
+        TrackingService::Instance()->TrackPurchase(product.id, amount, product.isoCurrencyCode,
+                                                   product.transactionID, product.localizedDescription);
+    } catch (const std::exception& e) {
+        // A report lost is no reason to withhold what was paid for.
+        LogError(*this, std::string("TrackPurchase failed: ") + e.what());
+    }
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 1);
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES,
+                          MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES, 0) + 1);
     engine::Messenger::Broadcast<std::string, int32_t>(PURCHASE_COMPLETE, product.id, story);
 }
 

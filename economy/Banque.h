@@ -33,6 +33,11 @@ public:
 
     int32_t palierNumberEarlyBird = 0;
     int32_t sideStoryToBuy = 0;
+    // The side-story index of each purchase started, by full product id: a purchase carries
+    // its own story, whatever was started after it.
+    std::map<std::string, int32_t> storyByProduct;
+    // Purchases the store delivered unasked before any side story was known.
+    std::vector<platform::Store::Product> waitingForStories;
     IAPQueue extraIAPs;
     std::optional<IAPQueue> currentFetching;
     bool Initialised = false;
@@ -79,6 +84,10 @@ private:
     void OnFetchSuccess();
     void OnFetchFailed(platform::Store::InitializationFailureReason reason);
     void CompletePurchase(const platform::Store::Product& product, int32_t story);
+    // The index the purchase started with, or for one the store delivers unasked (bought before
+    // a restart) the side story that sells the product; 0 for none.
+    int32_t StoryOf(const std::string& productId);
+    static bool AnySideStory();
     engine::Routine RetryInitIAP();
     engine::Routine RetryFetchExtraIAP();
 };

@@ -16,6 +16,7 @@
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
+#include "scenes/ShopScreens.h"
 #include "scenes/SpriteTemplates.h"
 #include "scenes/StageTemplates.h"
 #include "scenes/StoryScene.h"
@@ -63,6 +64,7 @@ void BuildStory(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildSession();
     BuildStoryScene(scene);
+    BuildShopScreens();  // with the session's shop model and energy
 }
 }  // namespace
 

@@ -1,10 +1,18 @@
 #include "platform/store/Store.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <set>
 
+#include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/WWWForm.h"
+#include "engine/WebRequest.h"
 
 namespace platform {
 
@@ -18,8 +26,14 @@ struct State {
     int fetchFails = 0;
     int fetches = 0;
     std::optional<Store::PurchaseFailureReason> purchaseFailure;
+    std::map<std::string, Store::PurchaseFailureReason> productFailures;
     std::vector<std::string> purchaseLog;
     std::vector<std::function<void()>> due;
+    std::string notifyUrl;
+    std::string notifyAccount;
+    Store::Signer sign;
+    std::vector<std::string> notified;
+    std::vector<std::shared_ptr<engine::WebRequest>> posts;  // in flight
 };
 State& S() {
     static State state;
@@ -41,6 +55,109 @@ const Store::Product* InCatalogue(const std::string& id) {
     auto it =
         std::find_if(products.begin(), products.end(), [&](const Store::Product& p) { return p.id == id; });
     return it == products.end() ? nullptr : &*it;
+}
+
+constexpr const char* PendingFileName = "store_pending.json";
+
+struct Pending {
+    std::string productId;
+    std::string transactionID;
+};
+
+std::vector<Pending>& MemoryPending() {
+    static std::vector<Pending> pending;
+    return pending;
+}
+
+std::filesystem::path PendingFile() {
+    return engine::DataFolder::Get() / PendingFileName;
+}
+
+// Without a data folder (a bare test run) the pending purchases live in memory only.
+bool OnDisk() {
+    return !engine::DataFolder::Get().empty();
+}
+
+std::vector<Pending> ReadPending() {
+    if (!OnDisk()) return MemoryPending();
+    std::string text;
+    if (engine::AtomicFile::Read(PendingFile(), text) != engine::AtomicFile::ReadResult::Ok) return {};
+    auto json = engine::ParseJson(text);
+    std::vector<Pending> out;
+    if (!json || !json->is_array()) return out;
+    for (const auto& entry : *json) {
+        if (!entry.is_object()) continue;
+        auto id = entry.find("id");
+        auto tx = entry.find("transaction");
+        if (id == entry.end() || !id->is_string() || tx == entry.end() || !tx->is_string()) continue;
+        out.push_back({id->get<std::string>(), tx->get<std::string>()});
+    }
+    return out;
+}
+
+void WritePending(const std::vector<Pending>& pending) {
+    if (!OnDisk()) {
+        MemoryPending() = pending;
+        return;
+    }
+    if (pending.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(PendingFile(), ignored);
+        return;
+    }
+    engine::Json list = engine::Json::array();
+    for (const auto& p : pending) list.push_back({{"id", p.productId}, {"transaction", p.transactionID}});
+    if (!engine::AtomicFile::Write(PendingFile(), engine::DumpJson(list)))
+        engine::Debug::LogError("Store: cannot keep the pending purchases");
+}
+
+// Unique across runs, so the game server's once-per-transaction rule holds after a restart.
+std::string NewTransactionId() {
+    static std::mt19937_64 random{std::random_device{}()};
+    static const char* digits = "0123456789abcdef";
+    std::string id = "local-";
+    uint64_t value = random();
+    for (int i = 0; i < 16; ++i, value >>= 4) id.push_back(digits[value & 15]);
+    return id;
+}
+
+std::optional<Store::PurchaseFailureReason> FailureFor(const std::string& productId) {
+    auto& s = S();
+    if (auto it = s.productFailures.find(productId); it != s.productFailures.end()) return it->second;
+    if (size_t dot = productId.rfind('.'); dot != std::string::npos)
+        if (auto it = s.productFailures.find(productId.substr(dot + 1)); it != s.productFailures.end())
+            return it->second;
+    return s.purchaseFailure;
+}
+
+void Notify(const Pending& purchase) {
+    auto& s = S();
+    if (s.notifyUrl.empty() || s.notifyAccount.empty()) return;
+    std::vector<std::pair<std::string, std::string>> fields{
+        {"id", s.notifyAccount}, {"product", purchase.productId}, {"transaction", purchase.transactionID}};
+    engine::WWWForm form;
+    for (const auto& [name, value] : fields) form.AddField(name, value);
+    if (s.sign) form.AddField("chk", s.sign(fields));
+    s.notified.push_back(purchase.transactionID);
+    s.posts.push_back(engine::WebRequest::Post(s.notifyUrl, form)->SendWebRequest());
+}
+
+// Hands one sold purchase to the listener; it stays pending until the listener has answered.
+void Deliver(Store::Product product, Pending purchase) {
+    auto& s = S();
+    product.transactionID = purchase.transactionID;
+    if (!s.listener.processPurchase) return;
+    try {
+        s.listener.processPurchase(product);
+    } catch (const std::exception& e) {
+        // Not completed: it stays pending and comes again after the next initialisation.
+        engine::Debug::LogError(std::string("Store: the purchase listener failed: ") + e.what());
+        return;
+    }
+    auto pending = ReadPending();
+    std::erase_if(pending, [&](const Pending& p) { return p.transactionID == purchase.transactionID; });
+    WritePending(pending);
+    Notify(purchase);
 }
 
 // The store knows the ids its catalogue sells; others stay unknown.
@@ -97,6 +214,15 @@ void Store::Initialize(std::vector<std::string> productIds, Listener listener) {
         s.initialized = true;
         Learn(ids);
         if (s.listener.onInitialized) s.listener.onInitialized();
+        // Purchases sold while the game was away come right after initialisation.
+        for (const Pending& purchase : ReadPending()) {
+            Product product;
+            if (const Product* known = InCatalogue(purchase.productId))
+                product = *known;
+            else
+                product.id = product.storeSpecificId = purchase.productId;
+            Deliver(std::move(product), purchase);
+        }
     });
 }
 
@@ -134,13 +260,17 @@ void Store::InitiatePurchase(const std::string& productId) {
             copy = *product;
         else
             copy.id = copy.storeSpecificId = productId;
-        if (!product || !product->availableToPurchase || s.purchaseFailure) {
-            const auto reason = s.purchaseFailure.value_or(PurchaseFailureReason::ProductUnavailable);
+        const auto failure = FailureFor(productId);
+        if (!product || !product->availableToPurchase || failure) {
+            const auto reason = failure.value_or(PurchaseFailureReason::ProductUnavailable);
             if (s.listener.onPurchaseFailed) s.listener.onPurchaseFailed(copy, reason);
             return;
         }
-        copy.transactionID = "local-" + std::to_string(s.purchaseLog.size());
-        if (s.listener.processPurchase) s.listener.processPurchase(copy);
+        Pending purchase{productId, NewTransactionId()};
+        auto pending = ReadPending();
+        pending.push_back(purchase);
+        WritePending(pending);
+        Deliver(std::move(copy), std::move(purchase));
     });
 }
 
@@ -148,6 +278,7 @@ void Store::Poll() {
     auto due = std::move(S().due);
     S().due.clear();
     for (auto& answer : due) answer();
+    std::erase_if(S().posts, [](const std::shared_ptr<engine::WebRequest>& post) { return post->IsDone(); });
 }
 
 void Store::SetCatalogue(std::vector<Product> products) {
@@ -199,6 +330,46 @@ void Store::SetFetchFails(int times) {
 void Store::SetPurchaseFailure(std::optional<PurchaseFailureReason> reason) {
     S().purchaseFailure = reason;
 }
+void Store::SetProductFailure(const std::string& product, std::optional<PurchaseFailureReason> reason) {
+    if (reason)
+        S().productFailures[product] = *reason;
+    else
+        S().productFailures.erase(product);
+}
+
+std::optional<Store::PurchaseFailureReason> Store::ParseFailure(const std::string& word) {
+    if (word == "cancelled") return PurchaseFailureReason::UserCancelled;
+    if (word == "declined") return PurchaseFailureReason::PaymentDeclined;
+    if (word == "unavailable") return PurchaseFailureReason::ProductUnavailable;
+    return std::nullopt;
+}
+
+void Store::AddPendingPurchase(const std::string& productId) {
+    auto pending = ReadPending();
+    pending.push_back({productId, NewTransactionId()});
+    WritePending(pending);
+}
+
+std::vector<std::string> Store::PendingPurchases() {
+    std::vector<std::string> ids;
+    for (const auto& p : ReadPending()) ids.push_back(p.productId);
+    return ids;
+}
+
+void Store::SetNotifyTarget(std::string serverUrl, std::string account, Signer sign) {
+    S().notifyUrl = std::move(serverUrl);
+    S().notifyAccount = std::move(account);
+    S().sign = std::move(sign);
+}
+
+void Store::SetNotifyAccount(std::string account) {
+    S().notifyAccount = std::move(account);
+}
+
+const std::vector<std::string>& Store::NotifiedTransactions() {
+    return S().notified;
+}
+
 const std::vector<std::string>& Store::PurchaseLog() {
     return S().purchaseLog;
 }
@@ -207,6 +378,7 @@ int Store::FetchCount() {
 }
 void Store::ResetForTests() {
     S() = State{};
+    MemoryPending().clear();
 }
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 // scripted products of its catalogue (the content file "Store/catalogue.json", or one a test
 // sets) and answers every request on a later Poll, on the main thread, as a real store answers
 // later. Initialisation, fetches and purchases succeed unless a test scripts otherwise.
+// A sold purchase is kept in the data folder ("store_pending.json") until the listener has
+// completed it, so one the game never completed (closed meanwhile) is delivered again right
+// after the next initialisation (without a data folder they are kept in memory). Once completed, and when a
+// notify target is set, the purchase is posted once to the game server's store path, as a real store's
+// servers tell the game's.
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +71,24 @@ public:
     static void SetInitializeFails(int times);  // the next `times` initialisations fail
     static void SetFetchFails(int times);
     static void SetPurchaseFailure(std::optional<PurchaseFailureReason> reason);  // none: purchases complete
+    // One product's purchases fail (a full id, or the key after its last "."); none: they complete.
+    static void SetProductFailure(const std::string& product, std::optional<PurchaseFailureReason> reason);
+    // "cancelled", "declined", "unavailable"; none for any other word.
+    static std::optional<PurchaseFailureReason> ParseFailure(const std::string& word);
+    // As if bought while the game was closed: written to the data folder, delivered after the
+    // next initialisation.
+    static void AddPendingPurchase(const std::string& productId);
+    // Product ids sold and not yet completed, as kept in the data folder.
+    static std::vector<std::string> PendingPurchases();
+
+    // The store path of the game server ("http://host:port/store/notify") and the buyer's
+    // account; `sign` gives the checksum of the posted fields. An empty address posts nothing.
+    using Signer = std::function<std::string(const std::vector<std::pair<std::string, std::string>>&)>;
+    static constexpr const char* NotifyPath = "store/notify";
+    static void SetNotifyTarget(std::string serverUrl, std::string account, Signer sign);
+    static void SetNotifyAccount(std::string account);
+    // Transaction ids posted to the notify target, in order.
+    static const std::vector<std::string>& NotifiedTransactions();
     static const std::vector<std::string>& PurchaseLog();  // product ids asked to be bought
     static int FetchCount();
     static void ResetForTests();

@@ -6,6 +6,7 @@
 #include "economy/Banque.h"
 #include "economy/UI_Shop.h"
 #include "engine/Messenger.h"
+#include "engine/RichText.h"
 #include "framework/MyPlayerPrefs.h"
 #include "platform/store/Store.h"
 #include "scenes/GlobalPopups.h"
@@ -36,7 +37,11 @@ protected:
         engine::SceneManager::RegisterScene("Shop", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("Banque")->AddComponent<Banque>();
-            engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
+            auto* shop = engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
+            auto* panel = engine::GameObject::Create("Answer", shop->transform());
+            shop->popupErrorContact = panel->AddComponent<KorvUI>();
+            engine::GameObject::Create("Text_question", panel->transform())->AddComponent<engine::RichText>();
+            engine::GameObject::Create("Text_reponse", panel->transform())->AddComponent<engine::RichText>();
         });
         engine::SceneManager::LoadSceneImmediate("Shop");
         engine::Messenger::AddListener<std::string, int32_t>(
@@ -137,13 +142,16 @@ TEST_F(BanqueTest, AFailedPurchaseShowsTheAnswerPanelUnlessThePlayerCancelled) {
     Store::SetPurchaseFailure(Store::PurchaseFailureReason::UserCancelled);
     Banque::PurchaseStatic("app.inapp3", 0);
     engine::Engine::Step();
-    EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    KorvUI* panel = UI_Shop::Instance->popupErrorContact.get();
+    EXPECT_NE(panel->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
     EXPECT_TRUE(log.Contains("PurchaseFailureReason: UserCancelled"));
 
     Store::SetPurchaseFailure(Store::PurchaseFailureReason::PaymentDeclined);
     Banque::PurchaseStatic("app.inapp3", 0);
     engine::Engine::StepFrames(3);
-    EXPECT_EQ(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
-    EXPECT_NE(UI_Alert::Instance()->_mainTextLabel->text.find("\nPaymentDeclined\n"), std::string::npos);
+    EXPECT_EQ(panel->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    auto* question =
+        panel->transform()->Find("Text_question")->gameObject()->GetComponent<engine::RichText>();
+    EXPECT_EQ(question->text.substr(question->text.find('\n')), "\nPaymentDeclined");
     EXPECT_TRUE(completed.empty());
 }

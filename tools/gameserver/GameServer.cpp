@@ -8,6 +8,7 @@
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
 #include "tools/gameserver/SessionActions.h"
+#include "tools/gameserver/ShopActions.h"
 #include "tools/gameserver/Signature.h"
 #include "tools/gameserver/StoryActions.h"
 #include "tools/gameserver/SupportActions.h"
@@ -112,6 +113,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddServiceActions(*this, _errorLog, _devices);
     if (_options.sampleNews) _news = SampleNews();
     AddSupportActions(*this, _options.contentDir);
+    AddShopActions(*this, _saves, _shop);
 }
 
 GameServer::~GameServer() {
@@ -191,6 +193,9 @@ bool GameServer::Start() {
         }
         HandleGateway(req, res, reader);
     });
+    _server->Post(StoreNotifyPath, [this](const httplib::Request& req, httplib::Response& res) {
+        HandleStoreNotify(req, res);
+    });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
 
@@ -244,6 +249,17 @@ std::string GameServer::BaseUrl() const {
 void GameServer::AddAction(std::string name, Action action) {
     std::lock_guard lock(_mutex);
     _actions[std::move(name)] = std::move(action);
+}
+
+Action GameServer::ActionNamed(const std::string& name) const {
+    std::lock_guard lock(_mutex);
+    auto it = _actions.find(name);
+    return it == _actions.end() ? Action() : it->second;
+}
+
+void GameServer::SetStoreNotify(Action handler) {
+    std::lock_guard lock(_mutex);
+    _storeNotify = std::move(handler);
 }
 
 void GameServer::SetConfigValue(const std::string& key, engine::Json value) {
@@ -365,6 +381,21 @@ GameServer::Arrival GameServer::ReceiveProfile(std::vector<Field> query) {
     return arrival;
 }
 
+GameServer::Arrival GameServer::ReceiveStoreNotify(std::string_view body) {
+    Arrival arrival;
+    arrival.route = Arrival::Route::StoreNotify;
+    arrival.request = {"store_notify", ParseForm(body)};
+    auto chk = arrival.request.Find("chk");
+    arrival.checksumValid = chk && *chk == Signature::OfFields(arrival.request.fields, _key);
+    {
+        std::lock_guard lock(_mutex);
+        _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
+        arrival.delay = _delay;
+    }
+    arrival.what = MisbehaviourFor(arrival.request.action);
+    return arrival;
+}
+
 GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     if (auto fault = AnswerFault(arrival.what)) return *fault;
     if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
@@ -378,7 +409,10 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     Action action;
     {
         std::lock_guard lock(_mutex);
-        if (auto it = _actions.find(arrival.request.action); it != _actions.end()) action = it->second;
+        if (arrival.route == Arrival::Route::StoreNotify)
+            action = _storeNotify;
+        else if (auto it = _actions.find(arrival.request.action); it != _actions.end())
+            action = it->second;
     }
     if (!arrival.checksumValid) return Content(403, "text/plain", "Forbidden");
     if (!action) return Content(404, "text/plain", "Unknown action");
@@ -466,6 +500,15 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
     Write(Respond(arrival), res);
 }
 
+void GameServer::HandleStoreNotify(const httplib::Request& req, httplib::Response& res) {
+    Arrival arrival = ReceiveStoreNotify(req.body);
+    if (!Hold(arrival.what)) {
+        res.status = 503;
+        return;
+    }
+    Write(Respond(arrival), res);
+}
+
 void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& res) {
     Arrival arrival = ReceiveProfile(SplitTarget(req.target).second);
     if (!Hold(arrival.what)) {
@@ -487,6 +530,7 @@ GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
         return ReceiveGateway(std::move(action), exchange.body);
     }
     if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile(std::move(query));
+    if (exchange.method == "POST" && path == StoreNotifyPath) return ReceiveStoreNotify(exchange.body);
     return Arrival{};
 }
 

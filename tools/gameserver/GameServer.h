@@ -6,6 +6,8 @@
 //   "Varnok-Zone" header.
 // - "/profile/?action=register&...": the loopback push back end, recording each registration's
 //   decoded query; its fault switches go by the name "push_register".
+// - "/store/notify": the store's word that a purchase completed, a signed form ("chk" as on the
+//   gateway); its handler is set with SetStoreNotify. Fault switches go by "store_notify".
 // Actions live in a table: AddAction("name", handler) adds or replaces one. Handlers run one at
 // a time on the server's threads, so the state they keep needs no lock of its own. Test
 // switches make the server misbehave on request.
@@ -30,6 +32,7 @@
 #include "tools/gameserver/NewsActions.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/ServiceActions.h"
+#include "tools/gameserver/ShopActions.h"
 #include "tools/gameserver/SideStorySource.h"
 #include "tools/gameserver/StorySource.h"
 
@@ -115,7 +118,7 @@ public:
     };
     // A request taken in (already in Requests()), waiting for its fault switch to let it go.
     struct Arrival {
-        enum class Route { Gateway, Profile, PushRegistration, NotFound };
+        enum class Route { Gateway, Profile, PushRegistration, StoreNotify, NotFound };
         Route route = Route::NotFound;
         ActionRequest request;
         bool checksumValid = false;
@@ -146,6 +149,10 @@ public:
     const std::string& DataWarning() const { return _dataWarning; }
 
     void AddAction(std::string name, Action action);
+    // The action of that name, or an empty one.
+    Action ActionNamed(const std::string& name) const;
+    static constexpr const char* StoreNotifyPath = "/store/notify";
+    void SetStoreNotify(Action handler);
 
     // What the "config" action answers, key by key ("host" is always this server's address).
     void SetConfigValue(const std::string& key, engine::Json value);
@@ -180,13 +187,17 @@ public:
     // The push registrations and device registrations received.
     const PushRegistrationBook& PushRegistrations() const { return *_pushRegistrations; }
     const DeviceBook& Devices() const { return *_devices; }
+    // The shop's reply keys (test knobs), free packs and store notifications.
+    ShopBook& Shop() { return *_shop; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
+    void HandleStoreNotify(const httplib::Request& req, httplib::Response& res);
     Arrival ReceiveGateway(std::string action, std::string_view body);
     Arrival ReceiveProfile(std::vector<Field> query);
+    Arrival ReceiveStoreNotify(std::string_view body);
     // What the handlers answer once the request is no longer held.
     Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
@@ -214,6 +225,7 @@ private:
     std::string _misbehavingAction;
     std::chrono::milliseconds _delay{200};
     std::map<std::string, Action> _actions;
+    Action _storeNotify;
     engine::Json _config = engine::Json::object();
     std::string _country = "FR";
     std::optional<NewsItem> _news;
@@ -224,6 +236,7 @@ private:
     std::shared_ptr<ErrorLogBook> _errorLog = std::make_shared<ErrorLogBook>();
     std::shared_ptr<PushRegistrationBook> _pushRegistrations = std::make_shared<PushRegistrationBook>();
     std::shared_ptr<DeviceBook> _devices = std::make_shared<DeviceBook>();
+    std::shared_ptr<ShopBook> _shop = std::make_shared<ShopBook>();
 
     std::mutex _actionMutex;  // one action at a time
 };

@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
     cli.add_option("--support-mode", supportMode,
                    "How the help screen's contact button reaches support: \"hdkt\" (the ticket view, the "
                    "default), \"mail\" or an address template");
+    int64_t offerSeconds = 0;
+    auto* offerOption = cli.add_option("--offer-seconds", offerSeconds,
+                                       "Open an early-bird offer ending this many seconds from now");
+    bool freePack = false;
+    cli.add_flag("--free-pack", freePack, "Offer every player one free energy pack");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -93,6 +98,8 @@ int main(int argc, char** argv) {
 
     gameserver::GameServer server(options);
     if (!supportMode.empty()) server.SetConfigValue("hdkt", supportMode);
+    if (offerOption->count() > 0) server.Shop().SetOffer(server.Saves().Now() + offerSeconds);
+    if (freePack) server.Shop().SetFreePack(true);
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;

@@ -1,0 +1,3 @@
+#include "economy/FreeOffer.h"
+
+engine::Ref<FreeOffer> FreeOffer::instance;

@@ -1,0 +1,83 @@
+#include "economy/HUDEnergyWidget.h"
+
+#include <cmath>
+
+#include "player/Energie.h"
+
+namespace {
+using Handler = engine::Delegate<void()>;
+
+int Next(int shown, int target, float speed) {
+    return static_cast<int>(
+        std::ceil(static_cast<float>(shown) + static_cast<float>(target - shown) * speed));
+}
+}  // namespace
+
+void HUDEnergyWidget::Awake() {
+    KorvUI::Awake();
+    Step();
+}
+
+void HUDEnergyWidget::Update() {
+    KorvUI::Update();
+    Step();
+}
+
+void HUDEnergyWidget::OnDestroy() {
+    if (energyScript)
+        energyScript->OnEnergyValuesChangedEvent -= Handler::Bind(this, &HUDEnergyWidget::UpdateEnergyLabel);
+    KorvUI::OnDestroy();
+}
+
+void HUDEnergyWidget::Step() {
+    if (!energyScript) {
+        if (Energie* energy = Energie::GetInstance()) {
+            energyScript = energy;
+            energy->OnEnergyValuesChangedEvent += Handler::Bind(this, &HUDEnergyWidget::UpdateEnergyLabel);
+        }
+    }
+    Energie* energy = energyScript.get();
+    if (!energy) return;
+    if (energyLabel && (energyDisplayed != energy->CurrentEnergy() || !energyReached)) UpdateEnergyLabel();
+    if (energyBonusLabel && (energyBonusDisplayed != energy->CurrentEnergyBonus() || !energyBonusReached))
+        UpdateEnergyBonusLabel();
+}
+
+void HUDEnergyWidget::UpdateEnergyLabel() {
+    Energie* energy = energyScript.get();
+    if (!energy || !energyLabel) return;
+    energyReached = false;
+    const int target = energy->CurrentEnergy();
+    int next = Next(energyDisplayed, target, lerpSpeed);
+    if (target - next <= 9) {
+        next = target;
+        energyReached = true;
+    }
+    energyDisplayed = next;
+    _energyText.clear();
+    if (next == 0)
+        _energyText.append("<color=#FF0000><b>").append(std::to_string(next)).append("</color></b>");
+    else
+        _energyText.append(std::to_string(next));
+    _energyText.append("/").append(std::to_string(energy->MaxEnergy()));
+    energyLabel->text = _energyText;
+}
+
+void HUDEnergyWidget::UpdateEnergyBonusLabel() {
+    Energie* energy = energyScript.get();
+    if (!energy || !energyBonusLabel) return;
+    energyBonusReached = false;
+    const int target = energy->CurrentEnergyBonus();
+    int next = Next(energyBonusDisplayed, target, lerpSpeed);
+    if (target - next < 50) {
+        next = target;
+        energyBonusReached = true;
+    }
+    energyBonusDisplayed = next;
+    _bonusText.clear();
+    if (next > 0)
+        _bonusText.append("<color=#00FF00><b>+").append(std::to_string(next)).append("</color></b>");
+    else
+        _bonusText.append("+").append(std::to_string(next));
+    energyBonusLabel->text = _bonusText;
+}
