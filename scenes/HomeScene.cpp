@@ -19,6 +19,7 @@
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
+#include "scenes/AdScreens.h"
 #include "scenes/SceneObjects.h"
 #include "services/notifications/NotificationServices.h"
 #include "services/tracking/AppsFlyerTracker.h"
@@ -411,7 +412,7 @@ void BuildHomeStartUp(engine::Scene&) {
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;
 
-    afterInit->_monoList.insert(afterInit->_monoList.begin(), {tracking, accueil});
+    afterInit->_monoList.insert(afterInit->_monoList.begin(), {tracking, KeptAdsService(), accueil});
     auto* coordinator = GameObject::Create("KorvPlatformMain")->AddComponent<KorvPlatformMain>();
     coordinator->_scriptsToStartAfterInit = afterInit;
     // The start-up loading panel goes once the framework is initialized.

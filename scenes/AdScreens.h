@@ -1,0 +1,12 @@
+#pragma once
+// The advertisement service with its two linkers, kept across scene loads, and the story
+// scene's ad screens: the card mini-game, the cross-promotion popup and the video widget.
+#include "economy/AdsService.h"
+
+namespace scenes {
+
+// The live service when there is one; otherwise a new one with both ad-mediation linkers,
+// kept across scene loads so the story scene has it.
+AdsService* KeptAdsService();
+
+}  // namespace scenes
