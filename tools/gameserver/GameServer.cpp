@@ -109,6 +109,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);
     AddServiceActions(*this, _errorLog, _devices);
+    AddAdActions(*this, _saves, _ads);
 }
 
 GameServer::~GameServer() {
@@ -190,6 +191,14 @@ bool GameServer::Start() {
     });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& entry : _files) files.push_back(entry.first);
+    }
+    for (const auto& path : files)
+        _server->Get(
+            path, [this, path](const httplib::Request&, httplib::Response& res) { HandleFile(path, res); });
 
     // Address reuse only: the library's default also shares the port, which would let a second
     // server on the same port take half of the first one's requests.
@@ -241,6 +250,11 @@ std::string GameServer::BaseUrl() const {
 void GameServer::AddAction(std::string name, Action action) {
     std::lock_guard lock(_mutex);
     _actions[std::move(name)] = std::move(action);
+}
+
+void GameServer::AddFile(std::string path, std::string contentType, std::string body) {
+    std::lock_guard lock(_mutex);
+    _files[std::move(path)] = {std::move(contentType), std::move(body)};
 }
 
 void GameServer::SetConfigValue(const std::string& key, engine::Json value) {
@@ -361,6 +375,12 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     if (auto fault = AnswerFault(arrival.what)) return *fault;
     if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
     if (arrival.route == Arrival::Route::PushRegistration) return Content(200, "text/plain", "OK");
+    if (arrival.route == Arrival::Route::File) {
+        std::lock_guard lock(_mutex);
+        auto found = _files.find(arrival.request.action);
+        if (found == _files.end()) return Content(404, "", "");
+        return Content(200, found->second.contentType, found->second.body);
+    }
     if (arrival.route == Arrival::Route::Profile) {
         Reply reply = Content(200, "application/json", "{}");
         std::lock_guard lock(_mutex);
@@ -463,6 +483,25 @@ void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& r
     Write(Respond(arrival), res);
 }
 
+void GameServer::HandleFile(const std::string& path, httplib::Response& res) {
+    Arrival arrival = ReceiveFile(path);
+    if (!Hold(arrival.what)) {
+        res.status = 503;
+        return;
+    }
+    Write(Respond(arrival), res);
+}
+
+GameServer::Arrival GameServer::ReceiveFile(std::string path) {
+    Arrival arrival;
+    arrival.route = Arrival::Route::File;
+    arrival.request = {std::move(path), {}};
+    arrival.what = MisbehaviourFor("file");
+    std::lock_guard lock(_mutex);
+    arrival.delay = _delay;
+    return arrival;
+}
+
 GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
     auto [path, query] = SplitTarget(exchange.target);
     if (exchange.method == "POST" && path == "/gateway.php") {
@@ -475,6 +514,7 @@ GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
         return ReceiveGateway(std::move(action), exchange.body);
     }
     if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile(std::move(query));
+    if (exchange.method == "GET") return ReceiveFile(path);
     return Arrival{};
 }
 

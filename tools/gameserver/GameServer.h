@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "tools/gameserver/AdActions.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/ServiceActions.h"
 #include "tools/gameserver/SideStorySource.h"
@@ -112,7 +113,7 @@ public:
     };
     // A request taken in (already in Requests()), waiting for its fault switch to let it go.
     struct Arrival {
-        enum class Route { Gateway, Profile, PushRegistration, NotFound };
+        enum class Route { Gateway, Profile, PushRegistration, File, NotFound };
         Route route = Route::NotFound;
         ActionRequest request;
         bool checksumValid = false;
@@ -143,6 +144,8 @@ public:
     const std::string& DataWarning() const { return _dataWarning; }
 
     void AddAction(std::string name, Action action);
+    // A file served to GETs of that path (pictures the replies point to).
+    void AddFile(std::string path, std::string contentType, std::string body);
 
     // What the "config" action answers, key by key ("host" is always this server's address).
     void SetConfigValue(const std::string& key, engine::Json value);
@@ -175,13 +178,17 @@ public:
     // The push registrations and device registrations received.
     const PushRegistrationBook& PushRegistrations() const { return *_pushRegistrations; }
     const DeviceBook& Devices() const { return *_devices; }
+    // The rewarded videos, the cross-promotion and the mini-game, with their test switches.
+    AdBook& Ads() { return *_ads; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
+    void HandleFile(const std::string& path, httplib::Response& res);
     Arrival ReceiveGateway(std::string action, std::string_view body);
     Arrival ReceiveProfile(std::vector<Field> query);
+    Arrival ReceiveFile(std::string path);
     // What the handlers answer once the request is no longer held.
     Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
@@ -218,6 +225,12 @@ private:
     std::shared_ptr<ErrorLogBook> _errorLog = std::make_shared<ErrorLogBook>();
     std::shared_ptr<PushRegistrationBook> _pushRegistrations = std::make_shared<PushRegistrationBook>();
     std::shared_ptr<DeviceBook> _devices = std::make_shared<DeviceBook>();
+    std::shared_ptr<AdBook> _ads = std::make_shared<AdBook>();
+    struct File {
+        std::string contentType;
+        std::string body;
+    };
+    std::map<std::string, File> _files;
 
     std::mutex _actionMutex;  // one action at a time
 };
