@@ -9,4 +9,9 @@ namespace scenes {
 // kept across scene loads so the story scene has it.
 AdsService* KeptAdsService();
 
+// The story scene's ad screens on a canvas of their own: the mini-game (five cards, its start
+// button; the dialogue and HUD canvases hidden while it plays), the cross-promotion popup, the
+// video widget, and "Sounds/Sound_ui", the interface's audio source. Built after the story UI.
+void BuildAdScreens();
+
 }  // namespace scenes

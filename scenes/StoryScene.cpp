@@ -14,6 +14,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "scenes/AdScreens.h"
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
@@ -356,6 +357,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
+    BuildAdScreens();
 }
 
 }  // namespace scenes

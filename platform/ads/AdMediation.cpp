@@ -230,7 +230,13 @@ void AdMediation::Poll() {
 }
 
 void AdMediation::SetRewardedFill(bool fills) {
-    S().rewardedFills = fills;
+    auto& s = S();
+    s.rewardedFills = fills;
+    if (!fills && s.rewardedAvailable) {
+        // The network has nothing to show any more.
+        s.rewardedAvailable = false;
+        Later(0, [] { S().rewarded.onAvailabilityChanged.Invoke(false); });
+    }
     LoadRewarded();
 }
 

@@ -71,7 +71,7 @@ public:
     static void Poll();
 
     // Scripting.
-    static void SetRewardedFill(bool fills);  // false: no rewarded video ever loads
+    static void SetRewardedFill(bool fills);  // false: no rewarded video loads, a loaded one goes
     static void SetRewardedLoadSeconds(double seconds);
     static void SetRewardedLengthSeconds(double seconds);
     static void SetRewardedOutcome(RewardedOutcome outcome);
