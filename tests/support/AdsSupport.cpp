@@ -41,6 +41,11 @@ void AdTracker::TrackAdFinished(TrackingAdPurpose, TrackingAdFormat, const std::
                       std::to_string(watchTime) + " " + std::to_string(rewardValue));
 }
 
+void AdTracker::TrackCustomEvent(const std::string& eventName, const TrackingParameters& eventParameters,
+                                 bool, bool) {
+    customEvents.emplace_back(eventName, eventParameters);
+}
+
 AdTracker* AttachAdTracker() {
     auto* tracker = engine::GameObject::Create("AdTracker")->AddComponent<AdTracker>();
     TrackingService::Instance()->_trackersList.emplace_back(tracker);

@@ -16,6 +16,16 @@ void AdBook::SetVideoPeriod(int64_t seconds) {
     _videoPeriod = seconds;
 }
 
+void AdBook::SetVideoGain(int energy) {
+    std::lock_guard lock(_mutex);
+    _videoGain = energy;
+}
+
+int AdBook::VideoGainNow() const {
+    std::lock_guard lock(_mutex);
+    return _videoGain;
+}
+
 void AdBook::SetVideoOff(bool off) {
     std::lock_guard lock(_mutex);
     _videoOff = off;
@@ -134,7 +144,7 @@ int64_t SecondsUntilVideo(const AdBook& ads, const std::string& id, int64_t now)
 
 engine::Json VideoState(const AdBook& ads, const std::string& id, int64_t now) {
     engine::Json reply = engine::Json::object();
-    reply["rv_xh_gain"] = std::to_string(AdBook::VideoGain);
+    reply["rv_xh_gain"] = std::to_string(ads.VideoGainNow());
     reply["rv_xh_disable"] = ads.VideoOff() ? "true" : "false";
     reply["rv_xh_sec"] = std::to_string(SecondsUntilVideo(ads, id, now));
     return reply;
@@ -146,7 +156,7 @@ engine::Json ClaimVideo(SaveStore& saves, AdBook& ads, const ActionRequest& r) {
     const int64_t now = saves.Now();
     if (!ads.VideoOff() && SecondsUntilVideo(ads, id, now) == 0) {
         SaveState save = saves.Get(id);
-        saves.SetEnergy(id, save.energy + AdBook::VideoGain, save.bonus);
+        saves.SetEnergy(id, save.energy + ads.VideoGainNow(), save.bonus);
         ads.RecordVideo(id, now);
     }
     return VideoState(ads, id, now);

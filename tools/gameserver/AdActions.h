@@ -1,6 +1,7 @@
 #pragma once
 // The actions of the rewarded videos, the cross-promotion and the card mini-game:
-// - "videoEveryXHoursGet": "rv_xh_gain" (energy per video, 20), "rv_xh_disable" ("true" while
+// - "videoEveryXHoursGet": "rv_xh_gain" (energy per video, VideoGain unless set), "rv_xh_disable" ("true"
+// while
 //   the offer is switched off, else "false") and "rv_xh_sec" (seconds until the next video by
 //   the server clock, 0 when one may be watched).
 // - "videoEveryXHours": the claim. Granted (the energy added to the save) only when a video may
@@ -44,6 +45,7 @@ public:
     };
 
     void SetVideoPeriod(int64_t seconds);
+    void SetVideoGain(int energy);
     void SetVideoOff(bool off);
     // The promotion answered: none of the picture or link leaves that key out.
     void SetPromo(std::optional<std::string> picture, std::optional<std::string> link);
@@ -56,6 +58,7 @@ public:
 
     // Internals of the actions.
     int64_t VideoPeriod() const;
+    int VideoGainNow() const;
     bool VideoOff() const;
     std::optional<int64_t> LastVideo(const std::string& saveId) const;
     void RecordVideo(const std::string& saveId, int64_t at);
@@ -67,6 +70,7 @@ public:
 private:
     mutable std::mutex _mutex;
     int64_t _videoPeriod = DefaultVideoPeriodSeconds;
+    int _videoGain = VideoGain;
     bool _videoOff = false;
     std::optional<std::string> _promoPicture = std::string(PromoPicturePath);
     std::optional<std::string> _promoLink = std::string(DefaultPromoLink);
