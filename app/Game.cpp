@@ -30,6 +30,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
 #include "platform/engineanalytics/EngineAnalytics.h"
@@ -129,6 +130,17 @@ struct ReminderPrinting {
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
 };
 
+// What the ad network would put on screen: each ad shown and how it ended.
+struct AdPrinting {
+    explicit AdPrinting(std::ostream& out) {
+        platform::AdMediation::SetReporter(
+            [&out](const std::string& line) { out << "[ad] " << line << '\n'; });
+    }
+    ~AdPrinting() { platform::AdMediation::SetReporter(nullptr); }
+    AdPrinting(const AdPrinting&) = delete;
+    AdPrinting& operator=(const AdPrinting&) = delete;
+};
+
 int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -170,6 +182,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     ReminderPrinting reminders(out);
+    AdPrinting ads(out);
     LineReader reader(in);
 
     engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);

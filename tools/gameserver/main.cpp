@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     auto* endOption =
         cli.add_option("--maintenance-end", maintenanceEnd,
                        "The maintenance ends this many seconds from now, or \"open\" for no end");
+    bool minigame = false;
+    cli.add_flag("--minigame", minigame, "Offer the card mini-game (the configuration's \"minigame\" key)");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     gameserver::GameServer server(options);
+    if (minigame) server.SetConfigValue("minigame", "true");
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;
