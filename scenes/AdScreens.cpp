@@ -77,17 +77,21 @@ void BuildMiniGame(Transform* canvas) {
         card->AddComponent<engine::Image>()->sprite = game->BackSprite;
         card->AddComponent<MiniGameCardSlotFX>();
         card->AddComponent<engine::Button>()->onClick +=
-            engine::Delegate<void()>([game, i] { game->Choose(i); });
+            engine::Delegate<void()>([game = engine::Ref<MiniGame>(game), i] {
+                if (game) game->Choose(i);
+            });
         card->transform()->set_position({static_cast<float>(i - kCards / 2) * 2.0f, 0, 0});
         Label("Label", card->transform(), 36)->text = std::to_string(i + 1);
         game->CardSlots.emplace_back(card);
     }
     // Pressed, the start button gives way to the cards until the round ends.
     GameObject* start = AddButton("ButtonStart", panelGo->transform(), "MINIGAME_START", {});
-    start->GetComponent<engine::Button>()->onClick += engine::Delegate<void()>([game, start] {
-        start->SetActive(false);
-        game->Turn();
-    });
+    start->GetComponent<engine::Button>()->onClick += engine::Delegate<void()>(
+        [game = engine::Ref<MiniGame>(game), start = engine::Ref<GameObject>(start)] {
+            if (!game || !start) return;
+            start->SetActive(false);
+            game->Turn();
+        });
     game->StartBtn = start;
     AddButton("ButtonClose", panelGo->transform(), "CLOSE",
               engine::Delegate<void()>::Bind(game, &MiniGame::Close));
