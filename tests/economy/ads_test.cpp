@@ -206,6 +206,37 @@ TEST_F(InterstitialAdsTest, AFailedOrThrowingLoadShowsNothingAndTheNextAskLoadsA
     }
 }
 
+TEST_F(InterstitialAdsTest, EachShowOutcomeReachesTheReportFromTheMomentOfTheShow) {
+    struct Case {
+        const char* name;
+        AdMediation::InterstitialOutcome outcome;
+        std::vector<std::string> reports;
+    } const cases[] = {
+        {"shown",
+         AdMediation::InterstitialOutcome::Shown,
+         {"ad Insterstitial IronSource true", "finished Insterstitial IronSource true 2 0"}},
+        // Clicked halfway: the watch time still runs from the show.
+        {"clicked",
+         AdMediation::InterstitialOutcome::Clicked,
+         {"ad Insterstitial IronSource true", "finished Insterstitial IronSource true 2 0"}},
+        {"failed to show",
+         AdMediation::InterstitialOutcome::FailedToShow,
+         {"ad Insterstitial IronSource true"}},
+    };
+    auto* tracker = testsupport::AttachAdTracker();
+    AdsService* ads = testsupport::BuildLinkedAdsService();
+    ads->Init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tracker->reports.clear();
+        AdMediation::SetInterstitialOutcome(c.outcome);
+        ads->DisplayInterstitial();
+        Engine::StepSeconds(AdMediation::DefaultLoadSeconds + AdMediation::DefaultInterstitialLengthSeconds +
+                            0.2);
+        EXPECT_EQ(tracker->reports, c.reports);
+    }
+}
+
 // ---- the rewarded-video linker ----
 
 TEST_F(RewardingVideoAdsTest, EachOutcomeAnswersTheCallerExactlyOnce) {
