@@ -34,11 +34,14 @@ std::string WithGain(const std::string& key, int gain) {
 
 void UI_VideoEveryXHours::Start() {
     KorvUI::Start();
-    if (BanquePopup* shop = BanquePopup::Instance.get())
+    BanquePopup* shop = BanquePopup::Instance.get();
+    if (shop)
         shop->OnShowEvent += engine::Delegate<void(KorvUI*)>::Bind(this, &UI_VideoEveryXHours::OnShopShown);
     AdsService::GetInstance()->RegisterOnRewardingVideoAvailable(
         AdsService::AvailabilityListener::Bind(this, &UI_VideoEveryXHours::OnVideoAvailable));
     _listening = true;
+    // Inside the shop its first frame comes with the shop's first opening, already announced.
+    if (shop && shop->DisplayState() == DisplayStateAttribute::SHOWN) OnBanqueOpen();
 }
 
 void UI_VideoEveryXHours::OnDestroy() {

@@ -220,3 +220,13 @@ TEST_F(VideoEveryXHoursTest, TheVideoOfTheDayClaimsOnlyAGrantedReward) {
         EXPECT_EQ(Count("videodujour"), granted ? 1 : 0);
     }
 }
+
+TEST_F(VideoEveryXHoursTest, AWidgetInsideTheOpenShopAsksOnItsFirstFrame) {
+    BanquePopup::Instance->Show();
+    Engine::StepSeconds(6);
+    EXPECT_EQ(StateRequests(), 1) << "the fixture's widget, at the opening";
+    auto* late = engine::GameObject::Create("LateWidget")->AddComponent<UI_VideoEveryXHours>();
+    Engine::Step();
+    EXPECT_TRUE(late->isInitializing || late->isInitialized);
+    EXPECT_EQ(StateRequests(), 2);
+}
