@@ -8,6 +8,7 @@
 #include "economy/AdsService.h"
 #include "economy/IronSourceInterstitialAds.h"
 #include "economy/IronSourceRewardingVideoAds.h"
+#include "engine/PlayerPrefs.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -300,4 +301,13 @@ TEST_F(RewardingVideoAdsTest, EventsArriveOnTheFrameAfterTheCall) {
     EXPECT_EQ(opened, 0) << "not inside the call";
     Engine::Step();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(AdsServiceTest, TheSessionsVideoCountStartsAtZeroOncePerRun) {
+    engine::PlayerPrefs::SetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, 5);
+    AdsService::GetInstance();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, -1), 0);
+    engine::PlayerPrefs::SetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, 2);
+    engine::GameObject::Create("AdsService")->AddComponent<AdsService>();  // a later scene's
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, -1), 2);
 }
