@@ -32,6 +32,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
 #include "platform/engineanalytics/EngineAnalytics.h"
@@ -185,6 +186,16 @@ bool ScriptStoreFailures(const std::vector<std::string>& failures, std::string& 
     }
     return true;
 }
+// What the ad network would put on screen: each ad shown and how it ended.
+struct AdPrinting {
+    explicit AdPrinting(std::ostream& out) {
+        platform::AdMediation::SetReporter(
+            [&out](const std::string& line) { out << "[ad] " << line << '\n'; });
+    }
+    ~AdPrinting() { platform::AdMediation::SetReporter(nullptr); }
+    AdPrinting(const AdPrinting&) = delete;
+    AdPrinting& operator=(const AdPrinting&) = delete;
+};
 
 int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     namespace fs = std::filesystem;
@@ -229,6 +240,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     ReminderPrinting reminders(out);
     MenuPrinting menu(out);
+    AdPrinting ads(out);
     LineReader reader(in);
 
     platform::Store::ResetForTests();  // a run's store starts with nothing scripted

@@ -390,6 +390,8 @@ void Joueur::OnVideoDuJourResult(bool result) {
             std::string(result ? "True" : "False") + " after " +
                 std::to_string(static_cast<int>(engine::Time::realtimeSinceStartup() - _videoStartTime)) +
                 " s"));
+    // Only a granted reward is claimed: a video that failed or was closed early earns nothing.
+    if (!result) return;
     ServerRequest::VideoDuJour().Post(
         GetWWWCrypt::CallbackEventHandler::Bind(this, &Joueur::OnVideoDuJourReply),
         GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &Joueur::OnVideoDuJourError));

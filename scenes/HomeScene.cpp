@@ -20,6 +20,7 @@
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/AdScreens.h"
 #include "scenes/SceneObjects.h"
 #include "services/notifications/NotificationServices.h"
 #include "services/tracking/AppsFlyerTracker.h"
@@ -413,7 +414,7 @@ void BuildHomeStartUp(engine::Scene&) {
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;
 
-    afterInit->_monoList.insert(afterInit->_monoList.begin(), {tracking, accueil});
+    afterInit->_monoList.insert(afterInit->_monoList.begin(), {tracking, KeptAdsService(), accueil});
     auto* coordinator = GameObject::Create("KorvPlatformMain")->AddComponent<KorvPlatformMain>();
     coordinator->_scriptsToStartAfterInit = afterInit;
     // The start-up loading panel goes once the framework is initialized.

@@ -14,6 +14,7 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "scenes/AdScreens.h"
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/MenuScreens.h"
@@ -359,6 +360,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildZoomImage();
     BuildMenuScreens();
     BuildSupportScreens();
+    BuildAdScreens();
 }
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include "economy/AdsService.h"
 #include "economy/Banque.h"
 #include "economy/BanquePopup.h"
+#include "economy/RewardingVideoAds.h"
 #include "economy/UI_Shop.h"
 #include "framework/Config.h"
 #include "framework/i18n.h"
@@ -15,6 +16,14 @@
 
 using State = KorvUI::DisplayStateAttribute;
 
+namespace {
+// A rewarded-video linker that always has a video.
+class ReadyVideo : public RewardingVideoAds {
+public:
+    bool IsVideoAvailable() override { return true; }
+};
+}  // namespace
+
 class EnergieTest : public testsupport::PlayerTest {
 protected:
     void SetUp() override {
@@ -22,7 +31,9 @@ protected:
         engine::SceneManager::RegisterScene("Popups", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("AdsService")->AddComponent<AdsService>();
+            auto* adsGo = engine::GameObject::Create("AdsService");
+            auto* ads = adsGo->AddComponent<AdsService>();
+            ads->_rewardingVideoAdsComponent = adsGo->AddComponent<ReadyVideo>();
             engine::GameObject::Create("Banque")->AddComponent<Banque>();
             engine::GameObject::Create("BanquePopup")->AddComponent<BanquePopup>();
             engine::GameObject::Create("UI_Shop")->AddComponent<UI_Shop>();
@@ -45,7 +56,7 @@ TEST_F(EnergieTest, LowEnergySetsTheEarlyBirdFlagOnceAndOffersTheVideoOnlyOnceWh
     EXPECT_FALSE(log.Contains("videoDuJour Energie DisplayNRJ <= 100"));
 
     Config::GetInstance()->video_jour = true;
-    AdsService::GetInstance()->rewardedVideoReady = true;
+    AdsService::GetInstance()->Init();
     energy->DisplayNRJ(0, 20);
     EXPECT_EQ(energy->CurrentEnergyWithBonus(), 20);
     EXPECT_EQ(MyPlayerPrefs::GetInt("S1earlybird_can_see"), 1);

@@ -10,6 +10,7 @@
 #include "InProcessGameServer.h"
 #include "ValueMapJson.h"
 #include "economy/AdsService.h"
+#include "economy/InterstitialAds.h"
 #include "economy/UI_Shop.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
@@ -226,9 +227,23 @@ TEST_F(NextStep, RatingPromptIsOfferedOnceWhenTheCountdownReachesItsTrigger) {
     }
 }
 
+namespace {
+// An interstitial linker that is ready at once and counts what it is asked to show.
+class CountingInterstitial : public InterstitialAds {
+public:
+    int shown = 0;
+    void Init() override { SetAsInitialized(); }
+    void DisplayInterstitial() override { ++shown; }
+};
+}  // namespace
+
 TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThreshold) {
     Build(kPlayed);
     AdsService* ads = AdsService::GetInstance();
+    auto* linker = ads->gameObject()->AddComponent<CountingInterstitial>();
+    ads->_interstitialAdsComponent = linker;
+    ads->Init();
+    ASSERT_TRUE(ads->IsInit());
     struct Case {
         int chapter;
         int before;
@@ -237,16 +252,16 @@ TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThresho
     } const cases[] = {{2, 199, 200, true}, {1, 199, 199, false}, {2, 200, 200, false}, {3, 10, 11, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " from " + std::to_string(c.before));
-        ads->interstitialsDisplayed = 0;
+        linker->shown = 0;
         story->_totalNextCountForInterstitial = c.before;
         MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, c.before);
         Apply(c.chapter, 2);
         EXPECT_EQ(story->_totalNextCountForInterstitial, c.after);
         EXPECT_EQ(MyPlayerPrefs::GetInt(HistoireEngine::InterstitialCountKey, -1), c.after);
         engine::Engine::StepSeconds(0.4);
-        EXPECT_EQ(ads->interstitialsDisplayed, 0) << "half a second later, not before";
+        EXPECT_EQ(linker->shown, 0) << "half a second later, not before";
         engine::Engine::StepSeconds(0.2);
-        EXPECT_EQ(ads->interstitialsDisplayed, c.interstitial ? 1 : 0);
+        EXPECT_EQ(linker->shown, c.interstitial ? 1 : 0);
     }
 }
 

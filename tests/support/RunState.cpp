@@ -1,6 +1,7 @@
 #include "RunState.h"
 
 #include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "economy/AdsService.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -8,6 +9,7 @@
 #include "framework/ExtensionMethods.h"
 #include "framework/LocationCheck.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
@@ -54,6 +56,8 @@ namespace {
 // The platform stand-ins and the game, after the engine (EngineRunState.cpp).
 void ResetGameState() {
     // Platform stand-ins
+    // Ads
+    platform::AdMediation::ResetForTests();
     platform::AdvertisingIdentifier::ResetForTests();
     platform::AnalyticsSdk::ResetForTests();
     platform::AttributionSdk::ResetForTests();
@@ -69,6 +73,7 @@ void ResetGameState() {
     platform::Store::ResetForTests();
 
     // Game
+    AdsService::ResetForTests();
     ActionDispatcher::ResetForTests();
     Chapter::ResetForTests();
     Config::ResetForTests();

@@ -114,6 +114,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     if (_options.sampleNews) _news = SampleNews();
     AddSupportActions(*this, _options.contentDir);
     AddShopActions(*this, _saves, _shop);
+    AddAdActions(*this, _saves, _ads);
 }
 
 GameServer::~GameServer() {
@@ -198,6 +199,14 @@ bool GameServer::Start() {
     });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& entry : _files) files.push_back(entry.first);
+    }
+    for (const auto& path : files)
+        _server->Get(
+            path, [this, path](const httplib::Request&, httplib::Response& res) { HandleFile(path, res); });
 
     // Address reuse only: the library's default also shares the port, which would let a second
     // server on the same port take half of the first one's requests.
@@ -260,6 +269,11 @@ Action GameServer::ActionNamed(const std::string& name) const {
 void GameServer::SetStoreNotify(Action handler) {
     std::lock_guard lock(_mutex);
     _storeNotify = std::move(handler);
+}
+
+void GameServer::AddFile(std::string path, std::string contentType, std::string body) {
+    std::lock_guard lock(_mutex);
+    _files[std::move(path)] = {std::move(contentType), std::move(body)};
 }
 
 void GameServer::SetConfigValue(const std::string& key, engine::Json value) {
@@ -400,6 +414,12 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
     if (auto fault = AnswerFault(arrival.what)) return *fault;
     if (arrival.route == Arrival::Route::NotFound) return Content(404, "", "");
     if (arrival.route == Arrival::Route::PushRegistration) return Content(200, "text/plain", "OK");
+    if (arrival.route == Arrival::Route::File) {
+        std::lock_guard lock(_mutex);
+        auto found = _files.find(arrival.request.action);
+        if (found == _files.end()) return Content(404, "", "");
+        return Content(200, found->second.contentType, found->second.body);
+    }
     if (arrival.route == Arrival::Route::Profile) {
         Reply reply = Content(200, "application/json", "{}");
         std::lock_guard lock(_mutex);
@@ -518,6 +538,25 @@ void GameServer::HandleProfile(const httplib::Request& req, httplib::Response& r
     Write(Respond(arrival), res);
 }
 
+void GameServer::HandleFile(const std::string& path, httplib::Response& res) {
+    Arrival arrival = ReceiveFile(path);
+    if (!Hold(arrival.what)) {
+        res.status = 503;
+        return;
+    }
+    Write(Respond(arrival), res);
+}
+
+GameServer::Arrival GameServer::ReceiveFile(std::string path) {
+    Arrival arrival;
+    arrival.route = Arrival::Route::File;
+    arrival.request = {std::move(path), {}};
+    arrival.what = MisbehaviourFor("file");
+    std::lock_guard lock(_mutex);
+    arrival.delay = _delay;
+    return arrival;
+}
+
 GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
     auto [path, query] = SplitTarget(exchange.target);
     if (exchange.method == "POST" && path == "/gateway.php") {
@@ -531,6 +570,7 @@ GameServer::Arrival GameServer::Receive(const Exchange& exchange) {
     }
     if (exchange.method == "GET" && path == ProfilePath) return ReceiveProfile(std::move(query));
     if (exchange.method == "POST" && path == StoreNotifyPath) return ReceiveStoreNotify(exchange.body);
+    if (exchange.method == "GET") return ReceiveFile(path);
     return Arrival{};
 }
 

@@ -30,6 +30,7 @@
 
 #include "engine/Json.h"
 #include "tools/gameserver/NewsActions.h"
+#include "tools/gameserver/AdActions.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/ServiceActions.h"
 #include "tools/gameserver/ShopActions.h"
@@ -118,7 +119,7 @@ public:
     };
     // A request taken in (already in Requests()), waiting for its fault switch to let it go.
     struct Arrival {
-        enum class Route { Gateway, Profile, PushRegistration, StoreNotify, NotFound };
+        enum class Route { Gateway, Profile, PushRegistration, StoreNotify, File, NotFound };
         Route route = Route::NotFound;
         ActionRequest request;
         bool checksumValid = false;
@@ -153,6 +154,8 @@ public:
     Action ActionNamed(const std::string& name) const;
     static constexpr const char* StoreNotifyPath = "/store/notify";
     void SetStoreNotify(Action handler);
+    // A file served to GETs of that path (pictures the replies point to).
+    void AddFile(std::string path, std::string contentType, std::string body);
 
     // What the "config" action answers, key by key ("host" is always this server's address).
     void SetConfigValue(const std::string& key, engine::Json value);
@@ -189,15 +192,19 @@ public:
     const DeviceBook& Devices() const { return *_devices; }
     // The shop's reply keys (test knobs), free packs and store notifications.
     ShopBook& Shop() { return *_shop; }
+    // The rewarded videos, the cross-promotion and the mini-game, with their test switches.
+    AdBook& Ads() { return *_ads; }
 
 private:
     void HandleGateway(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader& reader);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
     void HandleStoreNotify(const httplib::Request& req, httplib::Response& res);
+    void HandleFile(const std::string& path, httplib::Response& res);
     Arrival ReceiveGateway(std::string action, std::string_view body);
     Arrival ReceiveProfile(std::vector<Field> query);
     Arrival ReceiveStoreNotify(std::string_view body);
+    Arrival ReceiveFile(std::string path);
     // What the handlers answer once the request is no longer held.
     Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
@@ -237,6 +244,12 @@ private:
     std::shared_ptr<PushRegistrationBook> _pushRegistrations = std::make_shared<PushRegistrationBook>();
     std::shared_ptr<DeviceBook> _devices = std::make_shared<DeviceBook>();
     std::shared_ptr<ShopBook> _shop = std::make_shared<ShopBook>();
+    std::shared_ptr<AdBook> _ads = std::make_shared<AdBook>();
+    struct File {
+        std::string contentType;
+        std::string body;
+    };
+    std::map<std::string, File> _files;
 
     std::mutex _actionMutex;  // one action at a time
 };

@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
                                        "Open an early-bird offer ending this many seconds from now");
     bool freePack = false;
     cli.add_flag("--free-pack", freePack, "Offer every player one free energy pack");
+    bool minigame = false;
+    cli.add_flag("--minigame", minigame, "Offer the card mini-game (the configuration's \"minigame\" key)");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
     if (!supportMode.empty()) server.SetConfigValue("hdkt", supportMode);
     if (offerOption->count() > 0) server.Shop().SetOffer(server.Saves().Now() + offerSeconds);
     if (freePack) server.Shop().SetFreePack(true);
+    if (minigame) server.SetConfigValue("minigame", "true");
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;

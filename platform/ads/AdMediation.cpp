@@ -1,0 +1,315 @@
+#include "platform/ads/AdMediation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Time.h"
+
+namespace platform {
+
+namespace {
+struct Due {
+    int64_t frame = 0;  // not before this frame
+    double at = 0;      // nor before this time
+    uint64_t order = 0;
+    std::function<void()> raise;
+};
+
+struct State {
+    AdMediation::InterstitialEvents interstitial;
+    AdMediation::RewardedEvents rewarded;
+    std::vector<Due> due;
+    uint64_t nextOrder = 0;
+
+    // Script.
+    bool rewardedFills = true;
+    double rewardedLoad = AdMediation::DefaultLoadSeconds;
+    double rewardedLength = AdMediation::DefaultRewardedLengthSeconds;
+    AdMediation::RewardedOutcome rewardedOutcome = AdMediation::RewardedOutcome::Granted;
+    AdMediation::LoadOutcome interstitialLoad = AdMediation::LoadOutcome::Fill;
+    double interstitialLoadSeconds = AdMediation::DefaultLoadSeconds;
+    double interstitialLength = AdMediation::DefaultInterstitialLengthSeconds;
+    AdMediation::InterstitialOutcome interstitialOutcome = AdMediation::InterstitialOutcome::Shown;
+    std::function<void(const std::string&)> reporter;
+
+    // SDK state.
+    bool rewardedUnit = false;
+    bool rewardedAvailable = false;
+    bool rewardedLoading = false;
+    bool rewardedShowing = false;
+    bool interstitialReady = false;
+    bool interstitialLoading = false;
+
+    // Records.
+    std::vector<AdMediation::InitCall> inits;
+    std::string userId;
+    std::vector<bool> consents;
+    std::vector<bool> pauses;
+    bool adaptersDebug = false;
+    int validations = 0;
+    int interstitialLoads = 0;
+    int interstitialShows = 0;
+    int rewardedShows = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+double Now() {
+    return engine::Time::unscaledTimeAsDouble;
+}
+
+// Raised from Poll, in the next frame at the earliest, `after` seconds from now at the earliest.
+void Later(double after, std::function<void()> raise) {
+    auto& s = S();
+    s.due.push_back({engine::Time::frameCount + 1, Now() + after, s.nextOrder++, std::move(raise)});
+}
+
+void Report(const std::string& line) {
+    if (S().reporter) S().reporter(line);
+}
+
+void LoadRewarded() {
+    auto& s = S();
+    if (!s.rewardedUnit || !s.rewardedFills || s.rewardedAvailable || s.rewardedLoading) return;
+    s.rewardedLoading = true;
+    Later(s.rewardedLoad, [] {
+        auto& st = S();
+        st.rewardedLoading = false;
+        if (!st.rewardedFills || st.rewardedAvailable) return;
+        st.rewardedAvailable = true;
+        st.rewarded.onAvailabilityChanged.Invoke(true);
+    });
+}
+}  // namespace
+
+AdMediation::InterstitialEvents& AdMediation::Interstitial() {
+    return S().interstitial;
+}
+
+AdMediation::RewardedEvents& AdMediation::Rewarded() {
+    return S().rewarded;
+}
+
+void AdMediation::SetUserId(std::string id) {
+    S().userId = std::move(id);
+}
+
+void AdMediation::SetAdaptersDebug(bool on) {
+    S().adaptersDebug = on;
+}
+
+void AdMediation::SetConsent(bool consent) {
+    S().consents.push_back(consent);
+}
+
+void AdMediation::Init(std::string appKey, std::vector<AdUnit> units) {
+    auto& s = S();
+    s.inits.push_back({std::move(appKey), units});
+    if (std::find(units.begin(), units.end(), AdUnit::RewardedVideo) != units.end()) {
+        s.rewardedUnit = true;
+        LoadRewarded();
+    }
+}
+
+void AdMediation::ValidateIntegration() {
+    ++S().validations;
+}
+
+bool AdMediation::IsInterstitialReady() {
+    return S().interstitialReady;
+}
+
+void AdMediation::LoadInterstitial() {
+    auto& s = S();
+    ++s.interstitialLoads;
+    if (s.interstitialLoad == LoadOutcome::Throw) throw std::runtime_error("interstitial load refused");
+    if (s.interstitialLoading || s.interstitialReady) return;
+    s.interstitialLoading = true;
+    const bool fills = s.interstitialLoad == LoadOutcome::Fill;
+    Later(s.interstitialLoadSeconds, [fills] {
+        auto& st = S();
+        st.interstitialLoading = false;
+        if (fills) {
+            st.interstitialReady = true;
+            st.interstitial.onAdReady.Invoke();
+        } else {
+            st.interstitial.onAdLoadFailed.Invoke(NoFill);
+        }
+    });
+}
+
+void AdMediation::ShowInterstitial() {
+    auto& s = S();
+    ++s.interstitialShows;
+    if (!s.interstitialReady || s.interstitialOutcome == InterstitialOutcome::FailedToShow) {
+        Later(0, [] {
+            Report("interstitial failed to show");
+            S().interstitial.onAdShowFailed.Invoke(NotReady);
+        });
+        return;
+    }
+    s.interstitialReady = false;
+    const bool clicked = s.interstitialOutcome == InterstitialOutcome::Clicked;
+    Report("interstitial shown");
+    Later(0, [] {
+        S().interstitial.onAdOpened.Invoke();
+        S().interstitial.onAdShowSucceeded.Invoke();
+    });
+    if (clicked)
+        Later(s.interstitialLength / 2, [] {
+            Report("interstitial clicked");
+            S().interstitial.onAdClicked.Invoke();
+        });
+    Later(s.interstitialLength, [] {
+        Report("interstitial closed");
+        S().interstitial.onAdClosed.Invoke();
+    });
+}
+
+bool AdMediation::IsRewardedVideoAvailable() {
+    return S().rewardedAvailable;
+}
+
+void AdMediation::ShowRewardedVideo() {
+    auto& s = S();
+    ++s.rewardedShows;
+    if (!s.rewardedAvailable || s.rewardedShowing || s.rewardedOutcome == RewardedOutcome::FailedToShow) {
+        Later(0, [] {
+            Report("rewarded video failed to show");
+            S().rewarded.onAdShowFailed.Invoke(NotReady);
+        });
+        return;
+    }
+    s.rewardedAvailable = false;
+    s.rewardedShowing = true;
+    const bool granted = s.rewardedOutcome == RewardedOutcome::Granted;
+    const double length = s.rewardedLength;
+    Report("rewarded video started");
+    Later(0, [] {
+        auto& st = S();
+        st.rewarded.onAvailabilityChanged.Invoke(false);
+        st.rewarded.onAdOpened.Invoke();
+        st.rewarded.onAdStarted.Invoke();
+    });
+    // Closed early: the player leaves halfway, before the reward.
+    Later(granted ? length : length / 2, [granted] {
+        auto& st = S();
+        if (granted) {
+            st.rewarded.onAdEnded.Invoke();
+            Report("rewarded video watched, reward granted");
+            st.rewarded.onAdRewarded.Invoke(Placement);
+        } else {
+            Report("rewarded video closed before the reward");
+        }
+        st.rewardedShowing = false;
+        st.rewarded.onAdClosed.Invoke();
+        LoadRewarded();
+    });
+}
+
+void AdMediation::OnApplicationPause(bool paused) {
+    S().pauses.push_back(paused);
+}
+
+void AdMediation::Poll() {
+    auto& s = S();
+    const int64_t frame = engine::Time::frameCount;
+    const double now = Now();
+    // Events raised now may queue more; those wait for a later poll.
+    std::vector<Due> ready;
+    auto keep = std::partition(s.due.begin(), s.due.end(),
+                               [&](const Due& d) { return d.frame > frame || d.at > now + 1e-9; });
+    ready.assign(std::make_move_iterator(keep), std::make_move_iterator(s.due.end()));
+    s.due.erase(keep, s.due.end());
+    std::sort(ready.begin(), ready.end(),
+              [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
+    for (auto& d : ready) d.raise();
+}
+
+void AdMediation::SetRewardedFill(bool fills) {
+    auto& s = S();
+    s.rewardedFills = fills;
+    if (!fills && s.rewardedAvailable) {
+        // The network has nothing to show any more.
+        s.rewardedAvailable = false;
+        Later(0, [] { S().rewarded.onAvailabilityChanged.Invoke(false); });
+    }
+    LoadRewarded();
+}
+
+void AdMediation::SetRewardedLoadSeconds(double seconds) {
+    S().rewardedLoad = seconds;
+}
+
+void AdMediation::SetRewardedLengthSeconds(double seconds) {
+    S().rewardedLength = seconds;
+}
+
+void AdMediation::SetRewardedOutcome(RewardedOutcome outcome) {
+    S().rewardedOutcome = outcome;
+}
+
+void AdMediation::SetInterstitialLoad(LoadOutcome outcome) {
+    S().interstitialLoad = outcome;
+}
+
+void AdMediation::SetInterstitialLoadSeconds(double seconds) {
+    S().interstitialLoadSeconds = seconds;
+}
+
+void AdMediation::SetInterstitialLengthSeconds(double seconds) {
+    S().interstitialLength = seconds;
+}
+
+void AdMediation::SetInterstitialOutcome(InterstitialOutcome outcome) {
+    S().interstitialOutcome = outcome;
+}
+
+void AdMediation::SetReporter(std::function<void(const std::string&)> reporter) {
+    S().reporter = std::move(reporter);
+}
+
+const std::vector<AdMediation::InitCall>& AdMediation::Inits() {
+    return S().inits;
+}
+
+const std::string& AdMediation::UserId() {
+    return S().userId;
+}
+
+const std::vector<bool>& AdMediation::ConsentLog() {
+    return S().consents;
+}
+
+const std::vector<bool>& AdMediation::PauseLog() {
+    return S().pauses;
+}
+
+bool AdMediation::AdaptersDebug() {
+    return S().adaptersDebug;
+}
+
+int AdMediation::ValidateCount() {
+    return S().validations;
+}
+
+int AdMediation::InterstitialLoads() {
+    return S().interstitialLoads;
+}
+
+int AdMediation::InterstitialShows() {
+    return S().interstitialShows;
+}
+
+int AdMediation::RewardedShows() {
+    return S().rewardedShows;
+}
+
+void AdMediation::ResetForTests() {
+    S() = State{};
+}
+
+}  // namespace platform

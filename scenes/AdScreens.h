@@ -1,0 +1,17 @@
+#pragma once
+// The advertisement service with its two linkers, kept across scene loads, and the story
+// scene's ad screens: the card mini-game, the cross-promotion popup and the video widget.
+#include "economy/AdsService.h"
+
+namespace scenes {
+
+// The live service when there is one; otherwise a new one with both ad-mediation linkers,
+// kept across scene loads so the story scene has it.
+AdsService* KeptAdsService();
+
+// The story scene's ad screens on a canvas of their own: the mini-game (five cards, its start
+// button; the dialogue and HUD canvases hidden while it plays), the cross-promotion popup, the
+// video widget, and "Sounds/Sound_ui", the interface's audio source. Built after the story UI.
+void BuildAdScreens();
+
+}  // namespace scenes
