@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
                      "Interface language, kept for later runs: FR, EN, ES, IT, DE, PT, PL or RU");
     play->add_flag("--debug", options.debug,
                    "Name each screen by its object, and say when a screen is covered or closed");
+    play->add_flag("--test-build", options.testBuild,
+                   "Run as a test build: the debug menu and the autobot beside the dialogue box");
     play->add_flag("--unpaced", options.unpaced,
                    "Run frames as fast as they compute, the clock stepped by one frame's time each "
                    "(for scripted plays)");
