@@ -1,5 +1,6 @@
 #include "RunState.h"
 
+#include "debug/Autobot.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
@@ -63,9 +64,11 @@ void ResetGameState() {
 
     // Game
     ActionDispatcher::ResetForTests();
+    Autobot::ResetForTests();
     Chapter::ResetForTests();
     Config::ResetForTests();
     ConfigSettings::ResetForTests();
+    ConfigSettingsAsset::ResetForTests();
     DummyLoginImplementation::ResetForTests();
     Energie::ResetForTests();
     ExitTracker::ResetForTests();
