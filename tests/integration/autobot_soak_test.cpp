@@ -1,0 +1,94 @@
+// The autobot plays the whole sample story against the local game server over loopback, at its
+// fastest pace, once for each choice rule that answers choices, closing every popup by itself.
+#include <gtest/gtest.h>
+
+#include "StoryServerFixture.h"
+#include "debug/Autobot.h"
+#include "debug/UI_DebugMenuCurrentStatusWindow.h"
+#include "framework/ConfigSettings.h"
+#include "scenes/SpriteTemplates.h"
+#include "scenes/StageTemplates.h"
+
+using gameserver::StoryPosition;
+
+namespace {
+
+struct SoakCase {
+    Autobot::ChoiceType rule;
+    Autobot::SecretSceneChoiceType secret;
+};
+
+class AutobotSoak : public StoryServerTest, public ::testing::WithParamInterface<SoakCase> {
+protected:
+    void SetUp() override {
+        StoryServerTest::SetUp();
+        // The stage's templates, as the game has them.
+        for (const char* folder : {"GAIN", "BG", "BG_flou", "CH", "FG"})
+            scenes::RegisterSpriteTemplates(folder);
+        scenes::RegisterStageTemplates();
+        settings->testBuild = true;  // the status page asks for scores in test builds only
+        saveId = server->Saves().Issue();
+        server->Saves().SetEnergy(saveId, 500, 0);
+        OpenStory();
+    }
+    static bool AtAnEnd(const StoryPosition& at) {
+        return at == StoryPosition{3, 2, 2} || at == StoryPosition{3, 1, 5};
+    }
+};
+
+}  // namespace
+
+TEST_P(AutobotSoak, PlaysTheSampleStoryToAnEnd) {
+    auto* status = engine::GameObject::Create("Status")->AddComponent<UI_DebugMenuCurrentStatusWindow>();
+    status->_label = engine::GameObject::Create("StatusText")->AddComponent<engine::RichText>();
+    Autobot* bot = Autobot::Instance();
+    engine::Engine::Step();
+    bot->SetSpeed(Autobot::SpeedMode::VERY_FAST);
+    bot->SetChoiceMode(GetParam().rule);
+    bot->SetSecretSceneChoiceMode(GetParam().secret);
+    bot->PlayAutobot();
+
+    ASSERT_TRUE(StepUntil([&] { return AtAnEnd(server->Saves().Get(saveId).position); }, 60000))
+        << "stalled at " << Key() << " after " << bot->_steps << " steps";
+    engine::Engine::StepSeconds(1);
+    StoryPosition end = server->Saves().Get(saveId).position;
+    switch (GetParam().rule) {
+        case Autobot::ChoiceType::ALWAYS_1ST:
+        case Autobot::ChoiceType::BEST:
+            EXPECT_EQ(end, (StoryPosition{3, 2, 2})) << "the lamp is lit";
+            break;
+        case Autobot::ChoiceType::ALWAYS_2ND:
+        case Autobot::ChoiceType::WORST:
+            EXPECT_EQ(end, (StoryPosition{3, 1, 5})) << "the oil is saved: the dead end";
+            break;
+        default:
+            break;
+    }
+    EXPECT_EQ(server->Saves().Get(saveId).tokens.value("firstname", ""), Autobot::InputName);
+    // The first choice moved Maren's influence by the option taken; the status page shows it.
+    ASSERT_TRUE(StepUntil([&] { return status->_score.count("maren") > 0; }, 5000));
+    if (GetParam().rule == Autobot::ChoiceType::ALWAYS_1ST) {
+        EXPECT_EQ(status->_score["maren"], "1");
+        EXPECT_EQ(status->_score["_"], "2");
+    }
+    // The sample story names a few assets it does not ship (for the missing-assets page); those
+    // reports aside, the play logs no error.
+    for (const auto& line : log.Lines()) {
+        if (line.level != engine::LogLevel::Error) continue;
+        const bool missingAsset = line.text.find("Missing Asset") != std::string::npos ||
+                                  line.text.find("could not be found") != std::string::npos ||
+                                  line.text.find("doesn't exist") != std::string::npos;
+        EXPECT_TRUE(missingAsset) << line.text;
+    }
+    bot->StopAutobot();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChoiceRule, AutobotSoak,
+    ::testing::Values(
+        SoakCase{Autobot::ChoiceType::RANDOM, Autobot::SecretSceneChoiceType::ALWAYS_UNLOCK},
+        SoakCase{Autobot::ChoiceType::ALWAYS_1ST, Autobot::SecretSceneChoiceType::ALWAYS_UNLOCK},
+        SoakCase{Autobot::ChoiceType::ALWAYS_2ND, Autobot::SecretSceneChoiceType::ALWAYS_NON_UNLOCK},
+        SoakCase{Autobot::ChoiceType::BEST, Autobot::SecretSceneChoiceType::ALWAYS_NON_UNLOCK},
+        SoakCase{Autobot::ChoiceType::WORST, Autobot::SecretSceneChoiceType::ALWAYS_UNLOCK}),
+    [](const auto& soak) { return std::string(Autobot::ChoiceName(soak.param.rule)); });
