@@ -16,6 +16,7 @@
 #include "framework/i18n.h"
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
+#include "scenes/DebugScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
 #include "server/GetTimeStamp.h"
@@ -356,6 +357,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
+    BuildDebugScreens();
 }
 
 }  // namespace scenes
