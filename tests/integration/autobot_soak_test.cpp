@@ -2,9 +2,15 @@
 // fastest pace, once for each choice rule that answers choices, closing every popup by itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "StoryServerFixture.h"
 #include "debug/Autobot.h"
 #include "debug/UI_DebugMenuCurrentStatusWindow.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
 #include "framework/ConfigSettings.h"
 #include "scenes/SpriteTemplates.h"
 #include "scenes/StageTemplates.h"
@@ -12,6 +18,8 @@
 using gameserver::StoryPosition;
 
 namespace {
+
+constexpr double kStallSeconds = 30;
 
 struct SoakCase {
     Autobot::ChoiceType rule;
@@ -46,10 +54,29 @@ TEST_P(AutobotSoak, PlaysTheSampleStoryToAnEnd) {
     bot->SetSpeed(Autobot::SpeedMode::VERY_FAST);
     bot->SetChoiceMode(GetParam().rule);
     bot->SetSecretSceneChoiceMode(GetParam().secret);
+    // scripts/soak plays again with other seeds.
+    if (const char* seed = std::getenv("QUENDAL_SOAK_SEED")) engine::Random::InitState(std::stoul(seed));
     bot->PlayAutobot();
 
-    ASSERT_TRUE(StepUntil([&] { return AtAnEnd(server->Saves().Get(saveId).position); }, 60000))
-        << "stalled at " << Key() << " after " << bot->_steps << " steps";
+    // A stall is a stretch of game time without a step.
+    uint64_t steps = bot->_steps;
+    double lastStep = engine::Time::timeAsDouble;
+    bool stalled = false;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (bot->_steps != steps) {
+                steps = bot->_steps;
+                lastStep = engine::Time::timeAsDouble;
+            }
+            stalled = engine::Time::timeAsDouble - lastStep > kStallSeconds;
+            return stalled || AtAnEnd(server->Saves().Get(saveId).position);
+        },
+        60000))
+        << "no end after " << bot->_steps << " steps, at " << Key();
+    ASSERT_FALSE(stalled) << "no step for " << kStallSeconds << " s of game time at " << Key();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("soak: steps %llu seconds %.3f\n", static_cast<unsigned long long>(bot->_steps), seconds);
     engine::Engine::StepSeconds(1);
     StoryPosition end = server->Saves().Get(saveId).position;
     switch (GetParam().rule) {
