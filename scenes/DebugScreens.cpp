@@ -8,7 +8,9 @@
 #include "debug/SingleTest.h"
 #include "debug/UI_AutobotWidget.h"
 #include "debug/UI_DebugMenu.h"
+#include "debug/UI_DebugMenuAssetsBrowserWindow.h"
 #include "debug/UI_DebugMenuAutobotWindow.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "debug/UI_DebugMenuCurrentStatusWindow.h"
 #include "debug/UI_DebugMenuFXExplorer.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
@@ -18,6 +20,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "framework/DeactivateOnRelease.h"
@@ -31,6 +34,9 @@ using engine::Transform;
 
 constexpr int kDebugSortingOrder = 12;  // over the dialogue box, under the HUD
 constexpr const char* kDebugSpriteSheet = "Sprites/UI/debug_sheet";
+constexpr const char* kAssetRowTemplate = "Debug/AssetRow";
+constexpr const char* kLayerRowTemplate = "Debug/LayerRow";
+constexpr const char* kHeadingRowTemplate = "Debug/HeadingRow";
 
 engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text = "") {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
@@ -64,6 +70,42 @@ Page* AddPage(const std::string& title, Transform* window, std::vector<engine::R
     pages.emplace_back(page);
     return page;
 }
+
+// A browser row: its button opens the asset.
+GameObject* BuildAssetRow(Transform* parent) {
+    auto* go = UiObject("AssetRow", parent);
+    go->AddComponent<engine::Image>();
+    auto* row = go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
+    row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    go->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
+    row->_label = Label("Label", go->transform());
+    return go;
+}
+
+// A layer row: its switch ticks the layer.
+GameObject* BuildLayerRow(Transform* parent) {
+    auto* go = UiObject("LayerRow", parent);
+    auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
+    auto* toggle = go->AddComponent<ToggleExtended>();
+    row->_toggle = toggle;
+    toggle->onValueChanged +=
+        engine::Delegate<void(bool)>([r = engine::Ref<UI_DebugMenuCharacterExplorerLayerItem>(row)](bool) {
+            if (r) r->UI_Click();
+        });
+    row->_label = Label("Label", go->transform());
+    return go;
+}
+
+GameObject* BuildHeadingRow(Transform* parent) {
+    auto* go = UiObject("HeadingRow", parent);
+    auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
+    row->_label = Label("Label", go->transform());
+    return go;
+}
+
+void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
+                std::vector<engine::Ref<KorvUI>>& pages);
 
 void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     auto* status = AddPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
@@ -115,6 +157,10 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddButton("Unload unused assets", settings->transform(), settings,
               &UI_DebugMenuSettingsWindow::ClickOnUnloadUnusedAssets);
 
+    AddBrowser("Backgrounds", MissingAssetType::BACKGROUND, window, pages);
+    AddBrowser("Characters", MissingAssetType::CHARACTER, window, pages);
+    AddBrowser("Sounds", MissingAssetType::SOUND, window, pages);
+
     auto* bot = AddPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
     AddButton("Very fast", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetTimeIntervalVeryFast);
     AddButton("Normal pace", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetTimeIntervalNormal);
@@ -128,9 +174,48 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
               &UI_DebugMenuAutobotWindow::SetSecretSceneChoiceModeNormal);
     AddButton("Close popups on/off", bot->transform(), bot, &UI_DebugMenuAutobotWindow::ToggleAutoClosePopup);
 }
+void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
+                std::vector<engine::Ref<KorvUI>>& pages) {
+    auto* browser = AddPage<UI_DebugMenuAssetsBrowserWindow>(title, window, pages);
+    browser->_type = type;
+    browser->_prefabItem = kAssetRowTemplate;
+    browser->_itemParent = UiObject("Rows", browser->transform())->transform();
+}
+
+// The character explorer, over the stage while open.
+void BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
+    auto* go = UiObject("UI_DebugMenuCharacterExplorer", canvas);
+    Stretch(go);
+    auto* explorer = go->AddComponent<UI_DebugMenuCharacterExplorer>();
+    explorer->_registerBackButtonOnShowHide = true;
+    explorer->_debugMenuMainWindow = mainWindow;
+    explorer->_prefabLayerItem = kLayerRowTemplate;
+    explorer->_prefabLayerFilterNameItem = kHeadingRowTemplate;
+    Label("Title", go->transform(), "Character explorer");
+    explorer->_layerLabel = Label("Layer", go->transform());
+    auto* previous = UiObject("Previous", go->transform());
+    previous->AddComponent<engine::Image>();
+    previous->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(explorer, &UI_DebugMenuCharacterExplorer::UI_PreviousLayer);
+    Label("Label", previous->transform(), "Previous layer");
+    explorer->_previousArrow = previous;
+    auto* next = UiObject("Next", go->transform());
+    next->AddComponent<engine::Image>();
+    next->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(explorer, &UI_DebugMenuCharacterExplorer::UI_NextLayer);
+    Label("Label", next->transform(), "Next layer");
+    explorer->_nextArrow = next;
+    explorer->_parentLayerItems = UiObject("Layers", go->transform())->transform();
+    AddButton("Close explorer", go->transform(), explorer, &UI_DebugMenuCharacterExplorer::CloseExplorer);
+}
 }  // namespace
 
 void BuildDebugScreens() {
+    if (!engine::Prefab::Exists(kAssetRowTemplate)) {
+        engine::Prefab::Register(kAssetRowTemplate, BuildAssetRow);
+        engine::Prefab::Register(kLayerRowTemplate, BuildLayerRow);
+        engine::Prefab::Register(kHeadingRowTemplate, BuildHeadingRow);
+    }
     Transform* canvas = CanvasObject("DebugCanvas", kDebugSortingOrder)->transform();
     canvas->gameObject()->AddComponent<DeactivateOnRelease>();
 
@@ -182,6 +267,8 @@ void BuildDebugScreens() {
             if (w) w->OnPointerDown({});
         });
     Label("Label", botGo->transform(), "Autobot");
+
+    BuildCharacterExplorer(canvas, window);
 
     auto* extractor = GameObject::Create("ExtractSpriteSheetTest")->AddComponent<ExtractSpriteSheetTest>();
     extractor->gameObject()->AddComponent<DeactivateOnRelease>();

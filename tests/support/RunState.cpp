@@ -2,6 +2,8 @@
 
 #include "debug/Autobot.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "debug/UI_DebugMenuAssetsBrowserItem.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -65,6 +67,8 @@ void ResetGameState() {
     // Game
     ActionDispatcher::ResetForTests();
     Autobot::ResetForTests();
+    UI_DebugMenuAssetsBrowserItem::ResetForTests();
+    UI_DebugMenuCharacterExplorer::ResetForTests();
     Chapter::ResetForTests();
     Config::ResetForTests();
     ConfigSettings::ResetForTests();
