@@ -121,7 +121,9 @@ fs::path Device::DataPath() {
     return ec ? fs::path(".") : current;
 }
 size_t Device::AllocatedBytes() {
-    return ::mallinfo2().uordblks;
+    // Chunks in the arenas plus the large blocks the allocator maps on their own.
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 std::string Device::SystemLanguage() {

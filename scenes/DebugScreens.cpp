@@ -183,7 +183,7 @@ void AddBrowser(const std::string& title, MissingAssetType type, Transform* wind
 }
 
 // The character explorer, over the stage while open.
-void BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
+KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     auto* go = UiObject("UI_DebugMenuCharacterExplorer", canvas);
     Stretch(go);
     auto* explorer = go->AddComponent<UI_DebugMenuCharacterExplorer>();
@@ -207,6 +207,7 @@ void BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     explorer->_nextArrow = next;
     explorer->_parentLayerItems = UiObject("Layers", go->transform())->transform();
     AddButton("Close explorer", go->transform(), explorer, &UI_DebugMenuCharacterExplorer::CloseExplorer);
+    return explorer;
 }
 }  // namespace
 
@@ -234,12 +235,13 @@ void BuildDebugScreens() {
 
     std::vector<engine::Ref<KorvUI>> pages;
     BuildPages(windowGo->transform(), pages);
-    menu->_otherWindows = pages;
     for (const auto& page : pages) {
         AddButton(page->gameObject()->name(), windowGo->transform(),
                   engine::Delegate<void()>([pages, shown = page] {
                       for (const auto& other : pages)
-                          if (other && other != shown) other->Hide();
+                          if (other && other != shown &&
+                              other->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
+                              other->Hide();
                       if (shown) shown->Show();
                   }));
     }
@@ -268,7 +270,8 @@ void BuildDebugScreens() {
         });
     Label("Label", botGo->transform(), "Autobot");
 
-    BuildCharacterExplorer(canvas, window);
+    // The pages close with the main window they sit in; the explorer is a window of its own.
+    menu->_otherWindows = {BuildCharacterExplorer(canvas, window)};
 
     auto* extractor = GameObject::Create("ExtractSpriteSheetTest")->AddComponent<ExtractSpriteSheetTest>();
     extractor->gameObject()->AddComponent<DeactivateOnRelease>();
