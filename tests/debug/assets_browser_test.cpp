@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "scenes/StageTemplates.h"
 #include "stage/FXController.h"
+#include "ui/toolkit/TabButton.h"
 
 namespace {
 
@@ -110,6 +111,61 @@ TEST_F(CharacterExplorerTest, AnEmptyListOpensNothingAndClosingBringsTheStoryBac
     EXPECT_TRUE(story->gameObject()->activeSelf());
     EXPECT_EQ(mainWindow->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
     EXPECT_EQ(CharactersController::Instance(), story);
+}
+
+// A legacy character "a" with the looks a_b_c and a_x_c, explored with its layer rows.
+TEST_F(CharacterExplorerTest, OutfitFilterHeadsTheLayersOfOneOutfitOnceAndTicksFollowTheLayer) {
+    engine::Prefab::Register("CH/a", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("a", parent);
+        for (const char* look : {"a_b_c", "a_x_c"}) {
+            auto* layer = engine::GameObject::Create(look, go->transform());
+            layer->AddComponent<engine::SpriteRenderer>();
+            layer->SetActive(false);
+        }
+        go->AddComponent<CharacterInstance>();
+        return go;
+    });
+    for (const char* path : {"Test/Layer", "Test/Heading"})
+        engine::Prefab::Register(path, [path](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(path, parent);
+            auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
+            row->_label =
+                engine::GameObject::Create("Label", go->transform())->AddComponent<engine::RichText>();
+            if (std::string(path) == "Test/Layer") row->_toggle = go->AddComponent<ToggleExtended>();
+            return go;
+        });
+    auto* explorer = engine::GameObject::Create("Explorer")->AddComponent<UI_DebugMenuCharacterExplorer>();
+    explorer->_prefabLayerItem = "Test/Layer";
+    explorer->_prefabLayerFilterNameItem = "Test/Heading";
+    explorer->_parentLayerItems = engine::GameObject::Create("Rows")->transform();
+    explorer->_layerLabel = engine::GameObject::Create("LayerLabel")->AddComponent<engine::RichText>();
+    SceneryParameters slot;
+    slot.name = "a_b_c";
+    slot.x = 1;
+    explorer->OpenExplorer({slot});
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : explorer->_uiItemList) out.push_back(row->gameObject()->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"a_b_c", "a_x_c"})) << "no headings by character";
+
+    auto* outfit = engine::GameObject::Create("OutfitTab")->AddComponent<TabButton>();
+    outfit->_id = "Outfit";
+    explorer->OnFilterTabSelected(outfit);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "a_b_c", "a_x_c"}));
+
+    UI_DebugMenuCharacterExplorerLayerItem* second = explorer->_uiItemList[2].get();
+    second->SetToggleOn(true);
+    second->UI_Click();
+    EXPECT_EQ(explorer->_layerLabel->text, "a_x_c");
+    EXPECT_EQ(explorer->_uiItemSelected.get(), second);
+    explorer->UI_PreviousLayer();
+    EXPECT_EQ(explorer->_layerLabel->text, "a_b_c");
+    EXPECT_FALSE(second->ToggleOn()) << "the previous row is unticked";
+    ASSERT_TRUE(explorer->_uiItemSelected);
+    EXPECT_TRUE(explorer->_uiItemSelected->ToggleOn());
+    EXPECT_EQ(explorer->_uiItemSelected->_layerName, explorer->_layerLabel->text);
 }
 
 TEST_F(FXExplorerTest, TheFieldShowsTheRunningEffectsAndAnEmptyTextLoadsTheDefault) {

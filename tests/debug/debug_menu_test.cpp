@@ -9,6 +9,7 @@
 #include "debug/UI_DebugMenuCurrentStatusWindow.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
 #include "debug/UI_DebugMenuMissingAssetsWindow.h"
+#include "debug/UI_DebugMenuSceneryFeaturesExplorer.h"
 #include "debug/UI_DebugMenuSettingsWindow.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -71,6 +72,22 @@ TEST_F(DebugMenuTest, ClosingHidesTheMainWindowThenEveryOtherWindow) {
     menu->OpenMainWindow();
     menu->CloseMainWindow();
     EXPECT_EQ(other->DisplayState(), State::HIDDEN);
+}
+
+TEST_F(DebugMenuTest, TheStageFeaturesPanelOpensOnTheNamedTab) {
+    auto* panel = Make<UI_DebugMenuSceneryFeaturesExplorer>("Features");
+    auto* tabs = Make<TabsWidget>("Tabs");
+    auto* fx = Make<TabButton>("FxTab");
+    fx->_id = "fx";
+    tabs->RegisterButton(fx);
+    engine::Engine::Step();
+    panel->SelectTab("fx");
+    EXPECT_EQ(panel->DisplayState(), State::SHOWN) << "shown without tabs bound too";
+    panel->Hide();
+    panel->_tabsWidget = tabs;
+    panel->SelectTab("fx");
+    EXPECT_TRUE(fx->IsSelected());
+    EXPECT_EQ(panel->DisplayState(), State::SHOWN);
 }
 
 // A confirmed switch in a run loaded as a test build wipes every stored preference, the save ids
