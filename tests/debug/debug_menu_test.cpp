@@ -19,6 +19,7 @@
 #include "framework/MyPlayerPrefs.h"
 #include "framework/Performance.h"
 #include "player/SavesManager.h"
+#include "server/ServerRequest.h"
 #include "story/HistoireDBRow.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -119,6 +120,17 @@ TEST_F(DebugEnvironmentSwitcherTest, ConfirmedSwitchWipesPrefsGoesHomeAndForgets
     EXPECT_EQ(SavesManager::Instance()->GetSaveId(), "") << "the old save id is gone";
     engine::Engine::Step();
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Accueil_GDPR");
+
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    ConfigSettings::Settings()->host = server->BaseUrl();
+    std::vector<std::string> ids;
+    server->AddAction("score", [&](const gameserver::ActionRequest& r) {
+        ids.push_back(r.Value("id"));
+        return engine::Json::object();
+    });
+    ServerRequest::Score().Post(nullptr, nullptr);
+    ASSERT_TRUE(StepFramesUntil([&] { return !ids.empty(); }, 60));
+    EXPECT_NE(ids[0], "save-old") << "the next request no longer names the old save";
 }
 
 TEST_F(DebugEnvironmentSwitcherTest, ProductionBuildRefusesTheSwitchAndKeepsTheSaves) {
