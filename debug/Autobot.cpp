@@ -1,5 +1,8 @@
 #include "debug/Autobot.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
@@ -25,6 +28,16 @@
 engine::Ref<Autobot> Autobot::_instance;
 
 namespace {
+// The shortest text that reads back as the same float: 1.0005, 0.001, 2.
+std::string FloatText(float value) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    return text;
+}
+
 bool Shown(const KorvUI* ui) {
     return ui && ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
 }
@@ -166,7 +179,7 @@ void Autobot::PlayAutobot() {
     if (ConsoleLog::EnableVerboseLogs())
         engine::Debug::Log(
             ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Autobot Started",
-                                  "Going next every " + std::to_string(_timeInterval) + " seconds"));
+                                  "Going next every " + FloatText(_timeInterval) + " seconds"));
     StartStep(_chain);
 }
 

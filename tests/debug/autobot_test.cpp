@@ -108,6 +108,7 @@ TEST_F(AutobotTest, StopAndPlayAgainLeavesOneStepChain) {
     bot->StopAutobot();
     bot->PlayAutobot();
     EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(log.Contains("Autobot Started: Going next every 1.0005 seconds"));
     engine::Engine::StepSeconds(3.1);  // the new chain steps at 1.5, 2.5 and 3.5 s
     EXPECT_EQ(bot->_steps, 3u);
     bot->StopAutobot();
