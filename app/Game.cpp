@@ -212,6 +212,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     engine::Application::Reset();
     if (!options.unpaced) engine::Engine::UseClock(std::make_unique<engine::RealClock>());
     engine::Resources::SetContentRoot(options.contentDir);
+    ConfigSettingsAsset::RunAsTestBuild = options.testBuild;
     scenes::RegisterAll();
     InstallSupportSite();
     i18n::Instance.reset();  // a run starts without a language, as a new process does

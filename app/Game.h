@@ -18,6 +18,7 @@ struct PlayOptions {
     bool analytics = false;         // print each analytics event as each SDK stand-in receives it
     bool debug = false;             // name screens by their objects; say when they are covered and closed
     bool unpaced = false;           // no waiting between frames: for scripted plays
+    bool testBuild = false;         // run as a test build: debug menu, autobot, all log gates open
     // When set, the file that scripts the publisher's native services library.
     std::string publisherScript = "";
     // The store stand-in's scripted failures, each "PRODUCT=REASON" (a full id or a short key;

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     play->add_option("--store-fail", options.storeFailures,
                      "Make the store refuse a product: PRODUCT=cancelled, declined or unavailable "
                      "(PRODUCT a short key such as inapp2, or a full id); may be repeated");
+    play->add_flag("--test-build", options.testBuild,
+                   "Run as a test build: the debug menu and the autobot beside the dialogue box");
     play->add_flag("--unpaced", options.unpaced,
                    "Run frames as fast as they compute, the clock stepped by one frame's time each "
                    "(for scripted plays)");

@@ -1,5 +1,6 @@
 #include "engine/Device.h"
 
+#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ struct Facts {
     std::vector<std::string> openedUrls;
     int vibrations = 0;
     std::string clipboard;
+    Device::Graphics graphics;
 };
 
 std::mutex factsMutex;
@@ -104,6 +106,25 @@ void Write(T Facts::*field, T value) {
 }
 
 }  // namespace
+
+Device::Graphics Device::GraphicsFacts() {
+    return Read(&Facts::graphics);
+}
+void Device::SetGraphicsFacts(Graphics facts) {
+    Write(&Facts::graphics, std::move(facts));
+}
+fs::path Device::DataPath() {
+    fs::path folder = Read(&Facts::folder);
+    if (!folder.empty()) return folder;
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    return ec ? fs::path(".") : current;
+}
+size_t Device::AllocatedBytes() {
+    // Chunks in the arenas plus the large blocks the allocator maps on their own.
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 std::string Device::SystemLanguage() {
     return Read(&Facts::language);

@@ -54,6 +54,23 @@ public:
     static void SetClipboard(std::string text);
     static std::string Clipboard();
 
+    // The graphics device as the game's settings page reports it. Headless runs draw in
+    // software, so the defaults describe that renderer; an app or test may set others.
+    struct Graphics {
+        std::string deviceType = "Software";
+        std::string deviceVersion = "cairo software renderer";
+        int memorySizeMB = 0;
+        int shaderLevel = 0;
+        bool supports32bitsIndexBuffer = true;
+        bool supportsComputeShaders = false;
+    };
+    static Graphics GraphicsFacts();
+    static void SetGraphicsFacts(Graphics facts);
+    // The application's data path: the data folder, or the working folder without one.
+    static std::filesystem::path DataPath();
+    // Bytes the allocator has handed out and not taken back (the process's heap in use).
+    static size_t AllocatedBytes();
+
     // Every fact back to its default, records emptied, no data folder.
     static void ResetForTests();
 };

@@ -229,6 +229,44 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path, float pixel
                           {0.5f, 0.5f}, pixelsPerUnit);
 }
 
+std::optional<std::vector<std::shared_ptr<Sprite>>> Resources::LoadAllSprites(std::string_view path,
+                                                                              float pixelsPerUnit) {
+    auto texture = LoadTexture(path);
+    if (!texture) return std::nullopt;
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    auto sheet = LoadText(std::string(path) + ".sheet");
+    if (!sheet) return sprites;
+    auto data = ParseJson(sheet->text);
+    const Json* list = nullptr;
+    if (data && data->is_object()) {
+        auto found = data->find("sprites");
+        if (found != data->end() && found->is_array()) list = &*found;
+    }
+    if (!list) {
+        Debug::LogWarning("Resources: the sheet of " + std::string(path) + " lists no sprites");
+        return sprites;
+    }
+    for (const Json& item : *list) {
+        auto number = [&](const char* key) -> std::optional<float> {
+            if (!item.is_object()) return std::nullopt;
+            auto v = item.find(key);
+            if (v == item.end() || !v->is_number()) return std::nullopt;
+            return v->get<float>();
+        };
+        auto x = number("x"), y = number("y"), w = number("width"), h = number("height");
+        std::shared_ptr<Sprite> sprite;
+        if (x && y && w && h) sprite = Sprite::Create(texture, {*x, *y, *w, *h}, {0.5f, 0.5f}, pixelsPerUnit);
+        if (!sprite) {
+            Debug::LogWarning("Resources: a rectangle of the sheet " + std::string(path) + " is left out");
+            continue;
+        }
+        auto name = item.find("name");
+        sprite->name = name != item.end() && name->is_string() ? name->get<std::string>() : std::string();
+        sprites.push_back(std::move(sprite));
+    }
+    return sprites;
+}
+
 bool Resources::ImageExists(std::string_view path) {
     State& s = S();
     std::lock_guard lock(s.mutex);

@@ -10,6 +10,7 @@
 // error line naming it (once, until the cache is dropped) and no texture.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,13 @@ public:
     // an unknown shader name draws with the default sprite shader. nullptr when absent or not
     // such an object.
     static std::shared_ptr<Material> LoadMaterial(std::string_view path);
+    // A sprite sheet: the image at `path` cut into the named rectangles listed in the text asset
+    // "<path>.sheet", a JSON object {"sprites": [{"name", "x", "y", "width", "height"}, ...]}
+    // in pixels from the image's lower left, in the listed order. None when the image is absent
+    // or unreadable; an empty list when no rectangles are listed. A rectangle is clamped to the
+    // image; one left empty, or whose numbers do not read, is left out with a warning.
+    static std::optional<std::vector<std::shared_ptr<Sprite>>> LoadAllSprites(std::string_view path,
+                                                                              float pixelsPerUnit = 100);
     // An image file exists there (readable or not).
     static bool ImageExists(std::string_view path);
     // A loadable file (as LoadText finds it) or a folder.

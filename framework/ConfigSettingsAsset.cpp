@@ -9,8 +9,11 @@
 #include "framework/ConsoleLog.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/ReplyText.h"
+#include "player/SavesManager.h"
 #include "server/GetWWWCrypt.h"
 #include "ui/toolkit/UISpriteLinkerAsset.h"
+
+bool ConfigSettingsAsset::RunAsTestBuild = false;
 
 namespace {
 template <class T>
@@ -37,6 +40,8 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     s->uiSpriteLinker = std::make_shared<UISpriteLinkerAsset>();
     if (!data.is_object()) return s;
     Read(data, "testBuild", s->testBuild);
+    if (RunAsTestBuild) s->testBuild = true;
+    s->testBuildAsLoaded = s->testBuild;
     Read(data, "appName", s->appName);
     Read(data, "appDisplayName", s->appDisplayName);
     Read(data, "bundleVersion", s->bundleVersion);
@@ -244,17 +249,22 @@ void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
     }
 }
 
-void ConfigSettingsAsset::SwitchToPROD() {
-    testBuild = false;
-    SwitchEnvironment();
+bool ConfigSettingsAsset::SwitchToPROD() {
+    return SwitchEnvironment(false);
 }
 
-void ConfigSettingsAsset::SwitchToTest() {
-    testBuild = true;
-    SwitchEnvironment();
+bool ConfigSettingsAsset::SwitchToTest() {
+    return SwitchEnvironment(true);
 }
 
-void ConfigSettingsAsset::SwitchEnvironment() {
+bool ConfigSettingsAsset::SwitchEnvironment(bool toTest) {
+    if (!testBuildAsLoaded) {
+        engine::Debug::LogWarning("The environment switch is refused outside a test build");
+        return false;
+    }
+    testBuild = toTest;
     MyPlayerPrefs::DeleteAll();
     engine::SceneManager::LoadScene("Accueil_GDPR");
+    SavesManager::Instance()->ReInit();
+    return true;
 }

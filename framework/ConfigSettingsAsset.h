@@ -60,7 +60,14 @@ class UISpriteLinkerAsset;
 
 class ConfigSettingsAsset {
 public:
+    // Set for the run by the command line (`play --test-build`): every settings data read from
+    // then on says test build, as a test package would.
+    static bool RunAsTestBuild;
+    static void ResetForTests() { RunAsTestBuild = false; }
+
     bool testBuild = false;
+    // The test-build flag as the settings were loaded, never changed by the switches below.
+    bool testBuildAsLoaded = false;
     std::string appName = "Quendal";
     std::string appDisplayName = "Quendal";
     std::string bundleVersion;
@@ -146,10 +153,13 @@ public:
     // fixed values when absent, so every reply restates them.
     void SetValues(const nlohmann::ordered_json& reply);
 
-    // Debug switches of the environment: every stored preference goes, the home scene reloads.
-    void SwitchToPROD();
-    void SwitchToTest();
+    // Debug switches of the environment: every stored preference goes, the home scene reloads
+    // and the save manager reads its (now empty) ids again. Refused, with a warning and false,
+    // unless the settings were loaded as a test build, so a production package can never wipe
+    // a player's saves.
+    bool SwitchToPROD();
+    bool SwitchToTest();
 
 private:
-    void SwitchEnvironment();
+    bool SwitchEnvironment(bool toTest);
 };

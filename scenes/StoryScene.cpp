@@ -18,6 +18,7 @@
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/MenuScreens.h"
+#include "scenes/DebugScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
 #include "scenes/SupportScreens.h"
@@ -361,6 +362,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildMenuScreens();
     BuildSupportScreens();
     BuildAdScreens();
+    BuildDebugScreens();
 }
 
 }  // namespace scenes

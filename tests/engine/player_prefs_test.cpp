@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlayerPrefsTest : public testsupport::EngineTest {
+class StoredPrefsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -34,7 +34,7 @@ protected:
     testsupport::TempDir dir;
 };
 
-TEST_F(PlayerPrefsTest, EachKindReadsOnlyAsItself) {
+TEST_F(StoredPrefsTest, EachKindReadsOnlyAsItself) {
     PlayerPrefs::SetInt("int", 7);
     PlayerPrefs::SetFloat("float", 2.5f);
     PlayerPrefs::SetString("string", "text");
@@ -62,14 +62,14 @@ TEST_F(PlayerPrefsTest, EachKindReadsOnlyAsItself) {
     EXPECT_EQ(PlayerPrefs::GetString("missing"), "");
 }
 
-TEST_F(PlayerPrefsTest, SettingAnotherKindReplacesTheValue) {
+TEST_F(StoredPrefsTest, SettingAnotherKindReplacesTheValue) {
     PlayerPrefs::SetInt("key", 3);
     PlayerPrefs::SetString("key", "now a string");
     EXPECT_EQ(PlayerPrefs::GetInt("key", -1), -1);
     EXPECT_EQ(PlayerPrefs::GetString("key"), "now a string");
 }
 
-TEST_F(PlayerPrefsTest, HasKeyDeleteKeyDeleteAllAndDirtiness) {
+TEST_F(StoredPrefsTest, HasKeyDeleteKeyDeleteAllAndDirtiness) {
     EXPECT_FALSE(PlayerPrefs::IsDirty());
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::SetFloat("b", 1.0f);
@@ -93,7 +93,7 @@ TEST_F(PlayerPrefsTest, HasKeyDeleteKeyDeleteAllAndDirtiness) {
     EXPECT_FALSE(PlayerPrefs::HasKey("b") || PlayerPrefs::HasKey("c"));
 }
 
-TEST_F(PlayerPrefsTest, ReloadReadsBackExactlyWhatWasSaved) {
+TEST_F(StoredPrefsTest, ReloadReadsBackExactlyWhatWasSaved) {
     const std::pair<const char*, int> ints[] = {{"zero", 0}, {"min", INT_MIN}, {"max", INT_MAX}};
     const float nanWithPayload = std::bit_cast<float>(uint32_t{0x7fc12345});
     const std::pair<const char*, float> floats[] = {
@@ -140,7 +140,7 @@ TEST_F(PlayerPrefsTest, ReloadReadsBackExactlyWhatWasSaved) {
     }
 }
 
-TEST_F(PlayerPrefsTest, SaveLeavesOnlyThePrefsFile) {
+TEST_F(StoredPrefsTest, SaveLeavesOnlyThePrefsFile) {
     PlayerPrefs::SetInt("a", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::SetInt("a", 2);
@@ -148,7 +148,7 @@ TEST_F(PlayerPrefsTest, SaveLeavesOnlyThePrefsFile) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
 }
 
-TEST_F(PlayerPrefsTest, FailedSaveCleansUpAndStaysDirty) {
+TEST_F(StoredPrefsTest, FailedSaveCleansUpAndStaysDirty) {
     PlayerPrefs::SetInt("a", 1);
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));  // loads (no file yet)
     // A non-empty folder in the file's place makes the final rename fail.
@@ -160,7 +160,7 @@ TEST_F(PlayerPrefsTest, FailedSaveCleansUpAndStaysDirty) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
 }
 
-TEST_F(PlayerPrefsTest, SaveWithoutDataFolderLogsAndDoesNothing) {
+TEST_F(StoredPrefsTest, SaveWithoutDataFolderLogsAndDoesNothing) {
     PlayerPrefs::SetDataFolder({});
     PlayerPrefs::SetInt("a", 1);
     engine::LogCapture logged;
@@ -176,7 +176,7 @@ std::string SavedText() {
     return testsupport::TempDir::ReadFile(PlayerPrefs::DataFolder() / PlayerPrefs::FileName);
 }
 
-TEST_F(PlayerPrefsTest, CorruptOrTruncatedFileIsKeptAsideAndReadsAsEmpty) {
+TEST_F(StoredPrefsTest, CorruptOrTruncatedFileIsKeptAsideAndReadsAsEmpty) {
     const std::string saved = SavedText();
     struct Case {
         const char* name;
@@ -216,7 +216,7 @@ TEST_F(PlayerPrefsTest, CorruptOrTruncatedFileIsKeptAsideAndReadsAsEmpty) {
     EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
 }
 
-TEST_F(PlayerPrefsTest, ValidFileIsNotMovedAside) {
+TEST_F(StoredPrefsTest, ValidFileIsNotMovedAside) {
     SavedText();
     engine::LogCapture logged;
     PlayerPrefs::ReloadForTests();

@@ -243,8 +243,9 @@ TEST_F(ServerConfiguration, EnvironmentSwitchStartsTheDeviceOverInTheHomeScene) 
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, 9);
     MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, "FR");
     std::string host = settings->host;
+    settings->testBuildAsLoaded = true;
 
-    settings->SwitchToTest();
+    EXPECT_TRUE(settings->SwitchToTest());
     EXPECT_TRUE(settings->testBuild);
     EXPECT_FALSE(MyPlayerPrefs::HasKey(KorvPlayerPrefs::GDPR_TRACKING)) << "consent is asked again";
     EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, 1), 1);
@@ -254,9 +255,25 @@ TEST_F(ServerConfiguration, EnvironmentSwitchStartsTheDeviceOverInTheHomeScene) 
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Accueil_GDPR");
 
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);
-    settings->SwitchToPROD();
+    EXPECT_TRUE(settings->SwitchToPROD());
     EXPECT_FALSE(settings->testBuild);
     EXPECT_FALSE(MyPlayerPrefs::HasKey(KorvPlayerPrefs::GDPR_TRACKING));
+}
+
+// Only the flag as loaded opens the switch: a production package, or one switched to test since,
+// keeps every stored preference.
+TEST_F(ServerConfiguration, EnvironmentSwitchIsRefusedUnlessLoadedAsTestBuild) {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, 9);
+    settings->testBuild = true;  // as switched since, not as loaded
+    EXPECT_FALSE(settings->SwitchToPROD());
+    EXPECT_FALSE(settings->SwitchToTest());
+    EXPECT_TRUE(settings->testBuild);
+    EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, 1), 9);
+
+    ConfigSettingsAsset::RunAsTestBuild = true;
+    auto loaded = ConfigSettingsAsset::FromJson(nlohmann::ordered_json{{"testBuild", false}});
+    EXPECT_TRUE(loaded->testBuild) << "the command line's test build";
+    EXPECT_TRUE(loaded->testBuildAsLoaded);
 }
 
 TEST_F(ServerConfiguration, PackagedSettingsCarryTheSigningConstantAndEveryLanguage) {

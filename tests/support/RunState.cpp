@@ -1,7 +1,10 @@
 #include "RunState.h"
 
+#include "debug/Autobot.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "economy/AdsService.h"
+#include "debug/UI_DebugMenuAssetsBrowserItem.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -75,9 +78,13 @@ void ResetGameState() {
     // Game
     AdsService::ResetForTests();
     ActionDispatcher::ResetForTests();
+    Autobot::ResetForTests();
+    UI_DebugMenuAssetsBrowserItem::ResetForTests();
+    UI_DebugMenuCharacterExplorer::ResetForTests();
     Chapter::ResetForTests();
     Config::ResetForTests();
     ConfigSettings::ResetForTests();
+    ConfigSettingsAsset::ResetForTests();
     DummyLoginImplementation::ResetForTests();
     Energie::ResetForTests();
     ExitTracker::ResetForTests();

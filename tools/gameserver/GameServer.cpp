@@ -7,6 +7,7 @@
 
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
+#include "tools/gameserver/ScoreActions.h"
 #include "tools/gameserver/SessionActions.h"
 #include "tools/gameserver/ShopActions.h"
 #include "tools/gameserver/Signature.h"
@@ -106,7 +107,9 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     _sides = std::make_shared<SideStorySource>(_options.contentDir);
     _saves = std::make_shared<SaveStore>(_story->Start());
     if (!_options.dataDir.empty()) _dataOpen = _saves->Open(_options.dataDir, &_dataWarning);
-    AddPlayerActions(*this, _saves, _story, _sides);
+    auto scores = std::make_shared<ScoreBook>();
+    AddPlayerActions(*this, _saves, _story, _sides, scores);
+    AddScoreActions(*this, scores);
     AddAccountActions(*this, _saves);
     AddStoryActions(*this, _saves, _story, _sides);
     AddSessionActions(*this, _saves, _story, _sides);

@@ -80,7 +80,7 @@ engine::Json TsNrj(SaveStore& saves, const ActionRequest& request) {
 }
 
 engine::Json SpendEnergy(SaveStore& saves, const StorySource& main, const SideStorySource& sides,
-                         const ActionRequest& request) {
+                         ScoreBook* scores, const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) {
         engine::Json reply = engine::Json::object();
@@ -105,6 +105,8 @@ engine::Json SpendEnergy(SaveStore& saves, const StorySource& main, const SideSt
     auto target = story.After(at, request.Value("next"));
     if (!target) return Refused(save, "no screen there");
     if (!saves.Spend(id, *target, number)) return Refused(save);
+    if (scores && number == 0)
+        if (const engine::Json* row = story.Row(*sent)) scores->Move(id, *row);
     engine::Json reply = story.PositionReply(*target);
     AddEnergy(reply, saves.Get(id));
     return reply;
@@ -125,15 +127,15 @@ engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
 }  // namespace
 
 void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story,
-                      std::shared_ptr<const SideStorySource> sides) {
+                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides,
+                      std::shared_ptr<ScoreBook> scores) {
     server.AddAction("getid",
                      InOneTransaction(saves, [saves](const ActionRequest& r) { return GetId(*saves, r); }));
     server.AddAction("ts_nrj",
                      InOneTransaction(saves, [saves](const ActionRequest& r) { return TsNrj(*saves, r); }));
     server.AddAction("histoire_spendenergie",
-                     InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
-                         return SpendEnergy(*saves, *story, *sides, r);
+                     InOneTransaction(saves, [saves, story, sides, scores](const ActionRequest& r) {
+                         return SpendEnergy(*saves, *story, *sides, scores.get(), r);
                      }));
     server.AddAction("token_save", InOneTransaction(saves, [saves](const ActionRequest& r) {
                          return TokenSave(*saves, r);

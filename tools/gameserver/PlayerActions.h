@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/ScoreActions.h"
 #include "tools/gameserver/SideStorySource.h"
 #include "tools/gameserver/StorySource.h"
 
@@ -20,7 +21,9 @@ namespace gameserver {
 
 class GameServer;
 
+// A main-story step taken moves the save's influence scores by the row it was taken from.
 void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides);
+                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides,
+                      std::shared_ptr<ScoreBook> scores = nullptr);
 
 }  // namespace gameserver
