@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "economy/HUDEnergyWidget.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -282,6 +283,9 @@ struct Walker {
             TerminalPresenter::ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
+            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen))
+                view.settling =
+                    Seen()([counters] { return !counters->energyReached || !counters->energyBonusReached; });
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
         } else if (current >= 0) {
@@ -904,6 +908,10 @@ void TerminalPresenter::Present() {
         Printed p{view.name, view.Render(_debug), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
+        if (view.settling) {
+            if (seen) now.emplace(view.id, it->second);
+            continue;
+        }
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
         std::string print;

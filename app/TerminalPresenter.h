@@ -78,6 +78,8 @@ public:
         // Beneath the screen that took the back key last: shown, but its buttons, switches,
         // input field and taps are out of reach, and it numbers nothing.
         bool covered = false;
+        // Counters still running towards their values: printed once they rest.
+        bool settling = false;
         engine::Ref<engine::InputField> input;
         // The story's dialogue box only.
         bool story = false;

@@ -114,8 +114,10 @@ void BuildCrossPromo(Transform* canvas) {
     go->SetActive(false);
 }
 
-void BuildVideoWidget(Transform* canvas) {
-    auto* go = UiObject("UI_VideoEveryXHours", canvas);
+}  // namespace
+
+GameObject* BuildVideoWidget(Transform* shop) {
+    auto* go = UiObject("UI_VideoEveryXHours", shop);
     auto* widget = go->AddComponent<UI_VideoEveryXHours>();
     Label("Title", go->transform(), 40, "VIDEO_DISPO");
     widget->image = go->AddComponent<engine::Image>();
@@ -130,9 +132,10 @@ void BuildVideoWidget(Transform* canvas) {
     widget->mainButton = watch->GetComponent<engine::Button>();
     widget->subButton = UiObject("Available", go->transform());
     Column(go, {700, 400});
-    // Its place is in the shop, which shows it; until then it waits hidden.
-    go->SetActive(false);
+    return go;
 }
+
+namespace {
 
 void BuildInterfaceSound() {
     auto* sounds = GameObject::Find("Sounds");
@@ -172,7 +175,6 @@ void BuildAdScreens() {
     BuildInterfaceSound();
     BuildMiniGame(canvas);
     BuildCrossPromo(canvas);
-    BuildVideoWidget(canvas);
 }
 
 }  // namespace scenes

@@ -10,8 +10,11 @@ namespace scenes {
 AdsService* KeptAdsService();
 
 // The story scene's ad screens on a canvas of their own: the mini-game (five cards, its start
-// button; the dialogue and HUD canvases hidden while it plays), the cross-promotion popup, the
-// video widget, and "Sounds/Sound_ui", the interface's audio source. Built after the story UI.
+// button; the dialogue and HUD canvases hidden while it plays), the cross-promotion popup and
+// "Sounds/Sound_ui", the interface's audio source. Built after the story UI.
 void BuildAdScreens();
+
+// The free-energy video widget, under the shop screen that opens it.
+engine::GameObject* BuildVideoWidget(engine::Transform* shop);
 
 }  // namespace scenes

@@ -33,6 +33,7 @@
 #include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/screens/UI_Settings.h"
+#include "ui/screens/UI_Support.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/DropDownFullscreenWidget.h"
 #include "ui/toolkit/LayoutContainerResizerProcessScript.h"
@@ -111,6 +112,12 @@ void CloseMenu() {
 }
 void OpenShop() {
     if (Energie* energy = Energie::GetInstance()) energy->PopupBanque();
+}
+void OpenMiniGame() {
+    if (MiniGame* game = MiniGame::Instance.get()) game->LaunchGame();
+}
+void OpenHelp() {
+    if (UI_Support* support = UI_Support::Instance.get()) support->Show();
 }
 void OpenSettings() {
     if (UI_Settings* settings = UI_Settings::Instance()) settings->Show();
@@ -339,8 +346,7 @@ void BuildMenuScreens() {
     album->SetActive(false);  // shown after the first connection finds collectible images
     GameObject* shop = entry("Shop", "MENU_SHOP", engine::Delegate<void()>(&OpenShop));
     menu->_shopNotifications = AddBadge(shop, {"iapPromo"});
-    // The mini-game's screen comes with the mini-game; the entry only closes the menu so far.
-    GameObject* minigame = entry("MiniGame", "MENU_MINIGAME", engine::Delegate<void()>());
+    GameObject* minigame = entry("MiniGame", "MENU_MINIGAME", engine::Delegate<void()>(&OpenMiniGame));
     menu->_minigameNotifications = AddBadge(minigame, {MiniGame::ObjectName});
     menu->_minigame = minigame;
     entry("Settings", "SETTINGS", engine::Delegate<void()>(&OpenSettings));
@@ -349,6 +355,7 @@ void BuildMenuScreens() {
     GameObject* share = AddButton("Share", menuGo->transform(), i18n::Translate("MENU_SHARE"),
                                   {engine::Delegate<void()>(&ShareScreen)});
     rows.push_back(share);
+    entry("Help", "SUPPORT_FAQ_TITLE", engine::Delegate<void()>(&OpenHelp));
     auto* moreGames = UiObject("OpenAppStore", menuGo->transform())->AddComponent<OpenAppStore>();
     if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
     rows.push_back(

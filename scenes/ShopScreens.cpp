@@ -11,7 +11,6 @@
 #include "economy/HUDEnergyWidget.h"
 #include "economy/UI_Earlybird.h"
 #include "economy/UI_EnergyPurchased.h"
-#include "economy/UI_MoreApps.h"
 #include "economy/UI_Shop.h"
 #include "economy/buyOnclick.h"
 #include "economy/freeBuy.h"
@@ -21,6 +20,7 @@
 #include "engine/RichText.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
+#include "scenes/AdScreens.h"
 #include "scenes/SceneObjects.h"
 
 namespace scenes {
@@ -144,6 +144,11 @@ void BuildShopScreens() {
     offerWall->AddComponent<FreeOffer>();
     offerWall->SetActive(false);
 
+    // The free-energy video, asked for at each opening of the shop.
+    auto* video = BuildVideoWidget(go->transform())->GetComponent<engine::RectTransform>();
+    video->anchorMin = video->anchorMax = {0.5f, 0};
+    video->anchoredPosition = {0, 460};
+
     auto* restore = AddButton("Restore", go->transform(), "SHOP_RESTORE", {});
     restore->GetComponent<engine::Button>()->onClick +=
         Call(restore->AddComponent<buyOnclick>(), &buyOnclick::Restore);
@@ -187,8 +192,6 @@ void BuildShopScreens() {
     AddButton("Close", offerGo->transform(), "CLOSE", Call(offer, &UI_Earlybird::Hide));
     offerGo->AddComponent<engine::Image>();
     Column(offerGo, {900, 700});
-
-    UiObject("UI_MoreApps", popups)->AddComponent<UI_MoreApps>();
 
     GameObject::Create("BanqueCallback")->AddComponent<BanqueCallback>();
 }

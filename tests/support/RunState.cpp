@@ -2,9 +2,9 @@
 
 #include "debug/Autobot.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
-#include "economy/AdsService.h"
 #include "debug/UI_DebugMenuAssetsBrowserItem.h"
 #include "debug/UI_DebugMenuCharacterExplorer.h"
+#include "economy/AdsService.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"

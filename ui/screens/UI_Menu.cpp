@@ -1,6 +1,7 @@
 #include "ui/screens/UI_Menu.h"
 
 #include "economy/Banque.h"
+#include "economy/MiniGame.h"
 #include "engine/Log.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -29,7 +30,8 @@ void UI_Menu::Start() {
         _chaptersNotifications->SetNotificationsHandler(Progression::Instance()->NotificationsHandler());
     if (_albumNotifications && UI_AlbumSecretScenes::Instance())
         _albumNotifications->SetNotificationsHandler(Progression::Instance()->NotificationsHandler());
-    // The mini-game's badge waits for the mini-game to hold a badge list of its own.
+    if (_minigameNotifications)
+        _minigameNotifications->SetNotificationsHandler(MiniGame::GetInstance()->NotificationsHandler);
     if (_shopNotifications && Banque::Instance)
         _shopNotifications->SetNotificationsHandler(Banque::Instance->NotificationsHandler());
     if (_minigame) {
