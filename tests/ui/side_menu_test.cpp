@@ -4,6 +4,7 @@
 
 #include "../story/StoryFixture.h"
 #include "GameTest.h"
+#include "economy/MiniGame.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -14,6 +15,7 @@
 #include "framework/i18n.h"
 #include "player/Energie.h"
 #include "ui/screens/MenuOpen.h"
+#include "ui/screens/NotificationWidget.h"
 #include "ui/screens/SwitchBackgroundImage.h"
 #include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
@@ -80,6 +82,15 @@ TEST_F(SideMenuTest, TheMiniGameEntryFollowsTheBuildSetting) {
         engine::Object::DestroyImmediate(scene.toggleGo);
         engine::Object::DestroyImmediate(scene.stack->gameObject());
     }
+}
+
+TEST_F(SideMenuTest, TheMiniGameBadgeShowsTheGamesOwnBadgeList) {
+    auto* game = GameObject::Create(MiniGame::ObjectName)->AddComponent<MiniGame>();
+    MenuScene scene;
+    scene.menu->_minigameNotifications =
+        GameObject::Create("Badge", scene.menu->_minigame->transform())->AddComponent<NotificationWidget>();
+    engine::Engine::Step();
+    EXPECT_EQ(scene.menu->_minigameNotifications->NotificationHandler(), game->NotificationsHandler);
 }
 
 TEST_F(SideMenuTest, TheAlbumEntryKeepsItsSceneStateWhileNotConnectedOrWithoutAStoryGraph) {
