@@ -18,8 +18,11 @@ class Material;
 
 class Shader {
 public:
-    // Changes one straight-alpha colour of a drawn pixel, given the material it is drawn with.
-    using ColorTransform = std::function<Color(const Material&, Color)>;
+    // Changes one straight-alpha colour of a drawn pixel.
+    using PixelTransform = std::function<Color(Color)>;
+    // Reads the material's properties once per draw and gives the change of each pixel drawn
+    // with it, so a picture does not look its properties up again at every pixel.
+    using ColorTransform = std::function<PixelTransform(const Material&)>;
 
     explicit Shader(std::string name) : _name(std::move(name)) {}
     const std::string& name() const { return _name; }

@@ -8,14 +8,8 @@ namespace {
 float Luminance(float r, float g, float b) {
     return 0.299f * r + 0.587f * g + 0.114f * b;
 }
-}  // namespace
 
-Color ColorTemperatureTransform(const Material& material, Color c) {
-    const float temperature = material.GetFloat("_Temperature");
-    const float tint = material.GetFloat("_TintFloat");
-    const float sepia = Clamp01(material.GetFloat("_Sepia"));
-    const float contrast = material.GetFloat("_Contrast");
-    const float saturation = material.GetFloat("_Saturation");
+Color Grade(Color c, float temperature, float tint, float sepia, float contrast, float saturation) {
     float r = c.r, g = c.g, b = c.b;
 
     r += temperature;
@@ -42,6 +36,16 @@ Color ColorTemperatureTransform(const Material& material, Color c) {
         b = 0.5f + (b - 0.5f) * (1 + contrast);
     }
     return {Clamp01(r), Clamp01(g), Clamp01(b), c.a};
+}
+}  // namespace
+
+std::function<Color(Color)> ColorTemperatureTransform(const Material& material) {
+    const float temperature = material.GetFloat("_Temperature");
+    const float tint = material.GetFloat("_TintFloat");
+    const float sepia = Clamp01(material.GetFloat("_Sepia"));
+    const float contrast = material.GetFloat("_Contrast");
+    const float saturation = material.GetFloat("_Saturation");
+    return [=](Color c) { return Grade(c, temperature, tint, sepia, contrast, saturation); };
 }
 
 }  // namespace engine::render

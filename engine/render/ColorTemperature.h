@@ -8,6 +8,8 @@
 //   _Contrast     pivots on mid-grey: 0.5 + (c - 0.5) * (1 + contrast)
 //   _Saturation   away from (> 0) or towards (< 0) the pixel's grey
 // All five at 0 leave the sprite's colour as it is.
+#include <functional>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -19,6 +21,7 @@ namespace engine::render {
 inline constexpr const char* ColorTemperatureShader = "Korv/Sprites/Default Color Temperature";
 inline constexpr const char* PlainSpriteShader = "Korv/Sprites/Default";
 
-Color ColorTemperatureTransform(const Material& material, Color color);
+// The change of each pixel drawn with that material's five floats as they are now.
+std::function<Color(Color)> ColorTemperatureTransform(const Material& material);
 
 }  // namespace engine::render

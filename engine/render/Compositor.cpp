@@ -101,7 +101,9 @@ cairo_surface_t* Recolor(cairo_surface_t* base, Color tint, const Material* mate
     const int stride = cairo_image_surface_get_stride(base);
     const unsigned char* src = cairo_image_surface_get_data(base);
     unsigned char* dst = cairo_image_surface_get_data(out);
-    const bool transform = material && material->shader && material->shader->colorTransform;
+    Shader::PixelTransform transform;
+    if (material && material->shader && material->shader->colorTransform)
+        transform = material->shader->colorTransform(*material);
     for (int y = 0; y < h; ++y) {
         auto* s = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
@@ -115,7 +117,7 @@ cairo_surface_t* Recolor(cairo_surface_t* base, Color tint, const Material* mate
             Color c{((p >> 16) & 0xff) / 255.0f / a, ((p >> 8) & 0xff) / 255.0f / a, (p & 0xff) / 255.0f / a,
                     a};
             c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
-            if (transform) c = material->shader->colorTransform(*material, c);
+            if (transform) c = transform(c);
             auto byte = [](float v) {
                 return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
             };

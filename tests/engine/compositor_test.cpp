@@ -108,8 +108,8 @@ TEST_F(Compositor, TintAlphaAndMaterialColourMultiply) {
     r->sharedMaterial->color = {0, 1, 0, 1};
     EXPECT_EQ(At(50, 100), (Color32{0, 255, 0, 255}));
 
-    Shader::Register("Test/Invert", [](const Material&, Color c) {
-        return Color{1 - c.r, 1 - c.g, 1 - c.b, c.a};
+    Shader::Register("Test/Invert", [](const Material&) {
+        return [](Color c) { return Color{1 - c.r, 1 - c.g, 1 - c.b, c.a}; };
     });
     r->sharedMaterial = std::make_shared<Material>(Shader::Find("Test/Invert"));
     EXPECT_EQ(At(50, 100), (Color32{0, 0, 0, 255})) << "the shader's colour transform runs";
