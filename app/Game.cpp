@@ -49,6 +49,10 @@
 namespace quendal {
 
 namespace {
+// How long, on the game's clock, a settled game leaves a typed line that nothing on screen
+// takes before it drops it.
+constexpr double kUntakenLineSeconds = 2;
+
 // Ctrl-C or a terminate request ends the run through the quit path, so settings are saved.
 std::atomic<bool> g_interrupted{false};
 void OnInterrupt(int) {
@@ -303,6 +307,10 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
                 if (snapshots) snapshots->BeforeInput();
                 if (!presenter.Handle(*line)) break;
                 busy = true;  // what the line set going shows from the next frame on
+            } else if (options.interactive && settled && now - waitingSince > kUntakenLineSeconds) {
+                reader.Poll();
+                waitingSince = now;
+                out << "(nothing on screen takes \"" << *line << "\")\n";
             } else if (reader.Closed() && now - waitingSince > 10) {
                 out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
                 break;

@@ -18,7 +18,10 @@ struct PlayOptions {
     bool analytics = false;         // print each analytics event as each SDK stand-in receives it
     bool debug = false;             // name screens by their objects; say when they are covered and closed
     bool unpaced = false;           // no waiting between frames: for scripted plays
-    bool testBuild = false;         // run as a test build: debug menu, autobot, all log gates open
+    // A person at the keyboard: a line that no screen takes once the game has settled is
+    // dropped after a moment, with a line saying so, instead of holding back every later line.
+    bool interactive = false;
+    bool testBuild = false;  // run as a test build: debug menu, autobot, all log gates open
     // When set, the file that scripts the publisher's native services library.
     std::string publisherScript = "";
     // The store stand-in's scripted failures, each "PRODUCT=REASON" (a full id or a short key;

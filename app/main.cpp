@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 #include "app/Game.h"
 
 #ifndef QUENDAL_CONTENT_DIR
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         std::cerr << "quendal: " << error.what() << " (quendal play --help lists the options)\n";
         return 2;
     }
+    options.interactive = isatty(STDIN_FILENO) != 0;
     if (play->parsed()) return quendal::Play(options, std::cin, std::cout);
     return 0;
 }

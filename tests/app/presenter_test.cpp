@@ -296,6 +296,24 @@ TEST_F(PlayPopups, TheQuitQuestionCoversTheConsentPopupAndIsAnsweredByNumber) {
                                                                              << shown;
 }
 
+TEST_F(PlayPopups, AtTheKeyboardALineNothingTakesIsDroppedAndTheNextOneAnswers) {
+    testsupport::TempDir data;
+    // 9 is no button of the consent popup: dropped, so the back key after it still asks to quit.
+    std::istringstream in("9\nb\n1\n");
+    std::ostringstream out;
+    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+    options.unpaced = true;
+    options.interactive = true;
+    int code = quendal::Play(options, in, out);
+    const std::string shown = out.str();
+    engine::Engine::Reset();
+    EXPECT_EQ(code, 0);
+    const size_t dropped = shown.find("(nothing on screen takes \"9\")\n");
+    ASSERT_NE(dropped, std::string::npos) << shown;
+    EXPECT_NE(shown.find("Quit the game?", dropped), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(input ended"), std::string::npos) << "every line was taken or dropped\n" << shown;
+}
+
 TEST_F(Presenter, ASwitchOfTheSettingsShowsItsStateAndAPressFlipsIt) {
     auto* go = GameObject::Create("Settings");
     auto* screen = go->AddComponent<KorvUI>();
