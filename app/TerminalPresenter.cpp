@@ -672,17 +672,24 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
     // The camera's numbers rarely move: each keeps its last text (float formatting is most of
     // the line's cost).
     struct Formatted {
-        uint32_t bits = 0;  // of the float: -0 and NaN told apart as formatting tells them
+        uint32_t bits = 0;  // of the float
         std::string text = "0";
     };
     static Formatted numbers[3];
     auto number = [&](int slot, float value) {
         Formatted& f = numbers[slot];
         if (std::bit_cast<uint32_t>(value) != f.bits) {
-            char buffer[32];
-            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+            // Two decimals at most: a zoom on its way reads 4.99, not 4.991667.
+            char buffer[64];
+            auto [end, ec] =
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
             f.bits = std::bit_cast<uint32_t>(value);
             f.text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+            if (f.text.find('.') != std::string::npos) {
+                while (f.text.back() == '0') f.text.pop_back();
+                if (f.text.back() == '.') f.text.pop_back();
+            }
+            if (f.text == "-0") f.text = "0";
         }
         line += f.text;
     };

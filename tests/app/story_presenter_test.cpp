@@ -1,6 +1,7 @@
 // The story screen as the terminal shows it.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "../story/DialogueFixture.h"
@@ -121,6 +122,12 @@ TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCame
     Frame(1.0 / 60);
     shown = presenter.StageLine();
     EXPECT_NE(shown.find("bg: harbour (mirrored, zoom 1.2, fading out) |"), std::string::npos) << shown;
+
+    // A shake's zoom on its way: the seen size with two decimals at most.
+    Play(3, {{"text", "z"}, {"bg1img", "harbour"}, {"vibrationimage", true}});
+    for (int i = 0; i < 10; ++i) Frame(1.0 / 60);
+    shown = presenter.StageLine();
+    EXPECT_TRUE(std::regex_search(shown, std::regex("camera: size 7\\.[0-9]{1,2} at 2,1, shaking"))) << shown;
 }
 
 TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
