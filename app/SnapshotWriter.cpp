@@ -74,6 +74,9 @@ void SnapshotWriter::AfterFrame() {
         if (PartOfAnother(view)) continue;
         popups.insert(view.id);
         if (!_popupsShown.count(view.id)) {
+            // Screens that open in the same frame (a shop and its rows) make one picture, named
+            // after the first.
+            if (_pending && _pending->since == now && !_pending->story) continue;
             if (_pending) Write(_pending->label);
             _pending = Pending{view.name, now, false};
         }

@@ -53,9 +53,26 @@ GameObject* AddButton(const std::string& name, Transform* parent, const std::str
     auto* go = UiObject(name, parent);
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    Label("Label", go->transform(), 36, i18n::Translate(key));
+    engine::RichText* label = Label("Label", go->transform(), 36, i18n::Translate(key));
+    label->alignment = engine::TextAlignmentOptions::Center;
+    Stretch(label->gameObject());
     return go;
 }
+
+// Places `go` by the anchor it hangs from (its pivot the same corner or edge).
+GameObject* Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = anchor;
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return go;
+}
+GameObject* Put(engine::Component* part, engine::Vector2 anchor, engine::Vector2 position,
+                engine::Vector2 size) {
+    return Put(part->gameObject(), anchor, position, size);
+}
+
+constexpr float kRowHeight = 110;
 
 void OpenShop() {
     if (Energie* energy = Energie::GetInstance()) energy->PopupBanque();
@@ -81,13 +98,17 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
     auto* energy = UiObject(name + "EnergyLabel", shop)->AddComponent<DisplayInAppEnergie>();
     energy->palier = palier;
     energy->label = Label("Energy", row->transform(), 36);
+    Put(energy->label.get(), {0, 0.5f}, {30, 0}, {280, 60});
     auto* bonus =
         Label("Bonus", row->transform(), 30)->gameObject()->AddComponent<DisplayInAppEnergieBonus>();
     bonus->palier = palier;
     bonus->productId = key;
-    Label("Price", row->transform(), 30)->gameObject()->AddComponent<DisplayInAppPrice>();
-    AddButton("Buy", row->transform(), "SHOP_BUY",
-              Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick));
+    Put(bonus, {0, 0.5f}, {320, 0}, {150, 60});
+    Put(Label("Price", row->transform(), 30)->gameObject()->AddComponent<DisplayInAppPrice>(), {0, 0.5f},
+        {480, 0}, {200, 60});
+    Put(AddButton("Buy", row->transform(), "SHOP_BUY",
+                  Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick)),
+        {1, 0.5f}, {-20, 0}, {240, 90});
 }
 
 // The header and the early-bird button beside it; returns the button.
@@ -97,16 +118,24 @@ KorvUI* BuildHeader() {
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
-    Label("Title", go->transform(), 30, i18n::Translate("ENERGIE"));
+    // The top right corner, clear of the sound button on the left.
+    Put(go, {1, 1}, {-20, -20}, {420, 150});
+    go->AddComponent<engine::Image>()->color = engine::Color{0.05f, 0.06f, 0.1f, 0.8f};
+    Put(Label("Title", go->transform(), 30, i18n::Translate("ENERGIE")), {0, 1}, {20, -10}, {220, 40});
     AddEnergyCounters(go->transform(), widget);
-    AddButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop));
+    Put(widget->energyLabel.get(), {0, 1}, {20, -55}, {220, 45});
+    Put(widget->energyBonusLabel.get(), {0, 1}, {20, -100}, {220, 40});
+    Put(AddButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)), {1, 0.5f},
+        {-15, 0}, {160, 100});
 
     auto* buttonGo = UiObject("UI_EarlybirdButton", canvas);
     auto* button = buttonGo->AddComponent<KorvUI>();
-    Label("Chrono", buttonGo->transform(), 30);
-    AddButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
-                  if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
-              }));
+    Put(buttonGo, {1, 1}, {-20, -190}, {420, 100});
+    Put(Label("Chrono", buttonGo->transform(), 30), {0, 0.5f}, {20, 0}, {200, 60});
+    Put(AddButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
+                      if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
+                  })),
+        {1, 0.5f}, {-15, 0}, {180, 90});
     buttonGo->SetActive(false);
     return button;
 }
@@ -121,22 +150,30 @@ void BuildShopScreens() {
     auto* shop = go->AddComponent<UI_Shop>();
     go->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.08f, 0.12f, 0.96f};
     Stretch(go);
-    Label("Title", go->transform(), 44, i18n::Translate("SHOP_TITLE"));
+    Put(Label("Title", go->transform(), 44, i18n::Translate("SHOP_TITLE")), {0.5f, 1}, {0, -60}, {900, 70});
     // Not a screen of its own: its labels are the shop's.
-    AddEnergyCounters(go->transform(),
-                      UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>());
+    auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
+    AddEnergyCounters(go->transform(), counters);
+    Put(counters->energyLabel.get(), {0.5f, 1}, {-160, -150}, {300, 50});
+    Put(counters->energyBonusLabel.get(), {0.5f, 1}, {160, -150}, {300, 50});
 
-    auto* rows = UiObject("Rows", go->transform());
-    for (int tier = 1; tier <= 7; ++tier)
-        AddRow("Row" + std::to_string(tier), rows->transform(), go->transform(),
-               "inapp" + std::to_string(tier), tier);
-    AddRow("RowEarlybird", rows->transform(), go->transform(), "earlybird", -1);
+    auto* rows = Put(UiObject("Rows", go->transform()), {0.5f, 1}, {0, -240}, {980, 8 * kRowHeight});
+    for (int tier = 1; tier <= 8; ++tier) {
+        const bool early = tier == 8;
+        const std::string name = early ? "RowEarlybird" : "Row" + std::to_string(tier);
+        AddRow(name, rows->transform(), go->transform(), early ? "earlybird" : "inapp" + std::to_string(tier),
+               early ? -1 : tier);
+        GameObject* row = rows->transform()->Find(name)->gameObject();
+        Put(row, {0.5f, 1}, {0, -(tier - 1) * kRowHeight}, {980, kRowHeight - 10});
+        row->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0.06f};
+    }
     popup->HideIfFreeOne.emplace_back(rows);
 
     auto* free = UiObject("FreePack", go->transform());
     Label("Text", free->transform(), 36, i18n::Translate("SHOP_FREE_PACK"));
     auto* claim = AddButton("Claim", free->transform(), "SHOP_FREE_CLAIM", {});
     claim->GetComponent<engine::Button>()->onClick += Call(claim->AddComponent<freeBuy>(), &freeBuy::OnClick);
+    Column(free, {900, 420});
     free->SetActive(false);
     popup->freeOneGO = free;
 
@@ -147,12 +184,15 @@ void BuildShopScreens() {
     // The free-energy video, asked for at each opening of the shop.
     auto* video = BuildVideoWidget(go->transform())->GetComponent<engine::RectTransform>();
     video->anchorMin = video->anchorMax = {0.5f, 0};
-    video->anchoredPosition = {0, 460};
+    video->anchoredPosition = {0, 500};
+    video->sizeDelta = {900, 520};
 
     auto* restore = AddButton("Restore", go->transform(), "SHOP_RESTORE", {});
     restore->GetComponent<engine::Button>()->onClick +=
         Call(restore->AddComponent<buyOnclick>(), &buyOnclick::Restore);
-    AddButton("Close", go->transform(), "CLOSE", Call(popup, &BanquePopup::Close));
+    Put(restore, {0.5f, 0}, {-250, 110}, {460, 110});
+    Put(AddButton("Close", go->transform(), "CLOSE", Call(popup, &BanquePopup::Close)), {0.5f, 0}, {250, 110},
+        {460, 110});
 
     auto* answerGo = UiObject("AnswerPanel", go->transform());
     auto* answer = answerGo->AddComponent<KorvUI>();
@@ -160,6 +200,7 @@ void BuildShopScreens() {
     Label("Text_question", answerGo->transform(), 36);
     Label("Text_reponse", answerGo->transform(), 32);
     AddButton("Ok", answerGo->transform(), "OK", Call(shop, &UI_Shop::CloseReponse));
+    Column(answerGo, {900, 640});
     answerGo->SetActive(false);
     shop->popupErrorContact = answer;
 
