@@ -14,6 +14,7 @@
 #include "engine/WWWForm.h"
 #include "framework/ConsoleLog.h"
 #include "platform/javabridge/JavaBridge.h"
+#include "ui/toolkit/BackButton.h"
 
 namespace hdkt {
 
@@ -135,6 +136,8 @@ void HDKTManager::showHdkt() {
         false, false, "", false);
     ApplyMargins();
     webViewObject->SetVisibility(true);
+    // Newest on the back-key stack: one press walks the view, not the screens below it too.
+    BackButton::Register(BackButton::BackButtonCallback::Bind(this, &HDKTManager::OnBackKey));
     for (const char* scheme : {"exit://", "back://", "ticket://"}) webViewObject->RegisterURLScheme(scheme);
     webViewObject->RegisterURLScheme(hosts->legalHost);
     LoadInfoPage(LoadingPageHost, "?action=loading&language=" + WWWForm::Escape(language) +
@@ -293,7 +296,15 @@ void HDKTManager::back() {
     }
 }
 
+void HDKTManager::OnBackKey() {
+    back();
+    // The stack took this entry off for the press: the view keeps the key while it stays open.
+    if (webViewObject)
+        BackButton::Register(BackButton::BackButtonCallback::Bind(this, &HDKTManager::OnBackKey));
+}
+
 void HDKTManager::discardHdkt() {
+    BackButton::Unregister(BackButton::BackButtonCallback::Bind(this, &HDKTManager::OnBackKey));
     if (script) script->SetMargins(0, 0, 10, script->height);
     if (webViewObject) engine::Object::Destroy(webViewObject.get());
     webViewObject = nullptr;
@@ -320,7 +331,8 @@ bool HDKTManager::OnMessage(const std::string& method, const std::string& argume
 }
 
 void HDKTManager::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) back();
+    // With a back-key stack in the scene the key reaches the view through it (OnBackKey).
+    if (!BackButton::GetInstance() && engine::Input::GetKeyDown(engine::KeyCode::Escape)) back();
     if (!webViewObject) return;
     engine::Vector2 size = ScreenSize();
     if (size == resolution) return;

@@ -78,6 +78,8 @@ protected:
     void Update() override;
 
 private:
+    // The back key while the view is open: the view's own back rules, and nothing under it.
+    void OnBackKey();
     void OnMessageFromPage(const std::string& message);
     void OnPageError(const std::string& error);
     void OnPageLoaded(const std::string& url);

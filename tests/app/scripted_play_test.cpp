@@ -258,3 +258,115 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
     ASSERT_TRUE(picture) << line;
     EXPECT_EQ(picture->width(), 1080);
 }
+
+namespace {
+// Runs one answer file against a fresh local game server, `configure` setting it up first.
+struct HelpPlay {
+    testsupport::TempDir root;
+    gameserver::GameServer server{
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
+    Exit exit;
+    std::string out;
+
+    void Run(const char* answers, std::vector<std::string> extra = {}) {
+        ASSERT_TRUE(server.Start()) << server.Error();
+        CopyContent(root / "content", server.BaseUrl());
+        fs::create_directory(root / "data");
+        exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data" / answers,
+                       root / "out.txt", 100s, std::move(extra));
+        out = root.Read("out.txt");
+        server.Stop();
+    }
+    // Where `part` occurs at or after `from`; npos when it does not.
+    size_t After(const std::string& part, size_t from) const {
+        return from == std::string::npos ? from : out.find(part, from);
+    }
+    std::vector<std::string> Languages() const {
+        std::vector<std::string> asked;
+        for (const auto& request : server.Requests())
+            if (request.action == "getfaq")
+                for (const auto& [name, value] : request.fields)
+                    if (name == "lg") asked.push_back(value);
+        return asked;
+    }
+};
+
+const char* const kQuestions =
+    "== Help ==\n  [1] Close\n  [2] How do I get more energy?\n  [3] I lost my progress.\n"
+    "  [4] How do I link Facebook?\n  [5] A purchase did not arrive.\n";
+const char* const kAnswer =
+    "== Answer ==\nA purchase did not arrive.\n"
+    "Write to us with the time of the purchase and we will look into it.\nStill stuck? Write to us.\n"
+    "  [1] Contact us\n  [2] Close\n";
+}  // namespace
+
+// The help screen as a player meets it: the menu's Help lists the server's questions, a question
+// opens its answer, Contact us opens the ticket view with its escaped address, its numbered
+// links and the bar's Back and Exit; the site's FAQ page, the back key one page back, a ticket
+// sent, Exit; the back key closes the answer, Close the list, and the story goes on.
+TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
+    HelpPlay play;
+    play.Run("help_answers.txt", {"--log"});
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(play.exit.code, 0) << out;
+    EXPECT_EQ(play.Languages(), (std::vector<std::string>{"EN"})) << out;
+
+    size_t at = play.After(kQuestions, 0);
+    at = play.After(kAnswer, at);
+    EXPECT_NE(at, std::string::npos) << "the answer alone is numbered:\n" << out;
+    at = play.After(
+        "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
+        "&country=FR&language=en&iap=false&igpid=",
+        at);
+    EXPECT_NE(at, std::string::npos) << out;
+    const std::string address = out.substr(at, out.find('\n', out.find("Address: ", at)) - at);
+    for (const char* part :
+         {"&device=android%20version%3A", "&misc=Facebook%20ID%3A%3BBundle%3A", "&exitbtn=false"})
+        EXPECT_NE(address.find(part), std::string::npos) << part << "\n" << address;
+    EXPECT_EQ(address.find(' ', address.find("Address: ") + 9), std::string::npos) << "escaped:\n" << address;
+    at = play.After(
+        "  [1] Send the ticket (ticket://1/Your%20ticket%20was%20sent)\n"
+        "  [2] Send an empty ticket (ticket://0/Please%20describe%20your%20problem)\n"
+        "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)\n",
+        at);
+    at = play.After("  [6] Back\n  [7] Exit\n", at);
+    at = play.After(
+        "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy", at);
+    at = play.After("== Customer support: new ticket ==\n", at);
+    EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
+    at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
+    EXPECT_NE(at, std::string::npos) << out;
+    at = play.After(kAnswer, at);
+    EXPECT_NE(at, std::string::npos) << "Exit leaves the answer open:\n" << out;
+    at = play.After(kQuestions, at);
+    EXPECT_NE(at, std::string::npos) << "the back key closed the answer only:\n" << out;
+    at = play.After("  [1] Menu\n", at);
+    at = play.After("(type a line to answer: ", at);
+    EXPECT_NE(at, std::string::npos) << "back in the story, at the name:\n" << out;
+    EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+}
+
+// With the server's support mode at "mail", Contact us opens the mail composer: the log shows the
+// mailto line, and no web view opens.
+TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
+    HelpPlay play;
+    play.server.SetConfigValue("hdkt", "mail");
+    play.Run("help_mail_answers.txt", {"--log"});
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(play.exit.code, 0) << out;
+    size_t at = play.After(kAnswer, play.After(kQuestions, 0));
+    at = play.After("[log] ContactUs: url: mailto:support@quendal.example?subject=", at);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    for (const char* part : {"&body=%0a%0a%0a-----%0aId%20:%20", "%0aLang%20:%20EN%0a"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
+    EXPECT_EQ(out.find("== Customer support: new ticket =="), std::string::npos) << out;
+    at = play.After(kQuestions, at);
+    at = play.After("(type a line to answer: ", play.After("  [1] Menu\n", at));
+    EXPECT_NE(at, std::string::npos) << "back in the story:\n" << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+}

@@ -112,3 +112,57 @@ TEST_F(SupportPresenter, WithTheMailModeContactShowsTheMailtoLine) {
         << logged.str();
     EXPECT_FALSE(platform::WebView::Current());
 }
+
+// The answer panel covers the question list: while it is open only its own buttons are
+// numbered, and closing it brings the list back.
+TEST_F(SupportPresenter, AnOpenAnswerTakesTheQuestionsOutOfReach) {
+    UI_Support::Instance->Show();
+    Frames();
+    presenter.Handle("5");  // "A purchase did not arrive.": contact and close
+    std::string shown = Frames();
+    EXPECT_NE(shown.find("== " + T("SUPPORT_ANSWER_TITLE") + " ==\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  [1] " + T("SUPPORT_CONTACT") + "\n  [2] " + T("CLOSE") + "\n"), std::string::npos)
+        << "the answer's buttons come first:\n"
+        << shown;
+
+    presenter.Handle("3");  // no question there while the answer is open
+    presenter.Handle("2");  // the answer's Close
+    shown = Frames();
+    EXPECT_NE(shown.find("  [3] I lost my progress.\n"), std::string::npos) << shown;
+    ASSERT_TRUE(UI_Support::Instance->_panelReponse);
+    EXPECT_NE(UI_Support::Instance->_panelReponse->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    EXPECT_EQ(UI_Support::Instance->_pagesViewed, (std::vector<std::string>{"A purchase did not arrive."}));
+}
+
+// The back key while the ticket view is open walks the view's history and nothing else: the
+// answer behind it stays open until the view has closed.
+TEST_F(SupportPresenter, TheBackKeyInTheTicketViewLeavesTheAnswerBehindItOpen) {
+    UI_Support::Instance->Show();
+    Frames();
+    presenter.Handle("5");
+    Frames();
+    presenter.Handle("1");  // Contact us
+    Frames();
+    presenter.Handle("3");  // the site's FAQ page
+    Frames();
+    ASSERT_TRUE(platform::WebView::Current());
+    ASSERT_TRUE(UI_Support::Instance->_panelReponse);
+    auto answerOpen = [] {
+        return UI_Support::Instance->_panelReponse->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+    };
+
+    presenter.Handle("b");
+    std::string shown = Frames();
+    EXPECT_NE(shown.find("== Customer support: new ticket =="), std::string::npos) << shown;
+    EXPECT_TRUE(answerOpen()) << "one press, one step";
+
+    presenter.Handle("b");  // back to the loading page: the view closes
+    Frames();
+    EXPECT_FALSE(platform::WebView::Current());
+    EXPECT_TRUE(answerOpen()) << "the press closed the view only";
+
+    presenter.Handle("b");
+    Frames();
+    EXPECT_FALSE(answerOpen());
+    EXPECT_EQ(UI_Support::Instance->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+}

@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
@@ -27,6 +28,7 @@
 #include "services/support/NavBarScript.h"
 #include "services/support/WebViewObject.h"
 #include "services/tracking/TrackingService.h"
+#include "ui/toolkit/BackButton.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -448,6 +450,36 @@ TEST_F(HDKTManagerTest, BackRulesOverAScriptedHistory) {
     View()->java->fields["canGoBack"] = false;
     m->back();
     EXPECT_FALSE(GameObject::Find("HDKTManager"));
+}
+
+// With a back-key stack in the scene the open view holds its newest entry, kept over a press
+// that leaves it open and gone once it closes.
+TEST_F(HDKTManagerTest, TheOpenViewHoldsTheBackKeyStacksNewestEntry) {
+    auto* stack = GameObject::Create("BackButton")->AddComponent<BackButton>();
+    Engine::Step();
+    int belowPressed = 0;
+    BackButton::Register([&belowPressed] { ++belowPressed; });
+    HDKTManager* m = Open();
+    auto held = [&] {
+        return std::count_if(stack->List.begin(), stack->List.end(),
+                             [m](const auto& entry) { return entry.BoundObject() == m; });
+    };
+    ASSERT_EQ(held(), 1);
+    EXPECT_EQ(stack->List.back().BoundObject(), m);
+
+    const std::string ticket = View()->Address();
+    Load("https://tickets-dev.varnok.example/page");
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    Engine::Step();
+    EXPECT_EQ(View()->Address(), ticket) << "one page back, once";
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(belowPressed, 0);
+
+    m->discardHdkt();
+    EXPECT_EQ(held(), 0);
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    Engine::Step();
+    EXPECT_EQ(belowPressed, 1) << "the next press reaches the entry below";
 }
 
 TEST_F(HDKTManagerTest, SignInPagesAreRecognisedByHost) {

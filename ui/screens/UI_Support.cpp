@@ -131,6 +131,8 @@ void UI_Support::OpenReponse(int repId) {
     _pagesViewed.push_back(questions[i]);
     BackButton::Register(BackKey::Bind(this, &UI_Support::CloseReponse));
     if (_panelReponse) _panelReponse->Show();
+    // The panel covers the list: its questions are out of reach until the answer closes.
+    SetActive(_supportPopup, false);
     SetLabel(_textQuestion, questions[i]);
     SetLabel(_textReponse, reponses[i]);
     for (auto* go : {&_siCela, &_shopBtn, &_contactUsBtn, &_fbPageBtn, &_fbLiaisonBtn}) SetActive(*go, false);
@@ -154,6 +156,7 @@ void UI_Support::OpenReponse(int repId) {
 void UI_Support::CloseReponse() {
     BackButton::Unregister(BackKey::Bind(this, &UI_Support::CloseReponse));
     if (_panelReponse) _panelReponse->Hide();
+    SetActive(_supportPopup, true);
 }
 
 void UI_Support::Hide() {
