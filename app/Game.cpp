@@ -21,6 +21,7 @@
 #include "app/TerminalPresenter.h"
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Md5.h"
 #include "engine/Resources.h"
@@ -141,6 +142,20 @@ struct ReminderPrinting {
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
 };
 
+// Each address the game hands the device to open (a store page, a mail, a web page).
+class UrlPrinting {
+public:
+    explicit UrlPrinting(std::ostream& out) : _out(out), _printed(engine::Device::OpenedUrls().size()) {}
+    void AfterFrame() {
+        const auto urls = engine::Device::OpenedUrls();
+        for (; _printed < urls.size(); ++_printed) _out << "[open] " << urls[_printed] << '\n';
+    }
+
+private:
+    std::ostream& _out;
+    size_t _printed;
+};
+
 // What the device's share sheet would offer, and the side menu closing by itself.
 struct MenuPrinting {
     explicit MenuPrinting(std::ostream& out) {
@@ -245,6 +260,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     AnalyticsPrinting printing(options.analytics ? &out : nullptr);
     ReminderPrinting reminders(out);
     MenuPrinting menu(out);
+    UrlPrinting urls(out);
     AdPrinting ads(out);
     LineReader reader(in);
 
@@ -284,6 +300,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         FollowSaveId(storeAccount);
         presenter.Present();
         printing.AfterFrame();
+        urls.AfterFrame();
         if (snapshots) snapshots->AfterFrame();
         if (engine::Application::QuitRequested() || g_interrupted) break;
         if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;

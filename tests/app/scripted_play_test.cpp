@@ -349,17 +349,17 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
 }
 
-// With the server's support mode at "mail", Contact us opens the mail composer: the log shows the
-// mailto line, and no web view opens.
+// With the server's support mode at "mail", Contact us opens the mail composer: the terminal shows
+// the mailto address the device opens, and no web view opens.
 TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
     HelpPlay play;
     play.server.SetConfigValue("hdkt", "mail");
-    play.Run("help_mail_answers.txt", {"--log"});
+    play.Run("help_mail_answers.txt");
     const std::string& out = play.out;
     ASSERT_TRUE(play.exit.finished) << "still running at the time-out:\n" << out;
     EXPECT_EQ(play.exit.code, 0) << out;
     size_t at = play.After(kAnswer, play.After(kQuestions, 0));
-    at = play.After("[log] ContactUs: url: mailto:support@quendal.example?subject=", at);
+    at = play.After("[open] mailto:support@quendal.example?subject=", at);
     ASSERT_NE(at, std::string::npos) << out;
     const std::string line = out.substr(at, out.find('\n', at) - at);
     for (const char* part : {"&body=%0a%0a%0a-----%0aId%20:%20", "%0aLang%20:%20EN%0a"})
