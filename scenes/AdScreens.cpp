@@ -62,8 +62,8 @@ void BuildMiniGame(Transform* canvas) {
     game->GoodDrawSprite = Face({70, 170, 90, 255});
     game->BadDrawSprite = Face({190, 50, 50, 255});
     game->BackSprite = Face({40, 70, 150, 255});
-    // The story UI steps aside while the game is open.
-    for (const char* name : {"DialogueCanvas", "HudCanvas"})
+    // The story UI steps aside while the game is open, the menu button beneath it too.
+    for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
 
     auto* panelGo = UiObject("UI_MiniGame", canvas);
@@ -111,7 +111,7 @@ void BuildCrossPromo(Transform* canvas) {
     AddButton("Close", go->transform(), "CLOSE",
               engine::Delegate<void()>::Bind(static_cast<KorvUI*>(popup), &KorvUI::Hide));
     Column(go, {1000, 900});
-    go->SetActive(false);
+    // Left active though hidden: it wakes with the scene and so is the one the shop finds.
 }
 
 }  // namespace
@@ -126,6 +126,8 @@ GameObject* BuildVideoWidget(Transform* shop) {
     auto* timerGo = UiObject("Timer", go->transform());
     auto* chrono = timerGo->AddComponent<Chrono>();
     chrono->_label = timerGo->AddComponent<engine::RichText>();
+    // The countdown shows whenever it runs: it switches its own object on and off.
+    chrono->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->timer = chrono;
     auto* watch = AddButton("ButtonWatch", go->transform(), "OUI",
                             engine::Delegate<void()>::Bind(widget, &UI_VideoEveryXHours::PlayVideo));
