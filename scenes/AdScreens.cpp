@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "framework/MyLocalize.h"
+#include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 
@@ -42,7 +43,10 @@ std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
 engine::RichText* Label(const std::string& name, Transform* parent, float size, const std::string& key = {}) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
     label->fontSize = size;
-    if (!key.empty()) label->gameObject()->AddComponent<MyLocalize>()->key = key;
+    if (key.empty()) return label;
+    // Written now as well: a screen shown in its first frame reads its texts before they localize.
+    label->text = i18n::Translate(key);
+    label->gameObject()->AddComponent<MyLocalize>()->key = key;
     return label;
 }
 

@@ -361,6 +361,8 @@ TEST(ScriptedPlay, TheMenusCardGamePlaysToADoubledPrize) {
     ASSERT_NE(offer, std::string::npos) << out;
     ASSERT_NE(video, std::string::npos) << out;
     EXPECT_NE(out.find("You won 40 energy!\n", video), std::string::npos) << out;
+    for (const char* internal : {"ButtonStart", "ButtonClose", "MINIGAME_"})
+        EXPECT_EQ(out.find(internal), std::string::npos) << internal << "\n" << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
 
     auto actions = Actions(play.server);
