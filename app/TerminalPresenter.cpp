@@ -25,6 +25,7 @@
 #include "engine/ValueAnimation.h"
 #include "engine/WebRequest.h"
 #include "framework/ExtensionMethods.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/webview/WebView.h"
 #include "services/support/HDKTManager.h"
 #include "stage/BackgroundsController.h"
@@ -507,8 +508,9 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 bool TerminalPresenter::Busy() {
     // A launch from the home screen waiting for its start gate is a scene load about to begin.
     Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    // A full-screen ad takes the input until it closes.
     return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
-           (home && home->_needLaunch);
+           (home && home->_needLaunch) || platform::AdMediation::AdOnScreen();
 }
 
 namespace {
@@ -577,8 +579,10 @@ bool TerminalPresenter::Takes(const Command* command) {
             if (command->button == 0) return MuteButton() != nullptr;
             return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
                 int index = command->button - view->firstButton;
+                // A greyed button waits too: a player waits for it to light up.
                 return index >= 0 && index < static_cast<int>(view->buttons.size()) &&
-                       (view->buttons[index] || view->IsLink(static_cast<size_t>(index)));
+                       ((view->buttons[index] && view->buttons[index]->IsInteractable()) ||
+                        view->IsLink(static_cast<size_t>(index)));
             });
         case Action::Text:
             return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });

@@ -6,6 +6,7 @@
 #include "economy/AdsService.h"
 #include "economy/MiniGameCardSlotFX.h"
 #include "engine/AudioSource.h"
+#include "engine/Button.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -73,6 +74,14 @@ void MiniGame::SetFace(size_t card, const std::shared_ptr<engine::Sprite>& sprit
     if (auto* image = go ? go->GetComponent<engine::Image>() : nullptr) image->set_sprite(sprite);
 }
 
+void MiniGame::RefreshCards() {
+    for (size_t i = 0; i < CardSlots.size(); ++i) {
+        engine::GameObject* go = CardSlots[i].get();
+        auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
+        if (button) button->interactable = PlayerMustChoose && i < SlotsAvailable.size() && SlotsAvailable[i];
+    }
+}
+
 void MiniGame::SetExpli(const std::string& text) {
     if (engine::RichText* label = Expli.get()) label->text = text;
 }
@@ -106,6 +115,8 @@ void MiniGame::OnCheckReply(const engine::Json& reply) {
         KorvCoroutine::Start(HideRoutine(_hideGeneration));
         if (engine::GameObject* start = StartBtn.get()) start->SetActive(true);
         turnNumber = 0;
+        PlayerMustChoose = false;
+        RefreshCards();
         if (KorvUI* panel = Panel.get()) panel->Show();
         engine::EventSystem::SetSelectedGameObject(StartBtn.get());
         return;
@@ -160,6 +171,7 @@ void MiniGame::Turn() {
     Shuffle(Slots);
     for (size_t i = 0; i < Slots.size(); ++i) SetFace(i, Slots[i] ? GoodDrawSprite : BadDrawSprite);
     SlotsAvailable.assign(static_cast<size_t>(n), true);
+    RefreshCards();
     StartCoroutine(TurnRoutine());
 }
 
@@ -201,6 +213,7 @@ engine::Routine MiniGame::TurnRoutine() {
 
     SetExpli(i18n::Translate("MINIGAME_CHOOSE"));
     PlayerMustChoose = true;
+    RefreshCards();
     for (size_t i = 0; i < SlotsAvailable.size(); ++i)
         if (SlotsAvailable[i]) {
             engine::EventSystem::SetSelectedGameObject(CardSlots[i].get());
@@ -214,6 +227,7 @@ void MiniGame::Choose(int ind) {
         return;
     SlotsAvailable[static_cast<size_t>(ind)] = false;
     PlayerMustChoose = false;
+    RefreshCards();
     SetExpli("");
     StartCoroutine(RevealRoutine(ind));
 }
@@ -272,6 +286,7 @@ void MiniGame::TakePrize() {
 void MiniGame::PlayOn() {
     SetExpli(i18n::Translate("MINIGAME_CHOOSE"));
     PlayerMustChoose = true;
+    RefreshCards();
     turnNumber += 2;
 }
 

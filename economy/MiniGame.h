@@ -72,6 +72,8 @@ private:
     bool TestSwitchOn() const;
     MiniGameCardSlotFX* Fx(size_t card) const;
     void SetFace(size_t card, const std::shared_ptr<engine::Sprite>& sprite);
+    // A card's button takes a tap only while that card may be picked.
+    void RefreshCards();
     void SetExpli(const std::string& text);
     void FocusMenuButton();
     engine::Routine HideRoutine(int generation);

@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "framework/MyLocalize.h"
+#include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 
@@ -42,7 +43,10 @@ std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
 engine::RichText* Label(const std::string& name, Transform* parent, float size, const std::string& key = {}) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
     label->fontSize = size;
-    if (!key.empty()) label->gameObject()->AddComponent<MyLocalize>()->key = key;
+    if (key.empty()) return label;
+    // Written now as well: a screen shown in its first frame reads its texts before they localize.
+    label->text = i18n::Translate(key);
+    label->gameObject()->AddComponent<MyLocalize>()->key = key;
     return label;
 }
 
@@ -62,8 +66,8 @@ void BuildMiniGame(Transform* canvas) {
     game->GoodDrawSprite = Face({70, 170, 90, 255});
     game->BadDrawSprite = Face({190, 50, 50, 255});
     game->BackSprite = Face({40, 70, 150, 255});
-    // The story UI steps aside while the game is open.
-    for (const char* name : {"DialogueCanvas", "HudCanvas"})
+    // The story UI steps aside while the game is open, the menu button beneath it too.
+    for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
 
     auto* panelGo = UiObject("UI_MiniGame", canvas);
@@ -111,7 +115,7 @@ void BuildCrossPromo(Transform* canvas) {
     AddButton("Close", go->transform(), "CLOSE",
               engine::Delegate<void()>::Bind(static_cast<KorvUI*>(popup), &KorvUI::Hide));
     Column(go, {1000, 900});
-    go->SetActive(false);
+    // Left active though hidden: it wakes with the scene and so is the one the shop finds.
 }
 
 }  // namespace
@@ -126,6 +130,8 @@ GameObject* BuildVideoWidget(Transform* shop) {
     auto* timerGo = UiObject("Timer", go->transform());
     auto* chrono = timerGo->AddComponent<Chrono>();
     chrono->_label = timerGo->AddComponent<engine::RichText>();
+    // The countdown shows whenever it runs: it switches its own object on and off.
+    chrono->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->timer = chrono;
     auto* watch = AddButton("ButtonWatch", go->transform(), "OUI",
                             engine::Delegate<void()>::Bind(widget, &UI_VideoEveryXHours::PlayVideo));

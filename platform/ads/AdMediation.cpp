@@ -39,6 +39,7 @@ struct State {
     bool rewardedShowing = false;
     bool interstitialReady = false;
     bool interstitialLoading = false;
+    bool interstitialShowing = false;
 
     // Records.
     std::vector<AdMediation::InitCall> inits;
@@ -152,6 +153,7 @@ void AdMediation::ShowInterstitial() {
         return;
     }
     s.interstitialReady = false;
+    s.interstitialShowing = true;
     const bool clicked = s.interstitialOutcome == InterstitialOutcome::Clicked;
     Report("interstitial shown");
     Later(0, [] {
@@ -165,8 +167,13 @@ void AdMediation::ShowInterstitial() {
         });
     Later(s.interstitialLength, [] {
         Report("interstitial closed");
+        S().interstitialShowing = false;
         S().interstitial.onAdClosed.Invoke();
     });
+}
+
+bool AdMediation::AdOnScreen() {
+    return S().rewardedShowing || S().interstitialShowing;
 }
 
 bool AdMediation::IsRewardedVideoAvailable() {

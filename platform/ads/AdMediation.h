@@ -66,6 +66,8 @@ public:
     static bool IsRewardedVideoAvailable();
     static void ShowRewardedVideo();
     static void OnApplicationPause(bool paused);
+    // An ad covers the screen from its show until it closes: the game beneath takes no input.
+    static bool AdOnScreen();
 
     // Raises the events that are due.
     static void Poll();

@@ -112,6 +112,8 @@ TEST_F(Presenter, ShowsVisibleTextsAndNumbersButtonsAcrossScreens) {
     GameObject::Find("Shop")->GetComponent<Button>()->interactable = false;
     EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play\n  [2] Shop\n") << "a heading on one line";
     EXPECT_EQ(Input("2"), "(button 2 is not available)\n");
+    EXPECT_FALSE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("2"))) << "its line waits";
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("1")));
 }
 
 // The popup that took the back key last covers what is drawn beneath it, as on a touch screen:

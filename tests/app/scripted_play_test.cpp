@@ -370,3 +370,143 @@ TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
     EXPECT_NE(at, std::string::npos) << "back in the story:\n" << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
 }
+
+namespace {
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::map<std::string, int> Actions(const gameserver::GameServer& server) {
+    std::map<std::string, int> actions;
+    for (const auto& request : server.Requests()) ++actions[request.action];
+    return actions;
+}
+
+// A fresh local game server and an empty data folder, the game pointed at the server.
+struct PlayFixture {
+    testsupport::TempDir root;
+    gameserver::GameServer server{
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
+    std::string out;
+
+    bool Start() {
+        if (!server.Start()) return false;
+        CopyContent(root / "content", server.BaseUrl());
+        fs::create_directory(root / "data");
+        return true;
+    }
+    Exit Play(const std::string& answers) {
+        Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data" / answers,
+                            root / "out.txt", 100s);
+        out = root.Read("out.txt");
+        server.Stop();
+        return exit;
+    }
+};
+}  // namespace
+
+// The shop's free video: the button, the video on the ad network's screen, the reward alert,
+// then the countdown to the next one; the claim reaches the server once.
+TEST(ScriptedPlay, TheShopsFreeVideoPlaysRewardsOnceAndCountsDown) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    Exit exit = play.Play("shop_video_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    const size_t widget = out.find("== A free video is ready: watch it for energy! ==\n");
+    ASSERT_NE(widget, std::string::npos) << out;
+    const size_t started = out.find("[ad] rewarded video started\n", widget);
+    const size_t granted = out.find("[ad] rewarded video watched, reward granted\n", started);
+    const size_t alert = out.find("You earned 20 energy!\n", granted);
+    ASSERT_NE(started, std::string::npos) << out;
+    ASSERT_NE(granted, std::string::npos) << out;
+    ASSERT_NE(alert, std::string::npos) << "the reward alert comes after the video:\n" << out;
+    EXPECT_NE(out.find("\n03:59:59\n", alert), std::string::npos) << "the countdown to the next video:\n"
+                                                                  << out;
+    EXPECT_EQ(out.find("(button "), std::string::npos) << "every press found its button live:\n" << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+
+    auto actions = Actions(play.server);
+    EXPECT_EQ(actions["videoEveryXHours"], 1) << "one claim for one video";
+    EXPECT_GE(actions["videoEveryXHoursGet"], 1);
+}
+
+// The interstitial comes at the step that reaches the count, mid-story, and the story goes on.
+TEST(ScriptedPlay, TheInterstitialShowsAtItsStepCountDuringTheStory) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    // A reader one counted step short of the interstitial.
+    std::ofstream(play.root / "data/prefs.json") << R"({"format":1,"ints":{"NextCountForInterstitial":199}})";
+    Exit exit = play.Play("whole_story_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    EXPECT_EQ(Count(out, "[ad] interstitial shown\n"), 1u) << out;
+    EXPECT_EQ(Count(out, "[ad] interstitial closed\n"), 1u) << out;
+    const size_t shown = out.find("[ad] interstitial shown\n");
+    EXPECT_GT(shown, out.find("== Season 1 Chapter 1 ==")) << "chapter 1 steps are not counted:\n" << out;
+    EXPECT_NE(out.find("Here ends the story of Quendal's new keeper.", shown), std::string::npos) << out;
+}
+
+// The menu's card game: start, numbered cards, a first pick that wins, the prize taken, the
+// video offer accepted, and the doubled prize saved on the server.
+TEST(ScriptedPlay, TheMenusCardGamePlaysToADoubledPrize) {
+    PlayFixture play;
+    play.server.SetConfigValue("minigame", "true");
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    Exit exit = play.Play("minigame_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    const size_t game = out.find("== The card game ==\n");
+    ASSERT_NE(game, std::string::npos) << out;
+    const size_t pick = out.find("Pick a card!\n", game);
+    ASSERT_NE(pick, std::string::npos) << out;
+    for (int card = 1; card <= 5; ++card)
+        EXPECT_NE(out.find("] " + std::to_string(card) + "\n", pick), std::string::npos) << card << "\n"
+                                                                                         << out;
+    const size_t offer = out.find("Watch a video to double your prize?\n", pick);
+    const size_t video = out.find("[ad] rewarded video watched, reward granted\n", offer);
+    ASSERT_NE(offer, std::string::npos) << out;
+    ASSERT_NE(video, std::string::npos) << out;
+    EXPECT_NE(out.find("You won 40 energy!\n", video), std::string::npos) << out;
+    for (const char* internal : {"ButtonStart", "ButtonClose", "MINIGAME_"})
+        EXPECT_EQ(out.find(internal), std::string::npos) << internal << "\n" << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+
+    auto actions = Actions(play.server);
+    EXPECT_EQ(actions["checkMiniGame"], 1);
+    EXPECT_EQ(actions["saveMiniGame"], 1);
+    std::string saveId;
+    for (const auto& request : play.server.Requests())
+        if (request.action == "saveMiniGame")
+            for (const auto& [name, value] : request.fields)
+                if (name == "id") saveId = value;
+    EXPECT_EQ(play.server.Ads().MiniGamePrize(saveId), 40) << "the first pick's 20, doubled";
+}
+
+// Leaving the shop with no energy of either kind shows the promoted game's picture.
+TEST(ScriptedPlay, LeavingTheShopWithNoEnergyShowsThePromotedPicture) {
+    PlayFixture play;
+    play.server.AddAction("getid", [&play](const gameserver::ActionRequest&) {
+        std::string id = play.server.Saves().Issue();
+        play.server.Saves().TakeGift(id);
+        play.server.Saves().SetEnergy(id, 0, 0);
+        return engine::Json{{"id", id}};
+    });
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    Exit exit = play.Play("promo_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(exit.code, 0) << out;
+    const size_t shop = out.find("== Shop ==\n");
+    ASSERT_NE(shop, std::string::npos) << "a step at no energy opens the shop:\n" << out;
+    const size_t promo = out.find("== More games ==\n", shop);
+    ASSERT_NE(promo, std::string::npos) << out;
+    EXPECT_EQ(out.find("Cross promotion"), std::string::npos) << "the picture came and was shown:\n" << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << "its close button closed it:\n" << out;
+    EXPECT_EQ(Actions(play.server)["viralpopup"], 1);
+}

@@ -232,8 +232,10 @@ TEST_F(InterstitialAdsTest, EachShowOutcomeReachesTheReportFromTheMomentOfTheSho
         tracker->reports.clear();
         AdMediation::SetInterstitialOutcome(c.outcome);
         ads->DisplayInterstitial();
-        Engine::StepSeconds(AdMediation::DefaultLoadSeconds + AdMediation::DefaultInterstitialLengthSeconds +
-                            0.2);
+        Engine::StepSeconds(AdMediation::DefaultLoadSeconds + 0.2);
+        EXPECT_EQ(AdMediation::AdOnScreen(), c.outcome != AdMediation::InterstitialOutcome::FailedToShow);
+        Engine::StepSeconds(AdMediation::DefaultInterstitialLengthSeconds);
+        EXPECT_FALSE(AdMediation::AdOnScreen());
         EXPECT_EQ(tracker->reports, c.reports);
     }
 }
@@ -261,7 +263,11 @@ TEST_F(RewardingVideoAdsTest, EachOutcomeAnswersTheCallerExactlyOnce) {
         AdsService* ads = testsupport::StartLinkedAdsService();
         EXPECT_EQ(ads->IsRewardingVideoAvailable(), c.fills);
         ads->PlayRewardingVideo(Recording());
+        EXPECT_EQ(AdMediation::AdOnScreen(),
+                  c.fills && c.outcome != AdMediation::RewardedOutcome::FailedToShow)
+            << "a video covers the game from its start";
         Engine::StepSeconds(AdMediation::DefaultRewardedLengthSeconds + 0.5);
+        EXPECT_FALSE(AdMediation::AdOnScreen()) << "until it closes";
         EXPECT_EQ(answers, std::vector<std::string>{c.answer});
         // A duplicate reward from the network grants nothing more.
         AdMediation::Rewarded().onAdRewarded.Invoke("again");

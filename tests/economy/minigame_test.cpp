@@ -150,6 +150,30 @@ TEST_F(MiniGameTest, FiveCardsOfferTwentyFortySixtyAndAFullFindWinsAHundred) {
     EXPECT_TRUE(BackButton::Instance->List.empty()) << "Close left the back-key stack";
 }
 
+TEST_F(MiniGameTest, ACardTakesATapOnlyWhileItMayBePicked) {
+    AdMediation::SetRewardedFill(false);
+    auto live = [&] {
+        std::vector<bool> cards;
+        for (auto& card : game->CardSlots)
+            cards.push_back(card->GetComponent<engine::Button>()->interactable);
+        return cards;
+    };
+    const std::vector<bool> none(5, false);
+    Open();
+    EXPECT_EQ(live(), none) << "before the round";
+    ASSERT_TRUE(game->StartBtn->GetComponent<engine::Button>()->Press());
+    Engine::Step();
+    EXPECT_EQ(live(), none) << "while the cards are dealt and shuffled";
+    ASSERT_TRUE(StepFramesUntil([&] { return game->PlayerMustChoose; }));
+    EXPECT_EQ(live(), std::vector<bool>(5, true));
+    game->Choose(1);
+    EXPECT_EQ(live(), none) << "while the pick turns over";
+    Engine::StepSeconds(game->FadeCardTime + 0.05);
+    ASSERT_TRUE(ConfirmShown());
+    UI_Confirm::Instance()->No();  // play on
+    EXPECT_EQ(live(), (std::vector<bool>{true, false, true, true, true})) << "the picked card stays face up";
+}
+
 TEST_F(MiniGameTest, TwoLostGamesLeaveAThirdWithoutABadCard) {
     AdMediation::SetRewardedFill(false);
     Open();
