@@ -284,9 +284,11 @@ struct Walker {
             TerminalPresenter::ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
-            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen))
+            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
                 view.settling =
                     Seen()([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+                view.compact = true;
+            }
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
         } else if (current >= 0) {
@@ -431,6 +433,16 @@ TerminalPresenter::~TerminalPresenter() {
 
 std::string TerminalPresenter::ScreenView::Render(bool debug) const {
     std::string block;
+    if (compact && !debug) {
+        if (titleLine >= 0) block = OneLine(lines[static_cast<size_t>(titleLine)]) + ":";
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (static_cast<int>(i) != titleLine) block += " " + OneLine(lines[i]);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            block += "  [" +
+                     (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) + "] " +
+                     buttonLabels[i];
+        return block + "\n";
+    }
     if (debug)
         block = "== " + name + " ==\n";
     else if (titleLine >= 0)

@@ -80,6 +80,8 @@ public:
         bool covered = false;
         // Counters still running towards their values: printed once they rest.
         bool settling = false;
+        // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
+        bool compact = false;
         engine::Ref<engine::InputField> input;
         // The story's dialogue box only.
         bool story = false;
