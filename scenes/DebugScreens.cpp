@@ -65,12 +65,15 @@ void AddButton(const std::string& text, Transform* parent, engine::Delegate<void
     Label("Label", go->transform(), text);
 }
 
-// A page of the main window: hidden until its button shows it (and hides the others).
+// A page of the main window: hidden until its button shows it (and hides the others). Pages stay
+// active while hidden: they follow the story from the scene's start, showing one can mark its
+// switches first, and a page's hide can restart its items routine.
 template <class Page>
 Page* AddPage(const std::string& title, Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     auto* go = UiObject(title, window);
     Stretch(go);
     auto* page = go->AddComponent<Page>();
+    page->_deactivateObjectByDefaultOnHide = false;
     Label("Title", go->transform(), title);
     pages.emplace_back(page);
     return page;
@@ -211,8 +214,6 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
               &UI_DebugMenuMissingAssetsWindow::SearchSuggestionsForAll);
     AddButton("Clear list", missing->transform(), missing,
               &UI_DebugMenuMissingAssetsWindow::ClearMissingAssetsList);
-    // Kept active while hidden, so showing it can mark the auto-open switch first.
-    missing->_deactivateObjectByDefaultOnHide = false;
     missing->_autoOpenTabButton = AddSwitch("AUTO_OPEN", "Open on each new entry", missing->transform(),
                                             missing, &UI_DebugMenuMissingAssetsWindow::ToggleAutoOpen);
 
@@ -240,8 +241,6 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddBrowser("Sounds", MissingAssetType::SOUND, window, pages);
 
     auto* bot = AddPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
-    // Kept active while hidden, so showing it can mark the bot's settings first.
-    bot->_deactivateObjectByDefaultOnHide = false;
     using Bot = UI_DebugMenuAutobotWindow;
     bot->_speedTabs = AddGroup("Pace", bot->transform());
     Transform* speeds = bot->_speedTabs->transform();
@@ -263,8 +262,11 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddSwitch("ALWAYS_UNLOCK", "Always take", secrets, bot, &Bot::SetSecretSceneChoiceModeUnlock);
     AddSwitch("ALWAYS_NON_UNLOCK", "Always refuse", secrets, bot, &Bot::SetSecretSceneChoiceModeNormal);
     AddSwitch("NONE", "None (you choose)", secrets, bot, &Bot::SetSecretSceneChoiceModeNone);
-    bot->_autoClosePopupBtn = AddSwitch("AUTO_CLOSE_POPUP", "Close popups (else stop)", bot->transform(), bot,
-                                        &Bot::ToggleAutoClosePopup);
+    auto* popups = UiObject("Popups", bot->transform());
+    popups->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    Label("Title", popups->transform(), "Popups");
+    bot->_autoClosePopupBtn = AddSwitch("AUTO_CLOSE_POPUP", "Close popups (else stop)", popups->transform(),
+                                        bot, &Bot::ToggleAutoClosePopup);
 }
 void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
                 std::vector<engine::Ref<KorvUI>>& pages) {

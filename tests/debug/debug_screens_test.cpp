@@ -68,10 +68,10 @@ protected:
     }
     void Switch(const std::string& caption) { Press(caption, false); }
 
-    // What the terminal prints after a frame.
+    // What the terminal prints half a second later, about a player's pace between two keys.
     std::string Frame() {
         out.str("");
-        engine::Engine::Step();
+        engine::Engine::StepSeconds(0.5);
         presenter.Present();
         return out.str();
     }
@@ -91,7 +91,7 @@ TEST_F(DebugScreensTest, AutobotPageMarksEachSettingOfTheBotAndFollowsIt) {
     std::string shown = Frame();
     for (const char* line : {"== Pace ==", "[x] Normal", "[ ] Very fast", "[ ] Very slow", "== Choices ==",
                              "[x] Random", "[ ] None (you choose)", "== Secret scenes ==", "[x] Always take",
-                             "[ ] Always refuse", "[x] Close popups (else stop)"})
+                             "[ ] Always refuse", "== Popups ==", "[x] Close popups (else stop)"})
         EXPECT_TRUE(Has(shown, line)) << line << "\n" << shown;
 
     Autobot* bot = Autobot::Instance();
@@ -122,6 +122,7 @@ TEST_F(DebugScreensTest, AutobotPageMarksEachSettingOfTheBotAndFollowsIt) {
     EXPECT_TRUE(Has(shown, "[x] Fast")) << shown;
     EXPECT_TRUE(Has(shown, "[ ] Very slow")) << shown;
     EXPECT_TRUE(Has(shown, "[x] Close popups (else stop)")) << shown;
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << log.All();
 }
 
 TEST_F(DebugScreensTest, StageFeaturesPanelOpensOnTheExplorerAskedFor) {
@@ -147,6 +148,7 @@ TEST_F(DebugScreensTest, StageFeaturesPanelOpensOnTheExplorerAskedFor) {
     EXPECT_FALSE(Has(Frame(), "Stage features"));
     Press("Effects");
     EXPECT_TRUE(Has(Frame(), "== Stage features ==")) << "opened again on the tab it shows";
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << "pages and tabs switch quietly\n" << log.All();
 }
 
 TEST_F(DebugScreensTest, MissingAssetsPageOpensItselfOnANewEntryOnlyWhenAsked) {
