@@ -218,21 +218,27 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
                                             missing, &UI_DebugMenuMissingAssetsWindow::ToggleAutoOpen);
 
     auto* settings = AddPage<UI_DebugMenuSettingsWindow>("Quality", window, pages);
-    settings->_fpsLabel = Label("Fps", settings->transform());
-    settings->_lastAverageFpsLabel = Label("AverageFps", settings->transform());
+    using Settings = UI_DebugMenuSettingsWindow;
+    // The frame rate changes every frame: a block of its own, so only these lines are printed again.
+    auto* rate = UiObject("Frame rate", settings->transform());
+    rate->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    Label("Title", rate->transform(), "Frames per second (now, last average)");
+    settings->_fpsLabel = Label("Fps", rate->transform());
+    settings->_lastAverageFpsLabel = Label("AverageFps", rate->transform());
     settings->_memoryUsageLabel = Label("Memory", settings->transform());
     settings->_deviceSupportLabel = Label("Device", settings->transform());
-    AddButton("Quality low", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SetPerformanceLow);
-    AddButton("Quality medium", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceMedium);
-    AddButton("Quality high", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceHigh);
-    AddButton("Quality auto", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceAuto);
-    AddButton("Effects on/off", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SwitchFXState);
-    AddButton("Moods on/off", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SwitchLooksState);
-    AddButton("Speaker highlight on/off", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SwitchHighlightCharacter);
+    settings->_performanceTabs = AddGroup("Quality level", settings->transform());
+    Transform* levels = settings->_performanceTabs->transform();
+    AddSwitch("LOW", "Low", levels, settings, &Settings::SetPerformanceLow);
+    AddSwitch("MEDIUM", "Medium", levels, settings, &Settings::SetPerformanceMedium);
+    AddSwitch("HIGH", "High", levels, settings, &Settings::SetPerformanceHigh);
+    AddSwitch("AUTO", "Auto (measure)", levels, settings, &Settings::SetPerformanceAuto);
+    settings->_useFXBtn =
+        AddSwitch("FX", "Effects on", settings->transform(), settings, &Settings::SwitchFXState);
+    settings->_looksBtn =
+        AddSwitch("LOOKS", "Moods on", settings->transform(), settings, &Settings::SwitchLooksState);
+    settings->_highlightCharsBtn = AddSwitch("HIGHLIGHT", "Speaker highlight on", settings->transform(),
+                                             settings, &Settings::SwitchHighlightCharacter);
     AddButton("Unload unused assets", settings->transform(), settings,
               &UI_DebugMenuSettingsWindow::ClickOnUnloadUnusedAssets);
 

@@ -183,3 +183,20 @@ TEST_F(DebugScreensTest, ExtractButtonSaysHowManySpritesWentWhere) {
     EXPECT_TRUE(std::filesystem::exists(folder / "autobot_on.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "autobot_off.png"));
 }
+
+TEST_F(DebugScreensTest, QualityPageMarksTheLevelAndTheStageSwitches) {
+    settings->useFX = true;
+    settings->useLooks = false;
+    Press("Quality");
+    std::string shown = Frame();
+    for (const char* line : {"== Quality level ==", "[x] Effects on", "[ ] Moods on"})
+        EXPECT_TRUE(Has(shown, line)) << line << "\n" << shown;
+    Switch("Effects on");
+    Switch("High");
+    shown = Frame();
+    EXPECT_FALSE(settings->useFX);
+    EXPECT_TRUE(Has(shown, "[ ] Effects on")) << shown;
+    EXPECT_TRUE(Has(shown, "[x] High")) << shown;
+    EXPECT_TRUE(Has(shown, "[ ] Low")) << shown;
+    EXPECT_EQ(Frame().find("[x] High"), std::string::npos) << "an unchanged level is not printed again";
+}
