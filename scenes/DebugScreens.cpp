@@ -394,7 +394,9 @@ void BuildDebugScreens() {
         engine::Delegate<void()>([w = engine::Ref<UI_AutobotWidget>(widget)] {
             if (w) w->OnPointerDown({});
         });
-    Label("Label", botGo->transform(), "Autobot");
+    // The picture says whether the bot plays; the terminal reads the caption instead.
+    widget->_stateLabel = Label("Label", botGo->transform(), "[ ] Autobot");
+    widget->_stateCaption = "Autobot";
 
     // The pages close with the main window they sit in. The explorer is a window of its own and
     // stays out of the menu's close list: hiding it brings the main window and the dialogue box

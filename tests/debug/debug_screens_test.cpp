@@ -11,6 +11,7 @@
 #include "app/TerminalPresenter.h"
 #include "debug/Autobot.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
+#include "debug/UI_AutobotWidget.h"
 #include "debug/UI_DebugMenu.h"
 #include "debug/UI_DebugMenuFXExplorer.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
@@ -123,6 +124,16 @@ TEST_F(DebugScreensTest, AutobotPageMarksEachSettingOfTheBotAndFollowsIt) {
     EXPECT_TRUE(Has(shown, "[ ] Very slow")) << shown;
     EXPECT_TRUE(Has(shown, "[x] Close popups (else stop)")) << shown;
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << log.All();
+
+    // The bar's play and stop button reads as a switch; without a story the bot stops at once.
+    auto* caption = engine::GameObject::FindObjectOfType<UI_AutobotWidget>()
+                        ->gameObject()
+                        ->GetComponentInChildren<engine::RichText>();
+    Switch("Autobot");
+    EXPECT_TRUE(bot->IsPlaying());
+    EXPECT_EQ(caption->text, "[x] Autobot");
+    bot->StopAutobot();
+    EXPECT_EQ(caption->text, "[ ] Autobot");
 }
 
 TEST_F(DebugScreensTest, StageFeaturesPanelOpensOnTheExplorerAskedFor) {
