@@ -177,7 +177,14 @@ void ExtractSpriteSheetTest::LaunchTest() {
 }
 
 std::filesystem::path ExtractSpriteSheetTest::Folder(const std::string& spritesheetName) {
-    return engine::Device::DataPath().parent_path() / "Extracted_Sprites" / PlainFileName(spritesheetName);
+    namespace fs = std::filesystem;
+    // The folder beside the data folder, named in full so the report says where it is; a
+    // trailing separator on the data path must not make its parent the data folder itself.
+    std::error_code ec;
+    fs::path data = fs::absolute(engine::Device::DataPath(), ec).lexically_normal();
+    if (ec) data = engine::Device::DataPath();
+    if (!data.has_filename()) data = data.parent_path();
+    return data.parent_path() / "Extracted_Sprites" / PlainFileName(spritesheetName);
 }
 
 std::string ExtractSpriteSheetTest::PlainFileName(const std::string& name) {

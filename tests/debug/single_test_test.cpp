@@ -138,6 +138,7 @@ TEST_F(SpriteSheetExtractionTest, WritesEachNamedSpriteInsideTheSheetsFolder) {
 }
 
 TEST_F(SpriteSheetExtractionTest, ARunReportsWhatEachSheetWroteAndWhere) {
+    engine::DataFolder::Set(root.Path() / "home/data/");  // a trailing separator still means beside it
     auto* test = Make<ExtractSpriteSheetTest>();
     test->_spritesheetNames = {"Sheets/ui", "Sheets/none"};
     test->_report = {"stale"};
