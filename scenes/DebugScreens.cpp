@@ -378,6 +378,8 @@ void BuildDebugScreens() {
     switchGo->AddComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(environment, &DebugEnvironmentSwitcherWidget::UI_Click);
     environment->_label = Label("Label", switchGo->transform(), DebugEnvironmentSwitcherWidget::LabelText());
+    // Drawn before the pages, so the terminal lists it with the menu rather than under a page.
+    switchGo->transform()->SetAsFirstSibling();
     AddButton("Close", windowGo->transform(), menu, &UI_DebugMenu::CloseMainWindow);
 
     AddButton("Debug", barGo->transform(), menu, &UI_DebugMenu::OpenMainWindow);
