@@ -169,7 +169,22 @@ const AppInfos* AllInOneTest::LaunchTest(const std::string& appName) {
 // ---- sprite sheets ----
 
 void ExtractSpriteSheetTest::LaunchTest() {
-    for (const std::string& name : _spritesheetNames) Extract(name);
+    _report.clear();
+    for (const std::string& name : _spritesheetNames) {
+        const size_t written = Extract(name);
+        _report.push_back("extracted " + std::to_string(written) + " sprites to " + Folder(name).string());
+    }
+}
+
+std::filesystem::path ExtractSpriteSheetTest::Folder(const std::string& spritesheetName) {
+    namespace fs = std::filesystem;
+    // The folder beside the data folder, named in full so the report says where it is; a
+    // trailing separator on the data path must not make its parent the data folder itself.
+    std::error_code ec;
+    fs::path data = fs::absolute(engine::Device::DataPath(), ec).lexically_normal();
+    if (ec) data = engine::Device::DataPath();
+    if (!data.has_filename()) data = data.parent_path();
+    return data.parent_path() / "Extracted_Sprites" / PlainFileName(spritesheetName);
 }
 
 std::string ExtractSpriteSheetTest::PlainFileName(const std::string& name) {
@@ -180,19 +195,20 @@ std::string ExtractSpriteSheetTest::PlainFileName(const std::string& name) {
     return last;
 }
 
-void ExtractSpriteSheetTest::Extract(const std::string& spritesheetName) {
+size_t ExtractSpriteSheetTest::Extract(const std::string& spritesheetName) {
     namespace fs = std::filesystem;
     if (spritesheetName.empty()) {
         engine::Debug::Log("Spritesheet name error : " + spritesheetName);
-        return;
+        return 0;
     }
     auto sprites = engine::Resources::LoadAllSprites(spritesheetName);
     if (!sprites) {
         engine::Debug::Log("Spritesheet not found : " + spritesheetName);
-        return;
+        return 0;
     }
     const std::string sheetFolder = PlainFileName(spritesheetName);
-    const fs::path folder = engine::Device::DataPath().parent_path() / "Extracted_Sprites" / sheetFolder;
+    const fs::path folder = Folder(spritesheetName);
+    size_t written = 0;
     for (const auto& sprite : *sprites) {
         auto crop = ExtensionMethods::CropTexture(
             sprite->texture, static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
@@ -210,6 +226,8 @@ void ExtractSpriteSheetTest::Extract(const std::string& spritesheetName) {
             continue;
         }
         engine::Debug::Log("file saved at : " + file.string());
+        ++written;
     }
     engine::Debug::Log("finished : " + std::to_string(sprites->size()));
+    return written;
 }

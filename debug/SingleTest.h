@@ -2,6 +2,7 @@
 // Developer checks of one service at a time: components placed in a scene, whose buttons call
 // one service and log what comes back, and whose tick box (_launchTest) runs the main check once
 // on the next frame.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,10 +95,14 @@ public:
 class ExtractSpriteSheetTest : public SingleTest {
 public:
     std::vector<std::string> _spritesheetNames;
+    // What the last run wrote, one line per listed sheet ("extracted N sprites to FOLDER").
+    std::vector<std::string> _report;
     void LaunchTest() override;
-    // Writes the named sprites of one sheet into <data path>/../Extracted_Sprites/<sheet>/. The
-    // sheet and sprite names are reduced to plain file names, so nothing is written elsewhere.
-    static void Extract(const std::string& spritesheetName);
+    // Writes the named sprites of one sheet into <data path>/../Extracted_Sprites/<sheet>/ and
+    // returns how many files it wrote. The sheet and sprite names are reduced to plain file
+    // names, so nothing is written elsewhere.
+    static size_t Extract(const std::string& spritesheetName);
+    static std::filesystem::path Folder(const std::string& spritesheetName);
     // The last component of a name, without any folder or "." / ".." part; empty when none is left.
     static std::string PlainFileName(const std::string& name);
 };

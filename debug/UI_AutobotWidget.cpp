@@ -36,6 +36,8 @@ void UI_AutobotWidget::OnChangeState(bool playing) {
 }
 
 void UI_AutobotWidget::UpdatePicture() {
+    const bool playing = _autobot && _autobot->IsPlaying();
+    if (_stateLabel) _stateLabel->text = (playing ? "[x] " : "[ ] ") + _stateCaption;
     if (!_image) return;
-    _image->set_sprite(_autobot && _autobot->IsPlaying() ? _spriteOn : _spriteOff);
+    _image->set_sprite(playing ? _spriteOn : _spriteOff);
 }

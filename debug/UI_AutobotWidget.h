@@ -1,11 +1,14 @@
 #pragma once
 // The autobot's play and stop button: a press stops the bot when it plays, else starts it; the
-// picture follows the bot's state.
+// picture follows the bot's state, and so does the caption when one is set (marked "[x] " while
+// the bot plays, "[ ] " while it does not), for front ends that read text.
 #include <memory>
+#include <string>
 
 #include "debug/Autobot.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/RichText.h"
 #include "engine/Sprite.h"
 #include "ui/toolkit/KorvUI.h"
 
@@ -16,6 +19,8 @@ public:
     bool _hideOnStop = false;
     engine::Ref<engine::Image> _image;
     engine::Ref<Autobot> _autobot;
+    engine::Ref<engine::RichText> _stateLabel;
+    std::string _stateCaption;
 
     void Start() override;
     void OnDestroy() override;

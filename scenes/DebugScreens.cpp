@@ -1,6 +1,8 @@
 #include "scenes/DebugScreens.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "debug/Autobot.h"
@@ -15,6 +17,7 @@
 #include "debug/UI_DebugMenuFXExplorer.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
 #include "debug/UI_DebugMenuMissingAssetsWindow.h"
+#include "debug/UI_DebugMenuSceneryFeaturesExplorer.h"
 #include "debug/UI_DebugMenuSettingsWindow.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -25,6 +28,8 @@
 #include "engine/RichText.h"
 #include "framework/DeactivateOnRelease.h"
 #include "scenes/SceneObjects.h"
+#include "ui/toolkit/TabButton.h"
+#include "ui/toolkit/TabsWidget.h"
 
 namespace scenes {
 
@@ -60,15 +65,74 @@ void AddButton(const std::string& text, Transform* parent, engine::Delegate<void
     Label("Label", go->transform(), text);
 }
 
-// A page of the main window: hidden until its button shows it (and hides the others).
+// A page of the main window: hidden until its button shows it (and hides the others). Pages stay
+// active while hidden: they follow the story from the scene's start, showing one can mark its
+// switches first, and a page's hide can restart its items routine.
 template <class Page>
 Page* AddPage(const std::string& title, Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     auto* go = UiObject(title, window);
     Stretch(go);
     auto* page = go->AddComponent<Page>();
+    page->_deactivateObjectByDefaultOnHide = false;
     Label("Title", go->transform(), title);
     pages.emplace_back(page);
     return page;
+}
+
+// A setting the terminal reads as "[x] caption" or "[ ] caption": a button beside a tab that
+// stays out of sight, its caption marked as the tab is selected and deselected. The tab joins
+// the group of the nearest tab group above it; outside a group it is a toggle of its own.
+::TabButton* AddSwitch(const std::string& id, const std::string& caption, Transform* parent,
+                       engine::Delegate<void()> onClick) {
+    auto* buttonGo = UiObject(caption, parent);
+    buttonGo->AddComponent<engine::Image>();
+    buttonGo->AddComponent<engine::Button>()->onClick += std::move(onClick);
+    engine::Ref<engine::RichText> label = Label("Label", buttonGo->transform(), "[ ] " + caption);
+    // A hidden screen's objects are out of the terminal's view, so the tab has none of its own.
+    auto* tab = UiObject("Tab " + id, parent)->AddComponent<::TabButton>();
+    tab->_id = id;
+    tab->_deactivateObjectByDefaultOnHide = false;
+    tab->_onSelectEvent += engine::Delegate<void()>([label, caption] {
+        if (label) label->text = "[x] " + caption;
+    });
+    tab->_onDeselectEvent += engine::Delegate<void()>([label, caption] {
+        if (label) label->text = "[ ] " + caption;
+    });
+    return tab;
+}
+
+template <class Owner>
+::TabButton* AddSwitch(const std::string& id, const std::string& caption, Transform* parent, Owner* owner,
+                       void (Owner::*method)()) {
+    return AddSwitch(id, caption, parent, engine::Delegate<void()>::Bind(owner, method));
+}
+
+// An exclusive group of switches under its own heading.
+TabsWidget* AddGroup(const std::string& title, Transform* parent) {
+    auto* go = UiObject(title, parent);
+    auto* tabs = go->AddComponent<TabsWidget>();
+    tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    tabs->_deactivateObjectByDefaultOnHide = false;
+    Label("Title", go->transform(), title);
+    return tabs;
+}
+
+// A tab of a group that shows its page while selected.
+void AddTab(const std::string& id, const std::string& caption, TabsWidget* group, UI_SelectionWindow* page) {
+    auto target = std::make_shared<engine::Ref<::TabButton>>();
+    ::TabButton* tab = AddSwitch(id, caption, group->transform(), engine::Delegate<void()>([target] {
+                                     if (*target) (*target)->SelectTab();
+                                 }));
+    *target = tab;
+    tab->SetWindowToDisplay(page);
+}
+
+// Shows one page of the main window and hides the others.
+void ShowOnly(const std::vector<engine::Ref<KorvUI>>& pages, KorvUI* shown) {
+    for (const auto& other : pages)
+        if (other && other.get() != shown && other->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
+            other->Hide();
+    if (shown) shown->Show();
 }
 
 // A browser row: its button opens the asset.
@@ -107,18 +171,23 @@ GameObject* BuildHeadingRow(Transform* parent) {
 void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
                 std::vector<engine::Ref<KorvUI>>& pages);
 
-void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
-    auto* status = AddPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
-    status->_label = Label("Scores", status->transform());
-
-    auto* fx = AddPage<UI_DebugMenuFXExplorer>("Effects", window, pages);
+// The stage features panel: the effect and mood explorers as two tabs, opened on either.
+UI_DebugMenuSceneryFeaturesExplorer* BuildFeaturesPanel(Transform* window) {
+    auto* panelGo = UiObject("Stage features", window);
+    Stretch(panelGo);
+    auto* panel = panelGo->AddComponent<UI_DebugMenuSceneryFeaturesExplorer>();
+    // Kept active while hidden, so a tab can be selected before the panel shows.
+    panel->_deactivateObjectByDefaultOnHide = false;
+    panel->_tabsWidget = AddGroup("Stage features", panelGo->transform());
+    std::vector<engine::Ref<KorvUI>> explorers;
+    auto* fx = AddPage<UI_DebugMenuFXExplorer>("Effects", panelGo->transform(), explorers);
     fx->_input = UiObject("Effects", fx->transform())->AddComponent<engine::InputField>();
     fx->_input->onSubmit +=
         engine::Delegate<void(std::string)>([page = engine::Ref<UI_DebugMenuFXExplorer>(fx)](std::string) {
             if (page) page->OnValidateInputField();
         });
 
-    auto* looks = AddPage<UI_DebugMenuLooksExplorer>("Moods", window, pages);
+    auto* looks = AddPage<UI_DebugMenuLooksExplorer>("Moods", panelGo->transform(), explorers);
     looks->_label = UiObject("Mood", looks->transform())->AddComponent<engine::InputField>();
     looks->_label->onSubmit += engine::Delegate<void(std::string)>(
         [page = engine::Ref<UI_DebugMenuLooksExplorer>(looks)](std::string) {
@@ -130,6 +199,14 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddButton("Previous mood", looks->transform(), looks, &UI_DebugMenuLooksExplorer::PreviousLook);
     AddButton("Next mood", looks->transform(), looks, &UI_DebugMenuLooksExplorer::NextLook);
     AddButton("Random loop", looks->transform(), looks, &UI_DebugMenuLooksExplorer::GenerateRandomLoop);
+    AddTab("FX", "Effects", panel->_tabsWidget.get(), fx);
+    AddTab("LOOKS", "Moods", panel->_tabsWidget.get(), looks);
+    return panel;
+}
+
+void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
+    auto* status = AddPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
+    status->_label = Label("Scores", status->transform());
 
     auto* missing = AddPage<UI_DebugMenuMissingAssetsWindow>("Missing assets", window, pages);
     missing->_label = Label("List", missing->transform());
@@ -137,23 +214,31 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
               &UI_DebugMenuMissingAssetsWindow::SearchSuggestionsForAll);
     AddButton("Clear list", missing->transform(), missing,
               &UI_DebugMenuMissingAssetsWindow::ClearMissingAssetsList);
+    missing->_autoOpenTabButton = AddSwitch("AUTO_OPEN", "Open on each new entry", missing->transform(),
+                                            missing, &UI_DebugMenuMissingAssetsWindow::ToggleAutoOpen);
 
     auto* settings = AddPage<UI_DebugMenuSettingsWindow>("Quality", window, pages);
-    settings->_fpsLabel = Label("Fps", settings->transform());
-    settings->_lastAverageFpsLabel = Label("AverageFps", settings->transform());
+    using Settings = UI_DebugMenuSettingsWindow;
+    // The frame rate changes every frame: a block of its own, so only these lines are printed again.
+    auto* rate = UiObject("Frame rate", settings->transform());
+    rate->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    Label("Title", rate->transform(), "Frames per second (now, last average)");
+    settings->_fpsLabel = Label("Fps", rate->transform());
+    settings->_lastAverageFpsLabel = Label("AverageFps", rate->transform());
     settings->_memoryUsageLabel = Label("Memory", settings->transform());
     settings->_deviceSupportLabel = Label("Device", settings->transform());
-    AddButton("Quality low", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SetPerformanceLow);
-    AddButton("Quality medium", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceMedium);
-    AddButton("Quality high", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceHigh);
-    AddButton("Quality auto", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SetPerformanceAuto);
-    AddButton("Effects on/off", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SwitchFXState);
-    AddButton("Moods on/off", settings->transform(), settings, &UI_DebugMenuSettingsWindow::SwitchLooksState);
-    AddButton("Speaker highlight on/off", settings->transform(), settings,
-              &UI_DebugMenuSettingsWindow::SwitchHighlightCharacter);
+    settings->_performanceTabs = AddGroup("Quality level", settings->transform());
+    Transform* levels = settings->_performanceTabs->transform();
+    AddSwitch("LOW", "Low", levels, settings, &Settings::SetPerformanceLow);
+    AddSwitch("MEDIUM", "Medium", levels, settings, &Settings::SetPerformanceMedium);
+    AddSwitch("HIGH", "High", levels, settings, &Settings::SetPerformanceHigh);
+    AddSwitch("AUTO", "Auto (measure)", levels, settings, &Settings::SetPerformanceAuto);
+    settings->_useFXBtn =
+        AddSwitch("FX", "Effects on", settings->transform(), settings, &Settings::SwitchFXState);
+    settings->_looksBtn =
+        AddSwitch("LOOKS", "Moods on", settings->transform(), settings, &Settings::SwitchLooksState);
+    settings->_highlightCharsBtn = AddSwitch("HIGHLIGHT", "Speaker highlight on", settings->transform(),
+                                             settings, &Settings::SwitchHighlightCharacter);
     AddButton("Unload unused assets", settings->transform(), settings,
               &UI_DebugMenuSettingsWindow::ClickOnUnloadUnusedAssets);
 
@@ -162,17 +247,32 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddBrowser("Sounds", MissingAssetType::SOUND, window, pages);
 
     auto* bot = AddPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
-    AddButton("Very fast", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetTimeIntervalVeryFast);
-    AddButton("Normal pace", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetTimeIntervalNormal);
-    AddButton("Very slow", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetTimeIntervalVerySlow);
-    AddButton("Random choices", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetNormalChoiceModeRandom);
-    AddButton("Best choices", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetNormalChoiceModeBest);
-    AddButton("Worst choices", bot->transform(), bot, &UI_DebugMenuAutobotWindow::SetNormalChoiceModeWorst);
-    AddButton("Take secret scenes", bot->transform(), bot,
-              &UI_DebugMenuAutobotWindow::SetSecretSceneChoiceModeUnlock);
-    AddButton("Refuse secret scenes", bot->transform(), bot,
-              &UI_DebugMenuAutobotWindow::SetSecretSceneChoiceModeNormal);
-    AddButton("Close popups on/off", bot->transform(), bot, &UI_DebugMenuAutobotWindow::ToggleAutoClosePopup);
+    using Bot = UI_DebugMenuAutobotWindow;
+    bot->_speedTabs = AddGroup("Pace", bot->transform());
+    Transform* speeds = bot->_speedTabs->transform();
+    AddSwitch("VERY_FAST", "Very fast", speeds, bot, &Bot::SetTimeIntervalVeryFast);
+    AddSwitch("FAST", "Fast", speeds, bot, &Bot::SetTimeIntervalFast);
+    AddSwitch("NORMAL", "Normal", speeds, bot, &Bot::SetTimeIntervalNormal);
+    AddSwitch("SLOW", "Slow", speeds, bot, &Bot::SetTimeIntervalSlow);
+    AddSwitch("VERY_SLOW", "Very slow", speeds, bot, &Bot::SetTimeIntervalVerySlow);
+    bot->_normalChoiceTabs = AddGroup("Choices", bot->transform());
+    Transform* choices = bot->_normalChoiceTabs->transform();
+    AddSwitch("RANDOM", "Random", choices, bot, &Bot::SetNormalChoiceModeRandom);
+    AddSwitch("ALWAYS_1ST", "Always the first", choices, bot, &Bot::SetNormalChoiceModeAlwaysFirst);
+    AddSwitch("ALWAYS_2ND", "Always the second", choices, bot, &Bot::SetNormalChoiceModeAlwaysSecond);
+    AddSwitch("BEST", "Best", choices, bot, &Bot::SetNormalChoiceModeBest);
+    AddSwitch("WORST", "Worst", choices, bot, &Bot::SetNormalChoiceModeWorst);
+    AddSwitch("NONE", "None (you choose)", choices, bot, &Bot::SetNormalChoiceModeNone);
+    bot->_secretSceneChoiceTabs = AddGroup("Secret scenes", bot->transform());
+    Transform* secrets = bot->_secretSceneChoiceTabs->transform();
+    AddSwitch("ALWAYS_UNLOCK", "Always take", secrets, bot, &Bot::SetSecretSceneChoiceModeUnlock);
+    AddSwitch("ALWAYS_NON_UNLOCK", "Always refuse", secrets, bot, &Bot::SetSecretSceneChoiceModeNormal);
+    AddSwitch("NONE", "None (you choose)", secrets, bot, &Bot::SetSecretSceneChoiceModeNone);
+    auto* popups = UiObject("Popups", bot->transform());
+    popups->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    Label("Title", popups->transform(), "Popups");
+    bot->_autoClosePopupBtn = AddSwitch("AUTO_CLOSE_POPUP", "Close popups (else stop)", popups->transform(),
+                                        bot, &Bot::ToggleAutoClosePopup);
 }
 void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
                 std::vector<engine::Ref<KorvUI>>& pages) {
@@ -235,16 +335,42 @@ void BuildDebugScreens() {
 
     std::vector<engine::Ref<KorvUI>> pages;
     BuildPages(windowGo->transform(), pages);
-    for (const auto& page : pages) {
-        AddButton(page->gameObject()->name(), windowGo->transform(),
-                  engine::Delegate<void()>([pages, shown = page] {
-                      for (const auto& other : pages)
-                          if (other && other != shown &&
-                              other->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
-                              other->Hide();
-                      if (shown) shown->Show();
-                  }));
-    }
+    // The stage features panel takes part in the page switch but opens through its explorers.
+    UI_DebugMenuSceneryFeaturesExplorer* features = BuildFeaturesPanel(windowGo->transform());
+    pages.emplace_back(features);
+    for (const auto& page : pages)
+        if (page.get() != features)
+            AddButton(page->gameObject()->name(), windowGo->transform(),
+                      engine::Delegate<void()>([pages, shown = page] { ShowOnly(pages, shown.get()); }));
+    for (const auto& [id, caption] : {std::pair{"FX", "Effects"}, std::pair{"LOOKS", "Moods"}})
+        AddButton(caption, windowGo->transform(),
+                  engine::Delegate<void()>(
+                      [pages, panel = engine::Ref<UI_DebugMenuSceneryFeaturesExplorer>(features), tab = id] {
+                          ShowOnly(pages, nullptr);
+                          if (panel) panel->SelectTab(tab);
+                      }));
+
+    // A new missing asset brings its page up when the page asks for it.
+    for (const auto& page : pages)
+        if (auto* missing = dynamic_cast<UI_DebugMenuMissingAssetsWindow*>(page.get()))
+            missing->_onNewMissingAssetAddedEvent +=
+                engine::Delegate<void()>([bar = engine::Ref<UI_DebugMenu>(menu), pages, shown = page] {
+                    if (bar) bar->OpenMainWindow();
+                    ShowOnly(pages, shown.get());
+                });
+
+    auto* extractor = GameObject::Create("ExtractSpriteSheetTest")->AddComponent<ExtractSpriteSheetTest>();
+    extractor->gameObject()->AddComponent<DeactivateOnRelease>();
+    extractor->_spritesheetNames = {kDebugSpriteSheet};
+    engine::Ref<engine::RichText> extracted = Label("Extracted", windowGo->transform());
+    AddButton("Extract sprites", windowGo->transform(),
+              engine::Delegate<void()>([tool = engine::Ref<ExtractSpriteSheetTest>(extractor), extracted] {
+                  if (!tool || !extracted) return;
+                  tool->LaunchTest();
+                  std::string text;
+                  for (const std::string& line : tool->_report) text += "[debug] " + line + "\n";
+                  extracted->text = text;
+              }));
     auto* switchGo = UiObject("Environment", windowGo->transform());
     auto* environment = switchGo->AddComponent<DebugEnvironmentSwitcherWidget>();
     environment->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -252,6 +378,8 @@ void BuildDebugScreens() {
     switchGo->AddComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(environment, &DebugEnvironmentSwitcherWidget::UI_Click);
     environment->_label = Label("Label", switchGo->transform(), DebugEnvironmentSwitcherWidget::LabelText());
+    // Drawn before the pages, so the terminal lists it with the menu rather than under a page.
+    switchGo->transform()->SetAsFirstSibling();
     AddButton("Close", windowGo->transform(), menu, &UI_DebugMenu::CloseMainWindow);
 
     AddButton("Debug", barGo->transform(), menu, &UI_DebugMenu::OpenMainWindow);
@@ -268,14 +396,14 @@ void BuildDebugScreens() {
         engine::Delegate<void()>([w = engine::Ref<UI_AutobotWidget>(widget)] {
             if (w) w->OnPointerDown({});
         });
-    Label("Label", botGo->transform(), "Autobot");
+    // The picture says whether the bot plays; the terminal reads the caption instead.
+    widget->_stateLabel = Label("Label", botGo->transform(), "[ ] Autobot");
+    widget->_stateCaption = "Autobot";
 
-    // The pages close with the main window they sit in; the explorer is a window of its own.
-    menu->_otherWindows = {BuildCharacterExplorer(canvas, window)};
-
-    auto* extractor = GameObject::Create("ExtractSpriteSheetTest")->AddComponent<ExtractSpriteSheetTest>();
-    extractor->gameObject()->AddComponent<DeactivateOnRelease>();
-    extractor->_spritesheetNames = {kDebugSpriteSheet};
+    // The pages close with the main window they sit in. The explorer is a window of its own and
+    // stays out of the menu's close list: hiding it brings the main window and the dialogue box
+    // back, so closing the menu would reopen it. It hides the main window while it is open.
+    BuildCharacterExplorer(canvas, window);
 }
 
 }  // namespace scenes

@@ -118,7 +118,8 @@ TEST_F(SingleServiceTests, AdsChecksReportAnUnavailableVideoAndShowTheInterstiti
 }
 
 TEST_F(SpriteSheetExtractionTest, WritesEachNamedSpriteInsideTheSheetsFolder) {
-    ExtractSpriteSheetTest::Extract("Sheets/ui");
+    EXPECT_EQ(ExtractSpriteSheetTest::Extract("Sheets/ui"), 3u)
+        << "every named sprite, the same-named pair included";
     const fs::path folder = Extracted() / "ui";
     EXPECT_TRUE(fs::exists(folder / "a.png"));
     EXPECT_TRUE(fs::exists(folder / "escape.png")) << "the sprite name is reduced to a file name";
@@ -134,6 +135,17 @@ TEST_F(SpriteSheetExtractionTest, WritesEachNamedSpriteInsideTheSheetsFolder) {
     EXPECT_EQ(later->width(), 2);
     EXPECT_EQ(later->height(), 1) << "the later of two same-named sprites";
     EXPECT_TRUE(log.Contains("finished : 4"));
+}
+
+TEST_F(SpriteSheetExtractionTest, ARunReportsWhatEachSheetWroteAndWhere) {
+    engine::DataFolder::Set(root.Path() / "home/data/");  // a trailing separator still means beside it
+    auto* test = Make<ExtractSpriteSheetTest>();
+    test->_spritesheetNames = {"Sheets/ui", "Sheets/none"};
+    test->_report = {"stale"};
+    test->LaunchTest();
+    EXPECT_EQ(test->_report,
+              (std::vector<std::string>{"extracted 3 sprites to " + (Extracted() / "ui").string(),
+                                        "extracted 0 sprites to " + (Extracted() / "none").string()}));
 }
 
 TEST_F(SpriteSheetExtractionTest, EmptyMissingAndEscapingSheetNames) {
