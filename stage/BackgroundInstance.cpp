@@ -16,22 +16,6 @@
 namespace {
 using engine::Split;
 
-// An optional sign and digits, blanks around allowed.
-bool IsWholeNumber(std::string_view text) {
-    text = engine::Trim(text);
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-std::string FloatText(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 // The seconds of an "in"/"out" text; one without seconds, or with empty ones, takes the
 // default instead of an instant fade.
 float FadeSeconds(const std::vector<std::string>& parts) {
@@ -220,21 +204,8 @@ void BackgroundInstance::StartTranslate() {
         position = {_parameters.x, _parameters.y, position.z};
         return;
     }
-    std::vector<std::string> parts = Split(text, '|');
-    if (parts.size() == 2) {
-        position = {MathAndConversions::FloatParse(parts[0]), MathAndConversions::FloatParse(parts[1]),
-                    position.z};
-        return;
-    }
-    if (parts.size() == 3) {
-        const bool fromHere = IsWholeNumber(parts[0]);
-        const float x = fromHere ? position.x : _parameters.x;
-        const float y = fromHere ? position.y : _parameters.y;
-        parts = Split(FloatText(x) + "|" + FloatText(y) + "|" + text, '|');
-    } else if (parts.size() != 5) {
-        return;
-    }
-    if (!parts[0].empty() && _rootSpriteController) _rootSpriteController->Translation(parts);
+    SpriteController::StartTranslationText(_rootSpriteController.get(), text, position,
+                                           {_parameters.x, _parameters.y});
 }
 
 void BackgroundInstance::ConstraintPositionToViewport() {

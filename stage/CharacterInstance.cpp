@@ -30,11 +30,6 @@ bool IsWholeNumber(std::string_view text) {
     return true;
 }
 
-std::string FloatText(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
 }  // namespace
 
 CharacterInstance* CharacterInstance::Create(std::string name, SceneryParameters sceneryParameters,
@@ -158,22 +153,8 @@ void CharacterInstance::StartSpriteControllerOperations() {
     SpriteController* sprite = EnsureSpriteController();
     std::string text = _sceneryParameters.translateExpression;
     if (text.empty()) return;
-    std::vector<std::string> parts = Split(text, '|');
-    engine::Vector3& position = transform()->localPosition;
-    if (parts.size() == 2) {
-        position = {MathAndConversions::FloatParse(parts[0]), MathAndConversions::FloatParse(parts[1]),
-                    position.z};
-        return;
-    }
-    if (parts.size() == 3) {
-        const bool fromHere = IsWholeNumber(parts[0]);
-        const float x = fromHere ? position.x : _sceneryParameters.x;
-        const float y = fromHere ? position.y : _sceneryParameters.y;
-        parts = Split(FloatText(x) + "|" + FloatText(y) + "|" + text, '|');
-    } else if (parts.size() != 5) {
-        return;
-    }
-    if (!parts[0].empty() && sprite) sprite->Translation(parts);
+    SpriteController::StartTranslationText(sprite, text, transform()->localPosition,
+                                           {_sceneryParameters.x, _sceneryParameters.y});
 }
 
 void CharacterInstance::StopSpriteControllerOperations() {

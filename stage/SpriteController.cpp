@@ -1,9 +1,11 @@
 #include "stage/SpriteController.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ValueAnimation.h"
@@ -33,7 +35,42 @@ bool Ended(float t) {
 engine::Vector3 Blend(engine::Vector3 from, engine::Vector3 to, float weight) {
     return from + (to - from) * weight;
 }
+
+// An optional sign and digits, blanks around allowed.
+bool IsWholeNumber(std::string_view text) {
+    text = engine::Trim(text);
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
 }  // namespace
+
+void SpriteController::StartTranslationText(SpriteController* sprite, const std::string& text,
+                                            engine::Vector3& position, engine::Vector2 home) {
+    std::vector<std::string> parts = engine::Split(text, '|');
+    if (parts.size() == 2) {
+        position = {MathAndConversions::FloatParse(parts[0]), MathAndConversions::FloatParse(parts[1]),
+                    position.z};
+        return;
+    }
+    if (parts.size() == 3) {
+        const bool fromHere = IsWholeNumber(parts[0]);
+        const float x = fromHere ? position.x : home.x;
+        const float y = fromHere ? position.y : home.y;
+        parts = engine::Split(FloatText(x) + "|" + FloatText(y) + "|" + text, '|');
+    } else if (parts.size() != 5) {
+        return;
+    }
+    if (!parts[0].empty() && sprite) sprite->Translation(parts);
+}
 
 void SpriteController::Vibrate() {
     StageCalls::Note("Vibrate");

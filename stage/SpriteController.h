@@ -73,6 +73,12 @@ public:
     static std::optional<TranslationText> ParseTranslation(const std::vector<std::string>& param);
     // Fewer than five parts: nothing moves.
     void Translation(std::vector<std::string> param);
+    // A row's translation text for an object whose place on the row is `home`: "x|y" puts it
+    // there at once; three parts move it from its place (from where it stands when the first is a
+    // whole number, else from home); five parts move it as given, through `sprite` when there is
+    // one; any other text leaves it.
+    static void StartTranslationText(SpriteController* sprite, const std::string& text,
+                                     engine::Vector3& position, engine::Vector2 home);
     // Ignored while a zoom runs.
     void Zoom(engine::Vector2 value, float time);
 
