@@ -15,6 +15,11 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
     Rect rect{0, 0, 1, 1};
 
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
     // The first active and enabled camera tagged "MainCamera" in the loaded scenes; null when none.
     static Camera* main();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
+#include "engine/Camera.h"
 #include "engine/Scheduler.h"
 
 using namespace engine;
@@ -91,4 +92,43 @@ TEST_F(Scenes, UnknownSceneIsAnErrorAndChangesNothing) {
     Engine::Step();
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "One");
     EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+// The main camera: the first tagged, active and enabled one of the loaded scenes in their walk
+// order, and none once it is switched off, untagged or destroyed.
+TEST_F(Scenes, TheMainCameraIsTheFirstLiveTaggedOneInSceneOrder) {
+    auto walkFirst = []() -> Camera* {
+        for (Camera* camera : GameObject::FindObjectsOfType<Camera>())
+            if (camera->isActiveAndEnabled() && camera->gameObject()->tag == "MainCamera") return camera;
+        return nullptr;
+    };
+    SceneManager::LoadSceneImmediate("One");
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject::Create("untagged")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject* second = GameObject::Create("second");
+    second->tag = "MainCamera";
+    auto* later = second->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), later);
+    GameObject* kept = GameObject::Create("kept");
+    kept->tag = "MainCamera";
+    auto* keptCamera = kept->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), later) << "the first made in one scene";
+    GameObject::DontDestroyOnLoad(kept);
+    EXPECT_EQ(Camera::main(), walkFirst()) << "two scenes: their order decides";
+    keptCamera->set_enabled(false);
+    EXPECT_EQ(Camera::main(), later);
+    second->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    second->SetActive(true);
+    second->tag = "Untagged";
+    EXPECT_EQ(Camera::main(), nullptr);
+    second->tag = "MainCamera";
+    Object::Destroy(later);
+    EXPECT_EQ(Camera::main(), nullptr) << "destroyed, before it is freed";
+    Engine::Step();
+    keptCamera->set_enabled(true);
+    EXPECT_EQ(Camera::main(), keptCamera);
+    SceneManager::LoadSceneImmediate("Two");
+    EXPECT_EQ(Camera::main(), keptCamera) << "a kept camera outlives the load";
 }
