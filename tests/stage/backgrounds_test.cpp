@@ -15,6 +15,7 @@
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/render/Compositor.h"
+#include "framework/ExtensionMethods.h"
 #include "scenes/SpriteTemplates.h"
 #include "stage/BackgroundsController.h"
 #include "stage/CameraFX.h"
@@ -400,6 +401,29 @@ TEST_F(BackgroundsControllerTest, EveryShippedBackgroundHasItsTwinAndOneCarriesT
     ASSERT_EQ(renderers.size(), 2u);
     EXPECT_NE(renderers[0]->color, renderers[1]->color);
     EXPECT_EQ(renderers[0]->sharedMaterial, renderers[1]->sharedMaterial);
+}
+
+// The clamp shifts an image no wider than the view by its margin, showing the clear colour at one
+// edge: each shipped picture must overhang the story's view (a 9:16 screen, camera size 5).
+TEST_F(BackgroundsControllerTest, EveryShippedBackgroundCoversTheStorysViewAtItsSlot) {
+    engine::Device::SetScreenSize(720, 1280);
+    camera->GetComponent<engine::Camera>()->orthographicSize = 5;
+    for (const char* folder : {"BG", "BG_flou"}) scenes::RegisterSpriteTemplates(folder);
+    const engine::Bounds view = ExtensionMethods::OrthographicBounds(engine::Camera::main());
+    for (const std::string& place : engine::Resources::ListFolder("BG")) {
+        Screen({}, {Slot(1, place)});
+        Engine::Step();  // the clamp after the frame's updates
+        BackgroundInstance* bg = backgrounds->GetInstance(place + "?1");
+        ASSERT_TRUE(bg) << place;
+        for (SpriteController* image : {bg->GetNormal(), bg->GetBlurred()}) {
+            ASSERT_TRUE(image) << place;
+            const engine::Bounds b = image->Bounds();
+            EXPECT_LE(b.min().x, view.min().x) << place;
+            EXPECT_GE(b.max().x, view.max().x) << place;
+            EXPECT_LE(b.min().y, view.min().y) << place;
+            EXPECT_GE(b.max().y, view.max().y) << place;
+        }
+    }
 }
 
 using BackgroundInstanceReload = DialogueFixture;
