@@ -34,7 +34,8 @@ namespace {
 using engine::Json;
 
 // A full screen as the server writes it: a speaker, two characters, a background, a foreground,
-// sounds, an effect, a mood and a camera move; its next value is the other screen's phrase.
+// sounds, an effect, a mood and a camera move, all of them shipped assets; its next value is the
+// other screen's phrase.
 Json Row(int phrase) {
     return Json{{"chapitre", "2"},
                 {"scene", "1"},
@@ -43,19 +44,19 @@ Json Row(int phrase) {
                 {"text", "The lantern swung twice before $firstname answered the knock at the door."},
                 {"pnj", "Maren"},
                 {"type", ""},
-                {"looks", "dusk(60)|2"},
+                {"looks", "sunny(60)|2"},
                 {"pnjspeaking", "1"},
                 {"pnj1img", "maren"},
                 {"pnj1x", "-2.5"},
                 {"pnj1y", "0"},
-                {"pnj3img", "tomas"},
+                {"pnj3img", "keeper"},
                 {"pnj3x", "2.5"},
                 {"pnj3y", "0"},
-                {"bg1img", "harbour_night"},
-                {"fg1img", "rain_glass"},
+                {"bg1img", "harbour"},
+                {"fg1img", "rail"},
                 {"fg1fade", "in|1"},
                 {"fx", "rain(speed=2)"},
-                {"sound1", "harbour_ambience"},
+                {"sound1", "wind"},
                 {"sound1volume", "0.6"},
                 {"camerazoom", "4.5"},
                 {"cameratranslate", "0|1"}};
