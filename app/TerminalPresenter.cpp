@@ -182,17 +182,35 @@ std::string OneLine(std::string_view text) {
 
 // The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
 engine::Button* MuteButton() {
-    auto* mute = engine::GameObject::FindObjectOfType<SoundMute>();
-    auto* button = mute ? mute->gameObject()->GetComponent<engine::Button>() : nullptr;
+    // The stage line asks every frame: look again only when objects were made, destroyed,
+    // moved or switched since the last look.
+    static uint64_t lookedAt = ~uint64_t{0};
+    static engine::Ref<engine::Button> found;
+    if (lookedAt != engine::Object::ChangeCount()) {
+        lookedAt = engine::Object::ChangeCount();
+        auto* mute = engine::GameObject::FindObjectOfType<SoundMute>();
+        found = mute ? mute->gameObject()->GetComponent<engine::Button>() : nullptr;
+    }
+    engine::Button* button = found.get();
     return button && button->isActiveAndEnabled() ? button : nullptr;
 }
 
 // What plays: each sound of the sounds controller in slot order, looping or once, at the
 // volume it fades to, or fading out; "paused" first while the audio is paused.
 std::string SoundsPart() {
+    // The sounds are looked for again only when objects were made, destroyed or moved.
+    static uint64_t lookedAt = ~uint64_t{0};
+    static std::vector<engine::Ref<SoundInstance>> found;
+    if (lookedAt != engine::Object::ChangeCount()) {
+        lookedAt = engine::Object::ChangeCount();
+        found.clear();
+        if (SoundsController* sounds = SoundsController::_instance.get())
+            for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true))
+                found.emplace_back(sound);
+    }
     std::vector<std::pair<int, std::string>> entries;
-    if (SoundsController* sounds = SoundsController::_instance.get())
-        for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true)) {
+    for (const auto& ref : found)
+        if (SoundInstance* sound = ref.get()) {
             const SceneryParameters& slot = sound->GetSceneryParameters();
             std::string state = sound->IsPlaying() ? Fixed2(sound->_targetVolume) : std::string("fading out");
             entries.emplace_back(slot.id, sound->gameObject()->name() + " (" +
@@ -212,8 +230,15 @@ std::string EffectsPart() {
     if (!effects) return "-";
     std::string text = effects->_currentExpression.empty() ? FXController::GetDefaultExpression()
                                                            : effects->_currentExpression;
+    // Read again only when the text changes: the line is written every frame.
+    static std::string parsedText;
+    static std::vector<FXController::Item> items = FXController::ParseExpression(parsedText);
+    if (text != parsedText) {
+        items = FXController::ParseExpression(text);
+        parsedText = std::move(text);
+    }
     std::vector<std::string> names;
-    for (const auto& item : FXController::ParseExpression(text)) {
+    for (const auto& item : items) {
         auto* particles = dynamic_cast<FXParticles*>(effects->GetInstance(item.name));
         if (!particles) continue;
         std::string entry = item.name + particles->Parameters().ToString();

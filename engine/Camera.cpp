@@ -12,9 +12,10 @@ namespace engine {
 
 namespace {
 // Every live camera, so finding the main one (asked by tweens every frame) never walks the scenes.
+// Never destroyed: cameras of the scenes' statics may go after it at exit.
 std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 
 bool Qualifies(const Camera* camera) {

@@ -116,7 +116,7 @@ ValueAnimation* ValueAnimation::RotateBy(GameObject* target, float turns, float 
 
 std::vector<ValueAnimation*> ValueAnimation::On(const GameObject* target) {
     std::vector<ValueAnimation*> out;
-    if (!target) return out;
+    if (!target || _live == 0) return out;
     for (auto* a : target->GetComponents<ValueAnimation>())
         if (!a->_done) out.push_back(a);
     return out;

@@ -54,6 +54,11 @@ private:
 
 class ValueAnimation : public Behaviour {
 public:
+    ValueAnimation() { ++_live; }
+    ~ValueAnimation() override { --_live; }
+    ValueAnimation(const ValueAnimation&) = delete;
+    ValueAnimation& operator=(const ValueAnimation&) = delete;
+
     static ValueAnimation* Value(GameObject* target, float from, float to, float duration, EaseType ease,
                                  Delegate<void(float)> onUpdate, Delegate<void()> onComplete = {});
     static ValueAnimation* Value(GameObject* target, Vector2 from, Vector2 to, float duration, EaseType ease,
@@ -95,6 +100,8 @@ private:
     Delegate<void(Vector3)> _onVector3;
     Delegate<void()> _onComplete;
     bool _done = false;
+    // Animations in existence: with none, asking an object for its own needs no look at it.
+    inline static size_t _live = 0;
 };
 
 }  // namespace engine

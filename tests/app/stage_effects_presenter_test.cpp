@@ -11,6 +11,7 @@
 #include "engine/render/Compositor.h"
 #include "framework/Performance.h"
 #include "scenes/StageTemplates.h"
+#include "stage/SoundMute.h"
 #include "story/UI_TransitionPanel.h"
 
 using quendal::TerminalPresenter;
@@ -59,6 +60,18 @@ TEST_F(StageEffectsPresenter, TheStageLineShowsEffectsVignetteSoundsAndTheMuteBu
     EXPECT_NE(line.find("| [0] sound off"), std::string::npos) << line;
     presenter.Handle("0");
     EXPECT_FALSE(engine::AudioListener::pause);
+
+    // The line follows the scene as it changes: the button switched off and on, a new screen's
+    // effects and sounds.
+    engine::GameObject* mute = engine::GameObject::FindObjectOfType<SoundMute>()->gameObject();
+    mute->SetActive(false);
+    EXPECT_EQ(TerminalPresenter::StageLine().find("[0] sound"), std::string::npos);
+    mute->SetActive(true);
+    EXPECT_NE(TerminalPresenter::StageLine().find("| [0] sound on"), std::string::npos);
+    Play(2, {{"fx", "fog"}, {"sound1", "wind"}});
+    line = StageLineAfter(3);
+    EXPECT_NE(line.find("| sounds: wind (loop, "), std::string::npos) << line;
+    EXPECT_NE(line.find("| fx: fog 20/s |"), std::string::npos) << line;
 }
 
 TEST_F(StageEffectsPresenter, ASnapshotShowsTheVignettesColourOverTheStageAndTheRain) {
