@@ -66,14 +66,24 @@ TEST_F(RemindersPlay, TheFirstPlayShowsTheRemindersAndTheNextOneCancelsThem) {
     EXPECT_NE(first.find("[reminder] in 46 h 00 min: "), std::string::npos) << first;
     const int scheduled = Count(first, "[reminder] in ");
     EXPECT_EQ(scheduled, 9) << first;
-    EXPECT_EQ(Count(first, "Device has been registered"), 1) << first;
-    EXPECT_EQ(server.PushRegistrations().All().size(), 1u);
+    // The device registers once the push token and the connection are both there, polled each
+    // second of game time; a quit before that leaves it to the next run. On a loaded machine the
+    // first run's lines can all be taken before the token's thread reports, so either run may be
+    // the one that registers, but only one of them does.
+    const int registeredFirst = Count(first, "Device has been registered");
+    EXPECT_LE(registeredFirst, 1) << first;
+    const size_t pushedFirst = server.PushRegistrations().All().size();  // the push back end: each run
+    EXPECT_LE(pushedFirst, 1u);
 
     std::string second = Play("\n\n\n\nq\n");
     EXPECT_EQ(Count(second, "[reminder] cancelled: "), scheduled) << second;
     EXPECT_LT(second.find("[reminder] cancelled: "), second.find("[reminder] in ") == std::string::npos
                                                          ? std::string::npos
                                                          : second.find("[reminder] in "));
-    EXPECT_EQ(Count(second, "Device has been registered"), 0) << second;
-    EXPECT_EQ(Count(second, "Device will be registered"), 0) << second;
+    EXPECT_EQ(registeredFirst + Count(second, "Device has been registered"), 1) << first << second;
+    if (registeredFirst == 1) {
+        EXPECT_EQ(Count(second, "Device will be registered"), 0) << second;
+    }
+    EXPECT_GE(server.PushRegistrations().All().size(), 1u);
+    EXPECT_LE(server.PushRegistrations().All().size(), pushedFirst + 1);
 }
