@@ -48,26 +48,11 @@ engine::RichText* Label(const std::string& name, Transform* parent, float size,
     return label;
 }
 
-engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = anchor;
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-    return r;
-}
-
 // Lays the list out again (and fits the list's height) each time the screen's show ends.
 void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
     auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
     fit->_layout = layout;
     ui->_processScripts.emplace_back(fit);
-}
-
-template <class Owner>
-engine::Delegate<void()> Call(Owner* owner, void (Owner::*method)()) {
-    return engine::Delegate<void()>::Bind(owner, method);
 }
 
 // A button in the button picture with its centred caption; returns the button's object.

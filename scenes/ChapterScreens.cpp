@@ -69,21 +69,6 @@ void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
     ui->_processScripts.emplace_back(fit);
 }
 
-template <class Owner>
-engine::Delegate<void()> Call(Owner* owner, void (Owner::*method)()) {
-    return engine::Delegate<void()>::Bind(owner, method);
-}
-
-engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = anchor;
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-    return r;
-}
-
 // A badge: its pin is a "new" mark beside what it marks, on while the badge is: for a tile bound
 // to its model's badges, while one of the named entries is there; for a tab, while a tile has one.
 NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::Vector2 position,

@@ -19,8 +19,8 @@
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
-#include "scenes/MenuScreens.h"
 #include "scenes/AdScreens.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "services/notifications/NotificationServices.h"
 #include "services/tracking/AppsFlyerTracker.h"
@@ -77,11 +77,6 @@ engine::Toggle* AddToggle(const std::string& name, Transform* parent, const std:
     auto* toggle = go->AddComponent<engine::Toggle>();
     Label("Label", go->transform(), key, 36);
     return toggle;
-}
-
-template <class Method>
-engine::Delegate<void()> Call(UI_GDPRConsentPopup* popup, Method method) {
-    return engine::Delegate<void()>::Bind(popup, method);
 }
 
 // A switch change writes its answer to the consent service at once.

@@ -57,21 +57,6 @@ constexpr float kPageFadeSeconds = 0.15f;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
 
-template <class Owner, class Method>
-engine::Delegate<void()> Call(Owner* owner, Method method) {
-    return engine::Delegate<void()>::Bind(owner, method);
-}
-
-engine::RectTransform* Place(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = anchor;
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-    return r;
-}
-
 engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text, float size) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
     label->fontSize = size;

@@ -56,11 +56,6 @@ Screen* FadingScreen(const std::string& name, Transform* parent) {
     return go->AddComponent<Screen>();
 }
 
-template <class Owner>
-engine::Delegate<void()> Call(Owner* owner, void (Owner::*method)()) {
-    return engine::Delegate<void()>::Bind(owner, method);
-}
-
 template <class ConnectButton>
 GameObject* ConnectButtonObject(const std::string& name, Transform* parent, bool isLinker) {
     auto* go = UiObject(name, parent);

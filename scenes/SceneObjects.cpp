@@ -24,6 +24,16 @@ engine::RectTransform* Stretch(engine::GameObject* go) {
     return r;
 }
 
+engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = anchor;
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
 engine::GameObject* CanvasObject(const std::string& name, int sortingOrder) {
     auto* go = UiObject(name, nullptr);
     Stretch(go);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Delegate.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -18,6 +19,15 @@ namespace scenes {
 engine::GameObject* UiObject(const std::string& name, engine::Transform* parent);
 // Anchors the object's rectangle to fill its parent.
 engine::RectTransform* Stretch(engine::GameObject* go);
+// Hangs the object's rectangle from `anchor` of its parent (its pivot the same point), at
+// `position` from it and of `size`.
+engine::RectTransform* Place(engine::GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size);
+// A button action calling `method` on `owner`.
+template <class Owner, class Method>
+engine::Delegate<void()> Call(Owner* owner, Method method) {
+    return engine::Delegate<void()>::Bind(owner, method);
+}
 // A root object filling the screen with a canvas of that sorting order.
 engine::GameObject* CanvasObject(const std::string& name, int sortingOrder);
 

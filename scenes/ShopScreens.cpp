@@ -35,11 +35,6 @@ constexpr int kHeaderSortingOrder = 46;
 constexpr int kShopSortingOrder = 47;
 constexpr int kShopPopupSortingOrder = 48;
 
-template <class Target, class Method>
-engine::Delegate<void()> Call(Target* target, Method method) {
-    return engine::Delegate<void()>::Bind(target, method);
-}
-
 engine::RichText* Label(const std::string& name, Transform* parent, float size,
                         const std::string& text = {}) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
@@ -61,10 +56,7 @@ GameObject* AddButton(const std::string& name, Transform* parent, const std::str
 
 // Places `go` by the anchor it hangs from (its pivot the same corner or edge).
 GameObject* Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = r->pivot = anchor;
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
+    Place(go, anchor, position, size);
     return go;
 }
 GameObject* Put(engine::Component* part, engine::Vector2 anchor, engine::Vector2 position,

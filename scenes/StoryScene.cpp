@@ -59,11 +59,6 @@ constexpr float kCardAnimationSeconds = 0.6f;
 constexpr float kPanelFadeSeconds = 0.5f;
 constexpr float kRedPulseSeconds = 0.5f;
 
-template <class Target, class Method>
-engine::Delegate<void()> Call(Target* target, Method method) {
-    return engine::Delegate<void()>::Bind(target, method);
-}
-
 // The tap entry points live on the story engine of the moment.
 void SubmitInput(std::string) {
     if (auto* engineInstance = HistoireEngine::Instance.get()) engineInstance->SubmitInputPnjTexte();
