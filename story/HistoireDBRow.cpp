@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -40,7 +42,8 @@ std::optional<double> ParseInvariant(std::string_view text) {
         while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    const bool exponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
+    if (exponent) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         size_t expDigits = 0;
@@ -48,10 +51,23 @@ std::optional<double> ParseInvariant(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    if (digits == i && digits <= 15) {  // a whole number of up to 15 digits is exact as it is
+    if (!exponent && digits <= 15) {
+        // Up to 15 digits and a point: the digits and the power of ten are exact as doubles, so
+        // one division rounds as a full decimal conversion does.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         int64_t whole = 0;
-        for (char c : text) whole = whole * 10 + (c - '0');
-        const double value = static_cast<double>(whole);
+        size_t decimals = 0;
+        bool point = false;
+        for (char c : text) {
+            if (c == '.') {
+                point = true;
+                continue;
+            }
+            whole = whole * 10 + (c - '0');
+            decimals += point;
+        }
+        const double value = static_cast<double>(whole) / kPowers[decimals];
         return negative ? -value : value;
     }
     double value = 0;
@@ -284,33 +300,63 @@ class ColumnTable {
 public:
     ColumnTable(std::initializer_list<std::pair<std::string_view, Setter>> columns) {
         for (const auto& [name, setter] : columns) {
-            size_t at = Hash(name) & kMask;
+            if (name.size() > kLongest) std::abort();  // a column the table could never find
+            const Name key = NameOf(name);
+            size_t at = Hash(key);
             while (_slots[at].setter) at = (at + 1) & kMask;
-            _slots[at] = {name, setter};
+            _slots[at] = {key, setter};
         }
     }
     Setter Find(std::string_view name) const {
-        for (size_t at = Hash(name) & kMask; _slots[at].setter; at = (at + 1) & kMask)
-            if (Same(_slots[at].name, name)) return _slots[at].setter;
+        if (name.size() > kLongest) return nullptr;
+        const Name key = NameOf(name);
+        for (size_t at = Hash(key); _slots[at].setter; at = (at + 1) & kMask)
+            if (_slots[at].name == key) return _slots[at].setter;
         return nullptr;
     }
 
 private:
-    // Names are a few letters long: compared in place rather than through memcmp.
-    static bool Same(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
     static constexpr size_t kMask = 255;  // room for about three times the columns
-    static size_t Hash(std::string_view name) {
-        uint32_t h = 2166136261u;  // FNV-1a
-        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h ^ (h >> 16);
+    static constexpr size_t kLongest = 16;
+    // A name of up to 16 letters as two words read from its two ends (overlapping when it is
+    // shorter), which with its length tell it from any other: no loop over the letters, whose
+    // varying lengths cost more in mispredicted branches than the reading itself.
+    struct Name {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint64_t size = 0;
+        bool operator==(const Name& o) const {
+            return ((head ^ o.head) | (tail ^ o.tail) | (size ^ o.size)) == 0;
+        }
+    };
+    template <class Word>
+    static uint64_t Load(const char* at) {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    static Name NameOf(std::string_view text) {
+        const char* at = text.data();
+        const size_t n = text.size();
+        Name name;
+        name.size = n;
+        if (n >= 8) {
+            name.head = Load<uint64_t>(at);
+            name.tail = Load<uint64_t>(at + n - 8);
+        } else if (n >= 4) {
+            name.head = Load<uint32_t>(at);
+            name.tail = Load<uint32_t>(at + n - 4);
+        } else if (n > 0) {
+            name.head = static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[n / 2]) << 8 |
+                        static_cast<unsigned char>(at[n - 1]) << 16;
+        }
+        return name;
+    }
+    static size_t Hash(const Name& name) {
+        return static_cast<size_t>(((name.head + name.tail * 31 + name.size) * 0xff51afd7ed558ccdull) >> 56);
     }
     struct Slot {
-        std::string_view name;
+        Name name;
         Setter setter = nullptr;
     };
     std::array<Slot, kMask + 1> _slots{};
@@ -618,6 +664,10 @@ std::optional<std::vector<std::shared_ptr<HistoireDBRow>>> HistoireDBRow::ParseR
     }
 }
 
+// Defined here, not defaulted in the class: every member has its own initial value, and a
+// defaulted constructor would have each new row zero-filled whole before it is built.
+HistoireDBRow::HistoireDBRow() = default;
+
 HistoireDBRow::HistoireDBRow(const engine::Json& row) {
     if (row.is_object()) {
         const ColumnTable& columns = Columns();
@@ -628,12 +678,18 @@ HistoireDBRow::HistoireDBRow(const engine::Json& row) {
 }
 
 std::string HistoireDBRow::MakeKey(int32_t chapitre, int32_t scene, int32_t phrase) {
-    std::string key = "PHRASE_";
-    key += std::to_string(chapitre);
+    std::string key;
+    key.reserve(7 + 3 * 12);
+    key = "PHRASE_";
+    const auto put = [&key](int32_t id) {
+        char digits[12];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+    };
+    put(chapitre);
     key += '_';
-    key += std::to_string(scene);
+    put(scene);
     key += '_';
-    key += std::to_string(phrase);
+    put(phrase);
     return key;
 }
 

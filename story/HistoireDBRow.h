@@ -37,7 +37,7 @@ public:
         std::string timeoutNext;    // the last part: what is sent when time runs out
     };
 
-    HistoireDBRow() = default;
+    HistoireDBRow();
     explicit HistoireDBRow(const engine::Json& row);
 
     // Rows straight from a JSON text holding one row object, or, with `list`, row objects
@@ -159,5 +159,5 @@ public:
     float _SOUND2_VOLUME = 1;
     float _SOUND3_VOLUME = 1;
     float _SOUND4_VOLUME = 1;
-    engine::Json _dictionaryLogs = engine::Json::object();
+    engine::Json _dictionaryLogs;  // filled by ToStringDictionary
 };

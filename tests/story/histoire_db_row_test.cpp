@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "GameTest.h"
 #include "story/HistoireDBRow.h"
@@ -68,6 +69,10 @@ TEST_F(StoryRow, DecimalAndVolumeColumns) {
         EXPECT_FLOAT_EQ(RowWith("sound2volume", c.value)._SOUND2_VOLUME, c.volume) << c.value.dump();
     }
     EXPECT_FLOAT_EQ(HistoireDBRow(Json::object())._SOUND4_VOLUME, 1);
+    // Decimal texts read exactly as a full conversion reads them, short or long.
+    for (const char* text : {".5", "5.", "-0.125", "0.1", "2.675", "3.14159265358979", "314159265358979.",
+                             "3.141592653589793", "-123456.789012345", "0.000000000000001", "0e5"})
+        EXPECT_EQ(RowWith("pnj3x", text)._PNJ3X, static_cast<float>(std::strtod(text, nullptr))) << text;
 }
 
 TEST_F(StoryRow, FlagColumnsAreTrueForAnyTextButFalseAndEmpty) {
