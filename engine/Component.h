@@ -1,6 +1,10 @@
 #pragma once
 // A component lives on one game object and dies with it.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Object.h"
@@ -9,6 +13,11 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Component;
+
+// `dynamic_cast<T*>(c)`, for the component lookups every frame makes.
+template <class T>
+T* ComponentCast(Component* c);
 
 class Component : public Object {
 public:
@@ -22,20 +31,20 @@ public:
         if (const auto* all = SiblingComponents())
             for (auto& c : *all)
                 if (c->IsAlive())
-                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                    if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         for (Component* c : ComponentsInChildren(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : ComponentsInChildren(includeInactive))
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c)) out.push_back(t);
         return out;
     }
 
@@ -56,5 +65,26 @@ private:
     friend class GameObject;
     GameObject* _gameObject = nullptr;
 };
+
+// A dynamic_cast that misses compares class names as text, once per base class of the object,
+// and lookups mostly miss. Whether a component is a T depends only on its own class, so for the
+// kinds T derives from Component each thread remembers the answer for the classes it met last.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && requires(Component * p) { static_cast<T*>(p); }) {
+        if (!c) return nullptr;
+        struct Known {
+            const std::type_info* type = nullptr;
+            bool isT = false;
+        };
+        thread_local std::array<Known, 16> known;
+        const std::type_info* type = &typeid(*c);
+        Known& slot = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60];
+        if (slot.type != type) slot = {type, dynamic_cast<T*>(c) != nullptr};
+        return slot.isT ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);  // an interface beside Component
+    }
+}
 
 }  // namespace engine

@@ -71,7 +71,7 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == _activeInHierarchy) return;  // then no descendant changes either
     _activeInHierarchy = now;
     for (auto& c : _components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = ComponentCast<Behaviour>(c.get())) {
             b->_inActiveHierarchy = now;
             b->RefreshUpdatable();
         }
@@ -131,7 +131,7 @@ void GameObject::ActivationChanged(bool nowActive) {
         if (!go || go->activeInHierarchy() != nowActive) continue;
         std::vector<Ref<Behaviour>> behaviours;
         for (auto& c : go->_components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (auto* b = ComponentCast<Behaviour>(c.get())) behaviours.push_back(b);
         for (auto& bref : behaviours) {
             Behaviour* b = bref.get();
             if (!b) continue;

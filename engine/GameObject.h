@@ -78,7 +78,7 @@ public:
     T* GetComponent() const {
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -86,7 +86,7 @@ public:
         std::vector<T*> out;
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first, this object first; inactive objects only when asked.
@@ -157,7 +157,9 @@ private:
     static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
         if (!go->IsAlive()) return;
         if (!includeInactive && !go->activeInHierarchy()) return;
-        for (auto* c : go->GetComponents<T>()) out.push_back(c);
+        for (auto& c : go->_components)
+            if (c->IsAlive())
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* child : go->_transform->children())
             CollectInChildren<T>(child->gameObject(), includeInactive, out);
     }
