@@ -111,19 +111,21 @@ private:
             }
             return true;
         }
-        std::vector<uint32_t>& table = Table(depth, count);
+        std::vector<Entry>& table = Table(depth, count);
         for (auto field : object) {
             if ((members.size() + 1) * 2 > table.size()) Rehash(table, members);
             const size_t mask = table.size() - 1;
-            size_t at = std::hash<std::string_view>{}(field.key) & mask;
+            const size_t hash = std::hash<std::string_view>{}(field.key);
+            const uint32_t tag = Tag(hash);
+            size_t at = hash & mask;
             Json* slot = nullptr;
-            for (; table[at] != kFree; at = (at + 1) & mask)
-                if (SameName(members.begin()[table[at]].first, field.key)) {
-                    slot = &members.begin()[table[at]].second;
+            for (; table[at].index != kFree; at = (at + 1) & mask)
+                if (table[at].tag == tag && SameName(members.begin()[table[at].index].first, field.key)) {
+                    slot = &members.begin()[table[at].index].second;
                     break;
                 }
             if (!slot) {
-                table[at] = static_cast<uint32_t>(members.size());
+                table[at] = {static_cast<uint32_t>(members.size()), tag};
                 slot = &Append(members, field.key);
             }
             if (!Build(field.value, *slot, depth + 1)) return false;
@@ -141,30 +143,40 @@ private:
         return members.back().second;
     }
 
+    // A member's index with bits of its name's hash: names that only share a slot (many share
+    // a length and a first letter, "PHRASE_1_1_7" and "PHRASE_1_1_8") are told apart without
+    // comparing their text.
+    struct Entry {
+        uint32_t index = kFree;
+        uint32_t tag = 0;
+    };
+    static uint32_t Tag(size_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
     // The table of the object open at `depth`, emptied and sized for `count` members.
-    std::vector<uint32_t>& Table(int depth, size_t count) {
+    std::vector<Entry>& Table(int depth, size_t count) {
         if (_tables.size() <= static_cast<size_t>(depth)) _tables.resize(static_cast<size_t>(depth) + 1);
-        std::vector<uint32_t>& table = _tables[static_cast<size_t>(depth)];
+        std::vector<Entry>& table = _tables[static_cast<size_t>(depth)];
         size_t size = 16;
         while (size < count * 2) size *= 2;
-        table.assign(size, kFree);
+        table.assign(size, Entry{});
         return table;
     }
 
-    static void Rehash(std::vector<uint32_t>& table, const Json::object_t& members) {
-        table.assign(table.size() * 2, kFree);
+    static void Rehash(std::vector<Entry>& table, const Json::object_t& members) {
+        table.assign(table.size() * 2, Entry{});
         const size_t mask = table.size() - 1;
         for (size_t i = 0; i < members.size(); ++i) {
-            size_t at = std::hash<std::string_view>{}(members.begin()[i].first) & mask;
-            while (table[at] != kFree) at = (at + 1) & mask;
-            table[at] = static_cast<uint32_t>(i);
+            const size_t hash = std::hash<std::string_view>{}(members.begin()[i].first);
+            size_t at = hash & mask;
+            while (table[at].index != kFree) at = (at + 1) & mask;
+            table[at] = {static_cast<uint32_t>(i), Tag(hash)};
         }
     }
 
     const int _maxDepth;
     // One table per depth. A deque: an object nested deeper adds its table while the outer
     // object's is still in use, and growing a deque at its end keeps the others in place.
-    std::deque<std::vector<uint32_t>> _tables;
+    std::deque<std::vector<Entry>> _tables;
 };
 
 }  // namespace
