@@ -180,14 +180,19 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// True when objects were made, destroyed, moved or switched since `lookedAt` was last taken:
+// a lookup the stage line makes every frame is made again only then.
+bool ObjectsChangedSince(uint64_t& lookedAt) {
+    if (lookedAt == engine::Object::ChangeCount()) return false;
+    lookedAt = engine::Object::ChangeCount();
+    return true;
+}
+
 // The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
 engine::Button* MuteButton() {
-    // The stage line asks every frame: look again only when objects were made, destroyed,
-    // moved or switched since the last look.
     static uint64_t lookedAt = ~uint64_t{0};
     static engine::Ref<engine::Button> found;
-    if (lookedAt != engine::Object::ChangeCount()) {
-        lookedAt = engine::Object::ChangeCount();
+    if (ObjectsChangedSince(lookedAt)) {
         auto* mute = engine::GameObject::FindObjectOfType<SoundMute>();
         found = mute ? mute->gameObject()->GetComponent<engine::Button>() : nullptr;
     }
@@ -198,11 +203,9 @@ engine::Button* MuteButton() {
 // What plays: each sound of the sounds controller in slot order, looping or once, at the
 // volume it fades to, or fading out; "paused" first while the audio is paused.
 std::string SoundsPart() {
-    // The sounds are looked for again only when objects were made, destroyed or moved.
     static uint64_t lookedAt = ~uint64_t{0};
     static std::vector<engine::Ref<SoundInstance>> found;
-    if (lookedAt != engine::Object::ChangeCount()) {
-        lookedAt = engine::Object::ChangeCount();
+    if (ObjectsChangedSince(lookedAt)) {
         found.clear();
         if (SoundsController* sounds = SoundsController::_instance.get())
             for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true))
