@@ -55,6 +55,7 @@ public:
     void SetColor(std::string_view property, Color value);
 
     const std::map<std::string, float, std::less<>>& floats() const { return _floats; }
+    const std::map<std::string, Color, std::less<>>& colors() const { return _colors; }
 
 private:
     std::map<std::string, float, std::less<>> _floats;

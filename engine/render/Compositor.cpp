@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <cairo.h>
@@ -18,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
@@ -46,15 +50,31 @@ bool Skipped(const GameObject* go) {
     return test && test(*go);
 }
 
+// What a graded variant was made from: a shader's transform reads only the material's
+// properties, so the same shader, tint and properties give the same pixels.
+struct Grading {
+    std::shared_ptr<Shader> shader;
+    Color tint;
+    std::map<std::string, float, std::less<>> floats;
+    std::map<std::string, Color, std::less<>> colors;
+    bool Matches(const Material& material, Color withTint) const {
+        return shader == material.shader && tint == withTint && floats == material.floats() &&
+               colors == material.colors();
+    }
+};
+
 // Cairo's own copy of a texture (premultiplied, top row first), with a tinted variant kept for
-// the last tint asked, so a grey non-speaking character is not recomputed every picture.
+// the last tint asked and a graded one for the last grading, so a grey non-speaking character
+// or a background under a mood is not recomputed every picture.
 struct TextureCopy {
     cairo_surface_t* base = nullptr;
     cairo_surface_t* tinted = nullptr;
     Color tint;
+    cairo_surface_t* graded = nullptr;
+    Grading grading;
     ~TextureCopy() {
-        if (base) cairo_surface_destroy(base);
-        if (tinted) cairo_surface_destroy(tinted);
+        for (cairo_surface_t* surface : {base, tinted, graded})
+            if (surface) cairo_surface_destroy(surface);
     }
 };
 
@@ -104,25 +124,33 @@ cairo_surface_t* Recolor(cairo_surface_t* base, Color tint, const Material* mate
     Shader::PixelTransform transform;
     if (material && material->shader && material->shader->colorTransform)
         transform = material->shader->colorTransform(*material);
+    auto recolored = [&](uint32_t p) -> uint32_t {
+        const float a = (p >> 24) / 255.0f;
+        if (a <= 0) return 0;
+        Color c{((p >> 16) & 0xff) / 255.0f / a, ((p >> 8) & 0xff) / 255.0f / a, (p & 0xff) / 255.0f / a, a};
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
+        if (transform) c = transform(c);
+        auto byte = [](float v) {
+            return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
+        const float ca = std::clamp(c.a, 0.0f, 1.0f);
+        return (byte(ca) << 24) | (byte(c.r * ca) << 16) | (byte(c.g * ca) << 8) | byte(c.b * ca);
+    };
+    // A pixel's new value depends on its old one alone, and pictures repeat their colours: the
+    // values met last, one per slot, spare most pixels the work. Slots start as transparent
+    // black, which stays transparent black.
+    struct Known {
+        uint32_t from = 0, to = 0;
+    };
+    std::vector<Known> known(4096);
     for (int y = 0; y < h; ++y) {
         auto* s = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
-            uint32_t p = s[x];
-            float a = (p >> 24) / 255.0f;
-            if (a <= 0) {
-                d[x] = 0;
-                continue;
-            }
-            Color c{((p >> 16) & 0xff) / 255.0f / a, ((p >> 8) & 0xff) / 255.0f / a, (p & 0xff) / 255.0f / a,
-                    a};
-            c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
-            if (transform) c = transform(c);
-            auto byte = [](float v) {
-                return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-            };
-            float ca = std::clamp(c.a, 0.0f, 1.0f);
-            d[x] = (byte(ca) << 24) | (byte(c.r * ca) << 16) | (byte(c.g * ca) << 8) | byte(c.b * ca);
+            const uint32_t p = s[x];
+            Known& slot = known[(p * 0x9E3779B1u) >> 20];
+            if (slot.from != p) slot = {p, recolored(p)};
+            d[x] = slot.to;
         }
     }
     cairo_surface_mark_dirty(out);
@@ -139,9 +167,13 @@ void PaintSprite(cairo_t* cr, const Sprite& sprite, Color color, const Material*
     alpha *= color.a * (material ? material->color.a : 1.0f);
     if (!(alpha > 0)) return;
     cairo_surface_t* source = copy.base;
-    cairo_surface_t* owned = nullptr;
     if (material && material->shader && material->shader->colorTransform) {
-        source = owned = Recolor(copy.base, tint, material);
+        if (!copy.graded || !copy.grading.Matches(*material, tint)) {
+            if (copy.graded) cairo_surface_destroy(copy.graded);
+            copy.graded = Recolor(copy.base, tint, material);
+            copy.grading = {material->shader, tint, material->floats(), material->colors()};
+        }
+        source = copy.graded;
     } else if (tint != Color::white()) {
         if (!copy.tinted || copy.tint != tint) {
             if (copy.tinted) cairo_surface_destroy(copy.tinted);
@@ -163,7 +195,6 @@ void PaintSprite(cairo_t* cr, const Sprite& sprite, Color color, const Material*
     else
         cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
-    if (owned) cairo_surface_destroy(owned);
 }
 
 bool Drawable(const Sprite* sprite) {

@@ -116,6 +116,44 @@ TEST_F(Compositor, TintAlphaAndMaterialColourMultiply) {
     EXPECT_EQ(Shader::Find("Test/Missing"), nullptr);
 }
 
+// A graded picture is kept between draws: it must follow every change of what it was made from.
+TEST_F(Compositor, AGradedPictureFollowsItsMaterialTintAndShader) {
+    Shader::Register("Test/Red", [](const Material& m) {
+        const float red = m.GetFloat("_Red");
+        const Color blue = m.GetColor("_Blue");
+        return [red, blue](Color c) { return Color{red, c.g, blue.b, c.a}; };
+    });
+    auto sprite = Solid(20, 20, {255, 255, 255, 255});
+    SpriteRenderer* left = Place("left", sprite, {-0.2f, 0, 0});   // centre at pixel (30, 100)
+    SpriteRenderer* right = Place("right", sprite, {0.2f, 0, 0});  // (70, 100), the same texture
+    auto graded = std::make_shared<Material>(Shader::Find("Test/Red"));
+    graded->SetFloat("_Red", 1);
+    graded->SetColor("_Blue", {0, 0, 1, 1});
+    left->sharedMaterial = graded;
+    right->sharedMaterial = std::make_shared<Material>(*graded);
+    right->sharedMaterial->SetFloat("_Red", 0);
+
+    auto picture = render::Compositor::Render();
+    EXPECT_EQ(picture->GetPixel32(30, 100), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(picture->GetPixel32(70, 100), (Color32{0, 255, 255, 255})) << "its own material";
+
+    graded->SetFloat("_Red", 0.5f);
+    EXPECT_NEAR(At(30, 100).r, 128, 1) << "a float changed";
+    graded->SetColor("_Blue", {0, 0, 0, 1});
+    EXPECT_EQ(At(30, 100).b, 0) << "a colour changed";
+    left->color = {1, 0, 1, 1};
+    EXPECT_EQ(At(30, 100).g, 0) << "the tint changed";
+    graded->color = {1, 1, 0, 1};
+    left->color = Color::white();
+    EXPECT_EQ(At(30, 100), (Color32{128, 255, 0, 255})) << "the material's main colour";
+    graded->shader = Shader::Find("Sprites/Default");
+    EXPECT_EQ(At(30, 100), (Color32{255, 255, 0, 255})) << "no transform any more";
+    Shader::Register("Test/Red", [](const Material&) { return [](Color c) { return c; }; });
+    graded->shader = Shader::Find("Test/Red");
+    EXPECT_EQ(At(30, 100), (Color32{255, 255, 0, 255})) << "a shader registered again under the name";
+    EXPECT_EQ(At(70, 100), (Color32{0, 255, 255, 255}));
+}
+
 TEST_F(Compositor, LayerThenOrderThenHierarchyDecideWhatShowsOnTop) {
     SortingLayer::SetLayers({"BG", "Default", "FG"});
     SpriteRenderer* a = Place("a", Solid(40, 40, {255, 0, 0, 255}), {0, 0, 0});
