@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "engine/Log.h"
 
@@ -93,8 +92,14 @@ AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, std::string& conte
     if (ec || !fs::is_regular_file(status)) return ReadResult::Failed;
     std::ifstream in(path, std::ios::binary);
     if (!in) return ReadResult::Failed;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? ReadResult::Failed : ReadResult::Ok;
+    return ReadStream(in, contents) ? ReadResult::Ok : ReadResult::Failed;
+}
+
+bool AtomicFile::ReadStream(std::istream& in, std::string& contents) {
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        contents.append(block, static_cast<size_t>(in.gcount()));
+    return !in.bad();
 }
 
 std::optional<fs::path> AtomicFile::MoveAside(const fs::path& path, std::string_view tag) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
 
     // Reads the whole file into `contents`; Missing when there is no such file.
     static ReadResult Read(const std::filesystem::path& path, std::string& contents);
+    // Appends what is left of `in` to `contents`, in blocks; false on a read error.
+    static bool ReadStream(std::istream& in, std::string& contents);
 
     // Renames `path` to "<name>.<tag>-<n>" with the smallest n whose name is free (never
     // replacing an earlier one) and returns the new path; nullopt if it could not.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <span>
 
+#include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 
@@ -142,8 +142,8 @@ std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
     fs::path file;
     if (FindFile(s.root, path, file) != Found::File) return nullptr;
     std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
+    std::string text;
+    if (!in || !AtomicFile::ReadStream(in, text)) {
         Debug::LogError("Resources: could not read " + file.string());
         return nullptr;
     }
@@ -206,13 +206,14 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(std::string_view path) {
     fs::path file;
     if (FindFile(s.root, path, file, ImageExtensions) != Found::File) return nullptr;
     std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes;
     std::string error;
     std::shared_ptr<Texture2D> texture;
-    if (!in && !in.eof())
+    if (!in || !AtomicFile::ReadStream(in, bytes))
         error = "could not read the file";
     else
-        texture = Texture2D::Decode(bytes, &error);
+        texture = Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                    &error);
     if (texture)
         texture->name = LastComponent(path);
     else

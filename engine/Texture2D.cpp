@@ -237,12 +237,15 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     image.width = static_cast<png_uint_32>(_width);
     image.height = static_cast<png_uint_32>(_height);
     image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;  // written during play: a quick write matters more than the last bytes
     const png_int_32 stride = -static_cast<png_int_32>(_width * 4);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, _pixels.data(), stride, nullptr)) return {};
-    std::vector<uint8_t> out(size);
+    // Written once into room for the largest possible file: asking for the size first would
+    // compress the picture twice.
+    std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = out.size();
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, _pixels.data(), stride, nullptr)) return {};
     out.resize(size);
+    out.shrink_to_fit();
     return out;
 }
 

@@ -16,8 +16,10 @@
 
 namespace engine {
 
+// Trivial, so pictures of millions of pixels are made and copied as plain memory; `Color32{}`
+// is transparent black.
 struct Color32 {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
+    uint8_t r, g, b, a;
     friend bool operator==(const Color32&, const Color32&) = default;
     static Color32 From(const Color& c);
     Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
