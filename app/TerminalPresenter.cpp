@@ -547,7 +547,11 @@ TerminalPresenter::Command TerminalPresenter::Parse(const std::string& raw) {
 
 bool TerminalPresenter::Busy() {
     // A launch from the home screen waiting for its start gate is a scene load about to begin.
-    Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    // Asked every frame: the home screen is looked for again only when objects changed.
+    static uint64_t lookedAt = ~uint64_t{0};
+    static engine::Ref<Accueil> found;
+    if (ObjectsChangedSince(lookedAt)) found = engine::GameObject::FindObjectOfType<Accueil>();
+    Accueil* home = found.get();
     // A full-screen ad takes the input until it closes.
     return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
            (home && home->_needLaunch) || platform::AdMediation::AdOnScreen();
