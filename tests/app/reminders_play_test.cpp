@@ -43,6 +43,7 @@ protected:
         std::ostringstream out;
         quendal::PlayOptions options{(root / "data").string(), (root / "content").string(), -1};
         options.log = true;
+        options.unpaced = true;
         EXPECT_EQ(quendal::Play(options, in, out), 0);
         engine::Engine::Reset();
         return out.str();
