@@ -181,7 +181,7 @@ std::string OneLine(std::string_view text) {
 }
 
 // True when objects were made, destroyed, moved or switched since `lookedAt` was last taken:
-// a lookup the stage line makes every frame is made again only then.
+// a lookup made every frame (the stage line's, the busy check's) is made again only then.
 bool ObjectsChangedSince(uint64_t& lookedAt) {
     if (lookedAt == engine::Object::ChangeCount()) return false;
     lookedAt = engine::Object::ChangeCount();
