@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ThreadPool.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ void Application::Quit() {
     _quitRequested = true;
     Broadcast([](Behaviour* b) { b->OnApplicationQuit(); });
     quitting.Invoke();
+    ThreadPool::CancelAndJoinAll();  // the run ends: no background work outlives it
     if (!PlayerPrefs::DataFolder().empty()) PlayerPrefs::Save();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/ScreenCapture.h"
+#include "engine/ThreadPool.h"
 #include "engine/WebRequest.h"
 
 namespace engine {
@@ -109,6 +110,8 @@ void Engine::ClearBehaviours() {
 }
 
 void Engine::Reset() {
+    // Background work of the run ends first: nothing it hands back meets the next run.
+    ThreadPool::CancelAndJoinAll();
     SceneManager::Reset();
     CurrentClock() = std::make_unique<ManualClock>();
     Time::Reset(CurrentClock()->Now());

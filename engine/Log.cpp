@@ -1,17 +1,27 @@
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
 
 namespace engine {
 namespace {
-std::mutex& SinkMutex() {
-    static std::mutex m;
-    return m;
+// The sink in use and the calls of it under way. A replaced sink is called no more once
+// SetSink returns, so a sink may capture an object that dies right after (a test's capture).
+// Never destroyed: a worker may still log while the process exits.
+struct SinkState {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::shared_ptr<const Debug::Sink> sink;
+};
+SinkState& State() {
+    static SinkState* state = new SinkState;
+    return *state;
 }
-Debug::Sink& CurrentSink() {
-    static Debug::Sink sink;
-    return sink;
-}
+// The sinks whose calls this thread is inside: a sink that logs, or replaces the sink, must not
+// wait for its own call.
+thread_local std::vector<const Debug::Sink*> t_inSink;
 }  // namespace
 
 void Debug::Log(std::string_view text) {
@@ -25,13 +35,27 @@ void Debug::LogError(std::string_view text) {
 }
 
 void Debug::Write(LogLevel level, std::string_view text) {
-    Sink sink;
+    SinkState& state = State();
+    std::shared_ptr<const Sink> sink;
     {
-        std::lock_guard lock(SinkMutex());
-        sink = CurrentSink();
+        std::lock_guard lock(state.mutex);
+        sink = state.sink;
     }
     if (sink) {
-        sink(level, text);
+        struct Release {
+            SinkState& state;
+            std::shared_ptr<const Sink>& sink;
+            ~Release() {
+                t_inSink.pop_back();
+                {
+                    std::lock_guard lock(state.mutex);
+                    sink.reset();
+                }
+                state.idle.notify_all();
+            }
+        } release{state, sink};
+        t_inSink.push_back(sink.get());
+        (*sink)(level, text);
         return;
     }
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
@@ -39,10 +63,17 @@ void Debug::Write(LogLevel level, std::string_view text) {
 }
 
 Debug::Sink Debug::SetSink(Sink sink) {
-    std::lock_guard lock(SinkMutex());
-    Sink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    SinkState& state = State();
+    std::unique_lock lock(state.mutex);
+    std::shared_ptr<const Sink> previous = std::move(state.sink);
+    if (sink) state.sink = std::make_shared<const Sink>(std::move(sink));
+    // Every other call of the previous sink ends before it is handed back; calls this thread is
+    // inside (a sink replacing itself) hold it too and are not awaited.
+    if (previous) {
+        const long own = std::count(t_inSink.begin(), t_inSink.end(), previous.get());
+        state.idle.wait(lock, [&] { return previous.use_count() <= 1 + own; });
+    }
+    return previous ? *previous : Sink();
 }
 
 LogCapture::LogCapture() {

@@ -32,15 +32,15 @@ void ActionDispatcher::Initialize() {
     engine::GameObject::DontDestroyOnLoad(go);
 }
 
-void ActionDispatcher::RunAsync(Action action) {
+engine::ThreadPool::Job ActionDispatcher::RunAsync(Action action) {
     Initialize();
-    engine::ThreadPool::QueueUserWorkItem(std::move(action));
+    return engine::ThreadPool::QueueUserWorkItem(std::move(action));
 }
 
-void ActionDispatcher::RunAsync(std::function<void(std::any)> action, std::any state) {
+engine::ThreadPool::Job ActionDispatcher::RunAsync(std::function<void(std::any)> action, std::any state) {
     Initialize();
-    if (!action) return;
-    engine::ThreadPool::QueueUserWorkItem(
+    if (!action) return {};
+    return engine::ThreadPool::QueueUserWorkItem(
         [action = std::move(action), state = std::move(state)]() mutable { action(std::move(state)); });
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/ThreadPool.h"
 #include "framework/KorvMono.h"
 
 class ActionDispatcher : public KorvMono {
@@ -21,8 +22,10 @@ public:
     // Makes the dispatcher object "ActionDispatcher", kept across scene loads, when none exists.
     // Off the main thread it does nothing: queued work then waits until the main thread makes it.
     static void Initialize();
-    static void RunAsync(Action action);
-    static void RunAsync(std::function<void(std::any)> action, std::any state);
+    // The job lets its owner cancel and join the work when the owner ends; the run's end
+    // (Engine::Reset, the application's quit) cancels and joins every one.
+    static engine::ThreadPool::Job RunAsync(Action action);
+    static engine::ThreadPool::Job RunAsync(std::function<void(std::any)> action, std::any state);
     static void RunOnMainThread(Action action);
     // Tests: back to a fresh process's state.
     static void ResetForTests();

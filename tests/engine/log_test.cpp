@@ -1,4 +1,9 @@
+// The engine log: captures, and sinks replaced while other threads or the sink itself write.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -15,4 +20,46 @@ TEST(Log, CaptureSeesEveryLevelAndRestoresThePreviousSink) {
     engine::Debug::Log("after");
     EXPECT_TRUE(outer.Contains("after"));
     EXPECT_FALSE(outer.Contains("one"));
+}
+
+TEST(Log, AReplacedSinkIsNoLongerCalledOnceSetSinkReturns) {
+    // A worker is inside the sink when the main thread replaces it (a test's capture ending):
+    // the replacement waits for that call, so what the sink captured may go right after.
+    std::atomic<bool> inside{false}, release{false}, replacing{false}, gone{false}, sawGone{false};
+    auto previous = engine::Debug::SetSink([&](engine::LogLevel, std::string_view) {
+        inside = true;
+        while (!release) std::this_thread::yield();
+        sawGone = gone.load();
+    });
+    std::jthread writer([] { engine::Debug::Log("from a worker"); });
+    while (!inside) std::this_thread::yield();
+    std::jthread replacer([&] {
+        replacing = true;
+        engine::Debug::SetSink(previous);
+        gone = true;
+    });
+    while (!replacing) std::this_thread::yield();
+    // Time for a replacement that does not wait to come back before the call ends.
+    for (int i = 0; i < 20000 && !gone; ++i) std::this_thread::yield();
+    release = true;
+    replacer.join();
+    writer.join();
+    EXPECT_FALSE(sawGone) << "the old sink ran after it was replaced";
+    EXPECT_TRUE(gone);
+}
+
+TEST(Log, ASinkMayLogAndReplaceItselfWithoutWaitingForItsOwnCall) {
+    engine::LogCapture outer;
+    engine::Debug::Sink previous;
+    int calls = 0;
+    previous = engine::Debug::SetSink([&](engine::LogLevel, std::string_view text) {
+        if (++calls > 1) return;
+        engine::Debug::Log(std::string("nested ") + std::string(text));
+        engine::Debug::SetSink(previous);
+    });
+    engine::Debug::Log("once");
+    EXPECT_EQ(calls, 2);
+    engine::Debug::Log("after");
+    EXPECT_TRUE(outer.Contains("after"));
+    EXPECT_FALSE(outer.Contains("once"));
 }
