@@ -78,7 +78,7 @@ int vs_platform_device_id(const char** text);
 //   configure <result number>
 //   attempt success|failure <code> <line> <file> <description...>|failure-silent|never [polls N]
 //   push <result number> (the next pushes, in order; Success once they are used up)
-//   pop polls N
+//   pop polls N, pop refused (popUnsentEvents answers with an error)
 //   profile-id <text>, device-id <text>, session-token <text>
 // Attempts are used in order; the last one repeats.
 int vsctl_reset(void);

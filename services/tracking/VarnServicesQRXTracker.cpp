@@ -1,12 +1,12 @@
 #include "services/tracking/VarnServicesQRXTracker.h"
 
-#include <thread>
 #include <utility>
 
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ThreadPool.h"
 #include "engine/Time.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
@@ -351,38 +351,60 @@ void VarnServicesQRXTracker::SaveUnsentEvents(Callback callback) {
         result = _facade->getEventClient().popUnsentEvents(GetStoredEvents());
     } catch (const NativeError& e) {
         ErrorLog("Unsent events could not be asked", e.what());
+        // The follow-up is the next sign-in attempt: without it the tracker would never sign
+        // in again this run. It comes at the next frame, as after a stored result.
+        if (callback) ActionDispatcher::RunOnMainThread(std::move(callback));
         return;
     }
     const uint64_t asked = ++_unsentAsked;
     engine::Ref<VarnServicesQRXTracker> self(this);
     const auto pause = UnsentPollInterval;
-    ActionDispatcher::RunAsync([result = std::move(result), self, asked, pause,
-                                callback = std::move(callback)]() mutable {
+    const int pollLimit = UnsentPollLimit;
+    std::erase_if(_unsentJobs, [](const engine::ThreadPool::Job& job) { return job.Done(); });
+    _unsentJobs.push_back(ActionDispatcher::RunAsync([result = std::move(result), self, asked, pause,
+                                                      pollLimit, callback = std::move(callback)]() mutable {
         engine::Debug::Log("Enter SaveUnsentEventsImpl");
-        std::string text;
+        std::optional<std::string> text;
         try {
-            while (result.isProcessing()) std::this_thread::sleep_for(pause);
-            text = result.getResult();
+            bool processing = result.isProcessing();
+            for (int polls = 0; processing && polls < pollLimit; ++polls) {
+                // The tracker or the run ended: nothing to hand back to.
+                if (!engine::ThreadPool::WaitFor(pause)) return;
+                processing = result.isProcessing();
+            }
+            if (processing)
+                engine::Debug::LogError("VarnServicesQRXTracker: Unsent events did not come, given up");
+            else
+                text = result.getResult();
         } catch (const NativeError& e) {
             engine::Debug::LogError(std::string("VarnServicesQRXTracker: Unsent events could not be read: ") +
                                     e.what());
         }
         result = AsyncResult_String();  // let go of the native result now, not when the pool drops this
-        engine::Debug::Log("End pop UnsentEventsImpl : " + text);
+        engine::Debug::Log("End pop UnsentEventsImpl : " + text.value_or(""));
         ActionDispatcher::RunOnMainThread([self, asked, text = std::move(text), callback] {
             if (VarnServicesQRXTracker* t = self.get()) t->StoreUnsentEvents(asked, text, callback);
         });
-    });
+    }));
 }
 
-void VarnServicesQRXTracker::StoreUnsentEvents(uint64_t asked, const std::string& text,
+void VarnServicesQRXTracker::StoreUnsentEvents(uint64_t asked, const std::optional<std::string>& text,
                                                const Callback& callback) {
-    // Each answer holds every earlier one: an older answer arriving late would drop events.
-    if (asked > _unsentStored) {
+    // Each answer holds every earlier one: an older answer arriving late would drop events. No
+    // answer (unreadable, or given up) keeps what is stored.
+    if (text && asked > _unsentStored) {
         _unsentStored = asked;
-        SavePoppedEvents(text);
+        SavePoppedEvents(*text);
     }
     if (callback) callback();
+}
+
+void VarnServicesQRXTracker::OnDestroy() {
+    // The waits for unsent events end with the tracker; what they would store is the library's
+    // still, and the next session hands it back.
+    for (const auto& job : _unsentJobs) job.CancelAndJoin();
+    _unsentJobs.clear();
+    Tracker::OnDestroy();
 }
 
 std::string VarnServicesQRXTracker::GetStoredEvents() {

@@ -9,7 +9,9 @@
 // Beyond the plain flow: a retry hands the library the unsent events stored just before it (so
 // nothing raised before the first sign-in is lost), unsent-events results are stored in the
 // order they were asked, and a library that cannot be used (missing, or a symbol missing) makes
-// the tracker ready at Init without service.
+// the tracker ready at Init without service. The worker's wait for unsent events is bounded
+// (UnsentPollLimit), ends with the tracker or the run, and, when no answer came, keeps what is
+// stored; a retry follows a failed sign-in even when the unsent events could not be asked.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/Delegate.h"
+#include "engine/ThreadPool.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/Timer.h"
 #include "services/tracking/Tracker.h"
@@ -37,8 +40,10 @@ public:
     static constexpr float SendLoopSeconds = 5.0f;
     static constexpr float RetryDelaySeconds = 10.0f;
     static constexpr float SignInTimeoutSeconds = 15.0f;
-    // The worker's pause between polls of an unsent-events result.
+    // The worker's pause between polls of an unsent-events result, and the polls it makes before
+    // it gives the result up (a minute at the usual pause).
     static inline std::chrono::milliseconds UnsentPollInterval{100};
+    static inline int UnsentPollLimit = 600;
     // The custom event types registered with the library, in order.
     static const std::vector<std::string>& EventTypes();
 
@@ -101,6 +106,7 @@ protected:
     void Awake() override;
     void OnApplicationPause(bool paused) override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine InitCoroutine(std::string appId, std::string buildId, std::string gameVersion,
@@ -111,7 +117,7 @@ private:
     void OnLoginEventHandler(bool result);
     void SendTick();
     // Stores an unsent-events result unless a later-asked one is stored already.
-    void StoreUnsentEvents(uint64_t asked, const std::string& text, const Callback& callback);
+    void StoreUnsentEvents(uint64_t asked, const std::optional<std::string>& text, const Callback& callback);
     void ErrorLog(const std::string& message, const std::string& value = {}) const;
     void VerboseLog(const std::string& message, const std::string& value = {}) const;
 
@@ -119,4 +125,5 @@ private:
     bool _forceDev = false;                 // a test build: the DEV identity whatever the settings say
     uint64_t _unsentAsked = 0;              // pops asked so far
     uint64_t _unsentStored = 0;             // the pop whose result is stored (0: none)
+    std::vector<engine::ThreadPool::Job> _unsentJobs;  // the waits for unsent events under way
 };

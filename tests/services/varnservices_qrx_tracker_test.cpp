@@ -52,8 +52,9 @@ protected:
         VarnServicesQRXTracker::UnsentPollInterval = std::chrono::milliseconds(0);
     }
     void TearDown() override {
+        GameTest::TearDown();  // joins any worker still reading the two settings
         VarnServicesQRXTracker::UnsentPollInterval = std::chrono::milliseconds(100);
-        GameTest::TearDown();
+        VarnServicesQRXTracker::UnsentPollLimit = 600;
     }
     VarnServicesQRXTracker* Make(const std::string& script, bool withSettings = true,
                                  std::string appId = "app-guid") {
@@ -290,6 +291,56 @@ TEST_F(VarnServicesQRXTrackerTest, AnOlderUnsentResultArrivingLateNeverOverwrite
     Engine::StepFrames(2);
     EXPECT_NE(Stored().find("story.step"), std::string::npos) << Stored();
     EXPECT_NE(Stored().find("story.choice"), std::string::npos) << Stored();
+}
+
+TEST_F(VarnServicesQRXTrackerTest, AFailedSignInRetriesEvenWhenTheUnsentEventsCannotBeAsked) {
+    auto* t = Make("attempt failure-silent polls 1\nattempt success\npop refused");
+    t->Init();
+    Engine::StepFrames(3);
+    EXPECT_TRUE(log.Contains("Unsent events could not be asked: varnservices: unsent events unavailable"))
+        << log.All();
+    EXPECT_EQ(CountCalls("deleteSession"), 1u) << "the follow-up ran all the same";
+    Engine::StepSeconds(10.1);
+    EXPECT_EQ(CountCalls("createSession"), 2u);
+    EXPECT_TRUE(t->_isLoggedIn);
+}
+
+TEST_F(VarnServicesQRXTrackerTest, AnUnsentResultThatNeverComesIsGivenUpAndKeepsWhatIsStored) {
+    VarnServicesQRXTracker::UnsentPollLimit = 3;
+    PlayerPrefs::SetString(KorvPlayerPrefs::EVENT_UNSET, "old-1\tgame.cs\t{}\n");
+    auto* t = Make("attempt failure-silent polls 1\nattempt success\npop polls 2000000000");
+    t->Init();
+    ASSERT_TRUE(StepUntil([this] { return log.Contains("End pop UnsentEventsImpl"); }));
+    EXPECT_TRUE(log.Contains("Unsent events did not come, given up")) << log.All();
+    ASSERT_TRUE(UntilCalls("deleteSession", 1)) << "the retry follows";
+    EXPECT_EQ(Stored(), "old-1\tgame.cs\t{}\n") << "no answer is no reason to forget what was kept";
+    Engine::StepSeconds(10.1);
+    EXPECT_TRUE(t->_isLoggedIn);
+}
+
+TEST_F(VarnServicesQRXTrackerTest, AWaitForUnsentEventsEndsWithItsTrackerOrItsRun) {
+    VarnServicesQRXTracker::UnsentPollInterval = std::chrono::milliseconds(1);
+    VarnServicesQRXTracker::UnsentPollLimit = 1'000'000;
+    for (const bool runEnds : {false, true}) {
+        SCOPED_TRACE(runEnds ? "the run ends" : "the tracker goes");
+        Engine::Reset();
+        Control::ResetForTests();
+        log.Clear();
+        const int64_t before = Control::LiveHandles();
+        auto* t = Make("push 1\npop polls 2000000000");
+        t->Init();
+        Raise(t, "story.step", 1);
+        Engine::StepSeconds(5.1);  // refused: a worker waits for the library's answer
+        ASSERT_TRUE(StepUntil([this] { return log.Contains("Enter SaveUnsentEventsImpl"); }));
+        if (runEnds)
+            Engine::Reset();
+        else
+            engine::Object::DestroyImmediate(t->gameObject());
+        Engine::Step();
+        // The worker has let go of the library's result: nothing of it outlives its owner.
+        EXPECT_LE(Control::LiveHandles(), before);
+        EXPECT_FALSE(log.Contains("End pop UnsentEventsImpl"));
+    }
 }
 
 TEST_F(VarnServicesQRXTrackerTest, PauseAndResumeReachTheLibraryOnlyWithAFacade) {

@@ -178,6 +178,7 @@ struct Script {
     std::vector<Attempt> attempts;
     std::deque<int> pushes;
     int popPolls = 0;
+    bool popRefused = false;  // popUnsentEvents answers with an error
     std::string profileId = "3f6c2a9e-7b41-4d0c-9e58-1a2b3c4d5e6f";
     std::string deviceId = "varn-device-0001";
     std::string sessionToken = "st-5c1e9f0a2b7d";
@@ -721,6 +722,7 @@ VS_EXPORT int vs_event_client_pop_unsent(vs_handle* clientHandle, const char* pr
         State& sdk = Sdk();
         std::lock_guard lock(sdk.mutex);
         sdk.Call("popUnsentEvents");
+        if (sdk.script.popRefused) return Fail(VS_ERROR_NO_RESULT, "unsent events unavailable");
         polls = sdk.script.popPolls;
         for (const auto& e : sdk.unsent)
             if (std::none_of(events.begin(), events.end(), [&](const Event& x) { return x.id == e.id; }))
@@ -868,6 +870,8 @@ int ParseScript(const std::string& text, Script& script) {
         } else if (w[0] == "pop" && w.size() == 3 && w[1] == "polls" && ParseInt(w[2], &value) == VS_OK &&
                    value >= 0) {
             script.popPolls = value;
+        } else if (w[0] == "pop" && w.size() == 2 && w[1] == "refused") {
+            script.popRefused = true;
         } else if ((w[0] == "profile-id" || w[0] == "device-id" || w[0] == "session-token") &&
                    w.size() >= 2) {
             (w[0] == "profile-id"  ? script.profileId
