@@ -79,25 +79,39 @@ void TrackingService::Init() {
         Tracker* tracker = _trackersList[i].get();
         if (!tracker) continue;
         // A tracker made ready earlier (the start-up drives the publisher tracker on a first run)
-        // raises no second event; it is counted here, or the service would never be ready.
+        // raises no second event; it is counted here, or the service would never be ready. A
+        // start again (the home scene built anew) counts none twice: each tracker counts once,
+        // when it reported, and one still pending keeps a single subscription.
+        const bool counted = Counted(tracker);
         bool alreadyReady = tracker->IsInit();
-        tracker->OnInitializedEvent() +=
+        tracker->OnInitializedEvent() -=
             InitializedHandler::Bind(this, &TrackingService::OnTrackerInitializedEventHandler);
+        if (!counted)
+            tracker->OnInitializedEvent() +=
+                InitializedHandler::Bind(this, &TrackingService::OnTrackerInitializedEventHandler);
         try {
             tracker->Init();
         } catch (const NotSupportedException& e) {
             engine::Debug::Log(std::string("TrackingService::Init NOT SUPPORTED EXCEPTION : ") + e.what());
             break;
         }
-        if (alreadyReady) OnTrackerInitializedEventHandler(tracker);
+        if (alreadyReady && !Counted(tracker)) OnTrackerInitializedEventHandler(tracker);
     }
 }
 
+bool TrackingService::Counted(const IInitializable* tracker) const {
+    for (const auto& ref : _countedTrackers)
+        if (const Tracker* t = ref.get(); t && static_cast<const IInitializable*>(t) == tracker) return true;
+    return false;
+}
+
 void TrackingService::OnTrackerInitializedEventHandler(IInitializable* tracker) {
-    if (_trackersInitializedCount != Target()) ++_trackersInitializedCount;
     if (tracker)
         tracker->OnInitializedEvent() -=
             InitializedHandler::Bind(this, &TrackingService::OnTrackerInitializedEventHandler);
+    if (tracker && Counted(tracker)) return;
+    if (auto* t = dynamic_cast<Tracker*>(tracker)) _countedTrackers.emplace_back(t);
+    if (_trackersInitializedCount != Target()) ++_trackersInitializedCount;
     if (_trackersInitializedCount == Target()) {
         if (ConsoleLog::EnableVerboseLogs())
             engine::Debug::Log(

@@ -68,6 +68,7 @@ public:
 
 private:
     void OnTrackerInitializedEventHandler(IInitializable* tracker);
+    bool Counted(const IInitializable* tracker) const;
     void OnNewGDPRSettingsEventHandler(bool trackingConsent, bool marketingConsent);
     // Follows the consent service in use; a kept service meets a new one in each home scene.
     void SubscribeToConsent();
@@ -79,4 +80,5 @@ private:
     engine::Event<IInitializable*> _initializedEvent;
     engine::Ref<GDPRService> _consentSource;
     bool _started = false;
+    std::vector<engine::Ref<Tracker>> _countedTrackers;  // those whose readiness is counted
 };

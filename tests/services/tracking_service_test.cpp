@@ -175,6 +175,22 @@ TEST_F(TrackingServiceTest, ReadinessCountsEachTrackerOnce) {
     EXPECT_EQ(ready, 1) << "a tracker reports once";
 }
 
+TEST_F(TrackingServiceTest, AStartAgainWhileATrackerIsPendingCountsNoTrackerTwice) {
+    Add("a");
+    auto* slow = Add("slow");
+    slow->answersAtOnce = false;
+    service->ManualStart();
+    service->ManualStart();  // the home scene built again, its framework started again
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Init", "slow.Init", "a.Init", "slow.Init"}));
+    EXPECT_EQ(service->_trackersInitializedCount, 1);
+    EXPECT_FALSE(service->IsInit()) << "slow never reported";
+    EXPECT_EQ(ready, 0);
+    slow->SetAsInitialized();
+    EXPECT_EQ(service->_trackersInitializedCount, 2);
+    EXPECT_TRUE(service->IsInit());
+    EXPECT_EQ(ready, 1) << "once, though slow's Init ran twice";
+}
+
 TEST_F(TrackingServiceTest, ATestBuildStartsNoTrackerButStillReportsReady) {
     settings->testBuild = true;
     Add("a");
