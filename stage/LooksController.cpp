@@ -57,6 +57,11 @@ void LooksController::Awake() {
     auto* playerObject = engine::GameObject::Create(LooksPlayer::ObjectName, transform());
     _player = playerObject->AddComponent<LooksPlayer>();
     _player->SetController(this);
+    // Both materials are made now, not on their first read: a first read after a row's mood
+    // started (the backgrounds drawing that row) would reset the blend to neutral.
+    _backgroundMaterial = MakeMaterial();
+    _charactersMaterial = MakeMaterial();
+    ResetParameters();
 
     Performance::Instance()->OnPerformanceQualityChangedEvent +=
         engine::Delegate<void(PerformanceQuality)>::Bind(

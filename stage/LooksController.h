@@ -31,7 +31,7 @@ public:
 
     const LooksParameters& CurrentLook() const;
     const std::map<std::string, LooksParameters>& Looks() const { return _looks; }
-    // Made on first read as a copy of the material resource; neutral from then on.
+    // Made with the controller as copies of the material resource, neutral from then on.
     std::shared_ptr<engine::Material> BackgroundMaterial();
     std::shared_ptr<engine::Material> CharactersMaterial();
     LooksPlayer* Player() const { return _player.get(); }
