@@ -61,9 +61,9 @@ void UI_Shop::OpenCrossPromo() {
 }
 
 void UI_Shop::OpenReponse(const std::string& quest, const std::string& resp) {
-    BackButton::Register(BackButton::BackButtonCallback::Bind(this, &UI_Shop::CloseReponse));
     KorvUI* panel = popupErrorContact.get();
-    if (!panel) return;
+    if (!panel) return;  // no panel to close: the back key keeps its own entry
+    BackButton::Register(BackButton::BackButtonCallback::Bind(this, &UI_Shop::CloseReponse));
     panel->Show();
     WriteChild(panel, "Text_question", quest);
     WriteChild(panel, "Text_reponse", resp);

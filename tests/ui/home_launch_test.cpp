@@ -33,6 +33,7 @@
 #include "ui/screens/PlayGameButton.h"
 #include "ui/screens/ProfilesWidget.h"
 #include "ui/screens/UI_FirstLaunch.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
 
 using engine::Engine;
 using Sdk = platform::SocialLoginSdk;
@@ -220,6 +221,29 @@ TEST_F(MaintenanceWidget, APlannedStartShowsTheBoldDateAndIsFetchedAgainIntoInPr
     EXPECT_FALSE(Shown(maintenance->_playButton));
     EXPECT_TRUE(Shown(maintenance->_endMaintenanceUI));
     EXPECT_EQ(maintenance->_endMaintenanceLabel->text, i18n::Translate("MAINTENANCE_NOTIME"));
+}
+
+TEST_F(MaintenanceWidget, OnAFirstLaunchAPlannedMaintenanceStillShowsPlay) {
+    // A first launch: the framework starts only when the consent is answered, after the banner
+    // has read the configuration, so the home screen's own start decides the play button.
+    MyPlayerPrefs::DeleteKey(KorvPlayerPrefs::GDPR_TRACKING);
+    SetMaintenance(kT0 + 600, -1);
+    engine::SceneManager::LoadSceneImmediate("Home");
+    ASSERT_TRUE(StepFramesUntil([] { return ConfigSettings::Instance()->IsInit(); }));
+    UI_GDPRConsentPopup* consent = nullptr;
+    ASSERT_TRUE(StepFramesUntil([&] {
+        consent = engine::GameObject::FindObjectOfType<UI_GDPRConsentPopup>();
+        return consent && consent->DisplayState() == State::SHOWN;
+    }));
+    maintenance = ::MaintenanceWidget::Instance();
+    ASSERT_TRUE(maintenance);
+    EXPECT_EQ(maintenance->Maintenance(), Status::Planned);
+    EXPECT_FALSE(Shown(maintenance->_playButton)) << "not before the answer";
+    consent->UIClick_ValidateConsent();
+    ASSERT_TRUE(KorvPlatformMain::Instance->IsInit());
+    Engine::Step();
+    EXPECT_TRUE(Shown(maintenance->_playButton));
+    EXPECT_TRUE(Shown(maintenance->_startMaintenanceUI));
 }
 
 TEST_F(MaintenanceWidget, AnOpenEndedMaintenanceAsksAgainEveryMinuteUntilPlayComesBack) {

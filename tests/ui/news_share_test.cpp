@@ -217,6 +217,17 @@ TEST_F(ScreenshotTest, TheSharedPictureShowsTheScreenWithoutTheHiddenEntriesWhic
     EXPECT_FALSE(screenshot->screenInProgress);
 }
 
+using ScreenshotInstance = testsupport::GameTest;
+
+TEST_F(ScreenshotInstance, GetInstanceMakesOneSharerEvenBeforeItsFirstFrame) {
+    Screenshot* made = Screenshot::GetInstance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Screenshot::GetInstance(), made) << "asked again before its Start ran";
+    engine::Engine::Step();
+    EXPECT_EQ(Screenshot::GetInstance(), made);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<Screenshot>().size(), 1u);
+}
+
 TEST_F(ScreenshotTest, TheDefaultTextFillsTheShortIdAndTheShareLink) {
     std::string text = Screenshot::DefaultSharedText();
     EXPECT_EQ(text.find("$userid"), std::string::npos);

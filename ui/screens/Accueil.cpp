@@ -40,10 +40,13 @@ void Accueil::Start() {
 
 void Accueil::ManualStart() {
     KorvMono::ManualStart();
+    // Play hides only while a maintenance runs. A planned one leaves it shown: on a first launch
+    // the framework starts after the banner's check, which could not show play then.
     MaintenanceWidget* maintenance = MaintenanceWidget::Instance();
-    bool noMaintenance =
-        !maintenance || maintenance->Maintenance() == MaintenanceWidget::MaintenanceStatus::None;
-    if (_playButton && noMaintenance) _playButton->Show();
+    using Status = MaintenanceWidget::MaintenanceStatus;
+    const bool running = maintenance && (maintenance->Maintenance() == Status::In_Progress ||
+                                         maintenance->Maintenance() == Status::In_Progress_Dated);
+    if (_playButton && !running) _playButton->Show();
     if (_fbButton) _fbButton->Show();
 }
 

@@ -28,8 +28,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 Screenshot* Screenshot::GetInstance() {
     if (Instance) return Instance.get();
-    auto* go = engine::GameObject::Create(ObjectName);
-    return go->AddComponent<Screenshot>();
+    // Kept at once: its Start comes only with the next frame, and every call until then would
+    // make another one.
+    Instance = engine::GameObject::Create(ObjectName)->AddComponent<Screenshot>();
+    return Instance.get();
 }
 
 void Screenshot::Start() {
