@@ -35,8 +35,7 @@ std::string WithGain(const std::string& key, int gain) {
 void UI_VideoEveryXHours::Start() {
     KorvUI::Start();
     BanquePopup* shop = BanquePopup::Instance.get();
-    if (shop)
-        shop->OnBanqueOpen += engine::Delegate<void()>::Bind(this, &UI_VideoEveryXHours::OnBanqueOpen);
+    if (shop) shop->OnBanqueOpen += engine::Delegate<void()>::Bind(this, &UI_VideoEveryXHours::OnBanqueOpen);
     AdsService::GetInstance()->RegisterOnRewardingVideoAvailable(
         AdsService::AvailabilityListener::Bind(this, &UI_VideoEveryXHours::OnVideoAvailable));
     _listening = true;
@@ -195,6 +194,8 @@ void UI_VideoEveryXHours::OnVideoResult(bool result) {
         engine::PlayerPrefs::SetInt(KorvPlayerPrefs::ADS_SESSION_COUNT,
                                     engine::PlayerPrefs::GetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, 0) + 1);
     }
+    // The whole seconds watched, as the fan-out defines the watch time, on purpose not the seconds
+    // field of the elapsed time, which would report a 75 s video as 15 s.
     const int watched = static_cast<int>(engine::Time::realtimeSinceStartup() - adStartTime + 1e-4f);
     TrackingService::Instance()->TrackAdFinished(TrackingService::AdPurpose::Rewarded,
                                                  TrackingService::AdFormat::Video, Sender, result, watched,

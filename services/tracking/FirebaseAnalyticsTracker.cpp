@@ -29,6 +29,9 @@ std::vector<P> Position(int season, int chapter, int scene, int phrase) {
             Integer("progressScene", scene), Integer("progressPhrase", phrase)};
 }
 
+// Decimal amounts (prices here, and decimals among a custom event's parameters) go to the SDK as
+// the decimal's double, on purpose not narrowed to single precision first: that would report
+// 4.99 as 4.98999977, a price the store never charged.
 std::vector<P> Purchase(const engine::Decimal& amount, const std::string& currency,
                         const std::string& productID, const std::string& transactionID) {
     return {Number("amount", amount.ToDouble()), Text("currency", currency), Text("productID", productID),

@@ -15,6 +15,7 @@
 #include "framework/GDPRService.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "services/tracking/TrackingService.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,61 @@ TEST_F(SingleServiceTests, AdsChecksReportAnUnavailableVideoAndShowTheInterstiti
     EXPECT_FALSE(log.Contains("Timer finished"));
     engine::Engine::StepSeconds(0.2);
     EXPECT_TRUE(log.Contains("Timer finished"));
+}
+
+namespace {
+// Records what the tracking checks ask of a tracker; ready only when told.
+struct ReportProbe : Tracker {
+    std::vector<std::string> calls;
+    void BecomeFacebook() { _trackerType = ::TrackerType::FACEBOOK; }
+    void Init() override { calls.push_back("Init"); }
+    void Login() override { calls.push_back("Login"); }
+    void TrackPurchase(const std::string& id, const engine::Decimal& amount, const std::string& currency,
+                       const std::string& transaction, const std::string& description) override {
+        calls.push_back("Purchase '" + id + "' " + amount.ToString() + " " + currency + " " + transaction +
+                        " " + description);
+    }
+    void TrackRated(float stars) override {
+        calls.push_back("Rated " + std::to_string(static_cast<int>(stars)));
+    }
+    void TrackTutorialCompleted() override { calls.push_back("Tutorial"); }
+    void TrackProgress(int level) override { calls.push_back("Level " + std::to_string(level)); }
+    void TrackProgress(int story, int season, int chapter, int scene, int phrase,
+                       EnergySpentType energy) override {
+        calls.push_back("Step " + std::to_string(story) + std::to_string(season) + std::to_string(chapter) +
+                        std::to_string(scene) + std::to_string(phrase) + " " + Name(energy));
+    }
+    using Tracker::TrackProgress;
+    void TrackRewardingVideoWatched() override { calls.push_back("Video"); }
+};
+}  // namespace
+
+TEST_F(SingleServiceTests, TheTrackingChecksStartTheServiceAndSendEachReportThroughIt) {
+    auto* service = engine::GameObject::Create("TrackingService")->AddComponent<TrackingService>();
+    auto* probe = engine::GameObject::Create("Probe")->AddComponent<ReportProbe>();
+    service->_trackersList = {probe};
+    auto* test = Make<TrackingServiceSingleTest>();
+    test->_launchTest = true;
+    engine::Engine::Step();
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"Init"}) << "the tick box starts the service";
+    EXPECT_FALSE(log.Contains("OnTrackingServiceInitializedEvent"));
+    probe->SetAsInitialized();
+    EXPECT_TRUE(log.Contains("OnTrackingServiceInitializedEvent")) << log.All();
+
+    test->UIClick_LogToFBTracker();
+    EXPECT_TRUE(log.Contains("Error while trying to get a Tracker: FACEBOOK")) << "no Facebook tracker yet";
+    probe->BecomeFacebook();
+    probe->calls.clear();
+    test->UIClick_LogToFBTracker();
+    test->UIClick_TrackPurchaseDone();
+    test->UIClick_TrackRated();
+    test->UIClick_TrackTutorialCompleted();
+    test->UIClick_TrackProgressLevel();
+    test->UIClick_TrackRewardingVideoWatched();
+    test->UIClick_TrackProgressEvent();
+    EXPECT_EQ(probe->calls,
+              (std::vector<std::string>{"Login", "Purchase '' 3.493 EUR testTransactionID testDescription",
+                                        "Rated 5", "Tutorial", "Level 2", "Video", "Step 01111 DAILY"}));
 }
 
 TEST_F(SpriteSheetExtractionTest, WritesEachNamedSpriteInsideTheSheetsFolder) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "AdsSupport.h"
 #include "DialogueFixture.h"
 #include "InProcessGameServer.h"
 #include "ValueMapJson.h"
@@ -15,7 +16,9 @@
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "player/Energie.h"
+#include "scenes/AdScreens.h"
 #include "services/tracking/Tracker.h"
 #include "services/tracking/TrackingService.h"
 #include "story/UI_EndGame.h"
@@ -263,6 +266,23 @@ TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThresho
         engine::Engine::StepSeconds(0.2);
         EXPECT_EQ(linker->shown, c.interstitial ? 1 : 0);
     }
+}
+
+TEST_F(NextStep, AtItsThresholdTheSceneAdServiceLoadsShowsAndReportsTheInterstitial) {
+    Build(kPlayed);
+    AdsService* ads = scenes::KeptAdsService();  // as the home scene left it, with its linkers
+    ads->Init();
+    ASSERT_TRUE(ads->IsInit());
+    auto* tracker = testsupport::AttachAdTracker();
+    story->_totalNextCountForInterstitial = 199;
+    MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, 199);
+    Apply(2, 2);
+    engine::Engine::StepSeconds(0.6);
+    EXPECT_EQ(platform::AdMediation::InterstitialLoads(), 1) << "requested half a second after the step";
+    EXPECT_EQ(platform::AdMediation::InterstitialShows(), 0) << "not loaded yet";
+    engine::Engine::StepSeconds(platform::AdMediation::DefaultLoadSeconds + 0.1);
+    EXPECT_EQ(platform::AdMediation::InterstitialShows(), 1);
+    EXPECT_EQ(tracker->reports, std::vector<std::string>{"ad Insterstitial IronSource true"});
 }
 
 TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {

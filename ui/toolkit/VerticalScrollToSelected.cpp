@@ -42,6 +42,10 @@ void VerticalScrollToSelected::Update() {
     float selectedPos = contentRect.height - fromTop;
     float current = m_ScrollRect->verticalNormalizedPosition() * range;
     float h = elementRect.height;
+    // Both edges of the element against both edges of the view, on purpose: testing the view's
+    // bottom edge alone (selectedPos > current - h/2 holds for nearly every element) and moving
+    // by the element's offset from it keeps a list scrolling with the selection in plain view,
+    // never settling. Here the list moves only as far as brings the element in.
     float wanted;
     if (selectedPos + h / 2 > current + viewRect.height)
         wanted = selectedPos + h / 2 - viewRect.height;  // above the view: bring its top edge in
