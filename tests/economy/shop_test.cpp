@@ -170,7 +170,7 @@ TEST_F(BanquePopupTest, TheBackKeyClosesTheAnswerPanelFirstThenTheShop) {
 TEST_F(BanquePopupTest, AnAnswerWithoutItsPanelLeavesTheBackKeyToTheShop) {
     Load();
     energy()->OpenShop();
-    engine::Engine::Step();
+    engine::Engine::StepSeconds(1);  // shown and settled: the back key closes it
     shop()->popupErrorContact = {};  // a scene without the answer panel
     shop()->OpenReponse("question", "answer");
     BackKey();
