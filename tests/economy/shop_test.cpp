@@ -317,22 +317,19 @@ TEST_F(BanqueCallbackTest, APurchaseWaitingForItsStoryIsKeptAcrossASceneLoadAndA
     Store::AddPendingPurchase("app.sidestory2");
     Load();
     EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.sidestory2"}) << "not granted yet";
-    engine::SceneManager::LoadSceneImmediate("Main");
-    engine::Engine::StepFrames(2);
+    Load();
     EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.sidestory2"});
 
     Store::ResetForTests();  // a new process: only the data folder is left
     Store::SetCatalogue({Product("app.sidestory2", "2.99 €", "2.99")});
-    engine::SceneManager::LoadSceneImmediate("Main");
-    engine::Engine::StepFrames(2);
+    Load();
     EXPECT_TRUE(completed.empty());
     auto story = SideStory::Create(2, {{"p", "sidestory2"}});
     engine::Engine::Step();
     EXPECT_EQ(completed, std::vector<std::string>{"app.sidestory2/2"}) << "granted once";
     EXPECT_TRUE(story->HasBeenPaid());
     EXPECT_TRUE(Store::PendingPurchases().empty());
-    engine::SceneManager::LoadSceneImmediate("Main");
-    engine::Engine::StepFrames(2);
+    Load();
     EXPECT_EQ(completed.size(), 1u);
 }
 

@@ -35,7 +35,9 @@ TEST_F(RemindersFileTest, ADamagedFileIsKeptAsideWithOneLineAndWhatIsReadableSta
         log.Clear();
         const auto reminders = NotificationController::Reminders();
         ASSERT_EQ(reminders.size(), c.kept);
-        if (c.kept) EXPECT_EQ(reminders[0].message, "back soon");
+        if (c.kept) {
+            EXPECT_EQ(reminders[0].message, "back soon");
+        }
         EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1u) << log.All();
         EXPECT_TRUE(log.Contains(std::string(NotificationController::FileName) + " is unreadable; kept as"));
         EXPECT_EQ(dir.Read(std::string(NotificationController::FileName) + ".corrupt-1"), c.text);

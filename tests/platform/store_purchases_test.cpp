@@ -94,7 +94,7 @@ public:
 
 private:
     struct Answered : Call {
-        explicit Answered(Reply reply) : reply(std::move(reply)) {}
+        explicit Answered(Reply answer) : reply(std::move(answer)) {}
         std::optional<Reply> Poll(double) override { return reply; }
         Reply reply;
     };
