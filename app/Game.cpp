@@ -174,9 +174,10 @@ struct MenuPrinting {
     MenuPrinting& operator=(const MenuPrinting&) = delete;
 };
 // The store stand-in tells the local game server of each completed purchase, for the save that
-// plays: its store path on the host the game uses, signed as the game signs its requests.
+// plays: at the store's own setting (a game host named by the "config" reply need not take
+// notices), signed as the game signs its requests.
 void PointStoreAtServer() {
-    platform::Store::SetNotifyTarget(ConfigSettings::Settings()->Host() + platform::Store::NotifyPath, {},
+    platform::Store::SetNotifyTarget(platform::Store::PackagedNotifyUrl(), {},
                                      [](const std::vector<std::pair<std::string, std::string>>& fields) {
                                          std::string text;
                                          for (const auto& [name, value] : fields)

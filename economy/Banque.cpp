@@ -73,7 +73,10 @@ void Banque::Update() {
     if (!waitingForStories.empty() && AnySideStory()) {
         auto waiting = std::move(waitingForStories);
         waitingForStories.clear();
-        for (const auto& product : waiting) CompletePurchase(product, StoryOf(product.id));
+        for (const auto& product : waiting) {
+            CompletePurchase(product, StoryOf(product.id));
+            Store::ConfirmPendingPurchase(product);
+        }
     }
 }
 
@@ -103,8 +106,9 @@ void Banque::InitIAP() {
     listener.onInitializeFailed = [self](Store::InitializationFailureReason reason) {
         if (self) self->OnInitializeFailed(reason);
     };
+    // Gone meanwhile: the store keeps the purchase for the next shop model.
     listener.processPurchase = [self](const Store::Product& product) {
-        if (self) self->ProcessPurchase(product);
+        return self ? self->ProcessPurchase(product) : Store::ProcessResult::Pending;
     };
     listener.onPurchaseFailed = [self](const Store::Product& product, Store::PurchaseFailureReason reason) {
         if (self) self->OnPurchaseFailed(product, reason);
@@ -269,7 +273,7 @@ void Banque::Purchase(const std::string& purchasableId, int32_t story) {
     Store::InitiatePurchase(product->id);
 }
 
-void Banque::ProcessPurchase(const Store::Product& product) {
+Store::ProcessResult Banque::ProcessPurchase(const Store::Product& product) {
     Log(*this, "Banque - Purchase OK: " + product.id);
     Log(*this, "Banque - " + product.localizedTitle + " has now been purchased.");
     const auto& fixed = FixedProductKeys();
@@ -277,12 +281,14 @@ void Banque::ProcessPurchase(const Store::Product& product) {
         return product.id == Config::inAppRoot() + key;
     });
     // Bought before a restart, for a product of no fixed key: its side story is known once the
-    // stories have come from the server.
+    // stories have come from the server. The store keeps it meanwhile, so a scene load or a
+    // restart before then delivers it again.
     if (!storyByProduct.count(product.id) && !fixedKey && !AnySideStory()) {
         waitingForStories.push_back(product);
-        return;
+        return Store::ProcessResult::Pending;
     }
     CompletePurchase(product, StoryOf(product.id));
+    return Store::ProcessResult::Complete;
 }
 
 int32_t Banque::StoryOf(const std::string& productId) {

@@ -36,7 +36,8 @@ public:
     // The side-story index of each purchase started, by full product id: a purchase carries
     // its own story, whatever was started after it.
     std::map<std::string, int32_t> storyByProduct;
-    // Purchases the store delivered unasked before any side story was known.
+    // Purchases the store delivered unasked before any side story was known; the store keeps
+    // them until they are granted.
     std::vector<platform::Store::Product> waitingForStories;
     IAPQueue extraIAPs;
     std::optional<IAPQueue> currentFetching;
@@ -76,7 +77,7 @@ private:
     void InitIAP();
     void OnInitialized();
     void OnInitializeFailed(platform::Store::InitializationFailureReason reason);
-    void ProcessPurchase(const platform::Store::Product& product);
+    platform::Store::ProcessResult ProcessPurchase(const platform::Store::Product& product);
     void OnPurchaseFailed(const platform::Store::Product& product,
                           platform::Store::PurchaseFailureReason reason);
     void RestartFetching();

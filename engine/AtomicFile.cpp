@@ -120,4 +120,13 @@ std::optional<fs::path> AtomicFile::MoveAside(const fs::path& path, std::string_
     return std::nullopt;
 }
 
+std::optional<fs::path> AtomicFile::KeepAside(const fs::path& path, std::string_view owner,
+                                              std::string_view why, std::string_view goingOn) {
+    auto aside = MoveAside(path, "corrupt");
+    if (aside)
+        Debug::LogError(std::string(owner) + ": " + path.string() + " is " + std::string(why) + "; kept as " +
+                        aside->string() + ", " + std::string(goingOn));
+    return aside;
+}
+
 }  // namespace engine

@@ -31,6 +31,14 @@ public:
     // replacing an earlier one) and returns the new path; nullopt if it could not.
     static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
                                                           std::string_view tag);
+
+    // A store file that could not be read: moved aside ("corrupt"), with one error line naming
+    // `owner`, the file and `why` ("unreadable", "corrupt"), so its data can be looked at later
+    // while the store goes on with what it still holds. Nullopt, nothing logged, when it could
+    // not be moved: the caller says what it does then.
+    static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                                          std::string_view owner, std::string_view why,
+                                                          std::string_view goingOn = "starting empty");
 };
 
 }  // namespace engine

@@ -81,11 +81,19 @@ std::string LoadOrCreateId(const fs::path& folder) {
     if (folder.empty()) return NewId();
     fs::path file = folder / Device::IdFileName;
     std::string text;
-    if (AtomicFile::Read(file, text) == AtomicFile::ReadResult::Ok) {
+    const auto read = AtomicFile::Read(file, text);
+    if (read == AtomicFile::ReadResult::Ok) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
             text.pop_back();
         if (IsId(text)) return text;
-        Debug::LogWarning("Device: " + file.string() + " holds no identifier; making a new one");
+    }
+    // The old file is kept: the identifier the servers knew may still be read out of it.
+    if (read != AtomicFile::ReadResult::Missing &&
+        !AtomicFile::KeepAside(file, "Device", read == AtomicFile::ReadResult::Ok ? "corrupt" : "unreadable",
+                               "making a new identifier")) {
+        Debug::LogError("Device: " + file.string() +
+                        " holds no identifier and could not be moved aside; a new one for this run only");
+        return NewId();
     }
     std::string id = NewId();
     AtomicFile::Write(file, id + "\n");  // logged on failure; the id then lasts this run

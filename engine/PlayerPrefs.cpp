@@ -100,10 +100,7 @@ void EnsureLoaded(State& s) {
     if (result == AtomicFile::ReadResult::Ok && Parse(text, s.values)) return;
     s.values.clear();
     const char* why = result == AtomicFile::ReadResult::Failed ? "unreadable" : "corrupt";
-    if (auto aside = AtomicFile::MoveAside(file, "corrupt")) {
-        Debug::LogError("PlayerPrefs: " + file.string() + " is " + why + "; kept as " + aside->string() +
-                        ", starting empty");
-    } else {
+    if (!AtomicFile::KeepAside(file, "PlayerPrefs", why)) {
         s.saveBlocked = true;
         Debug::LogError("PlayerPrefs: " + file.string() + " is " + why +
                         " and could not be moved aside; starting empty, saving disabled");

@@ -68,10 +68,7 @@ void EnsureLoaded(State& s) {
     if (result == AtomicFile::ReadResult::Missing) return;
     if (result == AtomicFile::ReadResult::Ok && Parse(text, s.entries)) return;
     s.entries.clear();
-    if (auto aside = AtomicFile::MoveAside(file, "corrupt")) {
-        Debug::LogError("ProtectedStorage: " + file.string() + " is unreadable; kept as " + aside->string() +
-                        ", starting empty");
-    } else {
+    if (!AtomicFile::KeepAside(file, "ProtectedStorage", "unreadable")) {
         s.saveBlocked = true;
         Debug::LogError("ProtectedStorage: " + file.string() +
                         " is unreadable and could not be moved aside; saving disabled");

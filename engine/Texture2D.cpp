@@ -1,6 +1,7 @@
 #include "engine/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -42,6 +43,37 @@ bool IsJpeg(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
+// What the pictures being decoded may hold at once. A zlib stream of a few hundred kilobytes
+// can claim any size up to MaxSize, so each decode reserves what its size needs first.
+std::atomic<uint64_t> g_decodeBudget{Texture2D::DefaultDecodeBudget};
+std::atomic<uint64_t> g_decoding{0};
+
+class BudgetShare {
+public:
+    explicit BudgetShare(uint64_t bytes) : _bytes(bytes) {
+        uint64_t used = g_decoding.load();
+        do {
+            if (used + bytes > g_decodeBudget.load()) {
+                _bytes = 0;
+                return;
+            }
+        } while (!g_decoding.compare_exchange_weak(used, used + bytes));
+        _granted = true;
+    }
+    ~BudgetShare() { g_decoding -= _bytes; }
+    BudgetShare(const BudgetShare&) = delete;
+    BudgetShare& operator=(const BudgetShare&) = delete;
+    bool Granted() const { return _granted; }
+
+private:
+    uint64_t _bytes;
+    bool _granted = false;
+};
+
+std::string MiB(uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
 // Rows come out bottom row first: a negative stride makes libpng fill the buffer upwards.
 bool DecodePng(std::span<const uint8_t> bytes, int& width, int& height, std::vector<Color32>& pixels,
                std::string* error) {
@@ -56,6 +88,22 @@ bool DecodePng(std::span<const uint8_t> bytes, int& width, int& height, std::vec
     if (image.width == 0 || image.height == 0 || image.width > Texture2D::MaxSize ||
         image.height > Texture2D::MaxSize) {
         SetError(error, TooLarge(image.width, image.height));
+        png_image_free(&image);
+        return false;
+    }
+    // The decoded bytes are bounded by the picture's size: the result, and for an interlaced or
+    // 16-bit picture a whole copy in its own format that the reader may keep meanwhile.
+    const uint64_t pixelCount = static_cast<uint64_t>(image.width) * image.height;
+    uint64_t needed = pixelCount * 4;
+    const bool interlaced = bytes.size() > 28 && bytes[28] != 0;  // the header's interlace method
+    if (interlaced || PNG_IMAGE_SAMPLE_COMPONENT_SIZE(image.format) > 1)
+        needed += pixelCount * PNG_IMAGE_PIXEL_SIZE(image.format);
+    BudgetShare share(needed);
+    if (!share.Granted()) {
+        SetError(error, "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                            " needs " + MiB(needed) + " to decode, more than the " +
+                            MiB(g_decodeBudget.load() - std::min(g_decodeBudget.load(), g_decoding.load())) +
+                            " left of the decoding budget");
         png_image_free(&image);
         return false;
     }
@@ -247,6 +295,14 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     out.resize(size);
     out.shrink_to_fit();
     return out;
+}
+
+void Texture2D::SetDecodeBudget(uint64_t bytes) {
+    g_decodeBudget = bytes;
+}
+
+uint64_t Texture2D::DecodeBudget() {
+    return g_decodeBudget;
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {

@@ -3,7 +3,9 @@
 // the lower-left corner, as screen coordinates are). Reads outside the image clamp to its
 // edge; writes outside it are dropped.
 // Decoding takes PNG and JPEG. Images wider or taller than MaxSize are refused from their
-// header, before any pixel is decoded, so a hostile file cannot make us allocate gigabytes.
+// header, before any pixel is decoded, so a hostile file cannot make us allocate gigabytes; a
+// PNG also reserves the memory its size needs from a decoding budget shared by the decodes
+// under way, and is refused when that is not left.
 // Every change of the pixels bumps version(), which drawing code uses to refresh its copies.
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,10 @@ struct Color32 {
 class Texture2D {
 public:
     static constexpr int MaxSize = 8192;
+    // Twice what a 4096 x 4096 picture of 8-bit channels needs.
+    static constexpr uint64_t DefaultDecodeBudget = 128ull << 20;
+    static void SetDecodeBudget(uint64_t bytes);
+    static uint64_t DecodeBudget();
 
     // Transparent black; sizes are clamped to 0..MaxSize.
     Texture2D(int width, int height);

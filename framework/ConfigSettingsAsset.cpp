@@ -33,6 +33,21 @@ void Read(const nlohmann::ordered_json& data, const char* key, T& field) {
         if (it->is_number()) field = it->template get<T>();
     }
 }
+
+// A time limit in seconds (0: none). One out of range (negative, not finite, or beyond a day,
+// which no request needs and which the timers cannot hold) keeps the default, with one line.
+void ReadSeconds(const nlohmann::ordered_json& data, const char* key, float& field) {
+    constexpr double MaxSeconds = 86400;
+    auto it = data.find(key);
+    if (it == data.end() || !it->is_number()) return;
+    const double value = it->template get<double>();
+    if (value >= 0 && value <= MaxSeconds) {
+        field = static_cast<float>(value);
+        return;
+    }
+    engine::Debug::LogError("ConfigSettings: " + std::string(key) + " " + it->dump() +
+                            " is out of range (0 to 86400); keeping " + engine::Json(field).dump());
+}
 }  // namespace
 
 std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohmann::ordered_json& data) {
@@ -67,12 +82,12 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "storePageUrl", s->storePageUrl);
     Read(data, "shareLinkRoot", s->shareLinkRoot);
     Read(data, "developerPageUrl", s->developerPageUrl);
-    Read(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
+    ReadSeconds(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
     Read(data, "publisherConfigHost", s->publisherConfigHost);
-    Read(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);
+    ReadSeconds(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);
     Read(data, "merrowHost", s->merrowHost);
     Read(data, "merrowDevHost", s->merrowDevHost);
-    Read(data, "merrowTimeoutSeconds", s->merrowTimeoutSeconds);
+    ReadSeconds(data, "merrowTimeoutSeconds", s->merrowTimeoutSeconds);
     if (auto it = data.find("splashscreenCredits"); it != data.end() && it->is_object()) {
         Read(*it, "gameAuthorName", s->splashscreenCredits.gameAuthorName);
         Read(*it, "logos", s->splashscreenCredits.logos);

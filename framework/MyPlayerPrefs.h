@@ -1,7 +1,8 @@
 #pragma once
 // The game's door to the stored preferences. A key holds one kind at a time: reading it as
 // the other kind gives the default. Values reach the disk when the application pauses or
-// quits, or at once through Save.
+// quits, or at once through Save; the save ids, account links and purchase state at once,
+// whenever they change.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -143,7 +143,12 @@ void Joueur::CallbackConnect(const engine::Json& reply) {
     }
     if (config) config->Connected = true;
 
-    if (auto fusion = ReplyValue::Text(reply, "fusion_id")) SavesManager::Instance()->DoFusion(*fusion);
+    // Only a real id merges: an empty, null or structured "fusion_id" leaves the save as it is.
+    if (auto fusion = reply.is_object() ? reply.find("fusion_id") : reply.end();
+        fusion != reply.end() && (fusion->is_string() || fusion->is_number_integer())) {
+        const std::string id = GetWWWCrypt::GetValueText(*fusion);
+        if (SavesManager::IsSaveId(id)) SavesManager::Instance()->DoFusion(id);
+    }
 
     if (auto tokens = ReplyValue::Text(reply, "token")) {
         // The stored tokens first, so the reply only adds what differs from them.

@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/Device.h"
@@ -790,7 +791,17 @@ void SavesManager::LinkNetworkAccount(INetworkAccountManager* iNetwork, std::str
         });
 }
 
+bool SavesManager::IsSaveId(std::string_view id) {
+    if (id.empty() || id == "null") return false;
+    return std::none_of(id.begin(), id.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+}
+
 void SavesManager::DoFusion(std::string fusionId) {
+    if (!IsSaveId(fusionId)) {
+        engine::Debug::LogError("SavesManager: not merging into \"" + fusionId + "\", which is no save id");
+        return;
+    }
     const std::string old = _currentSaveId;
     _currentSaveId = fusionId;
     MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_CURRENT_ID, _currentSaveId);

@@ -173,7 +173,10 @@ public:
     void LinkNetworkAccount(INetworkAccountManager* iNetwork, std::string paramKey, std::string URL,
                             LinkCallback callback);
     // The server merged the current save into fusionId.
+    // The save becomes `fusionId` (a merge on the server); an id that is no save id is refused.
     void DoFusion(std::string fusionId);
+    // Text a server may name a save with: not empty, not "null", no spaces or control characters.
+    static bool IsSaveId(std::string_view id);
     void DestroyProfileLocally(std::shared_ptr<Profile> profile);
     void DestroyProfileServerSide(std::shared_ptr<Profile> profile);
 

@@ -65,43 +65,74 @@ void Save() {
     engine::AtomicFile::Write(file, engine::DumpJson(out, 1));
 }
 
+// One reminder as the file keeps it; throws on a value of the wrong type.
+Reminder FromJson(const engine::Json& item, double passed) {
+    Reminder r;
+    r.id = item.value("id", 0);
+    r.fireAt = engine::Time::unscaledTimeAsDouble + item.value("left", 0.0) - passed;
+    r.title = item.value("title", "");
+    r.message = item.value("message", "");
+    r.icon = item.value("icon", "");
+    r.sound = item.value("sound", "");
+    r.ticker = item.value("ticker", "");
+    auto custom = item.find("custom");
+    r.customIsNull = custom == item.end() || !custom->is_string();
+    if (!r.customIsNull) r.custom = custom->get<std::string>();
+    r.channelId = item.value("channelId", "");
+    r.channelName = item.value("channelName", "");
+    r.repeatSeconds = item.value("repeat", 0);
+    r.vibrate = item.value("vibrate", false);
+    r.hasAction = item.value("hasAction", true);
+    return r;
+}
+
 void Load() {
     State& s = S();
     if (s.loaded) return;
     s.loaded = true;
     const auto file = File();
     std::string text;
-    if (file.empty() || engine::AtomicFile::Read(file, text) != engine::AtomicFile::ReadResult::Ok) return;
-    auto data = engine::ParseJson(text);
-    if (!data || !data->is_object()) {
-        engine::Debug::LogWarning("NotificationController: " + file.string() +
-                                  " is unreadable; starting empty");
-        return;
+    if (file.empty()) return;
+    const auto read = engine::AtomicFile::Read(file, text);
+    if (read == engine::AtomicFile::ReadResult::Missing) return;
+    auto data = read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text) : std::nullopt;
+    std::vector<Reminder> reminders;
+    int nextId = 1;
+    double passed = 0;
+    bool whole = data && data->is_object();
+    if (whole) {
+        try {
+            passed = WallSeconds() - data->value("savedAt", WallSeconds());
+            nextId = std::max(1, data->value("nextId", 1));
+            auto list = data->find("reminders");
+            if (list != data->end() && !list->is_array()) whole = false;
+            if (list != data->end() && list->is_array())
+                for (const auto& item : *list) {
+                    if (!item.is_object()) {
+                        whole = false;
+                        continue;
+                    }
+                    try {
+                        reminders.push_back(FromJson(item, passed));
+                    } catch (const engine::Json::exception&) {  // a value of the wrong type
+                        whole = false;
+                    }
+                }
+        } catch (const engine::Json::exception&) {
+            whole = false;
+        }
     }
-    const double passed = WallSeconds() - data->value("savedAt", WallSeconds());
-    s.nextId = std::max(1, data->value("nextId", 1));
-    auto list = data->find("reminders");
-    if (list == data->end() || !list->is_array()) return;
-    for (const auto& item : *list) {
-        if (!item.is_object()) continue;
-        Reminder r;
-        r.id = item.value("id", 0);
-        r.fireAt = engine::Time::unscaledTimeAsDouble + item.value("left", 0.0) - passed;
-        r.title = item.value("title", "");
-        r.message = item.value("message", "");
-        r.icon = item.value("icon", "");
-        r.sound = item.value("sound", "");
-        r.ticker = item.value("ticker", "");
-        auto custom = item.find("custom");
-        r.customIsNull = custom == item.end() || !custom->is_string();
-        if (!r.customIsNull) r.custom = custom->get<std::string>();
-        r.channelId = item.value("channelId", "");
-        r.channelName = item.value("channelName", "");
-        r.repeatSeconds = item.value("repeat", 0);
-        r.vibrate = item.value("vibrate", false);
-        r.hasAction = item.value("hasAction", true);
+    // A damaged file is kept for a look later; the reminders still readable stay set.
+    const bool aside = !whole && engine::AtomicFile::KeepAside(
+                                     file, "NotificationController", "unreadable",
+                                     reminders.empty() ? "starting empty" : "keeping what it could read");
+    if (!whole && !aside)
+        engine::Debug::LogError("NotificationController: " + file.string() +
+                                " is unreadable and could not be moved aside");
+    s.nextId = nextId;
+    for (auto& r : reminders)
         if (r.id != 0) s.reminders.push_back(std::move(r));
-    }
+    if (aside) Save();
 }
 
 // A reminder that fired is gone, unless it repeats.

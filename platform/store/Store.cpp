@@ -11,6 +11,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/WWWForm.h"
 #include "engine/WebRequest.h"
 
@@ -32,8 +33,12 @@ struct State {
     std::string notifyUrl;
     std::string notifyAccount;
     Store::Signer sign;
+    std::optional<std::string> packagedNotifyUrl;  // the catalogue's "notify"
     std::vector<std::string> notified;
-    std::vector<std::shared_ptr<engine::WebRequest>> posts;  // in flight
+    // Notices on their way, by transaction id; an answered one leaves.
+    std::map<std::string, std::shared_ptr<engine::WebRequest>> posts;
+    // When the unacknowledged notices are next sent; none: when something changes.
+    std::optional<double> noticesAt = 0.0;
 };
 State& S() {
     static State state;
@@ -62,6 +67,9 @@ constexpr const char* PendingFileName = "store_pending.json";
 struct Pending {
     std::string productId;
     std::string transactionID;
+    // The listener has it: only the game server's acknowledgement of the notice is awaited.
+    bool completed = false;
+    std::string account;  // the save the notice credits, fixed at its first sending
 };
 
 std::vector<Pending>& MemoryPending() {
@@ -78,19 +86,44 @@ bool OnDisk() {
     return !engine::DataFolder::Get().empty();
 }
 
+void WritePending(const std::vector<Pending>& pending);
+
 std::vector<Pending> ReadPending() {
     if (!OnDisk()) return MemoryPending();
     std::string text;
-    if (engine::AtomicFile::Read(PendingFile(), text) != engine::AtomicFile::ReadResult::Ok) return {};
-    auto json = engine::ParseJson(text);
+    const auto read = engine::AtomicFile::Read(PendingFile(), text);
+    if (read == engine::AtomicFile::ReadResult::Missing) return {};
+    auto json = read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text) : std::nullopt;
     std::vector<Pending> out;
-    if (!json || !json->is_array()) return out;
-    for (const auto& entry : *json) {
-        if (!entry.is_object()) continue;
-        auto id = entry.find("id");
-        auto tx = entry.find("transaction");
-        if (id == entry.end() || !id->is_string() || tx == entry.end() || !tx->is_string()) continue;
-        out.push_back({id->get<std::string>(), tx->get<std::string>()});
+    bool whole = json && json->is_array();
+    if (whole)
+        for (const auto& entry : *json) {
+            auto member = [&](const char* key) -> const engine::Json* {
+                auto it = entry.find(key);
+                return it != entry.end() && it->is_string() ? &*it : nullptr;
+            };
+            const engine::Json* id = entry.is_object() ? member("id") : nullptr;
+            const engine::Json* tx = entry.is_object() ? member("transaction") : nullptr;
+            if (!id || !tx || id->get_ref<const std::string&>().empty() ||
+                tx->get_ref<const std::string&>().empty()) {
+                whole = false;
+                continue;
+            }
+            Pending p{id->get<std::string>(), tx->get<std::string>(), false, {}};
+            if (auto done = entry.find("completed"); done != entry.end() && done->is_boolean())
+                p.completed = done->get<bool>();
+            if (const engine::Json* account = member("account")) p.account = account->get<std::string>();
+            out.push_back(std::move(p));
+        }
+    if (!whole) {
+        // A purchase is never dropped unseen: the file is kept for a look, what could be read goes on.
+        if (engine::AtomicFile::KeepAside(PendingFile(), "Store", "unreadable",
+                                          out.empty() ? "starting empty" : "keeping what it could read")) {
+            if (!out.empty()) WritePending(out);
+        } else {
+            engine::Debug::LogError("Store: " + PendingFile().string() +
+                                    " is unreadable and could not be moved aside");
+        }
     }
     return out;
 }
@@ -106,9 +139,26 @@ void WritePending(const std::vector<Pending>& pending) {
         return;
     }
     engine::Json list = engine::Json::array();
-    for (const auto& p : pending) list.push_back({{"id", p.productId}, {"transaction", p.transactionID}});
+    for (const auto& p : pending) {
+        engine::Json entry = {{"id", p.productId}, {"transaction", p.transactionID}};
+        if (p.completed) entry["completed"] = true;
+        if (!p.account.empty()) entry["account"] = p.account;
+        list.push_back(std::move(entry));
+    }
     if (!engine::AtomicFile::Write(PendingFile(), engine::DumpJson(list)))
         engine::Debug::LogError("Store: cannot keep the pending purchases");
+}
+
+// Changes the one kept purchase of this transaction; false when it is no longer kept.
+template <class Change>
+bool UpdatePending(const std::string& transaction, Change change) {
+    auto pending = ReadPending();
+    auto it = std::find_if(pending.begin(), pending.end(),
+                           [&](const Pending& p) { return p.transactionID == transaction; });
+    if (it == pending.end()) return false;
+    if (change(*it)) pending.erase(it);
+    WritePending(pending);
+    return true;
 }
 
 // Unique across runs, so the game server's once-per-transaction rule holds after a restart.
@@ -130,16 +180,69 @@ std::optional<Store::PurchaseFailureReason> FailureFor(const std::string& produc
     return s.purchaseFailure;
 }
 
-void Notify(const Pending& purchase) {
+// An unacknowledged notice is sent again this long after its failure, and at the next start.
+constexpr double NoticeRetrySeconds = 30;
+
+// Posts every completed purchase whose notice the game server has not acknowledged yet and that
+// is not on its way already.
+void SendNotices() {
     auto& s = S();
-    if (s.notifyUrl.empty() || s.notifyAccount.empty()) return;
-    std::vector<std::pair<std::string, std::string>> fields{
-        {"id", s.notifyAccount}, {"product", purchase.productId}, {"transaction", purchase.transactionID}};
-    engine::WWWForm form;
-    for (const auto& [name, value] : fields) form.AddField(name, value);
-    if (s.sign) form.AddField("chk", s.sign(fields));
-    s.notified.push_back(purchase.transactionID);
-    s.posts.push_back(engine::WebRequest::Post(s.notifyUrl, form)->SendWebRequest());
+    s.noticesAt.reset();
+    if (s.notifyUrl.empty()) return;
+    auto pending = ReadPending();
+    bool changed = false;
+    for (auto& purchase : pending) {
+        if (!purchase.completed || s.posts.count(purchase.transactionID)) continue;
+        if (purchase.account.empty()) {
+            if (s.notifyAccount.empty()) continue;  // sent once the save is known
+            purchase.account = s.notifyAccount;
+            changed = true;
+        }
+        std::vector<std::pair<std::string, std::string>> fields{{"id", purchase.account},
+                                                                {"product", purchase.productId},
+                                                                {"transaction", purchase.transactionID}};
+        engine::WWWForm form;
+        for (const auto& [name, value] : fields) form.AddField(name, value);
+        if (s.sign) form.AddField("chk", s.sign(fields));
+        s.notified.push_back(purchase.transactionID);
+        s.posts[purchase.transactionID] = engine::WebRequest::Post(s.notifyUrl, form)->SendWebRequest();
+    }
+    if (changed) WritePending(pending);
+}
+
+// The answered notices: an acknowledged one is done with, another is sent again later.
+void CollectNotices() {
+    auto& s = S();
+    for (auto it = s.posts.begin(); it != s.posts.end();) {
+        const auto& post = it->second;
+        if (!post->IsDone()) {
+            ++it;
+            continue;
+        }
+        if (!post->IsNetworkError() && post->Status() >= 200 && post->Status() < 300) {
+            UpdatePending(it->first, [](Pending&) { return true; });
+        } else {
+            engine::Debug::LogError(
+                "Store: the purchase notice of " + it->first + " was refused (" +
+                (post->IsNetworkError() ? post->Error() : "status " + std::to_string(post->Status())) +
+                "); sent again later");
+            const double retry = engine::Time::unscaledTimeAsDouble + NoticeRetrySeconds;
+            s.noticesAt = s.noticesAt ? std::min(*s.noticesAt, retry) : retry;
+        }
+        it = s.posts.erase(it);
+    }
+}
+
+// The listener has the purchase: it is kept until its notice is acknowledged (with no notify
+// target there is none to send).
+void Completed(const std::string& transaction) {
+    auto& s = S();
+    UpdatePending(transaction, [&](Pending& p) {
+        p.completed = true;
+        if (p.account.empty()) p.account = s.notifyAccount;
+        return s.notifyUrl.empty();
+    });
+    s.noticesAt = 0.0;
 }
 
 // Hands one sold purchase to the listener; it stays pending until the listener has answered.
@@ -147,17 +250,15 @@ void Deliver(Store::Product product, Pending purchase) {
     auto& s = S();
     product.transactionID = purchase.transactionID;
     if (!s.listener.processPurchase) return;
+    Store::ProcessResult result = Store::ProcessResult::Pending;
     try {
-        s.listener.processPurchase(product);
+        result = s.listener.processPurchase(product);
     } catch (const std::exception& e) {
         // Not completed: it stays pending and comes again after the next initialisation.
         engine::Debug::LogError(std::string("Store: the purchase listener failed: ") + e.what());
         return;
     }
-    auto pending = ReadPending();
-    std::erase_if(pending, [&](const Pending& p) { return p.transactionID == purchase.transactionID; });
-    WritePending(pending);
-    Notify(purchase);
+    if (result == Store::ProcessResult::Complete) Completed(purchase.transactionID);
 }
 
 // The store knows the ids its catalogue sells; others stay unknown.
@@ -214,8 +315,10 @@ void Store::Initialize(std::vector<std::string> productIds, Listener listener) {
         s.initialized = true;
         Learn(ids);
         if (s.listener.onInitialized) s.listener.onInitialized();
+        s.noticesAt = 0.0;
         // Purchases sold while the game was away come right after initialisation.
         for (const Pending& purchase : ReadPending()) {
+            if (purchase.completed) continue;  // only its notice is left
             Product product;
             if (const Product* known = InCatalogue(purchase.productId))
                 product = *known;
@@ -266,7 +369,7 @@ void Store::InitiatePurchase(const std::string& productId) {
             if (s.listener.onPurchaseFailed) s.listener.onPurchaseFailed(copy, reason);
             return;
         }
-        Pending purchase{productId, NewTransactionId()};
+        Pending purchase{productId, NewTransactionId(), false, {}};
         auto pending = ReadPending();
         pending.push_back(purchase);
         WritePending(pending);
@@ -278,7 +381,12 @@ void Store::Poll() {
     auto due = std::move(S().due);
     S().due.clear();
     for (auto& answer : due) answer();
-    std::erase_if(S().posts, [](const std::shared_ptr<engine::WebRequest>& post) { return post->IsDone(); });
+    CollectNotices();
+    if (S().noticesAt && engine::Time::unscaledTimeAsDouble >= *S().noticesAt) SendNotices();
+}
+
+void Store::ConfirmPendingPurchase(const Product& product) {
+    Completed(product.transactionID);
 }
 
 void Store::SetCatalogue(std::vector<Product> products) {
@@ -318,7 +426,13 @@ bool Store::LoadCatalogue(const engine::Json& document) {
         products.push_back(std::move(p));
     }
     S().catalogue = std::move(products);
+    S().packagedNotifyUrl = text(document, "notify");
     return true;
+}
+
+std::string Store::PackagedNotifyUrl() {
+    Catalogue();
+    return S().packagedNotifyUrl.value_or(std::string());
 }
 
 void Store::SetInitializeFails(int times) {
@@ -346,13 +460,21 @@ std::optional<Store::PurchaseFailureReason> Store::ParseFailure(const std::strin
 
 void Store::AddPendingPurchase(const std::string& productId) {
     auto pending = ReadPending();
-    pending.push_back({productId, NewTransactionId()});
+    pending.push_back({productId, NewTransactionId(), false, {}});
     WritePending(pending);
 }
 
 std::vector<std::string> Store::PendingPurchases() {
     std::vector<std::string> ids;
-    for (const auto& p : ReadPending()) ids.push_back(p.productId);
+    for (const auto& p : ReadPending())
+        if (!p.completed) ids.push_back(p.productId);
+    return ids;
+}
+
+std::vector<std::string> Store::UnacknowledgedNotices() {
+    std::vector<std::string> ids;
+    for (const auto& p : ReadPending())
+        if (p.completed) ids.push_back(p.transactionID);
     return ids;
 }
 
@@ -360,10 +482,12 @@ void Store::SetNotifyTarget(std::string serverUrl, std::string account, Signer s
     S().notifyUrl = std::move(serverUrl);
     S().notifyAccount = std::move(account);
     S().sign = std::move(sign);
+    S().noticesAt = 0.0;
 }
 
 void Store::SetNotifyAccount(std::string account) {
     S().notifyAccount = std::move(account);
+    S().noticesAt = 0.0;
 }
 
 const std::vector<std::string>& Store::NotifiedTransactions() {

@@ -6,8 +6,9 @@
 // A sold purchase is kept in the data folder ("store_pending.json") until the listener has
 // completed it, so one the game never completed (closed meanwhile) is delivered again right
 // after the next initialisation (without a data folder they are kept in memory). Once completed, and when a
-// notify target is set, the purchase is posted once to the game server's store path, as a real store's
-// servers tell the game's.
+// notify target is set, the purchase is posted to the game server's store path, as a real store's
+// servers tell the game's; it stays kept until the server acknowledged that notice (any 2xx), and
+// a notice refused or lost is sent again 30 s later and after the next initialisation.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,10 +46,14 @@ public:
     static const char* Name(InitializationFailureReason reason);
     static const char* Name(PurchaseFailureReason reason);
 
+    // Complete: the listener has granted the purchase. Pending: it keeps it until it can, then
+    // calls ConfirmPendingPurchase; until then the purchase comes again after each initialisation.
+    enum class ProcessResult { Complete, Pending };
+
     struct Listener {
         std::function<void()> onInitialized;
         std::function<void(InitializationFailureReason)> onInitializeFailed;
-        std::function<void(const Product&)> processPurchase;  // the purchase completes at once
+        std::function<ProcessResult(const Product&)> processPurchase;
         std::function<void(const Product&, PurchaseFailureReason)> onPurchaseFailed;
     };
 
@@ -60,14 +65,18 @@ public:
     static void FetchAdditionalProducts(std::vector<std::string> productIds, std::function<void()> onSuccess,
                                         std::function<void(InitializationFailureReason)> onFailure);
     static void InitiatePurchase(const std::string& productId);
+    // A purchase the listener answered Pending is now granted (its transaction id identifies it).
+    static void ConfirmPendingPurchase(const Product& product);
 
     // Delivers the answers that are due.
     static void Poll();
 
     // Scripting for tests and the local catalogue.
     static void SetCatalogue(std::vector<Product> products);
-    static bool LoadCatalogue(
-        const engine::Json& document);          // {"products": [{"id", "price", "amount", ...}]}
+    // {"products": [{"id", "price", "amount", ...}], "notify": address}
+    static bool LoadCatalogue(const engine::Json& document);
+    // The catalogue's "notify": where the store's servers tell the game server of a purchase.
+    static std::string PackagedNotifyUrl();
     static void SetInitializeFails(int times);  // the next `times` initialisations fail
     static void SetFetchFails(int times);
     static void SetPurchaseFailure(std::optional<PurchaseFailureReason> reason);  // none: purchases complete
@@ -80,6 +89,8 @@ public:
     static void AddPendingPurchase(const std::string& productId);
     // Product ids sold and not yet completed, as kept in the data folder.
     static std::vector<std::string> PendingPurchases();
+    // Transaction ids completed whose notice the game server has not acknowledged yet.
+    static std::vector<std::string> UnacknowledgedNotices();
 
     // The store path of the game server ("http://host:port/store/notify") and the buyer's
     // account; `sign` gives the checksum of the posted fields. An empty address posts nothing.
@@ -87,7 +98,7 @@ public:
     static constexpr const char* NotifyPath = "store/notify";
     static void SetNotifyTarget(std::string serverUrl, std::string account, Signer sign);
     static void SetNotifyAccount(std::string account);
-    // Transaction ids posted to the notify target, in order.
+    // Transaction ids posted to the notify target, in order (a notice sent again each time).
     static const std::vector<std::string>& NotifiedTransactions();
     static const std::vector<std::string>& PurchaseLog();  // product ids asked to be bought
     static int FetchCount();

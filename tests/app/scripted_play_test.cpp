@@ -47,6 +47,10 @@ void CopyContent(const fs::path& to, const std::string& host) {
     (*settings)["merrowHost"] = host;
     (*settings)["merrowDevHost"] = host;
     std::ofstream(to / "ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
+    auto catalogue = engine::ParseJson(testsupport::TempDir::ReadFile(to / "Store" / "catalogue.json"));
+    ASSERT_TRUE(catalogue && catalogue->is_object());
+    (*catalogue)["notify"] = host + "store/notify";
+    std::ofstream(to / "Store" / "catalogue.json", std::ios::binary) << engine::DumpJson(*catalogue);
 }
 
 struct Exit {

@@ -321,6 +321,28 @@ TEST_F(BanqueCallbackTest, APurchaseDeliveredBeforeTheStoriesWaitsForThem) {
     EXPECT_TRUE(story->HasBeenPaid());
 }
 
+// The scene goes before the stories came (a failed connect reloads "Main"), or the game closes:
+// the store still holds the purchase and delivers it to the next shop model.
+TEST_F(BanqueCallbackTest, APurchaseWaitingForItsStoryIsKeptAcrossASceneLoadAndARestartUntilGranted) {
+    Store::AddPendingPurchase("app.sidestory2");
+    Load();
+    EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.sidestory2"}) << "not granted yet";
+    Load();
+    EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.sidestory2"});
+
+    Store::ResetForTests();  // a new process: only the data folder is left
+    Store::SetCatalogue({Product("app.sidestory2", "2.99 €", "2.99")});
+    Load();
+    EXPECT_TRUE(completed.empty());
+    auto story = SideStory::Create(2, {{"p", "sidestory2"}});
+    engine::Engine::Step();
+    EXPECT_EQ(completed, std::vector<std::string>{"app.sidestory2/2"}) << "granted once";
+    EXPECT_TRUE(story->HasBeenPaid());
+    EXPECT_TRUE(Store::PendingPurchases().empty());
+    Load();
+    EXPECT_EQ(completed.size(), 1u);
+}
+
 namespace {
 struct ThrowingTracker : Tracker {
     void Init() override { SetAsInitialized(); }

@@ -86,15 +86,20 @@ TEST_F(DeviceTest, IdentifierIsStablePerDataFolder) {
     EXPECT_NE(other, id);
 }
 
-TEST_F(DeviceTest, DamagedIdentifierFileIsReplaced) {
-    testsupport::TempDir dir;
-    dir.Write(Device::IdFileName, "not an id\n");
-    Device::SetDataFolder(dir.Path());
-    engine::LogCapture logged;
-    const std::string id = Device::DeviceUniqueIdentifier();
-    EXPECT_TRUE(IsHexId(id)) << id;
-    EXPECT_EQ(logged.CountLevel(engine::LogLevel::Warning), 1u);
-    EXPECT_EQ(dir.Read(Device::IdFileName), id + "\n");
+TEST_F(DeviceTest, DamagedIdentifierFileIsKeptAsideWithOneLineAndReplaced) {
+    for (const char* damaged : {"not an id\n", "", "0123456789abcdef0123456789abcde\n"}) {
+        SCOPED_TRACE(damaged);
+        testsupport::TempDir dir;
+        dir.Write(Device::IdFileName, damaged);
+        Device::SetDataFolder(dir.Path());
+        engine::LogCapture logged;
+        const std::string id = Device::DeviceUniqueIdentifier();
+        EXPECT_TRUE(IsHexId(id)) << id;
+        EXPECT_EQ(logged.CountLevel(engine::LogLevel::Error), 1u) << logged.All();
+        EXPECT_TRUE(logged.Contains("is corrupt; kept as")) << logged.All();
+        EXPECT_EQ(dir.Read(std::string(Device::IdFileName) + ".corrupt-1"), damaged);
+        EXPECT_EQ(dir.Read(Device::IdFileName), id + "\n");
+    }
 }
 
 TEST_F(DeviceTest, IdentifierWithoutFolderLastsTheRun) {

@@ -167,6 +167,9 @@ TEST(Texture2D, BadBytesAreRefusedAndLeaveTheTextureAsItWas) {
          "PNG"},
         {"PNG claiming 9000 x 10", ClaimingSize(png, 9000, 10), "larger than 8192 x 8192"},
         {"PNG claiming 100000 x 100000", ClaimingSize(png, 100000, 100000), "larger than"},
+        // What a few hundred kilobytes of zlib stream can claim: refused before any inflating.
+        {"PNG claiming 8000 x 8000", ClaimingSize(png, 8000, 8000), "left of the decoding budget"},
+        {"PNG claiming 4096 x 4096, within the budget", ClaimingSize(png, 4096, 4096), "corrupt PNG"},
         {"JPEG cut in half", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "JPEG"},
         {"JPEG of its markers only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20), "JPEG"},
     };
@@ -186,6 +189,20 @@ TEST(Texture2D, BadBytesAreRefusedAndLeaveTheTextureAsItWas) {
         EXPECT_EQ(t.width(), 2) << c.name;
         EXPECT_EQ(t.GetPixel32(1, 1), (Color32{9, 9, 9, 9})) << c.name;
     }
+}
+
+TEST(Texture2D, APngDecodesOnlyWithinWhatIsLeftOfTheDecodingBudget) {
+    const std::vector<uint8_t> png = Filled(8, 8, {1, 2, 3, 4}).EncodeToPNG();
+    const uint64_t before = Texture2D::DecodeBudget();
+    Texture2D t(1, 1);
+    std::string error;
+    Texture2D::SetDecodeBudget(8 * 8 * 4 - 1);
+    EXPECT_FALSE(t.LoadImage(Bytes(png), &error));
+    EXPECT_NE(error.find("needs 1 MiB to decode"), std::string::npos) << error;
+    Texture2D::SetDecodeBudget(8 * 8 * 4);
+    EXPECT_TRUE(t.LoadImage(Bytes(png), &error)) << error;
+    EXPECT_TRUE(t.LoadImage(Bytes(png), &error)) << "the share is given back after each decode";
+    Texture2D::SetDecodeBudget(before);
 }
 
 TEST(Texture2D, BilinearResizeKeepsFlatColoursAndBlendsAcross) {

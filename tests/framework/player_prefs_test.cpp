@@ -70,6 +70,37 @@ TEST_F(StoredPreferences, StoredValuesOutliveTheRun) {
     EXPECT_FALSE(MyPlayerPrefs::HasKey(K::PLAYER_LANGUAGE));
 }
 
+// A crash before the next pause or quit must not lose the player's save, its links or what was
+// paid; the other values wait for the save.
+TEST_F(StoredPreferences, TheSaveIdsLinksAndPurchaseStateReachTheDiskAtOnce) {
+    testsupport::TempDir folder;
+    engine::PlayerPrefs::SetDataFolder(folder.Path());
+    struct Case {
+        std::string key;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {K::PLAYER_CURRENT_ID, true},   {K::PLAYER_LOCAL_ID, true},
+        {K::PLAYER_FB_ID, true},        {std::string(K::PLAYER_APPLE_ID) + "2", true},
+        {K::IAP_TOTAL_PURCHASES, true}, {K::PLAYER_PAYING_SESSION, true},
+        {K::IAP_FIRST_PURCHASE, true},  {std::string("100001") + K::EARLYBIRD_ALREADY, true},
+        {K::PLAYER_LANGUAGE, false},    {K::PLAYER_CHAPTER, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        MyPlayerPrefs::SetInt(c.key, 7);
+        engine::PlayerPrefs::ReloadForTests();  // as after a kill
+        EXPECT_EQ(MyPlayerPrefs::GetInt(c.key, 0), c.atOnce ? 7 : 0);
+        MyPlayerPrefs::SetString(c.key, "100001");
+        engine::PlayerPrefs::ReloadForTests();
+        EXPECT_EQ(MyPlayerPrefs::GetString(c.key), c.atOnce ? "100001" : "");
+        if (!c.atOnce) continue;
+        MyPlayerPrefs::DeleteKey(c.key);
+        engine::PlayerPrefs::ReloadForTests();
+        EXPECT_FALSE(MyPlayerPrefs::HasKey(c.key)) << "a removal too";
+    }
+}
+
 TEST_F(StoredPreferences, CatalogueKeysAreDistinct) {
     const char* all[] = {K::DEVICE_REGISTER_PARAMETERS,
                          K::GDPR_TRACKING,

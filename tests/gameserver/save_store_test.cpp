@@ -1,6 +1,10 @@
 // The saves database: what an older version's saves file carries over, a store that cannot be
-// read kept aside for an empty start, and changes that are kept together or not at all.
+// read kept aside for an empty start, one that lost tables refused, changes that are kept
+// together or not at all, the credited store transactions kept across restarts, the last save
+// id refused and the files the owner's alone.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +48,21 @@ void MakeDatabase(const fs::path& folder) {
     SaveStore saves({1, 1, 1});
     ASSERT_TRUE(saves.Open(folder));
     for (int i = 0; i < 50; ++i) saves.SetToken(saves.Issue(), "firstname", std::string(200, 'x'));
+}
+
+// Runs SQL on a closed database, as someone at its file might.
+void Tamper(const fs::path& folder, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / SaveStore::FileName).c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+unsigned Mode(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 }  // namespace
 
@@ -189,4 +208,82 @@ TEST(SaveStoreFile, ARequestsChangesAreKeptTogetherOrNotAtAll) {
     EXPECT_EQ(after.energy, before.energy - 1);
     EXPECT_EQ(after.position, (StoryPosition{1, 1, 2}));
     EXPECT_EQ(after.tokens.value("firstname", ""), "Ilse");
+}
+
+TEST(SaveStoreFile,
+     ACreditedTransactionStaysCreditedAcrossRestartsAndTheLastVersionsDatabaseGainsTheirTable) {
+    testsupport::TempDir data;
+    std::string id;
+    {
+        SaveStore saves({1, 1, 1});
+        ASSERT_TRUE(saves.Open(data.Path()));
+        id = saves.Issue();
+        EXPECT_TRUE(saves.Credit("t1", id, "app.inapp2"));
+        EXPECT_FALSE(saves.Credit("t1", id, "app.inapp2"));
+    }
+    {
+        SaveStore reopened({1, 1, 1});
+        ASSERT_TRUE(reopened.Open(data.Path()));
+        EXPECT_FALSE(reopened.Credit("t1", id, "app.inapp2")) << "after a restart too";
+        EXPECT_TRUE(reopened.Credit("t2", id, "app.inapp2"));
+    }
+    // A database of the version before, which had no such table.
+    Tamper(data.Path(), "DROP TABLE credits; PRAGMA user_version = 1;");
+    SaveStore upgraded({1, 1, 1});
+    std::string warning;
+    ASSERT_TRUE(upgraded.Open(data.Path(), &warning)) << warning;
+    EXPECT_EQ(warning, "");
+    EXPECT_TRUE(upgraded.Find(id)) << "its saves kept";
+    EXPECT_TRUE(upgraded.Credit("t1", id, "app.inapp2"));
+    EXPECT_FALSE(upgraded.Credit("t1", id, "app.inapp2"));
+    EXPECT_EQ(upgraded.Check(), "ok");
+}
+
+TEST(SaveStoreFile, ADatabaseThatLostATableIsRefusedAndLeftAsItIs) {
+    for (const char* table : {"saves", "merges", "credits"}) {
+        SCOPED_TRACE(table);
+        testsupport::TempDir data;
+        MakeDatabase(data.Path());
+        Tamper(data.Path(), (std::string("DROP TABLE ") + table + ";").c_str());
+        const auto names = Names(data.Path());
+        const std::string before = data.Read(SaveStore::FileName);
+        SaveStore saves({1, 1, 1});
+        std::string error;
+        EXPECT_FALSE(saves.Open(data.Path(), &error));
+        EXPECT_NE(error.find(std::string("lacks its table(s) ") + table), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(Names(data.Path()), names);
+        EXPECT_EQ(data.Read(SaveStore::FileName), before);
+    }
+}
+
+TEST(SaveStoreFile, TheLastSaveIdIsRefusedRatherThanWrappedOntoTheIdsInUse) {
+    testsupport::TempDir data;
+    MakeDatabase(data.Path());
+    Tamper(data.Path(), "UPDATE meta SET value = 9223372036854775806 WHERE name = 'next_id';");
+    SaveStore saves({1, 1, 1});
+    ASSERT_TRUE(saves.Open(data.Path()));
+    EXPECT_EQ(saves.Issue(), "9223372036854775806");
+    EXPECT_THROW(saves.Issue(), gameserver::StoreError);
+    EXPECT_THROW(saves.Issue(), gameserver::StoreError) << "and again: nothing was used up";
+    EXPECT_TRUE(saves.Find("100001")) << "the saves in use are untouched";
+    EXPECT_EQ(saves.Check(), "ok");
+}
+
+TEST(SaveStoreFile, AFolderMadeForTheSavesAndTheDatabaseAreTheOwnersAlone) {
+    testsupport::TempDir data;
+    const fs::path folder = data / "server";
+    {
+        SaveStore saves({1, 1, 1});
+        ASSERT_TRUE(saves.Open(folder));
+        saves.Issue();
+        EXPECT_EQ(Mode(folder), 0700u);
+        EXPECT_EQ(Mode(folder / SaveStore::FileName), 0600u);
+        EXPECT_EQ(Mode(folder / (std::string(SaveStore::FileName) + "-wal")), 0600u);
+    }
+    // A database an earlier version left readable to all is made the owner's at the next start.
+    fs::permissions(folder / SaveStore::FileName, fs::perms(0644), fs::perm_options::replace);
+    SaveStore reopened({1, 1, 1});
+    ASSERT_TRUE(reopened.Open(folder));
+    EXPECT_EQ(Mode(folder / SaveStore::FileName), 0600u);
 }

@@ -1,7 +1,9 @@
 // The shop against the local game server over loopback: a bought tier that the store tells the
-// server about survives the next poll, one free pack, and each of the shop's reply keys as the
-// client reads it.
+// server about survives the next poll, one free pack, each of the shop's reply keys as the
+// client reads it, a purchase that outlives a first session killed before its notice was
+// answered, and a notice replayed to a restarted server credited once.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "../player/PlayerFixture.h"
 #include "LocalGameServer.h"
@@ -15,11 +17,13 @@
 #include "engine/Md5.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
+#include "framework/KorvPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "platform/store/Store.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/ShopScreens.h"
 #include "server/GetTimeStamp.h"
+#include "story/HistoireEngine.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using platform::Store;
@@ -166,4 +170,117 @@ TEST_F(ShopOverLoopback, EachKnobAsTheClientReadsIt) {
         Poll();
         EXPECT_TRUE(c.read());
     }
+}
+
+namespace {
+std::string SignFields(const std::vector<std::pair<std::string, std::string>>& fields,
+                       const std::string& key) {
+    std::string text;
+    for (const auto& [n, v] : fields) text += n + "=" + v + "&";
+    return engine::Md5Hex(text + key);
+}
+}  // namespace
+
+// A first session: the save id comes from the server on the first connect.
+class FirstSessionOverLoopback : public testsupport::PlayerTest {
+protected:
+    std::unique_ptr<gameserver::GameServer> server;
+    testsupport::TempDir serverData;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        engine::DataFolder::Set(data.Path());
+        settings->bundleID = "app";
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            engine::GameObject::Create("Config")->AddComponent<Config>();
+            engine::GameObject::Create("HistoireEngine")->AddComponent<HistoireEngine>();
+            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
+            engine::GameObject::Create("Banque")->AddComponent<Banque>();
+            engine::GameObject::Create("Energie")->AddComponent<Energie>();
+            scenes::BuildShopScreens();
+        });
+        server = testsupport::StartGameServer(settings->cryptoKey, serverData.Path());
+        ASSERT_TRUE(server);
+        settings->host = server->BaseUrl();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        server->Stop();
+        PlayerTest::TearDown();
+    }
+    // The game started: the store pointed at the server, the scene connected; the save id.
+    std::string Launch() {
+        Store::Product p;
+        p.id = p.storeSpecificId = "app.inapp2";
+        p.localizedPrice = engine::Decimal(199, 2);
+        Store::SetCatalogue({p});
+        const std::string key = settings->cryptoKey;
+        Store::SetNotifyTarget(server->BaseUrl() + Store::NotifyPath, {},
+                               [key](const auto& fields) { return SignFields(fields, key); });
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        EXPECT_TRUE(StepUntil([] {
+            return !Joueur::_instance->ConnectOrRegisterInProgress && Banque::IsInitialised() &&
+                   !SavesManager::Instance()->GetSaveId().empty();
+        }));
+        const std::string id = SavesManager::Instance()->GetSaveId();
+        Store::SetNotifyAccount(id);  // as the game follows its save id
+        return id;
+    }
+};
+
+TEST_F(FirstSessionOverLoopback, AKillAfterAPurchaseKeepsTheSaveAndItsCreditForTheNextStart) {
+    const std::string id = Launch();
+    ASSERT_FALSE(id.empty());
+    server->Misbehave(gameserver::Misbehaviour::NoAnswer, "store_notify");
+    Banque::PurchaseStatic("app.inapp2", 0);
+    ASSERT_TRUE(StepUntil([&] {
+        for (const auto& r : server->Requests())
+            if (r.action == "store_notify") return true;
+        return false;
+    })) << "the notice is on its way";
+    ASSERT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES), 1);
+
+    // Killed: nothing saved at a quit or pause. The held notice is answered afterwards.
+    engine::Engine::Reset();
+    Store::ResetForTests();
+    NewProcess();
+    server->Behave();
+
+    EXPECT_EQ(Launch(), id) << "the same save";
+    ASSERT_TRUE(StepUntil([&] { return Store::UnacknowledgedNotices().empty(); }));
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220) << "credited once";
+    EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES), 1) << "granted once, and kept";
+    EXPECT_NE(UI_EnergyPurchased::Instance->DisplayState(), State::SHOWN) << "not shown again";
+}
+
+TEST(StoreNoticeOverLoopback, ANoticeReplayedToARestartedServerIsCreditedOnce) {
+    testsupport::TempDir data;
+    const std::string key = "replay-key";
+    std::string id;
+    auto notify = [&](const gameserver::GameServer& server, const std::string& transaction) {
+        std::vector<std::pair<std::string, std::string>> fields{
+            {"id", id}, {"product", "app.inapp2"}, {"transaction", transaction}};
+        httplib::Params form(fields.begin(), fields.end());
+        form.emplace("chk", SignFields(fields, key));
+        httplib::Client client("127.0.0.1", server.Port());
+        auto res = client.Post("/store/notify", form);
+        return res ? res->status : -1;
+    };
+    {
+        auto first = testsupport::StartGameServer(key, data.Path());
+        ASSERT_TRUE(first);
+        id = first->Saves().Issue();
+        EXPECT_EQ(notify(*first, "local-1"), 200);
+        EXPECT_EQ(first->Saves().Get(id).bonus, 220);
+        first->Stop();
+    }
+    auto second = testsupport::StartGameServer(key, data.Path());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(notify(*second, "local-1"), 200) << "acknowledged, so the store stops sending it";
+    EXPECT_EQ(second->Saves().Get(id).bonus, 220);
+    EXPECT_EQ(notify(*second, "local-2"), 200);
+    EXPECT_EQ(second->Saves().Get(id).bonus, 440);
+    second->Stop();
 }

@@ -1,11 +1,17 @@
 // The store stand-in's purchases: scripted failures per product, a sale kept in the data folder
-// until the listener completes it (delivered again after the next start when it did not), and
-// each completed purchase told once to the game server's store path.
+// until the listener completes it (delivered again after the next start when it did not), each
+// completed purchase told to the game server's store path until it acknowledged, and a damaged
+// file of pending purchases kept aside.
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "GameTest.h"
 #include "InProcessGameServer.h"
 #include "TempDir.h"
+#include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "engine/Md5.h"
 #include "platform/store/Store.h"
@@ -31,6 +37,7 @@ protected:
         listener.processPurchase = [this](const Store::Product& product) {
             if (throwing) throw std::runtime_error("listener down");
             bought.push_back(product.id + "/" + product.transactionID);
+            return Store::ProcessResult::Complete;
         };
         listener.onPurchaseFailed = [this](const Store::Product& product,
                                            Store::PurchaseFailureReason reason) {
@@ -44,7 +51,63 @@ protected:
         Store::InitiatePurchase("app.inapp2");
         Store::Poll();
     }
+    // The game's frames for that long, the store polled in each.
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.5) {
+            engine::Engine::Step(0.5);
+            Store::Poll();
+        }
+    }
+    void TellServer(gameserver::GameServer& server, const std::string& id) {
+        const std::string key = settings->cryptoKey;
+        Store::SetNotifyTarget(server.BaseUrl() + Store::NotifyPath, id,
+                               [key](const std::vector<std::pair<std::string, std::string>>& fields) {
+                                   std::string text;
+                                   for (const auto& [n, v] : fields) text += n + "=" + v + "&";
+                                   return engine::Md5Hex(text + key);
+                               });
+    }
 };
+
+namespace {
+// The store notices meet the scripted faults first (a status, or a connection lost when
+// `lost`), then reach the server.
+class FaultyNotices : public engine::WebTransport {
+public:
+    struct Fault {
+        long status = 500;
+        bool lost = false;
+    };
+    FaultyNotices(std::shared_ptr<engine::WebTransport> server, std::deque<Fault> faults)
+        : _server(std::move(server)), _faults(std::move(faults)) {}
+
+    std::unique_ptr<Call> Open(const engine::WebRequest& request) override {
+        if (!request.Url().ends_with(Store::NotifyPath) || _faults.empty()) return _server->Open(request);
+        Reply reply;
+        if (_faults.front().lost)
+            reply.networkError = "Recv failure: Connection reset by peer";
+        else
+            reply.status = _faults.front().status;
+        _faults.pop_front();
+        return std::make_unique<Answered>(std::move(reply));
+    }
+
+private:
+    struct Answered : Call {
+        explicit Answered(Reply answer) : reply(std::move(answer)) {}
+        std::optional<Reply> Poll(double) override { return reply; }
+        Reply reply;
+    };
+    std::shared_ptr<engine::WebTransport> _server;
+    std::deque<Fault> _faults;
+};
+
+int StoreNotices(const gameserver::GameServer& server) {
+    int count = 0;
+    for (const auto& request : server.Requests()) count += request.action == "store_notify";
+    return count;
+}
+}  // namespace
 
 TEST_F(StorePurchasesTest, FailuresAreScriptedPerProductByShortKeyOrFullId) {
     Start();
@@ -115,4 +178,94 @@ TEST_F(StorePurchasesTest, EachCompletedPurchaseIsToldOnceToTheServerSigned) {
         }
     EXPECT_EQ(notified, 2);
     EXPECT_EQ(server->Saves().Get(id).bonus, 2 * 220);
+}
+
+TEST_F(StorePurchasesTest, ANoticeRefusedThenLostIsSentAgainUntilAcknowledgedAndCreditedOnce) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    const std::string id = server->Saves().Issue();
+    const int before = server->Saves().Get(id).bonus;
+    engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
+        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>{{500}, {0, true}}));
+    TellServer(*server, id);
+    Start();
+    Buy();
+    Run(1);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(log.Count("was refused (status 500); sent again later"), 1u);
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "kept until the server acknowledged it";
+    Run(31);
+    EXPECT_EQ(log.Count("Connection reset by peer"), 1u);
+    EXPECT_EQ(server->Saves().Get(id).bonus, before);
+    Run(32);
+    EXPECT_EQ(server->Saves().Get(id).bonus, before + 220);
+    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 3u) << "the same transaction each time";
+    Run(61);
+    EXPECT_EQ(StoreNotices(*server), 1) << "nothing more once acknowledged";
+    EXPECT_EQ(bought.size(), 1u) << "shown once";
+
+    Store::ResetForTests();  // the next start has nothing left to tell
+    TellServer(*server, id);
+    Start();
+    Run(1);
+    EXPECT_EQ(bought.size(), 1u);
+    EXPECT_EQ(StoreNotices(*server), 1);
+    EXPECT_EQ(server->Saves().Get(id).bonus, before + 220);
+}
+
+TEST_F(StorePurchasesTest, ANoticeLeftUnacknowledgedIsSentAtTheNextStartToTheSaveItWasFor) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    const std::string id = server->Saves().Issue();
+    const std::string other = server->Saves().Issue();
+    engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
+        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>{{0, true}}));
+    TellServer(*server, id);
+    Start();
+    Buy();
+    Run(1);
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u);
+
+    Store::ResetForTests();  // closed before the retry
+    engine::WebRequest::SetTransport(testsupport::InProcessTransport(server));
+    TellServer(*server, other);
+    Start();
+    Run(1);
+    EXPECT_EQ(bought.size(), 1u) << "not delivered to the game again";
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220);
+    EXPECT_EQ(server->Saves().Get(other).bonus, 0);
+    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+}
+
+TEST_F(StorePurchasesTest, ADamagedFileOfPendingPurchasesIsKeptAsideWithOneLineAndWhatIsReadableGoesOn) {
+    const auto file = data.Path() / "store_pending.json";
+    const std::string good = R"({"id": "app.inapp2", "transaction": "local-1"})";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not json", {}},
+        {"cut short", "[" + good.substr(0, 20), {}},
+        {"an object", R"({"id": "app.inapp2"})", {}},
+        {"an entry without its transaction", "[" + good + R"(, {"id": "app.inapp3"}])", {"app.inapp2"}},
+        {"an entry of the wrong type", "[" + good + ", 7]", {"app.inapp2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data.Path());
+        std::filesystem::create_directories(data.Path());
+        std::ofstream(file, std::ios::binary) << c.text;
+        log.Clear();
+        EXPECT_EQ(Store::PendingPurchases(), c.kept);
+        EXPECT_EQ(log.Count("store_pending.json is unreadable; kept as"), 1u) << log.All();
+        std::string aside;
+        ASSERT_EQ(engine::AtomicFile::Read(data.Path() / "store_pending.json.corrupt-1", aside),
+                  engine::AtomicFile::ReadResult::Ok);
+        EXPECT_EQ(aside, c.text);
+        Store::AddPendingPurchase("app.inapp2");
+        EXPECT_EQ(Store::PendingPurchases().size(), c.kept.size() + 1)
+            << "the next sale adds to what was kept";
+        EXPECT_EQ(log.Count("unreadable"), 1u);
+    }
 }

@@ -103,6 +103,19 @@ TEST_F(JoueurTest, StartEventOnlyOnTheFirstConnectWithTheGroupWhenGiven) {
     EXPECT_EQ(StartEvents()[0].second, Json::object());
 }
 
+TEST_F(JoueurTest, OnlyARealSaveIdInTheConnectReplyMerges) {
+    for (const Json& fusion : {Json(""), Json(nullptr), Json("null"), Json(" "), Json::object()}) {
+        SCOPED_TRACE(fusion.dump());
+        joueur->CallbackConnect(Reply({{"fusion_id", fusion}}));
+        EXPECT_EQ(SavesManager::Instance()->GetSaveId(), "S1");
+        EXPECT_EQ(MyPlayerPrefs::GetString(KorvPlayerPrefs::PLAYER_CURRENT_ID), "S1");
+    }
+    joueur->CallbackConnect(Reply({{"fusion_id", "S2"}}));
+    EXPECT_EQ(SavesManager::Instance()->GetSaveId(), "S2");
+    joueur->CallbackConnect(Reply({{"fusion_id", 100003}}));
+    EXPECT_EQ(SavesManager::Instance()->GetSaveId(), "100003") << "a number is an id too";
+}
+
 TEST_F(JoueurTest, AMalformedTokenTextIsSkippedAndTheRestApplies) {
     joueur->ConnectOrRegisterInProgress = true;
     std::vector<Json> answers;

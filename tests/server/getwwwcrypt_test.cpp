@@ -125,3 +125,25 @@ TEST_F(GetWWWCryptTest, RequestTimeOutIsASettingOfThirtySecondsByDefault) {
     EXPECT_FLOAT_EQ(
         ConfigSettingsAsset::FromJson(Json{{"requestTimeoutSeconds", 4.5}})->requestTimeoutSeconds, 4.5);
 }
+
+// A time limit no timer can hold would end every request at once: the default, and one line.
+TEST_F(GetWWWCryptTest, AnOutOfRangeTimeLimitKeepsTheDefaultWithOneLine) {
+    struct Case {
+        Json value;
+        float kept;
+        bool logged;
+    };
+    const Case cases[] = {{1e308, 30, true}, {-1, 30, true},        {86401, 30, true},
+                          {0, 0, false},     {86400, 86400, false}, {"12", 30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        log.Clear();
+        auto read = ConfigSettingsAsset::FromJson(Json{{"requestTimeoutSeconds", c.value},
+                                                       {"publisherConfigTimeoutSeconds", c.value},
+                                                       {"merrowTimeoutSeconds", c.value}});
+        EXPECT_FLOAT_EQ(read->requestTimeoutSeconds, c.kept);
+        EXPECT_FLOAT_EQ(read->publisherConfigTimeoutSeconds, c.logged || c.value.is_string() ? 10 : c.kept);
+        EXPECT_FLOAT_EQ(read->merrowTimeoutSeconds, c.logged || c.value.is_string() ? 30 : c.kept);
+        EXPECT_EQ(log.Count("is out of range"), c.logged ? 3u : 0u) << log.All();
+    }
+}

@@ -90,6 +90,10 @@ std::shared_ptr<engine::WebTransport> OfflineTransport() {
     return std::make_shared<TestTransport>(nullptr);
 }
 
+std::shared_ptr<engine::WebTransport> InProcessTransport(std::shared_ptr<gameserver::GameServer> server) {
+    return std::make_shared<TestTransport>(std::move(server));
+}
+
 std::shared_ptr<gameserver::GameServer> ServeInProcess(const std::string& cryptoKey,
                                                        std::filesystem::path dataDir) {
     auto server = std::make_shared<gameserver::GameServer>(

@@ -19,6 +19,9 @@ std::shared_ptr<engine::WebTransport> OfflineTransport();
 
 // A fresh server behind the transport, installed for the rest of the test. Its BaseUrl() is the
 // host setting a client needs (nothing listens there on the wire).
+// The transport ServeInProcess installs, for a test's own transport to hand requests on to.
+std::shared_ptr<engine::WebTransport> InProcessTransport(std::shared_ptr<gameserver::GameServer> server);
+
 std::shared_ptr<gameserver::GameServer> ServeInProcess(const std::string& cryptoKey,
                                                        std::filesystem::path dataDir = {});
 

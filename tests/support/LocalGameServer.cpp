@@ -8,10 +8,13 @@
 
 namespace testsupport {
 
-std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& cryptoKey) {
+std::unique_ptr<gameserver::GameServer> StartGameServer(const std::string& cryptoKey,
+                                                        std::filesystem::path dataDir) {
     engine::WebRequest::SetTransport(nullptr);
-    auto server = std::make_unique<gameserver::GameServer>(gameserver::GameServer::Options{
-        .contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content", .cryptoKey = cryptoKey});
+    auto server = std::make_unique<gameserver::GameServer>(
+        gameserver::GameServer::Options{.contentDir = std::string(QUENDAL_SOURCE_DIR) + "/content",
+                                        .cryptoKey = cryptoKey,
+                                        .dataDir = std::move(dataDir)});
     if (!server->Start()) {
         ADD_FAILURE() << "the local game server did not start: " << server->Error();
         return nullptr;

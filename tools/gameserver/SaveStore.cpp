@@ -6,6 +6,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -185,9 +187,21 @@ CREATE TABLE stories (
     PRIMARY KEY (save_id, story)) WITHOUT ROWID;
 CREATE TABLE devices (device_id TEXT PRIMARY KEY, sponsor_id TEXT NOT NULL);
 CREATE TABLE merges (from_id TEXT PRIMARY KEY, into_id TEXT NOT NULL);
+CREATE TABLE credits (transaction_id TEXT PRIMARY KEY, save_id TEXT NOT NULL, product TEXT NOT NULL);
 INSERT INTO meta (name, value) VALUES ('next_id', 100001);
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )";
+
+// From each schema version to the next.
+const char* const kUpgrades[] = {
+    // 1 to 2: the credited store transactions, kept across restarts.
+    "CREATE TABLE credits (transaction_id TEXT PRIMARY KEY, save_id TEXT NOT NULL, product TEXT NOT NULL);"
+    "PRAGMA user_version = 2;",
+};
+
+// The tables every save call relies on; a database missing one answers nothing right.
+const char* const kTables[] = {"meta",    "saves",   "tokens", "images", "chapters",
+                               "stories", "devices", "merges", "credits"};
 
 constexpr int64_t kFirstId = 100001;
 
@@ -341,13 +355,21 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
         return false;
     };
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // A folder made here is the owner's alone, as the saves in it are.
+    if (std::filesystem::create_directories(folder, ec) && !ec)
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
     if (ec) return fail("cannot make the data folder " + folder.string());
     const std::filesystem::path file = folder / FileName;
     std::string warning;
 
     auto open = [&]() {
         auto db = std::make_unique<Database>(file.string());
+        // Only the owner may read the saves; the journal files take the database's mode.
+        std::error_code denied;
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, denied);
         db->Exec("PRAGMA foreign_keys = ON");
         {
             Statement mode = db->Prepare("PRAGMA journal_mode = WAL");
@@ -376,6 +398,26 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
     if (version > SchemaVersion)
         return fail("the saves database " + file.string() + " was made by a newer version (schema " +
                     std::to_string(version) + "); left as it is");
+    if (version > 0) {
+        std::string missing;
+        for (const char* table : kTables) {
+            // The credits table comes with the upgrade below.
+            if (version < 2 && std::string_view(table) == "credits") continue;
+            Statement found = db->Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+            if (!found.Bind(std::string(table)).Next())
+                missing += (missing.empty() ? "" : ", ") + std::string(table);
+        }
+        if (!missing.empty())
+            return fail("the saves database " + file.string() + " lacks its table(s) " + missing +
+                        "; left as it is");
+        try {
+            db->Exec("BEGIN");
+            for (int64_t at = version; at < SchemaVersion; ++at) db->Exec(kUpgrades[at - 1]);
+            db->Exec("COMMIT");
+        } catch (const StoreError& e) {
+            return fail(std::string("cannot bring the saves database up to date: ") + e.what());
+        }
+    }
     _db = std::move(db);
     if (version == 0) {
         // A new database: the tables, and the saves of an older version's file, in one go.
@@ -547,6 +589,8 @@ std::string SaveStore::NextId() {
     // Ids handed out count up; one already taken (a client may bring any id) is skipped.
     for (;;) {
         int64_t next = _db->Single("SELECT value FROM meta WHERE name = 'next_id'");
+        // The last id was handed out: refused, rather than wrap onto the ids in use.
+        if (next == std::numeric_limits<int64_t>::max()) throw StoreError("no save ids are left");
         _db->Prepare("UPDATE meta SET value = ?1 WHERE name = 'next_id'").Bind(next + 1).Run();
         std::string id = std::to_string(next);
         if (!_db->Prepare("SELECT 1 FROM saves WHERE id = ?1").Bind(id).Next()) return id;
@@ -646,6 +690,17 @@ bool SaveStore::Remove(const std::string& id) {
     bool removed = sqlite3_changes(_db->db) > 0;
     transaction.Commit();
     return removed;
+}
+
+bool SaveStore::Credit(const std::string& transaction, const std::string& saveId,
+                       const std::string& product) {
+    Transaction transaction_(*this);
+    _db->Prepare("INSERT OR IGNORE INTO credits (transaction_id, save_id, product) VALUES (?1, ?2, ?3)")
+        .Bind(transaction, saveId, product)
+        .Run();
+    const bool added = sqlite3_changes(_db->db) > 0;
+    transaction_.Commit();
+    return added;
 }
 
 void SaveStore::SetMerge(const std::string& from, const std::string& into) {

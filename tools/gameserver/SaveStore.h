@@ -65,7 +65,7 @@ public:
     static constexpr const char* FileName = "saves.db";
     // The store of earlier versions, read once into a new database, then kept aside.
     static constexpr const char* OldFileName = "saves.json";
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int Completed = 100;
     static constexpr int Replaying = 101;
 
@@ -95,8 +95,9 @@ public:
     // Keeps the saves in `folder` (made when missing) from now on, carrying on from what is
     // there; the saves of an older version's file are taken over. A database or old file that
     // cannot be read is moved aside and the store starts empty (a warning in `error`). False,
-    // the reason in `error`, when the folder or database cannot be made, or the database was
-    // made by a newer version.
+    // the reason in `error`, when the folder or database cannot be made, the database was
+    // made by a newer version, or it lacks a table (left as it is, for a look). A folder made
+    // here is 0700, the database 0600.
     bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
 
     // "ok", or what is wrong with the database (its own check, then the saves' links).
@@ -115,6 +116,9 @@ public:
     void Link(const std::string& id, const std::string& accountId, Network network);
     // Forgets the save, its links with it; false when it was not known.
     bool Remove(const std::string& id);
+
+    // Records a store transaction credited to a save; false when it was credited before.
+    bool Credit(const std::string& transaction, const std::string& saveId, const std::string& product);
 
     // Merges: `from` now lives on as `into`; the next connect of `from` is told so once.
     void SetMerge(const std::string& from, const std::string& into);

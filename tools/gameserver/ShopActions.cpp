@@ -98,10 +98,9 @@ bool ShopBook::ClaimFreePack(const std::string& saveId) {
     return true;
 }
 
-std::optional<int> ShopBook::TakeCredit(const std::string& transaction, const std::string& product) {
-    std::lock_guard lock(_mutex);
-    if (transaction.empty() || !_transactions.insert(transaction).second) return std::nullopt;
-    _credited.push_back(transaction);
+std::optional<int> ShopBook::TakeCredit(SaveStore& saves, const std::string& saveId,
+                                        const std::string& transaction, const std::string& product) {
+    if (transaction.empty() || !saves.Credit(transaction, saveId, product)) return std::nullopt;
     const std::string key = ShortKey(product);
     std::string amountKey;
     if (key == "earlybird")
@@ -110,14 +109,10 @@ std::optional<int> ShopBook::TakeCredit(const std::string& transaction, const st
         amountKey = "palier" + key.substr(5);
     else
         return std::nullopt;
+    std::lock_guard lock(_mutex);
     auto it = _keys.find(amountKey);
     if (it == _keys.end() || !it->second) return std::nullopt;
     return Whole(*it->second);
-}
-
-std::vector<std::string> ShopBook::Credited() const {
-    std::lock_guard lock(_mutex);
-    return _credited;
 }
 
 namespace {
@@ -152,7 +147,8 @@ void AddShopActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::s
     server.SetStoreNotify(InOneTransaction(saves, [saves, shop](const ActionRequest& r) {
         const std::string id = r.Value("id");
         if (id.empty()) return Ok("0");
-        auto amount = shop->TakeCredit(r.Value("transaction"), r.Value("product"));
+        // Recorded in this request's transaction: the credit and its record commit together.
+        auto amount = shop->TakeCredit(*saves, id, r.Value("transaction"), r.Value("product"));
         if (amount && *amount > 0) {
             SaveState save = saves->Get(id);
             saves->SetEnergy(id, save.energy, save.bonus + *amount);

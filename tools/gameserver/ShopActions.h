@@ -8,7 +8,7 @@
 // - "free_buy": grants the offered free pack once per save and offer ("ok" "1", the pack's
 //   energy as bonus), then "ok" "0". "promo", "fin" and "timestamp" may be set by hand too.
 // - "/store/notify" (fields "id", "product", "transaction"): credits the tier's amount (or the
-//   early-bird amount) to the save's bonus energy, once per transaction id.
+//   early-bird amount) to the save's bonus energy, once per transaction id, for good.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,9 +45,10 @@ public:
     void AddKeys(engine::Json& reply, const std::string& saveId, int64_t now) const;
     // True when this save may claim the offered pack; marks it claimed.
     bool ClaimFreePack(const std::string& saveId);
-    // The energy a product grants, or none; a transaction already credited: none.
-    std::optional<int> TakeCredit(const std::string& transaction, const std::string& product);
-    std::vector<std::string> Credited() const;
+    // The energy a product grants, or none; a transaction already credited (kept in the saves'
+    // database, so across restarts): none.
+    std::optional<int> TakeCredit(SaveStore& saves, const std::string& saveId, const std::string& transaction,
+                                  const std::string& product);
 
 private:
     mutable std::mutex _mutex;
@@ -55,8 +56,6 @@ private:
     std::optional<int64_t> _offerEnd;
     int _freePack = 0;  // which offer; 0: none
     std::map<std::string, int> _claimed;
-    std::set<std::string> _transactions;
-    std::vector<std::string> _credited;
 };
 
 void AddShopActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::shared_ptr<ShopBook> shop);
