@@ -35,8 +35,7 @@ std::string WithGain(const std::string& key, int gain) {
 void UI_VideoEveryXHours::Start() {
     KorvUI::Start();
     BanquePopup* shop = BanquePopup::Instance.get();
-    if (shop)
-        shop->OnBanqueOpen += engine::Delegate<void()>::Bind(this, &UI_VideoEveryXHours::OnBanqueOpen);
+    if (shop) shop->OnBanqueOpen += engine::Delegate<void()>::Bind(this, &UI_VideoEveryXHours::OnBanqueOpen);
     AdsService::GetInstance()->RegisterOnRewardingVideoAvailable(
         AdsService::AvailabilityListener::Bind(this, &UI_VideoEveryXHours::OnVideoAvailable));
     _listening = true;
@@ -214,12 +213,13 @@ void UI_VideoEveryXHours::OnClaimReply(const engine::Json& reply) {
                            i18n::Translate("ERROR_CONNEXION_SERVER"));
         return;
     }
+    Energie* energy = Energie::GetInstance();
+    _rewardMark = energy ? energy->RewardMark(reply) : -1;
     if (alert)
         alert->Display(Callback::Bind(this, &UI_VideoEveryXHours::OnRewardOk),
                        WithGain("VOUS_AVEZ_GAGNE_X_ENERGIE", rewardGain));
 }
 
 void UI_VideoEveryXHours::OnRewardOk() {
-    if (Energie* energy = Energie::GetInstance())
-        energy->DisplayNRJ(energy->CurrentEnergy() + rewardGain, energy->CurrentEnergyBonus());
+    if (Energie* energy = Energie::GetInstance()) energy->ShowReward(rewardGain, _rewardMark);
 }
