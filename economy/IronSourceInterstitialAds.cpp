@@ -29,6 +29,7 @@ void IronSourceInterstitialAds::Update() {
 
 void IronSourceInterstitialAds::Init() {
     AdMediation::SetUserId(UniqueId::GetUniqueId());
+    if (IronSourceAsset::DevelopmentBuild) AdMediation::SetAdaptersDebug(true);
     // The SDK's events reach every handler subscribed: subscribing again would show and report
     // each interstitial once per Init.
     if (!_subscribed) {

@@ -21,6 +21,7 @@ void IronSourceRewardingVideoAds::OnApplicationPause(bool paused) {
 void IronSourceRewardingVideoAds::Init() {
     if (_isInit) return;
     AdMediation::SetUserId(UniqueId::GetUniqueId());
+    if (IronSourceAsset::DevelopmentBuild) AdMediation::SetAdaptersDebug(true);
     auto& events = AdMediation::Rewarded();
     events.onAdOpened += engine::Delegate<void()>::Bind(this, &IronSourceRewardingVideoAds::OnAdOpened);
     events.onAdClosed += engine::Delegate<void()>::Bind(this, &IronSourceRewardingVideoAds::OnAdClosed);
@@ -34,6 +35,7 @@ void IronSourceRewardingVideoAds::Init() {
         engine::Delegate<void(std::string)>::Bind(this, &IronSourceRewardingVideoAds::OnAdShowFailed);
     if (GDPRService* consent = GDPRService::_instance.get()) SetConsent(consent->MarketingConsent);
     AdMediation::Init(_settings ? _settings->Key() : std::string(), {AdMediation::AdUnit::RewardedVideo});
+    if (IronSourceAsset::DevelopmentBuild) AdMediation::ValidateIntegration();
     SetAsInitialized();
 }
 

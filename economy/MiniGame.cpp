@@ -350,12 +350,13 @@ void MiniGame::OnSaveReply(const engine::Json& reply) {
     const int gain = ReplyValue::Int(reply, "energie_minijeu").value_or(0);
     if (gain <= 0) return;
     _pendingGain = gain;
+    Energie* energy = Energie::GetInstance();
+    _rewardMark = energy ? energy->RewardMark(reply) : -1;
     Alert(WithPrize("MINIGAME_GAIN_X", gain), Callback::Bind(this, &MiniGame::OnGainOk));
 }
 
 void MiniGame::OnGainOk() {
-    if (Energie* energy = Energie::GetInstance())
-        energy->DisplayNRJ(energy->CurrentEnergy() + _pendingGain, energy->CurrentEnergyBonus());
+    if (Energie* energy = Energie::GetInstance()) energy->ShowReward(_pendingGain, _rewardMark);
     _pendingGain = 0;
 }
 

@@ -215,12 +215,13 @@ void UI_VideoEveryXHours::OnClaimReply(const engine::Json& reply) {
                            i18n::Translate("ERROR_CONNEXION_SERVER"));
         return;
     }
+    Energie* energy = Energie::GetInstance();
+    _rewardMark = energy ? energy->RewardMark(reply) : -1;
     if (alert)
         alert->Display(Callback::Bind(this, &UI_VideoEveryXHours::OnRewardOk),
                        WithGain("VOUS_AVEZ_GAGNE_X_ENERGIE", rewardGain));
 }
 
 void UI_VideoEveryXHours::OnRewardOk() {
-    if (Energie* energy = Energie::GetInstance())
-        energy->DisplayNRJ(energy->CurrentEnergy() + rewardGain, energy->CurrentEnergyBonus());
+    if (Energie* energy = Energie::GetInstance()) energy->ShowReward(rewardGain, _rewardMark);
 }

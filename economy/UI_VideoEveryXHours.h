@@ -60,4 +60,5 @@ private:
     void ReloadMain();
 
     bool _listening = false;
+    int _rewardMark = -1;  // what the energy display held when the claim was granted
 };

@@ -97,6 +97,22 @@ void Energie::OnConnectionAlertHidden(KorvUI* alert) {
 }
 
 void Energie::DisplayNRJ(int energy, int bonus) {
+    ++_serverFigures;
+    Store(energy, bonus);
+}
+
+int Energie::RewardMark(const engine::Json& reply) const {
+    // The dispatch has stored a reply's energy before its caller reads it.
+    const bool carriesEnergy = reply.is_object() && reply.contains("energie");
+    return carriesEnergy ? -1 : _serverFigures;
+}
+
+void Energie::ShowReward(int gain, int mark) {
+    if (mark < 0 || mark != _serverFigures) return;
+    Store(currentEnergy + gain, currentEnergyBonus);
+}
+
+void Energie::Store(int energy, int bonus) {
     currentEnergy = energy;
     currentEnergyBonus = bonus;
     currentEnergyWithBonus = energy + bonus;
@@ -141,7 +157,7 @@ void Energie::LocalUpdateEnergyDisplayed(std::string productId, int story) {
     } else {
         return;
     }
-    DisplayNRJ(currentEnergy, currentEnergyBonus + amount);
+    Store(currentEnergy, currentEnergyBonus + amount);
 }
 
 void Energie::OpenShop() {

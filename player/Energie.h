@@ -48,7 +48,14 @@ public:
     // Posts "histoire_spendenergie" for the current position. The handler gets only an accepted
     // reply ("ok" "1"); a refusal shows "PAS_ASSEZ_ENERGIE", a failure "ERROR_CONNEXION_SERVER".
     void Decrease(CallbackEventHandler handler);
+    // Stores the server's numbers, as the global dispatch of every reply hands them over.
     void DisplayNRJ(int energy, int bonus);
+    // A reward the server granted in `reply`, shown on the regular energy when the player
+    // acknowledges it (ShowReward). The mark notes what the display held when the grant came.
+    int RewardMark(const engine::Json& reply) const;
+    // Adds `gain` to the regular energy shown, unless the server's figure already holds it: the
+    // grant's reply carried the energy, or a later reply (the 10 s poll) has brought it since.
+    void ShowReward(int gain, int mark);
     // Reads "max_nrj" (0 when it does not parse); nothing without it.
     void CallbackMaxEnergy(const engine::Json& reply);
     // A completed purchase shows as bonus until the server's numbers come back.
@@ -61,9 +68,13 @@ public:
     void Start() override;
 
 private:
+    // Stores numbers without counting them as the server's.
+    void Store(int energy, int bonus);
     void OnSpendReply(const engine::Json& reply, const CallbackEventHandler& handler);
     void OnSpendFailed();
     void OnConnectionAlertOk();
     void OnConnectionAlertHidden(KorvUI* alert);
     static void ShowLoader(bool show);
+
+    int _serverFigures = 0;  // the server's numbers stored so far
 };

@@ -384,17 +384,18 @@ void Joueur::SeeVideoDuJour() {
     if (Config* config = Config::GetInstance()) config->video_jour = false;
     AdsService* ads = AdsService::GetInstance();
     if (!ads->IsRewardingVideoAvailable()) return;
+    TrackingService::Instance()->TrackAd(TrackingService::AdPurpose::Rewarded,
+                                         TrackingService::AdFormat::Video, VideoDuJourSender, true);
     _videoStartTime = engine::Time::realtimeSinceStartup();
     ads->PlayRewardingVideo(engine::Delegate<void(bool)>::Bind(this, &Joueur::OnVideoDuJourResult));
 }
 
 void Joueur::OnVideoDuJourResult(bool result) {
-    if (ConsoleLog::EnableVerboseLogs())
-        engine::Debug::Log(ConsoleLog::LogFormat(
-            ConsoleLog::TypeName(*this), "SeeVideoDuJour video ended",
-            std::string(result ? "True" : "False") + " after " +
-                std::to_string(static_cast<int>(engine::Time::realtimeSinceStartup() - _videoStartTime)) +
-                " s"));
+    const int watched = static_cast<int>(engine::Time::realtimeSinceStartup() - _videoStartTime + 1e-4f);
+    TrackingService::Instance()->TrackAdFinished(TrackingService::AdPurpose::Rewarded,
+                                                 TrackingService::AdFormat::Video, VideoDuJourSender, result,
+                                                 watched, VideoDuJourReward);
+    if (ConsoleLog::EnableVerboseLogs()) engine::Debug::Log("SeeVideoDuJour MyIronSource");
     // Only a granted reward is claimed: a video that failed or was closed early earns nothing.
     if (!result) return;
     ServerRequest::VideoDuJour().Post(

@@ -17,6 +17,7 @@ class Joueur : public KorvMono {
 public:
     static constexpr const char* DetachedObjectName = "JoueurDetached";
     static constexpr int VideoDuJourReward = 20;
+    static constexpr const char* VideoDuJourSender = "Video_of_the_day";  // its analytics sender
     // Away this long or less, the session keeps its connection.
     static constexpr float ReconnectAfterSeconds = 300.0f;
     static constexpr int GroupReminderDelay = 165600;

@@ -47,7 +47,7 @@ struct State {
     std::vector<bool> consents;
     std::vector<bool> pauses;
     bool adaptersDebug = false;
-    int validations = 0;
+    std::vector<size_t> validations;
     int interstitialLoads = 0;
     int interstitialShows = 0;
     int rewardedShows = 0;
@@ -108,7 +108,7 @@ void AdMediation::SetConsent(bool consent) {
 
 void AdMediation::Init(std::string appKey, std::vector<AdUnit> units) {
     auto& s = S();
-    s.inits.push_back({std::move(appKey), units});
+    s.inits.push_back({std::move(appKey), units, s.adaptersDebug});
     if (std::find(units.begin(), units.end(), AdUnit::RewardedVideo) != units.end()) {
         s.rewardedUnit = true;
         LoadRewarded();
@@ -116,7 +116,7 @@ void AdMediation::Init(std::string appKey, std::vector<AdUnit> units) {
 }
 
 void AdMediation::ValidateIntegration() {
-    ++S().validations;
+    S().validations.push_back(S().inits.size());
 }
 
 bool AdMediation::IsInterstitialReady() {
@@ -300,6 +300,10 @@ bool AdMediation::AdaptersDebug() {
 }
 
 int AdMediation::ValidateCount() {
+    return static_cast<int>(S().validations.size());
+}
+
+const std::vector<size_t>& AdMediation::Validations() {
     return S().validations;
 }
 

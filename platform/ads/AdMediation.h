@@ -89,6 +89,7 @@ public:
     struct InitCall {
         std::string appKey;
         std::vector<AdUnit> units;
+        bool adaptersDebug = false;  // the adapters' debug switch as the SDK was initialised
     };
     static const std::vector<InitCall>& Inits();
     static const std::string& UserId();
@@ -96,6 +97,8 @@ public:
     static const std::vector<bool>& PauseLog();
     static bool AdaptersDebug();
     static int ValidateCount();
+    // For each integration check, how many initialisations came before it.
+    static const std::vector<size_t>& Validations();
     static int InterstitialLoads();
     static int InterstitialShows();
     static int RewardedShows();

@@ -22,7 +22,12 @@
 #include "engine/GameObject.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "framework/ConfigSettings.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "player/SavesManager.h"
 #include "scenes/DebugScreens.h"
+#include "scenes/GlobalPopups.h"
+#include "ui/toolkit/UI_Confirm.h"
 
 namespace {
 
@@ -210,4 +215,39 @@ TEST_F(DebugScreensTest, QualityPageMarksTheLevelAndTheStageSwitches) {
     EXPECT_TRUE(Has(shown, "[x] High")) << shown;
     EXPECT_TRUE(Has(shown, "[ ] Low")) << shown;
     EXPECT_EQ(Frame().find("[x] High"), std::string::npos) << "an unchanged level is not printed again";
+}
+
+// The switch as the menu lays it out: confirmed, it wipes the stored preferences and the save
+// manager starts over from them, so the old saves' ids, links and profiles are gone from memory
+// too and no later request or profile list names them.
+TEST_F(DebugScreensTest, TheEnvironmentSwitchStartsTheSaveManagerOverFromTheWipedPreferences) {
+    engine::SceneManager::RegisterScene("Accueil_GDPR", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("DebugWithPopups", [](engine::Scene& scene) {
+        scenes::BuildGlobalPopups(scene);
+        scenes::BuildDebugScreens();
+    });
+    engine::SceneManager::LoadSceneImmediate("DebugWithPopups");
+    auto saves = SavesManager::Instance();
+    engine::Engine::Step();  // the manager's start, once the linkers are ready
+    engine::GameObject::FindObjectOfType<UI_DebugMenu>()->OpenMainWindow();
+    SavesManager::AccountTable links;
+    links.Set("save-fb", NetworkAccountInfos{.id = "fb-1", .name = "Ana"});
+    saves->SaveNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_FB_ID, links);
+    saves->SetId("save-old");
+    saves->ReInit();
+    ASSERT_EQ(saves->_localSaveId, "save-old");
+    ASSERT_TRUE(saves->_fbSaveIdsAndInfos.ContainsKey("save-fb"));
+    ASSERT_TRUE(saves->GetProfiles().ContainsKey("save-fb"));
+
+    Press("Switch to PROD");
+    UI_Confirm* confirm = UI_Confirm::Instance();
+    ASSERT_EQ(confirm->DisplayState(), State::SHOWN);
+    confirm->Yes();
+    EXPECT_FALSE(ConfigSettings::Settings()->testBuild);
+    EXPECT_EQ(saves->GetSaveId(), "");
+    EXPECT_EQ(saves->_localSaveId, "");
+    EXPECT_TRUE(saves->_fbSaveIdsAndInfos.Empty());
+    EXPECT_EQ(saves->GetProfiles().Count(), 0u);
+    engine::Engine::Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Accueil_GDPR");
 }

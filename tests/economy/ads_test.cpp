@@ -150,6 +150,32 @@ TEST_F(AdsServiceTest, TheStartUpListStartsTheKeptServiceOutsideTestBuilds) {
     }
 }
 
+// The kept service as the home scene starts it: a development build switches the adapters' debug
+// on before each linker initialises the SDK and has the integration checked once, after the
+// rewarded unit's initialisation; a release build asks for neither.
+TEST_F(AdsServiceTest, ADevelopmentBuildSwitchesTheAdaptersDebugOnAndChecksTheIntegrationOnce) {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene& scene) {
+        scenes::BuildGlobalPopups(scene);
+        scenes::BuildHomeStartUp(scene);
+    });
+    engine::SceneManager::LoadSceneImmediate("Home");
+    ASSERT_TRUE(
+        StepFramesUntil([] { return KorvPlatformMain::Instance && KorvPlatformMain::Instance->IsInit(); }));
+    AdsService* ads = AdsService::Instance.get();
+    ASSERT_TRUE(ads && ads->IsInit());
+    const bool development = IronSourceAsset::DevelopmentBuild;
+    ASSERT_EQ(AdMediation::Inits().size(), 2u);
+    for (const auto& init : AdMediation::Inits()) EXPECT_EQ(init.adaptersDebug, development);
+    EXPECT_EQ(AdMediation::AdaptersDebug(), development);
+    EXPECT_EQ(AdMediation::Validations(), development ? std::vector<size_t>{1} : std::vector<size_t>{});
+
+    ads->_rewardingVideoAdsComponent->Init();  // initialised already: no second check
+    ads->_interstitialAdsComponent->Init();
+    EXPECT_EQ(AdMediation::ValidateCount(), development ? 1 : 0);
+    engine::Object::DestroyImmediate(ads->gameObject());
+}
+
 // ---- the interstitial linker ----
 
 TEST_F(InterstitialAdsTest, AnAdAskedBeforeItLoadedLoadsOnceAndShowsOnceWhenReady) {

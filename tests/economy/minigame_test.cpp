@@ -21,6 +21,7 @@
 #include "player/SavesManager.h"
 #include "scenes/AdScreens.h"
 #include "scenes/GlobalPopups.h"
+#include "server/GetTimeStamp.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -241,6 +242,49 @@ TEST_F(MiniGameTest, TakingFortyIsDoubledOnlyByAGrantedVideo) {
         }
         ASSERT_TRUE(StepFramesUntil([&] { return AlertShown(); }));
         UI_Alert::Instance()->Yes();
+    }
+}
+
+// The prize is on the server's figure from the save on: a poll that brings that figure before the
+// prize alert's OK is not added to again, and one after the OK shows the number the OK did.
+TEST_F(MiniGameTest, ThePrizeShowsOnceWhetherTheEnergyPollComesBeforeTheOkOrAfter) {
+    AdMediation::SetRewardedFill(false);  // the prize as it stands
+    Config::GetInstance()->Connected = true;
+    auto* poll = GetTimeStamp::GetInstance();
+    poll->secondesBetweenCheckServer = 1e6f;  // polled by hand below
+    auto Poll = [&] {
+        poll->elapseTime = 2e6f;
+        ASSERT_TRUE(StepFramesUntil([&] {
+            for (const auto& r : server->Requests())
+                if (r.action == "ts_nrj") return true;
+            return false;
+        }));
+        Engine::StepSeconds(0.1);  // its reply
+        server->ClearRequests();
+    };
+    Energie* energy = Energie::GetInstance();
+    std::vector<int> shown;
+    energy->OnEnergyValuesChangedEvent += [&] { shown.push_back(energy->CurrentEnergy()); };
+    for (bool pollFirst : {true, false}) {
+        SCOPED_TRACE(pollFirst ? "the poll before the OK" : "the poll after the OK");
+        const std::string id = server->Saves().Issue();  // one game a day per save
+        SavesManager::Instance()->_currentSaveId = id;
+        server->Saves().SetEnergy(id, 16, 0);
+        Poll();
+        ASSERT_EQ(energy->CurrentEnergy(), 16);
+        Open();
+        StartRound();
+        PlayUpTo(20);
+        UI_Confirm::Instance()->Yes();  // take it
+        ASSERT_TRUE(StepFramesUntil([&] { return AlertShown(); }));
+        ASSERT_EQ(server->Saves().Get(id).energy, 36);
+        shown.clear();
+        if (pollFirst) Poll();
+        UI_Alert::Instance()->Yes();
+        if (!pollFirst) Poll();
+        EXPECT_EQ(energy->CurrentEnergy(), 36);
+        for (int value : shown) EXPECT_LE(value, 36) << "never above the server's figure";
+        EXPECT_FALSE(shown.empty());
     }
 }
 

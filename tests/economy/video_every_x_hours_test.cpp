@@ -20,6 +20,7 @@
 #include "player/Joueur.h"
 #include "player/SavesManager.h"
 #include "scenes/GlobalPopups.h"
+#include "server/GetTimeStamp.h"
 #include "services/notifications/DeviceLocalNotification.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -201,6 +202,43 @@ TEST_F(VideoEveryXHoursTest, AGrantedVideoClaimsTheServersGainAndAVideoClosedEar
     EXPECT_EQ(engine::PlayerPrefs::GetInt(KorvPlayerPrefs::ADS_TOTAL_COUNT, 0), 1);
     EXPECT_EQ(tracker->reports.back(), "finished Video_every_x_hours false 1 30");
     EXPECT_FALSE(AlertShown());
+}
+
+// The claim puts the reward on the server's figure at once: a poll that brings that figure before
+// the reward alert's OK is not added to again, and one after the OK shows the number the OK did.
+TEST_F(VideoEveryXHoursTest, TheRewardShowsOnceWhetherTheEnergyPollComesBeforeTheOkOrAfter) {
+    server->Ads().SetVideoPeriod(0);
+    auto* poll = GetTimeStamp::GetInstance();
+    poll->secondesBetweenCheckServer = 1e6f;  // polled by hand below
+    auto Poll = [&] {
+        const int before = Count("ts_nrj");
+        poll->elapseTime = 2e6f;
+        ASSERT_TRUE(StepFramesUntil([&] { return Count("ts_nrj") > before; }));
+        Engine::StepSeconds(0.1);  // its reply
+    };
+    Energie* energy = Energie::GetInstance();
+    std::vector<int> shown;
+    energy->OnEnergyValuesChangedEvent += [&] { shown.push_back(energy->CurrentEnergy()); };
+    OpenShop();
+    for (bool pollFirst : {true, false}) {
+        SCOPED_TRACE(pollFirst ? "the poll before the OK" : "the poll after the OK");
+        server->Saves().SetEnergy(id, 16, 0);
+        Poll();
+        ASSERT_EQ(energy->CurrentEnergy(), 16);
+        Engine::StepSeconds(AdMediation::DefaultLoadSeconds + 0.2);
+        widget->PlayVideo();
+        ASSERT_EQ(UI_Confirm::Instance()->DisplayState(), State::SHOWN);
+        UI_Confirm::Instance()->Yes();
+        ASSERT_TRUE(StepFramesUntil([&] { return AlertShown(); }, 600));
+        ASSERT_EQ(server->Saves().Get(id).energy, 36);
+        shown.clear();
+        if (pollFirst) Poll();
+        UI_Alert::Instance()->Yes();
+        if (!pollFirst) Poll();
+        EXPECT_EQ(energy->CurrentEnergy(), 36);
+        for (int value : shown) EXPECT_LE(value, 36) << "never above the server's figure";
+        EXPECT_FALSE(shown.empty());
+    }
 }
 
 TEST_F(VideoEveryXHoursTest, ATapWithoutAVideoSaysItIsNotReady) {

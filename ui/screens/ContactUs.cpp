@@ -35,6 +35,8 @@ void ReplaceAll(std::string& text, const std::string& placeholder, const std::st
 }
 }  // namespace
 
+// Every value is escaped, the ids too: an id or country code that holds "&", "?" or "#" would
+// otherwise end its field and add fields of its own to the address the system opens.
 std::string ContactUs::Escape(const std::string& text) {
     return engine::WWWForm::Escape(text);  // spaces already come out as %20
 }

@@ -59,6 +59,8 @@ void UI_Support::Populate() {
                                  }));
 }
 
+// Said, not silent: a failed request would leave the screen unopened and the tap unanswered,
+// and the player could not tell a dead button from a lost connection.
 void UI_Support::OnFaqError() {
     if (UI_Alert* alert = UI_Alert::Instance())
         alert->Display(nullptr, i18n::Translate("ERROR_CONNEXION_SERVER"));
@@ -180,7 +182,8 @@ void UI_Support::Hide() {
 void UI_Support::SendFAQTrackingData() {
     std::string pages;
     for (const std::string& page : _pagesViewed) pages += page;
-    // This opening's questions only: the next opening starts a new list.
+    // This opening's questions only: a list kept over the scene would send every earlier
+    // opening's reads again, and each read would be counted once per later closing.
     _pagesViewed.clear();
     TrackingParameters parameters;
     parameters.Set("pagesViewed", pages);
