@@ -1,6 +1,6 @@
 #pragma once
 // The Apple sign-in package's demonstration component: buttons that drive the manager and a
-// text field that collects what happened, newest line first.
+// text field that collects what happened, newest line first. A demonstration: no scene places it.
 #include <memory>
 #include <string>
 

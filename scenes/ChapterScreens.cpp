@@ -16,6 +16,7 @@
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "story/Chapter.h"
+#include "story/DeactivateForTobin290.h"
 #include "story/SideStory.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/NotificationWidget.h"
@@ -29,6 +30,7 @@
 #include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
+#include "ui/toolkit/VerticalScrollToSelected.h"
 
 namespace scenes {
 
@@ -151,6 +153,7 @@ Page* BuildPage(GameObject* go, const std::string& itemTemplate) {
     scroll->content = rect;
     scroll->viewport = go->GetComponent<engine::RectTransform>();
     page->_parentItem = content->transform();
+    go->AddComponent<VerticalScrollToSelected>();  // a tile reached by pad or keys scrolls into view
     return page;
 }
 
@@ -214,6 +217,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
     auto* eventBanner = UiObject("EventBanner", go->transform());
     Place(eventBanner, {0.5f, 0}, {0, 10}, {680, 80});
     page->_eventStoryBanner = eventBanner;
+    eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
     page->_eventStoryBannerLabel = Label("Label", eventBanner->transform(), 28);
     eventBanner->SetActive(false);
     auto* noItem = UiObject("NoItem", go->transform());

@@ -26,7 +26,10 @@
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
+#include "framework/ConfigSettings.h"
 #include "framework/DeactivateOnRelease.h"
+#include "framework/TestCompression.h"
+#include "framework/ThrowMeAnException.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
@@ -204,6 +207,8 @@ UI_DebugMenuSceneryFeaturesExplorer* BuildFeaturesPanel(Transform* window) {
     return panel;
 }
 
+void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& pages);
+
 void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     auto* status = AddPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
     status->_label = Label("Scores", status->transform());
@@ -273,7 +278,71 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     Label("Title", popups->transform(), "Popups");
     bot->_autoClosePopupBtn = AddSwitch("AUTO_CLOSE_POPUP", "Close popups (else stop)", popups->transform(),
                                         bot, &Bot::ToggleAutoClosePopup);
+
+    BuildServiceTestsPage(window, pages);
 }
+// The single-service checks, one block each: every button calls one service and logs what
+// comes back.
+void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
+    auto* page = AddPage<KorvUI>("Service tests", window, pages);
+    Transform* tests = page->transform();
+    auto block = [tests](const std::string& title) {
+        auto* go = UiObject(title, tests);
+        Label("Title", go->transform(), title);
+        return go;
+    };
+
+    GameObject* adsGo = block("Ads service");
+    auto* ads = adsGo->AddComponent<AdsServiceSingleTest>();
+    AddButton("Init ads service", adsGo->transform(), ads, &AdsServiceSingleTest::UIClick_InitAdsService);
+    AddButton("Interstitial in 3 s", adsGo->transform(), ads,
+              &AdsServiceSingleTest::UIClick_DisplayInterstitial);
+    AddButton("Is a video available", adsGo->transform(), ads,
+              &AdsServiceSingleTest::UIClick_IsVideoAvailable);
+    AddButton("Play a rewarded video", adsGo->transform(), ads,
+              &AdsServiceSingleTest::UIClick_PlayRewardingVideo);
+
+    GameObject* consentGo = block("Consent service");
+    auto* consent = consentGo->AddComponent<GDPRServiceSingleTest>();
+    AddButton("Consent settings", consentGo->transform(), consent,
+              &GDPRServiceSingleTest::UIClick_GDPRManager_ShowPopupSettings);
+    AddButton("Validate consent", consentGo->transform(), consent,
+              &GDPRServiceSingleTest::UIClick_GDPRManager_Validate);
+
+    GameObject* trackingGo = block("Tracking service");
+    auto* tracking = trackingGo->AddComponent<TrackingServiceSingleTest>();
+    using Tracking = TrackingServiceSingleTest;
+    Transform* t = trackingGo->transform();
+    AddButton("Init tracking service", t, tracking, &Tracking::UIClick_InitTrackingService);
+    AddButton("Log in to the app-events tracker", t, tracking, &Tracking::UIClick_LogToFBTracker);
+    AddButton("Track a purchase", t, tracking, &Tracking::UIClick_TrackPurchaseDone);
+    AddButton("Track a rating", t, tracking, &Tracking::UIClick_TrackRated);
+    AddButton("Track the tutorial", t, tracking, &Tracking::UIClick_TrackTutorialCompleted);
+    AddButton("Track a level", t, tracking, &Tracking::UIClick_TrackProgressLevel);
+    AddButton("Track a rewarded video", t, tracking, &Tracking::UIClick_TrackRewardingVideoWatched);
+    AddButton("Track a story step", t, tracking, &Tracking::UIClick_TrackProgressEvent);
+
+    GameObject* prefsGo = block("Stored preferences");
+    auto* prefs = prefsGo->AddComponent<PlayerPrefsTest>();
+    prefs->_listItems = {{"PlayerPrefsTest", 1}};  // a key of its own: nothing the game reads
+    AddButton("Store the test values", prefsGo->transform(), prefs, &PlayerPrefsTest::LaunchTest);
+
+    GameObject* appGo = block("Application");
+    auto* app = appGo->AddComponent<AllInOneTest>();
+    if (auto settings = ConfigSettings::Settings())
+        app->_appInfos = {{settings->appName, settings->appDisplayName, settings->host, {}}};
+    AddButton("Look up this application", appGo->transform(),
+              engine::Delegate<void()>([tool = engine::Ref<AllInOneTest>(app)] {
+                  if (!tool) return;
+                  if (auto settings = ConfigSettings::Settings()) tool->LaunchTest(settings->appName);
+              }));
+
+    GameObject* errorsGo = block("Error reporting");
+    errorsGo->AddComponent<TestCompression>();
+    auto* thrower = errorsGo->AddComponent<ThrowMeAnException>();
+    AddButton("Throw an exception", errorsGo->transform(), thrower, &ThrowMeAnException::CrashForMe);
+}
+
 void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
                 std::vector<engine::Ref<KorvUI>>& pages) {
     auto* browser = AddPage<UI_DebugMenuAssetsBrowserWindow>(title, window, pages);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -12,6 +13,7 @@
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
+#include "ui/toolkit/UISoundManager.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
@@ -68,6 +70,10 @@ Popup* PopupScreen(const std::string& name, Transform* canvas, Transform*& panel
 
 void BuildGlobalPopups(engine::Scene&) {
     GameObject::Create("BackButton")->AddComponent<BackButton>();
+    // The screens' show and hide sounds play on the scene's interface sound source.
+    auto* soundsGo = GameObject::Create("UISoundManager");
+    auto* sounds = soundsGo->AddComponent<UISoundManager>();
+    sounds->_uiAudioSource = soundsGo->AddComponent<engine::AudioSource>();
 
     auto* canvasGo = UiObject("PopupsCanvas", nullptr);
     Stretch(canvasGo);

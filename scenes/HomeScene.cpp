@@ -12,10 +12,12 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Toggle.h"
+#include "framework/AndroidBugFixes.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ExitTracker.h"
 #include "framework/GDPRService.h"
+#include "framework/GetEpisodeName.h"
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
@@ -390,6 +392,14 @@ TrackingService* KeptTrackingService() {
     GameObject::DontDestroyOnLoad(trackingGo);
     return tracking;
 }
+// The home screen's small scripts: the language picker in its corner, and the title that
+// names the application (and says when it is a test build).
+void PlaceHomeScreenScripts(Transform* home) {
+    GameObject::Create("AndroidBugFixes")->AddComponent<AndroidBugFixes>();
+    BuildLanguagePicker(home);
+    if (Transform* title = home->Find("Credits/Logo/Label"))
+        title->gameObject()->AddComponent<GetEpisodeName>();
+}
 }  // namespace
 
 void BuildHomeStartUp(engine::Scene&) {
@@ -417,6 +427,8 @@ void BuildHomeStartUp(engine::Scene&) {
         engine::Delegate<void()>::Bind(accueil, &Accueil::HideStartAppLoading);
     coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(backdrop, &KorvUI::Show);
     coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(homeScreen, &KorvUI::Show);
+
+    PlaceHomeScreenScripts(homeScreen->transform());
 }
 
 }  // namespace scenes

@@ -13,10 +13,12 @@
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "engine/Toggle.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
+#include "player/TransfertCompte.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/Actu.h"
@@ -28,15 +30,20 @@
 #include "ui/screens/NotificationWidget.h"
 #include "ui/screens/OpenAppStore.h"
 #include "ui/screens/Screenshot.h"
+#include "ui/screens/ScreenshotHideOnAndroid6.h"
 #include "ui/screens/UI_Actus.h"
 #include "ui/screens/UI_Chapters.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
 #include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_Support.h"
 #include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/AppVersionLabelProcessScript.h"
+#include "ui/toolkit/ColorButton.h"
 #include "ui/toolkit/DropDownFullscreenWidget.h"
 #include "ui/toolkit/LayoutContainerResizerProcessScript.h"
+#include "ui/toolkit/LongIDToLabelProcessScript.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -183,6 +190,59 @@ void Rows(const std::vector<GameObject*>& rows, float top, float height, float w
     }
 }
 
+// The settings instance of the consent popup, over the settings screen: the same switches as at
+// the first start, its more-information panel closing validates the choice and the popup.
+UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
+    auto* go = UiObject("UI_GDPRConsentPopupSettings", canvas);
+    Stretch(go);
+    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kPageFadeSeconds;
+    auto* popup = go->AddComponent<UI_GDPRConsentPopup>();
+    popup->_sourceDisplay = UI_GDPRConsentPopup::SourceDisplay::SETTINGS;
+    popup->_registerBackButtonOnShowHide = true;
+
+    GameObject* panel = Popup("Panel", go->transform(), {900, 1100});
+    engine::RichText* title = Label("Title", panel->transform(), i18n::Translate("GDPR_TITLE"), 48);
+    engine::RichText* text = Label("Text", panel->transform(), i18n::Translate("GDPR_EXPLI"), 32);
+    auto toggle = [&](const std::string& name, const std::string& key, void (UI_GDPRConsentPopup::*set)()) {
+        auto* row = UiObject(name, panel->transform());
+        row->AddComponent<engine::Image>()->sprite = UiSprite("button");
+        auto* sw = row->AddComponent<engine::Toggle>();
+        engine::RichText* label = Label("Label", row->transform(), i18n::Translate(key), 34);
+        Stretch(label->gameObject());
+        label->alignment = engine::TextAlignmentOptions::Center;
+        sw->onValueChanged +=
+            engine::Delegate<void(bool)>([target = engine::Ref<UI_GDPRConsentPopup>(popup), set](bool) {
+                if (target) (target.get()->*set)();
+            });
+        return sw;
+    };
+    popup->_trackingToggle =
+        toggle("TrackingToggle", "GDPR_TRACKING", &UI_GDPRConsentPopup::UIClick_SetTrackingConsent);
+    popup->_marketingToggle =
+        toggle("MarketingToggle", "GDPR_MARKETING", &UI_GDPRConsentPopup::UIClick_SetMarketingConsent);
+    GameObject* more = AddButton("ButtonMoreInfos", panel->transform(), i18n::Translate("GDPR_MORE_INFOS"),
+                                 {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos)});
+    GameObject* validate = AddButton("ButtonValidate", panel->transform(), i18n::Translate("GDPR_VALIDATE"),
+                                     {Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent)});
+    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+    Rows({text->gameObject(), popup->_trackingToggle->gameObject(), popup->_marketingToggle->gameObject(),
+          more, validate},
+         -140, 120, 800);
+
+    GameObject* moreGo = Popup("MoreInfos", go->transform(), {900, 1100});
+    popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
+    engine::RichText* moreText =
+        Label("Text", moreGo->transform(), i18n::Translate("GDPR_MORE_INFOS_EXPLI"), 32);
+    Place(moreText->gameObject(), {0.5f, 1}, {0, -40}, {800, 700});
+    GameObject* ok = AddButton("ButtonClose", moreGo->transform(), i18n::Translate("OK"),
+                               {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos)});
+    Place(ok, {0.5f, 0}, {0, 40}, {600, 100});
+    moreGo->SetActive(false);
+    popup->_moreInfosUI->_displayStateInit = true;  // hidden already
+    return popup;
+}
+
 void BuildSettings(Transform* canvas) {
     GameObject* go = Popup("UI_Settings", canvas, {900, 1400});
     auto* settings = go->AddComponent<UI_Settings>();
@@ -210,11 +270,30 @@ void BuildSettings(Transform* canvas) {
     Rows({settings->_soundWidget->gameObject(), settings->_vibrationWidget->gameObject(),
           settings->_fxWidget->gameObject(), copy},
          0, 100, 700);
+    // Written at each show: the save id the copy button copies, and the game's version.
+    engine::RichText* saveId = Label("SaveId", options, "", 28);
+    Place(saveId->gameObject(), {0.5f, 1}, {0, -480}, {700, 50});
+    settings->_processScripts.emplace_back(saveId->gameObject()->AddComponent<LongIDToLabelProcessScript>());
+    engine::RichText* version = Label("Version", go->transform(), "", 26);
+    Place(version->gameObject(), {0.5f, 0}, {0, 150}, {800, 40});
+    settings->_processScripts.emplace_back(
+        version->gameObject()->AddComponent<AppVersionLabelProcessScript>());
 
     settings->_accountPages = Page("AccountPage", go->transform());
     Label("Text", settings->_accountPages->transform(), i18n::Translate("SETTINGS_ACCOUNT_TEXT"), 32);
+    // The save id a player quotes to move the account to another device.
+    auto* transfer = UiObject("TransfertCompte", settings->_accountPages->transform());
+    Label("Title", transfer->transform(), i18n::Translate("VOTRE_CODE"), 32);
+    transfer->AddComponent<TransfertCompte>()->MyCode = Label("Code", transfer->transform(), "", 32);
+    Rows({settings->_accountPages->transform()->GetChild(0)->gameObject(), transfer}, 0, 100, 700);
     settings->_legalPages = Page("PrivacyPage", go->transform());
     Label("Text", settings->_legalPages->transform(), i18n::Translate("SETTINGS_PRIVACY_TEXT"), 32);
+    // The consent given at the first start can be changed here.
+    UI_GDPRConsentPopup* consent = BuildSettingsConsentPopup(canvas);
+    GameObject* privacy =
+        AddButton("Consent", settings->_legalPages->transform(), i18n::Translate("GDPR_TITLE"),
+                  {Call(static_cast<KorvUI*>(consent), &KorvUI::Show)});
+    Rows({settings->_legalPages->transform()->GetChild(0)->gameObject(), privacy}, 0, 100, 700);
 
     GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
                                   {Call(settings, &UI_Settings::DoCheckBeforeClosing),
@@ -340,6 +419,7 @@ void BuildMenuScreens() {
     GameObject* share = AddButton("Share", menuGo->transform(), i18n::Translate("MENU_SHARE"),
                                   {engine::Delegate<void()>(&ShareScreen)});
     rows.push_back(share);
+    share->AddComponent<ScreenshotHideOnAndroid6>();  // the capture does not work on newer systems
     entry("Help", "SUPPORT_FAQ_TITLE", engine::Delegate<void()>(&OpenHelp));
     auto* moreGames = UiObject("OpenAppStore", menuGo->transform())->AddComponent<OpenAppStore>();
     if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
@@ -347,10 +427,48 @@ void BuildMenuScreens() {
         AddButton("MoreGames", menuGo->transform(), i18n::Translate("MENU_MORE_GAMES"),
                   {engine::Delegate<void()>(&CloseMenu), Call(moreGames, &OpenAppStore::ConfirmBeforeOpen)}));
     Rows(rows, -40, 100, 480);
+    // The entries light up in the game's highlight colour under the pad or keyboard focus.
+    auto* colours = menuGo->AddComponent<ColorButton>();
+    for (GameObject* row : rows)
+        if (row->GetComponent<engine::Button>()) colours->Buttons.emplace_back(row);
 
     // What the shared picture leaves out: the first two entries stay as they are.
     auto* screenshot = UiObject(Screenshot::ObjectName, nullptr)->AddComponent<Screenshot>();
     screenshot->ToHide = {hostGo, nullptr, menuGo, toggleGo};
+}
+
+void BuildLanguagePicker(Transform* canvas) {
+    if (!engine::Prefab::Exists(kLanguageItemTemplate))
+        engine::Prefab::Register(kLanguageItemTemplate, BuildLanguageItem);
+    auto* fieldGo = UiObject("LanguageField", canvas);
+    Stretch(fieldGo);
+    auto* field = fieldGo->AddComponent<LanguageField>();
+    field->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    field->_deactivateObjectByDefaultOnHide = false;
+    field->_prefabItem = kLanguageItemTemplate;
+    GameObject* open =
+        AddButton("LanguageButton", fieldGo->transform(), "", {Call(field, &LanguageField::ShowDropdown)});
+    Place(open, {0, 1}, {30, -30}, {260, 80});
+    field->_buttonLabel = open->GetComponentInChildren<engine::RichText>();
+
+    // The list covers the screen until an entry is chosen (the scene reloads) or it is closed.
+    auto* listGo = UiObject("LanguageList", fieldGo->transform());
+    Stretch(listGo);
+    listGo->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
+    auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
+    list->_registerBackButtonOnShowHide = true;
+    auto* entries = UiObject("Entries", listGo->transform());
+    Place(entries, {0.5f, 1}, {0, -140}, {600, 1200});
+    auto* column = entries->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 10;
+    FitOnShow(list, column);
+    list->_parentContainer = entries->transform();
+    GameObject* close = AddButton("Close", listGo->transform(), i18n::Translate("CLOSE"),
+                                  {Call(static_cast<KorvUI*>(list), &KorvUI::Hide)});
+    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    listGo->SetActive(false);
+    list->_displayStateInit = true;  // hidden already
+    field->_dropdown = list;
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {

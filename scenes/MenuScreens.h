@@ -14,6 +14,9 @@ inline constexpr const char* kLanguageItemTemplate = "UI/LanguageItem";
 
 // Under the story scene's root; call after the dialogue box, the HUD and the chapter screens.
 void BuildMenuScreens();
+// The home screen's language picker: a button showing the current language that opens the
+// full-screen list of the languages offered.
+void BuildLanguagePicker(engine::Transform* parent);
 // The secret rhythm of taps on the home logo, and the viewer its picture opens in.
 void BuildLogoEasterEgg(engine::GameObject* logo);
 

@@ -13,6 +13,8 @@
 #include "framework/ConfigSettings.h"
 #include "player/Energie.h"
 #include "player/Joueur.h"
+#include "player/Token.h"
+#include "player/UniqueId.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
@@ -58,6 +60,9 @@ void BuildSession() {
     engine::GameObject::Create("Energie")->AddComponent<Energie>();
     engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
     engine::GameObject::Create("SendRegisterDeviceRequest")->AddComponent<SendRegisterDeviceRequest>();
+    // The device's identifiers and the story tokens of the save.
+    engine::GameObject::Create("UniqueId")->AddComponent<UniqueId>();
+    engine::GameObject::Create("Token")->AddComponent<Token>();
 }
 
 void BuildStory(engine::Scene& scene) {

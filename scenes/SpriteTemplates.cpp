@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "stage/CharacterInstance.h"
+#include "stage/CharacterInstanceAnimation.h"
 #include "stage/SpriteController.h"
 
 namespace scenes {
@@ -86,6 +87,9 @@ void Describe(engine::GameObject* go, const engine::Json& description, Inherited
 void RegisterComponents() {
     engine::Prefab::RegisterComponent(
         "CharacterInstance", [](engine::GameObject* go) { return go->AddComponent<CharacterInstance>(); });
+    engine::Prefab::RegisterComponent("CharacterInstanceAnimation", [](engine::GameObject* go) {
+        return go->AddComponent<CharacterInstanceAnimation>();
+    });
     engine::Prefab::RegisterComponent(
         "SpriteController", [](engine::GameObject* go) { return go->AddComponent<SpriteController>(); });
 }

@@ -2,6 +2,7 @@
 // A box blur of a texture on the processor. Each pass averages, for every position of a line,
 // the pixels from it forward and back by the blur size (the position itself counted twice,
 // the line's first pixel only from the forward side) and writes the opaque mean forward.
+// It has no caller in the game.
 #include <memory>
 
 #include "engine/Math.h"

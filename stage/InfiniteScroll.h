@@ -2,6 +2,7 @@
 // Scrolls a sprite endlessly sideways: copies of it are laid one tile width apart on the side
 // the scrolling brings into view until they cover ScreenWidth, the component's object moves at
 // `speed`, and the tile that has left the camera's view goes to the far end of the row.
+// No scene or game code places it: it has no caller in the game.
 #include <list>
 
 #include "engine/GameObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Plays sounds on given scene objects with fades (0.3 of volume a second), keyed by the
-// templates under "Sounds/". Self-contained: the game does not call it; a scene may host it.
+// templates under "Sounds/". Self-contained: it has no caller in the game, and no scene places it.
 #include <string>
 #include <vector>
 
