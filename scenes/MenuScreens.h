@@ -14,6 +14,9 @@ inline constexpr const char* kLanguageItemTemplate = "UI/LanguageItem";
 
 // Under the story scene's root; call after the dialogue box, the HUD and the chapter screens.
 void BuildMenuScreens();
+// The home scene's settings screen, which the profile badge opens on its account tab: the tab
+// holds the scene's profile page. Call after the profile screens.
+void BuildHomeSettings();
 // The secret rhythm of taps on the home logo, and the viewer its picture opens in.
 void BuildLogoEasterEgg(engine::GameObject* logo);
 
