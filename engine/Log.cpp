@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -11,6 +12,31 @@ std::mutex& SinkMutex() {
 Debug::Sink& CurrentSink() {
     static Debug::Sink sink;
     return sink;
+}
+
+struct ListenerEntry {
+    Debug::Listener listener;
+    std::thread::id thread;
+};
+std::vector<ListenerEntry>& Listeners() {
+    static std::vector<ListenerEntry> listeners;
+    return listeners;
+}
+thread_local bool inListener = false;
+
+void Notify(LogLevel level, std::string_view text) {
+    if (inListener) return;
+    std::vector<Debug::Listener> heard;
+    {
+        std::lock_guard lock(SinkMutex());
+        const auto self = std::this_thread::get_id();
+        for (const auto& entry : Listeners())
+            if (entry.thread == self) heard.push_back(entry.listener);
+    }
+    if (heard.empty()) return;
+    inListener = true;
+    for (const auto& listener : heard) listener(level, text);
+    inListener = false;
 }
 }  // namespace
 
@@ -32,10 +58,28 @@ void Debug::Write(LogLevel level, std::string_view text) {
     }
     if (sink) {
         sink(level, text);
-        return;
+    } else {
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
-    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    Notify(level, text);
+}
+
+void Debug::AddListener(Listener listener) {
+    std::lock_guard lock(SinkMutex());
+    Listeners().push_back({std::move(listener), std::this_thread::get_id()});
+}
+
+void Debug::RemoveListener(const Listener& listener) {
+    std::lock_guard lock(SinkMutex());
+    auto& listeners = Listeners();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+        if (it->listener == listener) {
+            listeners.erase(it);
+            return;
+        }
 }
 
 Debug::Sink Debug::SetSink(Sink sink) {
