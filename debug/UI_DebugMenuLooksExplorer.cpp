@@ -20,7 +20,7 @@ void UI_DebugMenuLooksExplorer::Show() {
         _looks.clear();
         _index = 0;
         if (looks) {
-            for (const auto& [name, look] : looks->Looks()) _looks.push_back(name);
+            _looks = looks->LookNames();
             const std::string& current = looks->CurrentLook().name;
             for (size_t i = 0; !current.empty() && i < _looks.size(); ++i)
                 if (_looks[i] == current) _index = static_cast<int>(i);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -22,21 +23,35 @@ SinkState& State() {
 // The sinks whose calls this thread is inside: a sink that logs, or replaces the sink, must not
 // wait for its own call.
 thread_local std::vector<const Debug::Sink*> t_inSink;
-}  // namespace
 
-void Debug::Log(std::string_view text) {
-    Write(LogLevel::Info, text);
+struct ListenerEntry {
+    Debug::Listener listener;
+    std::thread::id thread;
+};
+std::vector<ListenerEntry>& Listeners() {
+    static auto* listeners = new std::vector<ListenerEntry>;
+    return *listeners;
 }
-void Debug::LogWarning(std::string_view text) {
-    Write(LogLevel::Warning, text);
-}
-void Debug::LogError(std::string_view text) {
-    Write(LogLevel::Error, text);
+thread_local bool t_inListener = false;
+
+void Notify(LogLevel level, std::string_view text) {
+    if (t_inListener) return;
+    std::vector<Debug::Listener> heard;
+    {
+        std::lock_guard lock(State().mutex);
+        const auto self = std::this_thread::get_id();
+        for (const auto& entry : Listeners())
+            if (entry.thread == self) heard.push_back(entry.listener);
+    }
+    if (heard.empty()) return;
+    t_inListener = true;
+    for (const auto& listener : heard) listener(level, text);
+    t_inListener = false;
 }
 
-void Debug::Write(LogLevel level, std::string_view text) {
+void WriteToSink(LogLevel level, std::string_view text) {
     SinkState& state = State();
-    std::shared_ptr<const Sink> sink;
+    std::shared_ptr<const Debug::Sink> sink;
     {
         std::lock_guard lock(state.mutex);
         sink = state.sink;
@@ -44,7 +59,7 @@ void Debug::Write(LogLevel level, std::string_view text) {
     if (sink) {
         struct Release {
             SinkState& state;
-            std::shared_ptr<const Sink>& sink;
+            std::shared_ptr<const Debug::Sink>& sink;
             ~Release() {
                 t_inSink.pop_back();
                 {
@@ -60,6 +75,37 @@ void Debug::Write(LogLevel level, std::string_view text) {
     }
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+}
+}  // namespace
+
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+
+void Debug::Write(LogLevel level, std::string_view text) {
+    WriteToSink(level, text);
+    Notify(level, text);
+}
+
+void Debug::AddListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
+    Listeners().push_back({std::move(listener), std::this_thread::get_id()});
+}
+
+void Debug::RemoveListener(const Listener& listener) {
+    std::lock_guard lock(State().mutex);
+    auto& listeners = Listeners();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+        if (it->listener == listener) {
+            listeners.erase(it);
+            return;
+        }
 }
 
 Debug::Sink Debug::SetSink(Sink sink) {

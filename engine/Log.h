@@ -1,11 +1,16 @@
 #pragma once
 // The engine's log: information, warning and error lines. Lines go to one sink
-// (standard error by default); the terminal presenter and tests replace it.
+// (standard error by default); the terminal presenter and tests replace it. Listeners hear
+// every line as well, whatever the sink: each hears the lines written on the thread that added
+// it, after the sink, so game code listening on the main thread never runs on a worker. A line
+// written by a listener is not heard again.
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Delegate.h"
 
 namespace engine {
 
@@ -22,6 +27,11 @@ public:
 
     // Replaces the sink and returns the previous one; an empty sink restores standard error.
     static Sink SetSink(Sink sink);
+
+    using Listener = Delegate<void(LogLevel, std::string_view)>;
+    static void AddListener(Listener listener);
+    // Removes the first entry equal to `listener`.
+    static void RemoveListener(const Listener& listener);
 };
 
 // Captures every line written while it lives (tests); restores the previous sink after.

@@ -116,6 +116,12 @@ void KorvPlatformMain::Init() {
         BeginConsentStep();
         return;
     }
+    // The tracker lives for the run and reports ready once: a home scene built again after the
+    // stored consent was wiped (the environment switch) finds it ready and would wait for good.
+    if (tracker->IsInit()) {
+        BeginConsentStep();
+        return;
+    }
     tracker->OnInitializedEvent() += InitializedHandler::Bind(this, &KorvPlatformMain::OnQRXInitEventHandler);
     tracker->Init();
 }

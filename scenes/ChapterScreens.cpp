@@ -327,8 +327,12 @@ void RegisterOnce(const char* path, engine::Prefab::Builder builder) {
 }
 }  // namespace
 
-void BuildChapterScreens() {
+void RegisterTabButtonTemplate() {
     RegisterOnce(kTabButtonTemplate, BuildTabButton);
+}
+
+void BuildChapterScreens() {
+    RegisterTabButtonTemplate();
     RegisterOnce(kSeasonPageTemplate, BuildSeasonPage);
     RegisterOnce(kChapterTileTemplate, BuildChapterTile);
     RegisterOnce(kSideStoryPageTemplate, BuildStoriesPage);

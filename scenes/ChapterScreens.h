@@ -11,5 +11,7 @@ inline constexpr const char* kSideStoryPageTemplate = "UI/UI_SideStoriesWindow";
 inline constexpr const char* kSideStoryTileTemplate = "UI/UI_ItemSideStory";
 
 void BuildChapterScreens();
+// The tab template alone, for a scene without the chapter screen (the home scene's settings).
+void RegisterTabButtonTemplate();
 
 }  // namespace scenes

@@ -351,11 +351,30 @@ void AddBrowser(const std::string& title, MissingAssetType type, Transform* wind
     browser->_itemParent = UiObject("Rows", browser->transform())->transform();
 }
 
+// A switch of an exclusive group that selects its own tab when pressed.
+void AddGroupSwitch(const std::string& id, const std::string& caption, TabsWidget* group) {
+    auto target = std::make_shared<engine::Ref<::TabButton>>();
+    *target = AddSwitch(id, caption, group->transform(), engine::Delegate<void()>([target] {
+                            if (*target) (*target)->SelectTab();
+                        }));
+}
+
 // The character explorer, over the stage while open.
 KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     auto* go = UiObject("UI_DebugMenuCharacterExplorer", canvas);
     Stretch(go);
+    // The tab groups come before the explorer: their tabs have joined them when it wakes and
+    // selects its first zoom and filter.
+    TabsWidget* zoom = AddGroup("Zoom", go->transform());
+    for (const auto& [id, caption] :
+         {std::pair{"dezoom", "Dezoom"}, std::pair{"normal", "Normal"}, std::pair{"medium", "Medium shot"},
+          std::pair{"zoom", "Zoom"}, std::pair{"closeup", "Close-up"}})
+        AddGroupSwitch(id, caption, zoom);
+    TabsWidget* filter = AddGroup("Sort layers by", go->transform());
+    for (const char* id : {"Character", "Expression", "Outfit"}) AddGroupSwitch(id, id, filter);
     auto* explorer = go->AddComponent<UI_DebugMenuCharacterExplorer>();
+    explorer->_zoomTabsWidget = zoom;
+    explorer->_displayLayersTabsWidget = filter;
     explorer->_registerBackButtonOnShowHide = true;
     explorer->_debugMenuMainWindow = mainWindow;
     explorer->_prefabLayerItem = kLayerRowTemplate;

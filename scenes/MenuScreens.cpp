@@ -36,6 +36,7 @@
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
+#include "ui/screens/UI_Profiles.h"
 #include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_Support.h"
 #include "ui/screens/UI_ZoomImage.h"
@@ -469,6 +470,29 @@ void BuildLanguagePicker(Transform* canvas) {
     listGo->SetActive(false);
     list->_displayStateInit = true;  // hidden already
     field->_dropdown = list;
+}
+
+void BuildHomeSettings() {
+    RegisterTabButtonTemplate();
+    Transform* canvas = CanvasObject("SettingsCanvas", kSettingsSortingOrder)->transform();
+    BuildSettings(canvas);
+    auto* settings = canvas->GetComponentInChildren<UI_Settings>(true);
+    GameObject* profilesGo = GameObject::Find("UI_Profiles");
+    auto* profiles = profilesGo ? profilesGo->GetComponent<UI_Profiles>() : nullptr;
+    if (!settings || !profiles) return;
+    // The profile page takes the account tab's place, laid out as the other pages.
+    GameObject* placeholder = settings->_accountPages->gameObject();
+    profilesGo->transform()->SetParent(settings->transform(), false);
+    profilesGo->transform()->SetSiblingIndex(placeholder->transform()->GetSiblingIndex());
+    auto* r = profilesGo->GetComponent<engine::RectTransform>();
+    auto* p = placeholder->GetComponent<engine::RectTransform>();
+    r->anchorMin = p->anchorMin;
+    r->anchorMax = p->anchorMax;
+    r->pivot = p->pivot;
+    r->anchoredPosition = p->anchoredPosition;
+    r->sizeDelta = p->sizeDelta;
+    settings->_accountPages = profiles;
+    engine::Object::DestroyImmediate(placeholder);
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {

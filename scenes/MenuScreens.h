@@ -17,6 +17,9 @@ void BuildMenuScreens();
 // The home screen's language picker: a button showing the current language that opens the
 // full-screen list of the languages offered.
 void BuildLanguagePicker(engine::Transform* parent);
+// The home scene's settings screen, which the profile badge opens on its account tab: the tab
+// holds the scene's profile page. Call after the profile screens.
+void BuildHomeSettings();
 // The secret rhythm of taps on the home logo, and the viewer its picture opens in.
 void BuildLogoEasterEgg(engine::GameObject* logo);
 

@@ -17,6 +17,7 @@
 #include "player/UniqueId.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/ProfileScreens.h"
 #include "scenes/ShopScreens.h"
 #include "scenes/SpriteTemplates.h"
@@ -51,6 +52,7 @@ void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
     BuildProfileScreens(scene);
+    BuildHomeSettings();
 }
 // The session objects: run-time switches, the shop model, the energy cache and the player
 // session, which connects once the scene has started.

@@ -121,6 +121,13 @@ void CharacterInstanceDisplayLegacy::Step(DisplayLayerSortingOrder sortingOrder,
     _assetsLayerNames = GetLayersSorted(sortingOrder);
     if (_assetsLayerNames.empty()) return;
     const int last = static_cast<int>(_assetsLayerNames.size()) - 1;
+    // The index was taken against the list as it stood when the layer was shown (child order
+    // after Init, or another sorting): step from the shown layer's place in this order.
+    if (_activeLayer) {
+        auto shown = std::find(_assetsLayerNames.begin(), _assetsLayerNames.end(), _activeLayer->name());
+        if (shown != _assetsLayerNames.end())
+            _explorerIndex = static_cast<int>(shown - _assetsLayerNames.begin());
+    }
     if (_explorerIndex < 0) {
         const std::string asset = GetSceneryParameters().AssetName();
         auto it = std::find(_assetsLayerNames.begin(), _assetsLayerNames.end(), asset);

@@ -52,7 +52,7 @@ void LooksController::Awake() {
              LooksParameters{"nature", -0.1f, 0.1f, 0, 0.07f, -0.05f},
              LooksParameters{"creamy", -0.04f, 0.03f, 0.45f, 0.03f, -0.15f},
          })
-        _looks.emplace(looks.name, looks);
+        if (_looks.emplace(looks.name, looks).second) _lookNames.push_back(looks.name);
 
     auto* playerObject = engine::GameObject::Create(LooksPlayer::ObjectName, transform());
     _player = playerObject->AddComponent<LooksPlayer>();

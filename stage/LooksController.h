@@ -31,6 +31,8 @@ public:
 
     const LooksParameters& CurrentLook() const;
     const std::map<std::string, LooksParameters>& Looks() const { return _looks; }
+    // The moods' names in the order the table lists them (the map keeps name order).
+    const std::vector<std::string>& LookNames() const { return _lookNames; }
     // Made with the controller as copies of the material resource, neutral from then on.
     std::shared_ptr<engine::Material> BackgroundMaterial();
     std::shared_ptr<engine::Material> CharactersMaterial();
@@ -59,6 +61,7 @@ public:
     std::shared_ptr<engine::Material> _charactersMaterial;
     engine::Ref<LooksPlayer> _player;
     std::map<std::string, LooksParameters> _looks;
+    std::vector<std::string> _lookNames;
 
     void Awake() override;
     void OnDestroy() override;

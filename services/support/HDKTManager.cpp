@@ -73,6 +73,18 @@ void HDKTManager::Awake() {
     rt = GetComponent<engine::RectTransform>();
 }
 
+void HDKTManager::OnEnable() {
+    engine::Debug::AddListener(LogListener());
+}
+
+void HDKTManager::OnDisable() {
+    engine::Debug::RemoveListener(LogListener());
+}
+
+void HDKTManager::OnLogMessage(engine::LogLevel, std::string_view line) {
+    if (line.find(DiscardLogLine) != std::string_view::npos) discardHdkt();
+}
+
 void HDKTManager::init(int left, int top, int right, int bottom) {
     if (!rt) return;
     rt->SetOffsetMin({static_cast<float>(left), static_cast<float>(bottom)});
@@ -319,9 +331,8 @@ void HDKTManager::requestUrl(const std::string& scheme) {
 }
 
 void HDKTManager::getUrlFromWeb(const std::string& url) {
-    if (!IsAccountSignInPage(url)) return;
-    engine::Debug::Log(DiscardLogLine);
-    discardHdkt();
+    // The line alone closes the view: every enabled manager hears it.
+    if (IsAccountSignInPage(url)) engine::Debug::Log(DiscardLogLine);
 }
 
 bool HDKTManager::OnMessage(const std::string& method, const std::string& argument) {

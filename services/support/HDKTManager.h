@@ -3,12 +3,15 @@
 // shows it in a web view inside the manager's rectangle (less an optional native navigation
 // bar), follows the pages loaded (FAQ funnel, sign-in pages) for its back rules, and closes
 // itself. Every context value is escaped before it goes into an address; pages are recognised
-// by their address's host, never by a text found anywhere in the address.
+// by their address's host, never by a text found anywhere in the address. While enabled it
+// listens to the engine's log: any line holding the discard line closes the view.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Behaviour.h"
 #include "engine/Canvas.h"
+#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/ObjectMessage.h"
 #include "engine/RectTransform.h"
@@ -75,9 +78,15 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
+    void OnLogMessage(engine::LogLevel level, std::string_view line);
+    engine::Debug::Listener LogListener() {
+        return engine::Debug::Listener::Bind(this, &HDKTManager::OnLogMessage);
+    }
     // The back key while the view is open: the view's own back rules, and nothing under it.
     void OnBackKey();
     void OnMessageFromPage(const std::string& message);

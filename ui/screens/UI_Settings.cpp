@@ -15,6 +15,7 @@
 #include "player/SavesManager.h"
 #include "stage/FXController.h"
 #include "story/UI_TransitionPanel.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/PanelLoader.h"
 
 engine::Ref<UI_Settings> UI_Settings::_instance;
@@ -91,6 +92,8 @@ void FxOff() {
 }  // namespace
 
 void UI_Settings::Awake() {
+    _backKeyCloses = _registerBackButtonOnShowHide;
+    _registerBackButtonOnShowHide = false;
     KorvUI::Awake();
     _instance = this;
 }
@@ -116,12 +119,31 @@ void UI_Settings::Stop() {
 // on an inactive object cannot be selected.
 void UI_Settings::Show() {
     KorvUI::Show();
+    TakeBackKey();
     if (_optionsPage) _optionsPage->Select();
 }
 
 void UI_Settings::ShowAccount() {
     KorvUI::Show();
+    TakeBackKey();
     if (_accountPages) _accountPages->Select();
+}
+
+void UI_Settings::Hide() {
+    KorvUI::Hide();
+    BackButton::Unregister(CloseCallback());
+}
+
+void UI_Settings::Close() {
+    DoCheckBeforeClosing();
+    Hide();
+}
+
+// Once on the stack however often the screen is shown.
+void UI_Settings::TakeBackKey() {
+    if (!_backKeyCloses || DisplayState() != DisplayStateAttribute::SHOWN) return;
+    BackButton::Unregister(CloseCallback());
+    BackButton::Register(CloseCallback());
 }
 
 bool UI_Settings::Vibrations() const {

@@ -5,6 +5,10 @@
 // game on close when the active profile changed while it was open. A second instance serves as
 // the language popup; the last one created is the instance.
 //
+// The back key closes the screen as its close button does, reload check included: a screen
+// that asks for the back key (_registerBackButtonOnShowHide) puts Close on the stack in place of
+// the plain hide the base would put there.
+//
 // The reload flag is cleared when the reload's load starts, not when the fade is asked: a close
 // while the transition panel is already faded in (its completion then never comes) keeps the
 // flag, so the next close tries again.
@@ -55,6 +59,9 @@ public:
     // Bound to the close action: reloads the game when the profile changed and the player is
     // connected.
     void DoCheckBeforeClosing();
+    // The close action: the reload check, then hide.
+    void Close();
+    void Hide() override;
     void ForceReload();
     void Stop();
     void CopyLongIDToClipboard();
@@ -70,6 +77,11 @@ public:
 
 private:
     std::weak_ptr<SavesManager> _saves;
+    bool _backKeyCloses = false;
+    void TakeBackKey();
+    engine::Delegate<void()> CloseCallback() {
+        return engine::Delegate<void()>::Bind(this, &UI_Settings::Close);
+    }
     void Reload();
     engine::Delegate<void()> ForceReloadCallback() {
         return engine::Delegate<void()>::Bind(this, &UI_Settings::ForceReload);

@@ -1,0 +1,265 @@
+// Faults only the assembled game shows, driven through the game's own scenes: the home profile
+// badge, the settings' back key, the environment switch, the character and mood explorers and
+// the support view's discard line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RealScenesFixture.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
+#include "debug/UI_DebugMenuCharacterExplorerLayerItem.h"
+#include "debug/UI_DebugMenuLooksExplorer.h"
+#include "engine/Input.h"
+#include "engine/InputField.h"
+#include "framework/LocationCheck.h"
+#include "framework/i18n.h"
+#include "services/support/HDKTManager.h"
+#include "services/support/HDKTService.h"
+#include "services/tracking/TrackingService.h"
+#include "services/varnservices/VarnServicesControl.h"
+#include "stage/CharacterInstance.h"
+#include "stage/CharacterInstanceDisplayPSD.h"
+#include "stage/LooksController.h"
+#include "ui/screens/Accueil.h"
+#include "ui/screens/ProfilesWidget.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
+#include "ui/screens/UI_Profiles.h"
+#include "ui/screens/UI_Settings.h"
+#include "ui/toolkit/UI_Confirm.h"
+
+using engine::Engine;
+using engine::GameObject;
+using State = KorvUI::DisplayStateAttribute;
+
+namespace {
+bool Shown(const KorvUI* ui) {
+    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
+}
+void BackKey() {
+    engine::Input::QueueKeyDown(engine::KeyCode::Escape);
+    Engine::Step();
+}
+
+class TestBuildScenes : public RealScenes {
+protected:
+    void SetUp() override {
+        RealScenes::SetUp();
+        settings->testBuild = true;
+        settings->testBuildAsLoaded = true;
+    }
+};
+}  // namespace
+
+namespace suites {
+class HomeScene : public RealScenes {};
+class StoryScene : public RealScenes {};
+class DebugMenu : public TestBuildScenes {};
+class CharacterExplorer : public TestBuildScenes {};
+
+TEST_F(HomeScene, TheProfileBadgeOpensTheSettingsOnTheAccountTabHoldingTheProfilePage) {
+    LoadHome();
+    UI_Settings* screen = UI_Settings::Instance();
+    ASSERT_TRUE(screen) << "the home scene has a settings screen";
+    auto* profiles = dynamic_cast<UI_Profiles*>(screen->_accountPages.get());
+    ASSERT_TRUE(profiles) << "its account tab is the profile page";
+    EXPECT_FALSE(Shown(screen));
+
+    auto* badge = GameObject::FindObjectOfType<ProfilesWidget>();
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(badge->GetComponentInChildren<engine::Button>()->Press());
+    Engine::StepSeconds(0.5);
+    EXPECT_TRUE(Shown(screen));
+    EXPECT_EQ(profiles->DisplayState(), State::SHOWN);
+    EXPECT_EQ(screen->_optionsPage->DisplayState(), State::HIDDEN);
+    EXPECT_TRUE(profiles->_dictUIItems.Find(UI_Profiles::NoSaveKey)) << "a new player's page lists no save";
+
+    BackKey();
+    EXPECT_FALSE(Shown(screen));
+    EXPECT_EQ(ActiveScene(), scenes::kHomeScene) << "not connected: nothing to reload";
+}
+
+// After a profile switch the settings reload the story on close; the back key closes them the same way.
+TEST_F(StoryScene, TheBackKeyClosesTheSettingsAsTheCloseButtonDoes) {
+    for (bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "close button");
+        LoadStory();
+        engine::Ref<UI_Settings> screen = UI_Settings::Instance();
+        screen->Show();
+        Engine::StepSeconds(0.5);
+        SavesManager::Instance()->SetId(server->Saves().Issue());
+        ASSERT_TRUE(screen->_bDoReloadOnClose);
+        if (backKey)
+            BackKey();
+        else
+            ASSERT_TRUE(screen->_closeButton->GetComponent<engine::Button>()->Press());
+        ASSERT_TRUE(StepFramesUntil([&] { return !screen; }, 300)) << "the story scene is loaded again";
+        ASSERT_TRUE(StepFramesUntil([] { return UI_Settings::Instance() != nullptr; }));
+        EXPECT_EQ(ActiveScene(), scenes::kStoryScene);
+    }
+}
+
+// The publisher tracker lives for the run and is ready long before the switch wipes the stored
+// consent: the home scene asks again instead of waiting for it.
+TEST_F(DebugMenu, TheSwitchToProductionEndsOnTheConsentPopupWhoseAnswerOpensTheHome) {
+    ASSERT_TRUE(VarnServices::Control::Script("attempt success polls 1"));
+    LoadHome();
+    Tracker* publisher = TrackingService::Instance()->GetTracker(TrackerType::VARNOK_QRX);
+    ASSERT_TRUE(publisher);
+    ASSERT_TRUE(StepFramesUntil([&] { return publisher->IsInit(); }));
+    LoadStory();
+    Press("Debug");
+    Press("Switch to PROD");
+    ASSERT_TRUE(Shown(UI_Confirm::Instance()));
+    UI_Confirm::Instance()->Yes();
+    ASSERT_TRUE(StepFramesUntil([] { return ActiveScene() == scenes::kHomeScene; }));
+    EXPECT_FALSE(ConfigSettings::Settings()->testBuild);
+
+    auto* popup = GameObject::FindObjectOfType<UI_GDPRConsentPopup>();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(StepFramesUntil([&] { return Shown(popup); }, 120)) << "the consent question, asked again";
+    auto* accueil = GameObject::FindObjectOfType<Accueil>();
+    EXPECT_TRUE(Shown(accueil->_startAppLoadingUI.get()));
+    Press(i18n::Translate("GDPR_VALIDATE"));
+    ASSERT_TRUE(StepFramesUntil([] { return KorvPlatformMain::Instance->IsInit(); }, 120));
+    Engine::StepSeconds(0.5);
+    EXPECT_FALSE(Shown(accueil->_startAppLoadingUI.get())) << "no longer loading";
+    EXPECT_TRUE(Shown(accueil->_playButton.get()));
+    EXPECT_TRUE(MyPlayerPrefs::HasKey(KorvPlayerPrefs::GDPR_TRACKING));
+}
+
+// The moods come in the order of the looks table, not in name order.
+TEST_F(DebugMenu, TheMoodExplorerWalksTheMoodsInTheTablesOrder) {
+    LoadStory();
+    Press("Debug");
+    Press("Moods");
+    auto* page = GameObject::FindObjectOfType<UI_DebugMenuLooksExplorer>();
+    ASSERT_TRUE(page);
+    const std::vector<std::string>& table = LooksController::Instance()->LookNames();
+    ASSERT_EQ(table.size(), 18u);
+    EXPECT_EQ(page->_looks, table);
+    EXPECT_EQ(page->_label->text(), "neutral");
+    std::vector<std::string> walked;
+    for (int i = 0; i < 3; ++i) {
+        Press("Next mood");
+        walked.push_back(page->_label->text());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"warm", "warm1", "warm2"}));
+    for (int i = 0; i < 4; ++i) Press("Previous mood");
+    EXPECT_EQ(page->_label->text(), "creamy") << "the table's last";
+    EXPECT_EQ(LooksController::Instance()->Player()->_looksList.back().name, "creamy");
+}
+
+TEST_F(StoryScene, TheDiscardLineClosesAnOpenSupportViewWhereverItIsWritten) {
+    LoadStory();
+    LocationCheck::_locationCountryCode = "FR";
+    HDKTService* service = HDKTService::Instance();
+    ASSERT_TRUE(service->OpenHDKT());
+    engine::Ref<HDKTManager> view = service->_hdktManager;
+    ASSERT_TRUE(StepFramesUntil([&] { return view && view->webViewObject; }));
+    engine::Debug::Log("A line about something else");
+    EXPECT_TRUE(view);
+    engine::Debug::LogWarning(std::string("Support: ") + HDKTManager::DiscardLogLine + " (account page)");
+    EXPECT_FALSE(view) << "closed and gone";
+}
+
+// Rows of the explorer that tick a layer, in their order.
+std::vector<UI_DebugMenuCharacterExplorerLayerItem*> LayerRows(UI_DebugMenuCharacterExplorer* explorer) {
+    std::vector<UI_DebugMenuCharacterExplorerLayerItem*> rows;
+    for (const auto& row : explorer->_uiItemList)
+        if (row && row->_onClickAction) rows.push_back(row.get());
+    return rows;
+}
+
+// Eight legacy looks of maren, listed by name: the one after the ticked second is the third.
+TEST_F(CharacterExplorer, LegacyLayersStepOnFromTheTickedRowAndTheZoomTabsZoom) {
+    LoadStory();
+    Press("Debug");
+    Press("Characters");
+    Press("maren");
+    UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+    ASSERT_TRUE(Shown(explorer));
+    auto rows = LayerRows(explorer);
+    std::vector<std::string> names;
+    for (auto* row : rows) names.push_back(row->_layerName);
+    const std::vector<std::string> sorted{
+        "maren_calm_casual", "maren_happy_travail", "maren_neutral", "maren_neutral_travail",
+        "maren_smile",       "maren_smile_casual",  "maren_worried", "maren_worried_travail"};
+    ASSERT_EQ(names, sorted);
+
+    ASSERT_TRUE(rows[1]->_toggle->Press());
+    EXPECT_EQ(explorer->_layerLabel->text, "maren_happy_travail");
+    Press("Next layer");
+    EXPECT_EQ(explorer->_layerLabel->text, "maren_neutral");
+    EXPECT_TRUE(rows[2]->ToggleOn());
+    EXPECT_FALSE(rows[1]->ToggleOn());
+    Press("Previous layer");
+    Press("Previous layer");
+    EXPECT_EQ(explorer->_layerLabel->text, "maren_calm_casual");
+    Press("Previous layer");
+    EXPECT_EQ(explorer->_layerLabel->text, "maren_calm_casual") << "the first stays";
+
+    CharacterInstance* character = explorer->ExploredCharacter();
+    EXPECT_EQ(character->_zoomMode, ZoomParameters::ZoomMode::DEZOOM) << "the dezoom tab, selected at first";
+    struct Case {
+        const char* tab;
+        ZoomParameters::ZoomMode mode;
+        const char* slotName;
+    };
+    for (const Case& c : {Case{"Zoom", ZoomParameters::ZoomMode::ZOOM, "maren_zoom"},
+                          Case{"Close-up", ZoomParameters::ZoomMode::CLOSE_UP_SHOT, "maren_closeup"},
+                          Case{"Normal", ZoomParameters::ZoomMode::NORMAL, "maren_"}}) {
+        Switch(c.tab);
+        EXPECT_EQ(character->_zoomMode, c.mode) << c.tab;
+        EXPECT_EQ(character->GetSceneryParameters().name, c.slotName) << c.tab;
+    }
+
+    Switch("Expression");
+    names.clear();
+    for (const auto& row : explorer->_uiItemList) names.push_back(row->gameObject()->name());
+    EXPECT_EQ(names.front(), "calm") << "headed by expression";
+    Press("Close explorer");
+    EXPECT_FALSE(Shown(explorer));
+    EXPECT_TRUE(CharactersController::Instance()->gameObject()->activeSelf())
+        << "the story's characters are back";
+}
+
+// tobias is a layered image: its tree is listed without the legacy filters and arrows, and a
+// ticked layer composes the expression shown.
+TEST_F(CharacterExplorer, LayeredImageRowsComposeTheExpressionShown) {
+    LoadStory();
+    Press("Debug");
+    Press("Characters");
+    Press("tobias");
+    UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+    ASSERT_TRUE(Shown(explorer));
+    EXPECT_FALSE(explorer->_displayLayersTabsWidget->gameObject()->activeSelf());
+    EXPECT_FALSE(explorer->_nextArrow->activeSelf());
+    EXPECT_FALSE(explorer->_previousArrow->activeSelf());
+    std::vector<std::string> labels;
+    for (const auto& row : explorer->_uiItemList) labels.push_back(row->LabelName());
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels[0], "bodies");
+    EXPECT_EQ(labels[1], "--- body-casual");
+    EXPECT_EQ(labels.back(), "hair") << "a leaf on the root, no heading";
+
+    UI_DebugMenuCharacterExplorerLayerItem* badge = nullptr;
+    for (auto* row : LayerRows(explorer))
+        if (row->_layerName == "badge@-travail") badge = row;
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(badge->_toggle->Press());
+    EXPECT_EQ(explorer->_layerLabel->text, "tobias_badge-travail");
+    auto* display =
+        dynamic_cast<CharacterInstanceDisplayPSD*>(explorer->ExploredCharacter()->DisplayComponent());
+    ASSERT_TRUE(display);
+    auto leaf = [&](const std::string& name) {
+        for (auto* t : explorer->ExploredCharacter()->GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == name) return t->gameObject()->activeSelf();
+        ADD_FAILURE() << name;
+        return false;
+    };
+    EXPECT_TRUE(leaf("badge@-travail"));
+    EXPECT_FALSE(leaf("mouth-smile"));
+    EXPECT_TRUE(leaf("hair"));
+}
+}  // namespace suites
