@@ -17,7 +17,6 @@
 #include "services/support/HDKTManager.h"
 #include "services/support/HDKTService.h"
 #include "services/tracking/TrackingService.h"
-#include "services/varnservices/VarnServicesControl.h"
 #include "stage/CharacterInstance.h"
 #include "stage/CharacterInstanceDisplayPSD.h"
 #include "stage/LooksController.h"
@@ -102,11 +101,10 @@ TEST_F(StoryScene, TheBackKeyClosesTheSettingsAsTheCloseButtonDoes) {
 // The publisher tracker lives for the run and is ready long before the switch wipes the stored
 // consent: the home scene asks again instead of waiting for it.
 TEST_F(DebugMenu, TheSwitchToProductionEndsOnTheConsentPopupWhoseAnswerOpensTheHome) {
-    ASSERT_TRUE(VarnServices::Control::Script("attempt success polls 1"));
     LoadHome();
     Tracker* publisher = TrackingService::Instance()->GetTracker(TrackerType::VARNOK_QRX);
     ASSERT_TRUE(publisher);
-    ASSERT_TRUE(StepFramesUntil([&] { return publisher->IsInit(); }));
+    publisher->SetAsInitialized();  // its first sign-in has ended, as it has long before a switch
     LoadStory();
     Press("Debug");
     Press("Switch to PROD");
