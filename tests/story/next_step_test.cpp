@@ -202,7 +202,7 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     ASSERT_TRUE(
         StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
-    EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
+    EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
 }
 
@@ -272,7 +272,7 @@ TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {
     auto shown = story->CurrentScreenDBRow();
     story->ClickOnChoix(1);
     EXPECT_TRUE(log.Contains("choice row missing"));
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     EXPECT_FALSE(story->nextInProgress);
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 7}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);

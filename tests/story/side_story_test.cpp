@@ -454,11 +454,11 @@ protected:
 
 TEST_F(SideStoryRestart, ContinueReloadsTheStoryWhereItStands) {
     HistoireEngine* engine = HistoireEngine::Instance.get();
-    int reloads = engine->_reloadCount;
+    int reloads = engine->RecordedForTests().reloads;
     Ask(2);
     UI_PopupChoice::Instance()->Choice1();
     EXPECT_EQ(Progression::GetCurrentStory(), 2);
-    EXPECT_EQ(engine->_reloadCount, reloads + 1);
+    EXPECT_EQ(engine->RecordedForTests().reloads, reloads + 1);
     EXPECT_EQ(Story(2)->ProgressionStatus(), Status::In_progress);
     EXPECT_EQ(Story(2)->Progress(), 50);
     EXPECT_FALSE(Shown(chapters));
@@ -485,10 +485,10 @@ TEST_F(SideStoryRestart, RestartAsksTheServerAndShowsItsAnswerBehindTheFade) {
     EXPECT_EQ(Sidelarks("sidelark.start", 2), 1);
     UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_In);
-    EXPECT_TRUE(engine->_newPhrases.empty());
+    EXPECT_TRUE(engine->RecordedForTests().newPhrases.empty());
     engine::Engine::StepSeconds(1.05);
-    ASSERT_EQ(engine->_newPhrases.size(), 1u) << "the answer shown behind the panel";
-    EXPECT_EQ(engine->_newPhrases[0].value("chapitre", ""), "1");
+    ASSERT_EQ(engine->RecordedForTests().newPhrases.size(), 1u) << "the answer shown behind the panel";
+    EXPECT_EQ(engine->RecordedForTests().newPhrases[0].value("chapitre", ""), "1");
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_In);
     engine::Engine::StepSeconds(1.0);
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_Out);
