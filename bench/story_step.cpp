@@ -170,7 +170,6 @@ void BM_StoryStep(benchmark::State& state) {
         } while (story->nextInProgress);
         moved = moved && story->CurrentScreenDBRow() && story->CurrentScreenDBRow()->_PHRASE == expected;
         expected = 3 - expected;
-        story->_stepRequests.clear();
     }
     if (!moved || scene.spends != static_cast<int>(state.iterations()))
         state.SkipWithError("a step was not applied");

@@ -57,6 +57,7 @@
 
 engine::Ref<HistoireEngine> HistoireEngine::Instance;
 int32_t HistoireEngine::_attemptConnexionCount = 0;
+bool HistoireEngine::_recordForTests = false;
 
 namespace {
 constexpr const char* StoryScene = "Main";
@@ -459,7 +460,7 @@ bool HistoireEngine::HasCharactersOnThisScreen(const std::shared_ptr<HistoireDBR
 // ---- taps ----
 
 void HistoireEngine::StartNextStep(std::string next) {
-    _stepRequests.push_back(next);
+    if (_recordForTests) _testRecord.stepRequests.push_back(next);
     KorvCoroutine::Start(NextCoroutine(std::move(next)));
 }
 
@@ -572,122 +573,178 @@ void HistoireEngine::ReportStoryEnd() {
 }
 
 engine::Routine HistoireEngine::NextCoroutine(std::string next) {
-    if (nextInProgress) {
-        // Only a choice undoes here: it was applied for this tap, not for the step in flight.
-        co_return;
+    Step step{std::move(next)};
+    StepState state = StepState::Begin;
+    while (state != StepState::Ended) {
+        switch (state) {
+            case StepState::Begin:
+                state = StepBegin(step).state;
+                break;
+            case StepState::ReadNext:
+                state = StepReadNext(step).state;
+                break;
+            case StepState::ChapterEnd:
+                state = StepChapterEnd(step).state;
+                break;
+            case StepState::SideStoryEnd:
+                state = StepSideStoryEnd(step).state;
+                break;
+            case StepState::ChaptersScreen:
+                // The step's only wait: the main story reloads behind it. The routine belongs to
+                // this engine, so a scene change meanwhile ends it here, with a new engine idle.
+                co_await engine::WaitForSeconds{SideStoryEndSeconds};
+                state = StepChaptersScreen(step).state;
+                break;
+            case StepState::Tutorial:
+                state = StepTutorial(step).state;
+                break;
+            case StepState::Send:
+                state = StepSend(step).state;
+                break;
+            case StepState::Ended:
+                break;
+        }
     }
+    EndStep(step.outcome);
+}
+
+auto HistoireEngine::EndWith(Step& step, StepOutcome outcome) -> To<S::Ended> {
+    step.outcome = outcome;
+    return {};
+}
+
+// Where every step ends: the outcome alone decides whether the busy flag is released.
+void HistoireEngine::EndStep(StepOutcome outcome) {
+    switch (outcome) {
+        case StepOutcome::Busy:  // the flag and any choice belong to the step in flight
+        case StepOutcome::ReplayQuestion:
+        case StepOutcome::Sent:
+            break;
+        default:
+            EndStepUnapplied();
+            break;
+    }
+    if (_recordForTests) _testRecord.stepOutcomes.push_back(outcome);
+}
+
+auto HistoireEngine::StepBegin(Step& step) -> Leads<S::Ended, S::ReadNext> {
+    if (nextInProgress) return EndWith(step, StepOutcome::Busy);
     nextInProgress = true;
-    if (!_currentDBRow) {
-        EndStepUnapplied();
-        co_return;
-    }
+    if (!_currentDBRow) return EndWith(step, StepOutcome::NoRow);
     if (_secretSceneOnNext) {
         if (auto* offer = UI_SecretSceneSelector::Instance()) offer->Show();
         _secretSceneOnNext = false;
-        EndStepUnapplied();
-        co_return;
+        return EndWith(step, StepOutcome::SecretSceneOffer);
     }
-    Progression* progression = Progression::Instance();
-    int32_t a = progression->ProgressionValues().chapterAbsoluteId;
-    int32_t p = progression->ProgressionValues().phraseId;
-    const bool mainStory = Progression::GetCurrentStory() == 0;
+    return To<S::ReadNext>{};
+}
 
-    if (next == "-5") {
+auto HistoireEngine::StepReadNext(Step& step) -> Leads<S::Ended, S::ChapterEnd, S::Tutorial> {
+    Progression* progression = Progression::Instance();
+    step.chapter = progression->ProgressionValues().chapterAbsoluteId;
+    step.phrase = progression->ProgressionValues().phraseId;
+    if (step.next == NextValue::EndOfStory) {
         // The end of the main story completes its last chapter on the server too.
-        if (mainStory) {
-            progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+        if (Progression::GetCurrentStory() == 0) {
+            progression->SetChapterStatus(step.chapter, Chapter::ProgressionType::COMPLETED);
             ReportStoryEnd();
         }
         if (auto* end = UI_EndGame::Instance()) end->Show();
-        EndStepUnapplied();
-        co_return;
+        return EndWith(step, StepOutcome::StoryEnd);
     }
-    if (next == "-3" && a >= Progression::LastChapterId()) {
+    if (step.next == NextValue::DeadEnd && step.chapter >= Progression::LastChapterId()) {
         if (UI_Alert* alert = UI_Alert::Instance())
             alert->Display(nullptr, i18n::Translate("END_STORY_DEAD"));
-        EndStepUnapplied();
-        co_return;
+        return EndWith(step, StepOutcome::DeadEnd);
     }
-    if (next == "-2") {
-        progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
-        if (a >= Progression::LastChapterId()) {
-            if (mainStory) {
-                ReportStoryEnd();
-                if (auto* end = UI_EndGame::Instance()) end->Show();
-                EndStepUnapplied();
-                co_return;
-            }
-            int32_t story = Progression::GetCurrentStory();
-            if (auto side = progression->GetSideStory(story)) {
-                side->SetProgressionStatus(SideStory::ProgressionType::Completed);
-                TrackingParameters parameters{
-                    {"sidelarkID", side->Index()},
-                    {"status", SideStory::ProgressionTypeName(side->ProgressionStatus())}};
-                TrackingService::Instance()->TrackCustomEvent("sidelark.stop", parameters, false, false);
-            }
-            ChapterCompleted();
-            Progression::SetCurrentStory(0, true);
-            co_await engine::WaitForSeconds{SideStoryEndSeconds};
-            if (UI_Chapters* chapters = UI_Chapters::Instance()) {
-                chapters->Show();
-                chapters->SelectTabSideStory();
-            }
-            EndStepUnapplied();
-            co_return;
-        }
-        TrackingService::Instance()->TrackProgress(a);
-        std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter();
-        if (nextChapter && nextChapter->HasAlreadyBeenPlayed()) {
-            nextChapter->ConfirmPlayChapter(
-                engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayAccepted),
-                engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayDeclined));
-            co_return;
-        }
-        if (!nextChapter) {
-            // Without the next chapter there is nothing to report or store; the server still
-            // decides the step.
-            engine::Debug::LogError(
-                ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "no next chapter", std::to_string(a)));
-        } else {
-            progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
-            if (MyGPGS* games = MyGPGS::GetInstance()) games->UnlockChapter(nextChapter->AbsoluteConfigId());
-            MyPlayerPrefs::SetInt("chapitre", nextChapter->AbsoluteConfigId());
-            a = nextChapter->AbsoluteConfigId();
-            p = 1;
-        }
-        _nextChapterInProgress = true;
-    } else if (next == "-1") {
-        _nextSceneInProgress = true;
-    }
+    if (step.next == NextValue::EndOfChapter) return To<S::ChapterEnd>{};
+    if (step.next == NextValue::EndOfScene) _nextSceneInProgress = true;
+    return To<S::Tutorial>{};
+}
 
-    if (a == 1) {
+auto HistoireEngine::StepChapterEnd(Step& step) -> Leads<S::Ended, S::SideStoryEnd, S::Tutorial> {
+    Progression* progression = Progression::Instance();
+    const int32_t a = step.chapter;
+    progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+    if (a >= Progression::LastChapterId()) {
+        if (Progression::GetCurrentStory() != 0) return To<S::SideStoryEnd>{};
+        ReportStoryEnd();
+        if (auto* end = UI_EndGame::Instance()) end->Show();
+        return EndWith(step, StepOutcome::StoryEnd);
+    }
+    TrackingService::Instance()->TrackProgress(a);
+    std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter();
+    if (nextChapter && nextChapter->HasAlreadyBeenPlayed()) {
+        nextChapter->ConfirmPlayChapter(
+            engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayAccepted),
+            engine::Delegate<void()>::Bind(this, &HistoireEngine::OnReplayDeclined));
+        return EndWith(step, StepOutcome::ReplayQuestion);
+    }
+    if (!nextChapter) {
+        // Without the next chapter there is nothing to report or store; the server still
+        // decides the step.
+        engine::Debug::LogError(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "no next chapter", std::to_string(a)));
+    } else {
+        progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
+        if (MyGPGS* games = MyGPGS::GetInstance()) games->UnlockChapter(nextChapter->AbsoluteConfigId());
+        MyPlayerPrefs::SetInt("chapitre", nextChapter->AbsoluteConfigId());
+        step.chapter = nextChapter->AbsoluteConfigId();
+        step.phrase = 1;
+    }
+    _nextChapterInProgress = true;
+    return To<S::Tutorial>{};
+}
+
+// The last chapter of a side or event story: only a side story has a status to complete.
+auto HistoireEngine::StepSideStoryEnd(Step&) -> Leads<S::ChaptersScreen> {
+    if (auto side = Progression::Instance()->GetSideStory(Progression::GetCurrentStory())) {
+        side->SetProgressionStatus(SideStory::ProgressionType::Completed);
+        TrackingParameters parameters{{"sidelarkID", side->Index()},
+                                      {"status", SideStory::ProgressionTypeName(side->ProgressionStatus())}};
+        TrackingService::Instance()->TrackCustomEvent("sidelark.stop", parameters, false, false);
+    }
+    ChapterCompleted();
+    Progression::SetCurrentStory(0, true);
+    return To<S::ChaptersScreen>{};
+}
+
+auto HistoireEngine::StepChaptersScreen(Step& step) -> Leads<S::Ended> {
+    if (UI_Chapters* chapters = UI_Chapters::Instance()) {
+        chapters->Show();
+        chapters->SelectTabSideStory();
+    }
+    return EndWith(step, StepOutcome::SideStoryEnd);
+}
+
+auto HistoireEngine::StepTutorial(Step& step) -> Leads<S::Send> {
+    if (step.chapter == 1) {
         _tutorialInProgress = true;
-    } else if (a == 2) {
-        if (p == 1 && _tutorialInProgress) TrackingService::Instance()->TrackTutorialCompleted();
+    } else if (step.chapter == 2) {
+        if (step.phrase == 1 && _tutorialInProgress) TrackingService::Instance()->TrackTutorialCompleted();
         _tutorialInProgress = false;
     } else {
         _tutorialInProgress = false;
     }
+    return To<S::Send>{};
+}
 
+auto HistoireEngine::StepSend(Step& step) -> Leads<S::Ended> {
     Config* config = Config::GetInstance();
     if (!config || !config->Connected) {
         if (UI_Alert* alert = UI_Alert::Instance())
             alert->Display(nullptr, i18n::Translate("CONNEXION_EN_COURS"));
-        EndStepUnapplied();
-        co_return;
+        return EndWith(step, StepOutcome::NotConnected);
     }
     if (!Config::VersionOK()) {
         config->CheckVersion();
-        EndStepUnapplied();
-        co_return;
+        return EndWith(step, StepOutcome::VersionRefused);
     }
     Energie* energy = Energie::GetInstance();
-    if (!energy) {
-        EndStepUnapplied();
-        co_return;
-    }
-    _stepNext = next;
+    if (!energy) return EndWith(step, StepOutcome::NoEnergyService);
+    _stepNext = step.next;
     energy->Decrease(Energie::CallbackEventHandler::Bind(this, &HistoireEngine::OnSpendAccepted));
+    return EndWith(step, StepOutcome::Sent);
 }
 
 void HistoireEngine::OnReplayAccepted() {
@@ -706,7 +763,7 @@ void HistoireEngine::OnSpendAccepted(const engine::Json& reply) {
 // ---- applying a reply ----
 
 void HistoireEngine::SetANewPhrase(engine::Json reply) {
-    _newPhrases.push_back(reply);
+    if (_recordForTests) _testRecord.newPhrases.push_back(reply);
     // A refused jump moves nothing: the story stays where it is, ready for taps.
     if (ReplyValue::Text(reply, "ok") == "0") {
         engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "jump refused"));
@@ -729,12 +786,12 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
             while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get()))
                 co_await engine::NextFrame{};
         }
-        if (finishedNext == "-1") {
+        if (finishedNext == NextValue::EndOfScene) {
             if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
             co_await engine::WaitForSeconds{SceneTransitionSeconds};
             engine::Resources::UnloadUnusedAssets();
         }
-        if (finishedNext == "-2")
+        if (finishedNext == NextValue::EndOfChapter)
             if (std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter()) {
                 UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
                 if (panel) panel->FadeIn(nullptr);
@@ -814,7 +871,7 @@ void HistoireEngine::HideNewChapitre() {
 // ---- jumps and reloads ----
 
 void HistoireEngine::Reload() {
-    ++_reloadCount;
+    if (_recordForTests) ++_testRecord.reloads;
     StopCoroutine(ReloadRoutineName);
     StartCoroutine(ReloadRoutineName, ReloadSceneCoroutine());
 }
@@ -872,4 +929,5 @@ void HistoireEngine::DontAskConnectAgain() {
 
 void HistoireEngine::ResetForTests() {
     _attemptConnexionCount = 0;
+    _recordForTests = false;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Delegate.h"
@@ -106,6 +107,29 @@ public:
     void ClickOnLongStory(int32_t phraseId);
     void SubmitInputPnjTexte();
 
+    // The next values the server puts on a row that the step handles itself, as they travel.
+    struct NextValue {
+        static constexpr std::string_view EndOfStory = "-5";
+        static constexpr std::string_view DeadEnd = "-3";  // the last chapter's: no way on
+        static constexpr std::string_view EndOfChapter = "-2";
+        static constexpr std::string_view EndOfScene = "-1";
+    };
+    // How one step ended. Only ReplayQuestion and Sent leave the busy flag set, for what answers
+    // them to release; Busy leaves it to the step in flight; every other outcome releases it.
+    enum class StepOutcome {
+        Busy,              // a step is in flight: this tap is ignored
+        NoRow,             // nothing on screen to step from
+        SecretSceneOffer,  // the armed secret-scene offer is shown instead; nothing is sent
+        StoryEnd,          // the end-of-story screen
+        DeadEnd,           // "END_STORY_DEAD" at or after the last chapter
+        SideStoryEnd,      // back to the main story, then the chapters screen's side stories
+        ReplayQuestion,    // the next chapter was played before: its replay question decides
+        NotConnected,      // "CONNEXION_EN_COURS"; nothing is sent
+        VersionRefused,    // the out-of-date popup; nothing is sent
+        NoEnergyService,   // no energy service in the scene to spend with
+        Sent,              // the energy spend is asked; its reply or refusal ends the step
+    };
+
     // One step: the special next values handled here, any other sent as an energy spend. `next`
     // is the value this step sends; the row on screen is never rewritten with it.
     engine::Routine NextCoroutine(std::string next);
@@ -122,11 +146,6 @@ public:
     // Fetches and shows the position of the now current story.
     void Reload();
 
-    // What was asked so far.
-    std::vector<engine::Json> _newPhrases;
-    int _reloadCount = 0;
-    // The next value of every tap that reached the step routine.
-    std::vector<std::string> _stepRequests;
     // The last screen routine found no row for its position.
     bool _screenRowMissing = false;
     // The current row is not on screen yet: its screen waits for its gained image first.
@@ -135,7 +154,57 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Tests: what this engine was asked and how its steps ended. Kept only while a test has
+    // recording on, so nothing grows over a game run; each engine starts with an empty record.
+    struct TestRecord {
+        std::vector<std::string> stepRequests;  // the next value of every tap that reached the step
+        std::vector<StepOutcome> stepOutcomes;  // in the order the steps ended
+        std::vector<engine::Json> newPhrases;   // every jump reply
+        int reloads = 0;
+    };
+    static void RecordForTests(bool on) { _recordForTests = on; }
+    TestRecord& RecordedForTests() { return _testRecord; }
+
 private:
+    // One step as named states. Each state's handler does its part of the step and leads on to a
+    // state its return type declares; Ended is the routine's one way out, with the outcome the
+    // last state left.
+    enum class StepState {
+        Begin,           // the busy, row and offer tests
+        ReadNext,        // the special next values
+        ChapterEnd,      // the chapter is completed, and the story goes on, ends or asks
+        SideStoryEnd,    // the last chapter of a side or event story: back to the main story
+        ChaptersScreen,  // after the main story's reload, the side stories shown
+        Tutorial,        // the tutorial's tracking
+        Send,            // the connection and version tests, then the spend
+        Ended,
+    };
+    // `return To<S::Send>{};` compiles only in a handler whose Leads<...> names Send.
+    template <StepState Next>
+    struct To {};
+    template <StepState... Declared>
+    struct Leads {
+        template <StepState Next>
+        requires((Next == Declared) || ...) constexpr Leads(To<Next>) : state(Next) {}
+        StepState state;
+    };
+    struct Step {
+        std::string next;
+        int32_t chapter = 0;  // the chapter the step leads from, the next one after a chapter end
+        int32_t phrase = 0;
+        StepOutcome outcome = StepOutcome::Sent;
+    };
+    using S = StepState;
+    Leads<S::Ended, S::ReadNext> StepBegin(Step& step);
+    Leads<S::Ended, S::ChapterEnd, S::Tutorial> StepReadNext(Step& step);
+    Leads<S::Ended, S::SideStoryEnd, S::Tutorial> StepChapterEnd(Step& step);
+    Leads<S::ChaptersScreen> StepSideStoryEnd(Step& step);
+    Leads<S::Ended> StepChaptersScreen(Step& step);
+    Leads<S::Send> StepTutorial(Step& step);
+    Leads<S::Ended> StepSend(Step& step);
+    static To<S::Ended> EndWith(Step& step, StepOutcome outcome);
+    void EndStep(StepOutcome outcome);
+
     // The connect offer at a chapter start and its answers.
     void OfferConnection(int32_t nextChapterAbsoluteId);
     static void ShowAccountSettings();
@@ -174,4 +243,7 @@ private:
     // The end of the story on screen has been told to the server; a new screen clears it.
     bool _storyEndReported = false;
     void ReportStoryEnd();
+
+    static bool _recordForTests;
+    TestRecord _testRecord;
 };

@@ -47,9 +47,9 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
     EXPECT_EQ(Frame(), "i");
     Input("");  // completes the text
     EXPECT_EQ(Frame(), "de is low.\n");
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Input("");
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
     EXPECT_EQ(Frame(), "") << "nothing changed";
 }
 
@@ -140,7 +140,7 @@ TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     for (int i = 0; i < 22; ++i) shown += Frame();
     EXPECT_NE(shown.find("(4 s left)"), std::string::npos) << shown;
     Input("2");
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"9"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"9"});
 }
 
 TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
@@ -155,7 +155,7 @@ TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
     EXPECT_EQ(Input(""), "(nothing to tap)\n") << "no tap reaches the box beneath";
     Input("2");
     EXPECT_TRUE(no);
-    EXPECT_TRUE(story->_stepRequests.empty()) << "2 was the popup's, not the second choice";
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty()) << "2 was the popup's, not the second choice";
     EXPECT_NE(Frame().find("  [1] Hide\n  [2] Run\n"), std::string::npos) << "the choices come back";
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Fixture of the story model: the gained-image list counts as already asked for, so nothing
-// goes to a server unless a test says so.
+// goes to a server unless a test says so; story engines record what they are asked.
 #include "GameTest.h"
 #include "player/SavesManager.h"
 #include "story/Chapter.h"
+#include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "story/Season.h"
 #include "story/SecretScene.h"
@@ -13,6 +14,7 @@ class StoryFixture : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        HistoireEngine::RecordForTests(true);
         StoryDefaults();
     }
     static void StoryDefaults() {

@@ -186,9 +186,10 @@ TEST_F(ChapterEntry, EachStatusAsksItsQuestionAndEachAnswerDoesItsPart) {
             EXPECT_EQ(Progression::GetCurrentStory(), 0) << "the main story is made current first";
             EXPECT_EQ(AwaitJump(), *c.jump);
             // Let the reply's fade sequence run out before the next case.
-            ASSERT_TRUE(StepFramesUntil([&] { return !HistoireEngine::Instance->_newPhrases.empty(); }));
+            ASSERT_TRUE(StepFramesUntil(
+                [&] { return !HistoireEngine::Instance->RecordedForTests().newPhrases.empty(); }));
             engine::Engine::StepSeconds(1.5);
-            HistoireEngine::Instance->_newPhrases.clear();
+            HistoireEngine::Instance->RecordedForTests().newPhrases.clear();
         } else {
             EXPECT_EQ(Progression::GetCurrentStory(), 2);
             engine::Engine::StepFrames(3);
@@ -205,10 +206,11 @@ TEST_F(ChapterEntry, JumpReplyIsAppliedBehindTheFadeAndAResetShowsTheNewChapterC
         << "the reply starts the fade";
     EXPECT_EQ(panel->DisplayState(), State::SHOWN);
     engine::Engine::StepSeconds(0.9);
-    EXPECT_TRUE(HistoireEngine::Instance->_newPhrases.empty()) << "applied only once the panel is in";
+    EXPECT_TRUE(HistoireEngine::Instance->RecordedForTests().newPhrases.empty())
+        << "applied only once the panel is in";
     engine::Engine::StepSeconds(0.2);
-    ASSERT_EQ(HistoireEngine::Instance->_newPhrases.size(), 1u);
-    EXPECT_EQ(HistoireEngine::Instance->_newPhrases[0].value("chapitre", ""), "2");
+    ASSERT_EQ(HistoireEngine::Instance->RecordedForTests().newPhrases.size(), 1u);
+    EXPECT_EQ(HistoireEngine::Instance->RecordedForTests().newPhrases[0].value("chapitre", ""), "2");
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_In);
     EXPECT_NE(card->DisplayState(), State::SHOWN);
     engine::Engine::StepSeconds(1.0);
@@ -223,7 +225,7 @@ TEST_F(ChapterEntry, JumpReplyIsAppliedBehindTheFadeAndAResetShowsTheNewChapterC
     engine::Engine::StepSeconds(2.2);
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_Out);
     EXPECT_EQ(card->DisplayState(), State::HIDDEN) << "no card for the first chapter";
-    EXPECT_EQ(HistoireEngine::Instance->_newPhrases.size(), 2u);
+    EXPECT_EQ(HistoireEngine::Instance->RecordedForTests().newPhrases.size(), 2u);
 }
 
 TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
@@ -245,7 +247,7 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         UI_Confirm::Instance()->Yes();
         ASSERT_TRUE(StepFramesUntil([&] { return UI_Alert::Instance()->DisplayState() == State::SHOWN; }));
         EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("ERROR_CONNEXION_SERVER"));
-        EXPECT_TRUE(HistoireEngine::Instance->_newPhrases.empty()) << "no fade sequence";
+        EXPECT_TRUE(HistoireEngine::Instance->RecordedForTests().newPhrases.empty()) << "no fade sequence";
         if (c.backKey)
             UI_Alert::Instance()->No();
         else

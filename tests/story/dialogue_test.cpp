@@ -30,12 +30,12 @@ TEST_F(DialogueFixture, FirstTapCompletesTheTextAndTheNextTapStepsOn) {
     Play(1, {{"pnj", "Maren"}, {"text", "A long sentence to read."}});
     Engine::Step(kTick);
     dialogue->UI_ClickOnDialogue();
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Engine::Step();
     EXPECT_EQ(MainText(), "<color=#DDDDDD>A long sentence to read.</color>");
-    EXPECT_TRUE(story->_stepRequests.empty()) << "the completing tap does not advance";
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty()) << "the completing tap does not advance";
     dialogue->UI_ClickOnDialogue();
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
 }
 
 TEST_F(DialogueFixture, EachKindOfDialogueGetsItsWrapper) {
@@ -151,7 +151,8 @@ TEST_F(DialogueFixture, ChoiceShowsTwoLabelsAndTheChosenRowBecomesCurrent) {
     EXPECT_FALSE(dialogue->_choiceDialogue->_timerRunning) << "a plain choice has no countdown";
 
     dialogue->_choiceDialogue->UI_ClickOnChoice2();
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"7"}) << "the second option's next";
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"7"})
+        << "the second option's next";
     // Unsent (no energy service here): the choice screen's position and row come back.
     EXPECT_EQ(Progression::Instance()->ProgressionValues().phraseId, 1);
     EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
@@ -185,12 +186,12 @@ TEST_F(DialogueFixture, TimedChoiceBeatsPulsesAndSendsItsPhraseOnceWhenTimeRunsO
     EXPECT_FALSE(choice->_timerTweenRedAlpha->pingPong);
     Engine::StepSeconds(2.0, kTick);
     EXPECT_TRUE(choice->_timerTweenRedAlpha->pingPong) << "red pulse after just over 6 s";
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Engine::StepSeconds(4.0, kTick);
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"57"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"57"});
     EXPECT_EQ(story->_currentDBRow->_NEXT, "2") << "the timeout goes with the step, not onto the row";
     Engine::StepSeconds(1.0, kTick);
-    EXPECT_EQ(story->_stepRequests.size(), 1u);
+    EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 1u);
 }
 
 TEST_F(DialogueFixture, TimerRecordsThatCannotCountDownEndWithoutReadingPastThem) {
@@ -204,12 +205,12 @@ TEST_F(DialogueFixture, TimerRecordsThatCannotCountDownEndWithoutReadingPastThem
     };
     int phrase = 1;
     for (const auto& c : cases) {
-        story->_stepRequests.clear();
+        story->RecordedForTests().stepRequests.clear();
         engine::Json second = Row(phrase + 1, {{"text", "B"}});
         story->ParseDictionary(
             Reply(phrase, Row(phrase, {{"text", "A"}, {"type", c.type}}), &second, phrase + 1));
         Engine::StepSeconds(3.5, kTick);
-        EXPECT_EQ(story->_stepRequests, c.sent) << c.type;
+        EXPECT_EQ(story->RecordedForTests().stepRequests, c.sent) << c.type;
         EXPECT_FALSE(dialogue->_choiceDialogue->_timerRunning);
         phrase += 2;
     }
@@ -225,13 +226,13 @@ TEST_F(DialogueFixture, InputFillsItsTokenAndTheNextRowShowsIt) {
 
     dialogue->_inputUI->_inputPro->set_text("   ");
     story->SubmitInputPnjTexte();
-    EXPECT_TRUE(story->_stepRequests.empty()) << "blanks are no answer";
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty()) << "blanks are no answer";
 
     dialogue->_inputUI->_inputPro->set_text("  $Bob$ \xE2\x80\x8B");
     story->SubmitInputPnjTexte();
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
     EXPECT_EQ(dialogue->_inputUI->_inputPro->text(), "");
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
 
     Play(2, {{"pnj", "Maren"}, {"text", "Welcome, $firstname."}});
     dialogue->UI_ClickOnDialogue();

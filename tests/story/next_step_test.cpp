@@ -23,7 +23,9 @@
 #include "services/tracking/TrackingService.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_Rater.h"
+#include "story/UI_SecretSceneSelector.h"
 #include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_PopupChoice.h"
 
 using engine::Json;
@@ -196,6 +198,88 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
     }
 }
 
+// Every way one step ends, by name: what the player is shown, whether the spend goes out, and
+// whether the story is left waiting on an answer or ready for the next tap.
+TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
+    using Outcome = HistoireEngine::StepOutcome;
+    struct Case {
+        const char* what;
+        Outcome outcome;
+        int chapter;
+        const char* next;
+        std::function<void()> arrange;
+        const char* alert;            // the alert shown after the tap's frames, if any
+        std::function<bool()> shown;  // any other screen shown then
+        bool busy;                    // right after the tap
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"busy", Outcome::Busy, 2, "5", [&] { story->nextInProgress = true; }, nullptr, nullptr, true,
+         [&] { story->nextInProgress = false; }},
+        {"no row", Outcome::NoRow, 2, "5", [&] { story->_currentDBRow = nullptr; }, nullptr, nullptr, false,
+         nullptr},
+        {"secret-scene offer", Outcome::SecretSceneOffer, 2, "5",
+         [&] {
+             Show(2, 4, "5", {{"type", "secret,15,true,0,0"}});
+         },
+         nullptr, [] { return Shown(UI_SecretSceneSelector::Instance()); }, false,
+         [] { UI_SecretSceneSelector::Instance()->Hide(); }},
+        {"end of story", Outcome::StoryEnd, 3, "-5", nullptr, nullptr,
+         [] { return Shown(UI_EndGame::Instance()); }, false, [] { UI_EndGame::Instance()->Hide(); }},
+        {"dead end", Outcome::DeadEnd, 3, "-3", nullptr, "END_STORY_DEAD", nullptr, false, nullptr},
+        {"replay question", Outcome::ReplayQuestion, 1, "-2", nullptr, nullptr,
+         [] { return Shown(UI_PopupChoice::Instance()); }, true,
+         [] { UI_PopupChoice::Instance()->Cancel(); }},
+        {"not connected", Outcome::NotConnected, 2, "5", [] { Config::GetInstance()->Connected = false; },
+         "CONNEXION_EN_COURS", nullptr, false, [] { Config::GetInstance()->Connected = true; }},
+        {"version refused", Outcome::VersionRefused, 2, "5",
+         [] { Config::versionStatus = Config::VersionStatusType::UPDATE_FORCE; }, nullptr,
+         [] {
+             return Shown(UI_Confirm::Instance()) &&
+                    UI_Confirm::Instance()->_mainTextLabel->text == T("VERSION_OUT_OF_DATE");
+         },
+         false,
+         [] {
+             Config::versionStatus = Config::VersionStatusType::OK;
+             UI_Confirm::Instance()->Yes();  // the store page; "no" would leave the story scene
+         }},
+        {"no energy service", Outcome::NoEnergyService, 2, "5",
+         [] { engine::Object::Destroy(Energie::GetInstance()->gameObject()); }, nullptr, nullptr, false,
+         [] { engine::GameObject::Create("Energie")->AddComponent<Energie>(); }},
+        {"sent", Outcome::Sent, 2, "5", nullptr, "PAS_ASSEZ_ENERGIE", nullptr, true, nullptr},
+    };
+    Build(kPlayed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(c.chapter, 4, c.next);
+        if (c.arrange) c.arrange();
+        engine::Engine::Step();
+        server->ClearRequests();
+        story->RecordedForTests().stepOutcomes.clear();
+
+        story->ClickOnPnjTexte();
+        EXPECT_EQ(story->nextInProgress, c.busy);
+        engine::Engine::StepFrames(30);
+        EXPECT_EQ(story->RecordedForTests().stepOutcomes, std::vector<Outcome>{c.outcome});
+        EXPECT_EQ(Sent("histoire_spendenergie").size(), c.outcome == Outcome::Sent ? 1u : 0u);
+        EXPECT_EQ(Shown(UI_Alert::Instance()), c.alert != nullptr);
+        if (c.alert) {
+            EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T(c.alert));
+        }
+        if (c.shown) {
+            EXPECT_TRUE(c.shown());
+        }
+        if (c.outcome == Outcome::Sent) {
+            EXPECT_FALSE(story->nextInProgress) << "the refusal released it";
+        }
+
+        if (c.undo) c.undo();
+        UI_Alert::Instance()->No();
+        engine::Engine::StepFrames(3);
+        EXPECT_FALSE(story->nextInProgress) << "ready for the next tap";
+    }
+}
+
 TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     Build(kPlayed);
     Show(2, 1, "2");
@@ -205,8 +289,23 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     ASSERT_TRUE(
         StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
-    EXPECT_EQ(story->_stepRequests.size(), 2u) << "both taps reached the engine";
+    EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
+}
+
+// Outside tests the engine keeps no record of its taps, so nothing grows over a long play.
+TEST_F(NextStep, WithoutATestRecordingStepsLeaveNoTrace) {
+    HistoireEngine::RecordForTests(false);
+    Build(kPlayed);
+    Show(2, 1, "2");
+    for (int tap = 0; tap < 3; ++tap) {
+        story->ClickOnPnjTexte();
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        UI_Alert::Instance()->No();
+    }
+    EXPECT_EQ(Sent("histoire_spendenergie").size(), 3u);
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepOutcomes.empty());
 }
 
 TEST_F(NextStep, RatingPromptIsOfferedOnceWhenTheCountdownReachesItsTrigger) {
@@ -292,7 +391,7 @@ TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {
     auto shown = story->CurrentScreenDBRow();
     story->ClickOnChoix(1);
     EXPECT_TRUE(log.Contains("choice row missing"));
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     EXPECT_FALSE(story->nextInProgress);
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 7}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);

@@ -56,7 +56,7 @@ protected:
         Play(1, {{"text", "A low door."}, {"type", earned ? "secret,15,true,0,0" : "secret,15,false,0,0"}});
         story->ClickOnPnjTexte();
         ASSERT_EQ(selector->DisplayState(), Shown::SHOWN);
-        story->_stepRequests.clear();
+        story->RecordedForTests().stepRequests.clear();
     }
     void Purchased(const std::string& product) {
         engine::Messenger::Broadcast<std::string, int32_t>(Banque::PURCHASE_COMPLETE, product, 0);
@@ -71,7 +71,7 @@ TEST_F(SecretOffer, EarnedSceneIsEnteredAtOnceWithoutAPurchase) {
     EXPECT_EQ(selector->_scoreResultLabel->text, T("SECRET_SCENE_GOOD_SCORE"));
     selector->UI_ClickOnSecretScene();
     EXPECT_EQ(selector->DisplayState(), Shown::HIDDEN);
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"15"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"15"});
     Engine::StepFrames(3);
     EXPECT_TRUE(platform::Store::PurchaseLog().empty());
     EXPECT_TRUE(probe->events.empty());
@@ -83,14 +83,14 @@ TEST_F(SecretOffer, UnearnedSceneIsBoughtThenEnteredWithOneEvent) {
     selector->UI_ClickOnSecretScene();
     EXPECT_EQ(platform::Store::PurchaseLog(), std::vector<std::string>{kProduct});
     EXPECT_EQ(selector->DisplayState(), Shown::SHOWN) << "the store answers later";
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
 
     Engine::Step();
     EXPECT_EQ(
         probe->events,
         std::vector<std::string>{
             R"(secretScene.purchase+progress {"itemID":"secret2","moneyCurrency":null,"moneyIAP":null})"});
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"15"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"15"});
     EXPECT_EQ(selector->DisplayState(), Shown::HIDDEN);
 
     // Other products never branch the story; the short key does, while the offer is up.
@@ -99,7 +99,7 @@ TEST_F(SecretOffer, UnearnedSceneIsBoughtThenEnteredWithOneEvent) {
     EXPECT_EQ(probe->events.size(), 1u);
     Purchased("secret2");
     EXPECT_EQ(probe->events.size(), 2u);
-    EXPECT_EQ(story->_stepRequests, (std::vector<std::string>{"15", "15"}));
+    EXPECT_EQ(story->RecordedForTests().stepRequests, (std::vector<std::string>{"15", "15"}));
 }
 
 TEST_F(SecretOffer, APurchaseFinishingAfterThePlayerWentOnDoesNotJumpTheStory) {
@@ -109,12 +109,13 @@ TEST_F(SecretOffer, APurchaseFinishingAfterThePlayerWentOnDoesNotJumpTheStory) {
     UI_Confirm::Instance()->Yes();
     Engine::Step();
     EXPECT_TRUE(probe->events.empty());
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Engine::StepSeconds(0.6);
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"}) << "the normal story only";
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"})
+        << "the normal story only";
 
     Purchased(kProduct);  // a late or restored purchase while no offer is up
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
     EXPECT_TRUE(probe->events.empty());
 }
 
@@ -127,7 +128,7 @@ TEST_F(SecretOffer, NormalStoryAsksFirstAndGoesOnHalfASecondAfterYes) {
     confirm->No();
     Engine::StepSeconds(1);
     EXPECT_EQ(selector->DisplayState(), Shown::SHOWN) << "declined: the offer stays";
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
 
     selector->UI_ClickOnMoreInfos();
     UI_Alert* alert = UI_Alert::Instance();
@@ -141,9 +142,10 @@ TEST_F(SecretOffer, NormalStoryAsksFirstAndGoesOnHalfASecondAfterYes) {
     EXPECT_EQ(selector->DisplayState(), Shown::HIDDEN);
     EXPECT_TRUE(selector->gameObject()->activeSelf()) << "its fade hides it; the wait runs on it";
     Engine::StepSeconds(0.45);
-    EXPECT_TRUE(story->_stepRequests.empty());
+    EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Engine::StepSeconds(0.1);
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"}) << "the row's own next value";
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"})
+        << "the row's own next value";
 }
 
 TEST_F(SecretOffer, PreviewShowsTheFirstBackgroundFromItsTemplate) {

@@ -454,11 +454,11 @@ protected:
 
 TEST_F(SideStoryRestart, ContinueReloadsTheStoryWhereItStands) {
     HistoireEngine* engine = HistoireEngine::Instance.get();
-    int reloads = engine->_reloadCount;
+    int reloads = engine->RecordedForTests().reloads;
     Ask(2);
     UI_PopupChoice::Instance()->Choice1();
     EXPECT_EQ(Progression::GetCurrentStory(), 2);
-    EXPECT_EQ(engine->_reloadCount, reloads + 1);
+    EXPECT_EQ(engine->RecordedForTests().reloads, reloads + 1);
     EXPECT_EQ(Story(2)->ProgressionStatus(), Status::In_progress);
     EXPECT_EQ(Story(2)->Progress(), 50);
     EXPECT_FALSE(Shown(chapters));
@@ -485,10 +485,10 @@ TEST_F(SideStoryRestart, RestartAsksTheServerAndShowsItsAnswerBehindTheFade) {
     EXPECT_EQ(Sidelarks("sidelark.start", 2), 1);
     UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_In);
-    EXPECT_TRUE(engine->_newPhrases.empty());
+    EXPECT_TRUE(engine->RecordedForTests().newPhrases.empty());
     engine::Engine::StepSeconds(1.05);
-    ASSERT_EQ(engine->_newPhrases.size(), 1u) << "the answer shown behind the panel";
-    EXPECT_EQ(engine->_newPhrases[0].value("chapitre", ""), "1");
+    ASSERT_EQ(engine->RecordedForTests().newPhrases.size(), 1u) << "the answer shown behind the panel";
+    EXPECT_EQ(engine->RecordedForTests().newPhrases[0].value("chapitre", ""), "1");
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_In);
     engine::Engine::StepSeconds(1.0);
     EXPECT_EQ(panel->_fadeMode, UI_TransitionPanel::FadeMode::Fade_Out);
@@ -506,47 +506,66 @@ TEST_F(SideStoryRestart, ARefusedRestartChangesNothing) {
 }
 
 // The end of a side story's last chapter completes it, reports it, tells the server and goes
-// back to the main story, then shows the side stories after two seconds; nothing is spent.
-TEST_F(SideStoryRestart, TheEndOfASideStoryReportsItAndReturnsToTheMainStory) {
-    HistoireEngine* engine = HistoireEngine::Instance.get();
-    Progression::SetCurrentStory(2, false);
-    Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"},     {"next", "-2"},
-                {"type", ""},      {"pnj", ""},    {"text", "The end."}};
-    engine->ParseDictionary(Json{{"ok", "1"},
-                                 {"chapitre", "1"},
-                                 {"scene", "1"},
-                                 {"phrase", "4"},
-                                 {"phrase2", "0"},
-                                 {"info", engine::DumpJson(row)}});
-    engine::Engine::Step();
-    chapters->Hide();
-    engine::Engine::StepSeconds(1);
-    server->ClearRequests();
-    recorder->events.clear();
+// back to the main story, then shows the side stories after two seconds; nothing is spent. An
+// event story's end does the same with no status to complete and nothing to report.
+TEST_F(SideStoryRestart, TheEndOfASideOrEventStoryReturnsToTheMainStoryAndOnlyASideStoryReportsIt) {
+    BuildWith({{"s2", {{"pg", {{50}}}}}, {"s3", {{"pg", {{50}}}, {"xp", 3600}}}});
+    ASSERT_TRUE(Progression::Instance()->GetEventStory(3));
+    const struct {
+        const char* what;
+        int story;
+        bool side;
+    } cases[] = {{"side story", 2, true}, {"event story", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoireEngine* engine = HistoireEngine::Instance.get();
+        const Status before = Story(c.story)->ProgressionStatus();
+        Progression::SetCurrentStory(c.story, false);
+        Json row = {{"chapitre", "1"}, {"scene", "1"}, {"phrase", "4"},     {"next", "-2"},
+                    {"type", ""},      {"pnj", ""},    {"text", "The end."}};
+        engine->ParseDictionary(Json{{"ok", "1"},
+                                     {"chapitre", "1"},
+                                     {"scene", "1"},
+                                     {"phrase", "4"},
+                                     {"phrase2", "0"},
+                                     {"info", engine::DumpJson(row)}});
+        engine::Engine::Step();
+        chapters->Hide();
+        engine::Engine::StepSeconds(1);
+        server->ClearRequests();
+        recorder->events.clear();
+        engine->RecordedForTests().stepOutcomes.clear();
 
-    engine->ClickOnPnjTexte();
-    EXPECT_EQ(Story(2)->ProgressionStatus(), Status::Completed);
-    ASSERT_EQ(Sidelarks("sidelark.stop", 2), 1);
-    for (const auto& [event, parameters] : recorder->events)
-        if (event == "sidelark.stop") {
-            EXPECT_EQ(parameters.value("status", ""), "Completed");
+        engine->ClickOnPnjTexte();
+        EXPECT_EQ(Story(c.story)->ProgressionStatus(), c.side ? Status::Completed : before);
+        ASSERT_EQ(Sidelarks("sidelark.stop", c.story), c.side ? 1 : 0);
+        for (const auto& [event, parameters] : recorder->events) {
+            EXPECT_TRUE(c.side || event != "sidelark.stop");
+            if (event == "sidelark.stop") {
+                EXPECT_EQ(parameters.value("status", ""), "Completed");
+            }
         }
-    EXPECT_EQ(Progression::GetCurrentStory(), 0);
-    ASSERT_TRUE(StepFramesUntil([&] {
-        for (const auto& r : server->Requests())
-            if (r.action == "chapter_end") return true;
-        return false;
-    }));
-    engine::Engine::StepSeconds(1.9);
-    EXPECT_FALSE(Shown(chapters));
-    engine::Engine::StepSeconds(0.2);
-    EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
-    for (const auto& r : server->Requests()) {
-        EXPECT_NE(r.action, "histoire_spendenergie");
-        if (r.action == "chapter_end")
-            for (const auto& [name, value] : r.fields)
-                if (name == "story") {
-                    EXPECT_EQ(value, "2");
-                }
+        EXPECT_EQ(Progression::GetCurrentStory(), 0);
+        ASSERT_TRUE(StepFramesUntil([&] {
+            for (const auto& r : server->Requests())
+                if (r.action == "chapter_end") return true;
+            return false;
+        }));
+        engine::Engine::StepSeconds(1.9);
+        EXPECT_FALSE(Shown(chapters));
+        EXPECT_TRUE(engine->RecordedForTests().stepOutcomes.empty()) << "the step waits its two seconds";
+        engine::Engine::StepSeconds(0.2);
+        EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
+        EXPECT_EQ(engine->RecordedForTests().stepOutcomes,
+                  std::vector<HistoireEngine::StepOutcome>{HistoireEngine::StepOutcome::SideStoryEnd});
+        EXPECT_FALSE(engine->nextInProgress);
+        for (const auto& r : server->Requests()) {
+            EXPECT_NE(r.action, "histoire_spendenergie");
+            if (r.action == "chapter_end")
+                for (const auto& [name, value] : r.fields)
+                    if (name == "story") {
+                        EXPECT_EQ(value, std::to_string(c.story));
+                    }
+        }
     }
 }
