@@ -8,12 +8,14 @@
 #include <functional>
 #include <limits>
 
+#include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/ColorUtility.h"
+#include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -124,12 +126,34 @@ std::string MusicState(const engine::AudioSource* source) {
     return {};
 }
 
+// A control's caption; a greyed-out one says so, since its press would do nothing.
 std::string ButtonLabel(engine::Selectable* control) {
+    std::string caption = control->gameObject()->name();
     for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
+        std::string text = Visible(label);
+        if (!text.empty()) {
+            caption = std::move(text);
+            break;
+        }
+    }
+    if (!Seen()([control] { return control->IsInteractable(); })) caption += " (greyed out)";
+    return caption;
+}
+
+// True when a tap on the object itself would reach a click handler on it.
+bool TakesPlainTaps(const engine::GameObject* go) {
+    for (auto* behaviour : go->GetComponents<engine::Behaviour>())
+        if (dynamic_cast<engine::IPointerClickHandler*>(behaviour) && behaviour->isActiveAndEnabled())
+            return true;
+    return false;
+}
+
+std::string TapLabel(engine::GameObject* go) {
+    for (auto* label : go->GetComponentsInChildren<engine::RichText>()) {
         std::string text = Visible(label);
         if (!text.empty()) return text;
     }
-    return control->gameObject()->name();
+    return go->name();
 }
 
 // A button that flips a screen toolkit switch shows its state like an engine toggle.
@@ -317,6 +341,11 @@ struct Walker {
                     Seen()([counters] { return !counters->energyReached || !counters->energyBonusReached; });
                 view.compact = true;
             }
+            // Bars shown beside whatever plays: the energy header, the offer button beside it and
+            // a test build's debug bar (its menu button and the autobot switch) over the dialogue
+            // box. An empty line meant for the screen beneath must never press them.
+            view.numbersOnly = view.compact || view.name == "UI_EarlybirdButton" ||
+                               go->GetComponentInParent<UI_DebugMenu>() != nullptr;
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
         } else if (current >= 0) {
@@ -335,6 +364,15 @@ struct Walker {
                 view.buttons.emplace_back(toggle);
                 const bool on = Seen()([toggle] { return toggle->isOn(); });
                 view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
+                return;
+            }
+            if (TakesPlainTaps(go)) {
+                // A plain object a finger taps (a logo with a secret rhythm): numbered like a
+                // button, and its labels are its own.
+                view.buttons.emplace_back();
+                view.buttonLabels.push_back(TapLabel(go));
+                view.plainTaps.resize(view.buttons.size());
+                view.plainTaps.back() = go;
                 return;
             }
             if (auto* input = go->GetComponent<engine::InputField>();
@@ -559,16 +597,11 @@ bool TerminalPresenter::Busy() {
 
 namespace {
 // Where an empty line taps: the topmost screen that takes taps (the dialogue box, or a screen
-// with buttons, of which it presses the only one).
-// The energy header and the offer button beside it are never the tap target: their buttons
-// answer only to their numbers.
-bool IsEnergyHeader(const TerminalPresenter::ScreenView& view) {
-    return view.name == "HUDEnergyWidget" || view.name == "UI_EarlybirdButton";
-}
-
+// with buttons, of which it presses the only one). The bars whose buttons answer only to their
+// numbers are never the tap target.
 const TerminalPresenter::ScreenView* TapTarget(const std::vector<TerminalPresenter::ScreenView>& shown) {
     auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) {
-        return !v.covered && !IsEnergyHeader(v) && (v.tap || !v.buttons.empty());
+        return !v.covered && !v.numbersOnly && (v.tap || v.Controls() > 0);
     });
     return top == shown.rend() ? nullptr : &*top;
 }
@@ -617,7 +650,7 @@ bool TerminalPresenter::Takes(const Command* command) {
     switch (command ? command->action : Action::Back) {
         case Action::Tap: {
             const ScreenView* top = TapTarget(views);
-            return top && isOpen(top) && (top->tap || top->buttons.size() == 1);
+            return top && isOpen(top) && (top->tap || top->Controls() == 1);
         }
         case Action::Button:
             if (command->button == 0) return MuteButton() != nullptr;
@@ -626,7 +659,8 @@ bool TerminalPresenter::Takes(const Command* command) {
                 // A greyed button waits too: a player waits for it to light up.
                 return index >= 0 && index < static_cast<int>(view->buttons.size()) &&
                        ((view->buttons[index] && view->buttons[index]->IsInteractable()) ||
-                        view->IsLink(static_cast<size_t>(index)));
+                        view->IsLink(static_cast<size_t>(index)) ||
+                        view->IsPlainTap(static_cast<size_t>(index)));
             });
         case Action::Text:
             return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });
@@ -655,7 +689,11 @@ bool TerminalPresenter::Handle(const std::string& line) {
             auto shown = Collect();
             const ScreenView* top = TapTarget(shown);
             if (top && top->tap && Press(top->tap.get())) break;
-            if (top && top->buttons.size() == 1 && top->buttons[0] && Press(top->buttons[0].get())) break;
+            if (top && top->Controls() == 1) {
+                const auto only = std::find_if(top->buttons.begin(), top->buttons.end(),
+                                               [](const auto& button) { return button.get() != nullptr; });
+                if (only != top->buttons.end() && Press(only->get())) break;
+            }
             _out << "(nothing to tap)\n";
             break;
         }
@@ -663,16 +701,20 @@ bool TerminalPresenter::Handle(const std::string& line) {
             auto shown = Collect();
             engine::Selectable* pressed = c.button == 0 ? MuteButton() : nullptr;
             bool followed = false;
+            bool tapped = false;
             for (auto& view : shown) {
                 if (view.covered) continue;
                 int index = c.button - view.firstButton;
                 if (index < 0 || index >= static_cast<int>(view.buttons.size())) continue;
-                if (view.IsLink(static_cast<size_t>(index)))
-                    followed = FollowLink(view, static_cast<size_t>(index));
+                const auto at = static_cast<size_t>(index);
+                if (view.IsLink(at))
+                    followed = FollowLink(view, at);
+                else if (view.IsPlainTap(at))
+                    tapped = engine::EventSystem::PointerClick(view.plainTaps[at].get()) != nullptr;
                 else
-                    pressed = view.buttons[index].get();
+                    pressed = view.buttons[at].get();
             }
-            if (followed) break;
+            if (followed || tapped) break;
             if (!pressed)
                 _out << "(no button " << c.button << ")\n";
             else if (!Press(pressed))
@@ -878,6 +920,12 @@ void TerminalPresenter::WriteStageLine(std::string& line) {
     }
 }
 
+void TerminalPresenter::Note(std::string_view line) {
+    BreakStoryLine();
+    _out << line << '\n';
+    _out.flush();
+}
+
 void TerminalPresenter::BreakStoryLine() {
     if (!_story || !_story->lineOpen) return;
     _out << '\n';
@@ -905,7 +953,7 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         s.cut = false;
     }
     if (s.text.empty()) s.speaker = view.speaker;
-    if (view.text.size() > s.text.size()) {
+    if (view.text.size() > s.text.size() && (view.textDone || !_wholeLines)) {
         // A line something else printed into is written again from its start.
         const size_t from = s.cut ? 0 : s.text.size();
         if (from == 0 && !s.speaker.empty()) _out << s.speaker << ": ";

@@ -11,8 +11,9 @@
 // presenter. What it shows of a screen is read from the widgets below its object: the visible
 // text of its rich-text labels (tags stripped, transparent text left out), the pictures its
 // images show (as "[image: name]", named after their resource), the music its own audio
-// sources play ("[playing: clip]", "[paused: clip]"), and its buttons and
-// on/off switches with their labels (a switch as "[x] label" or "[ ] label"). A hidden KorvUI
+// sources play ("[playing: clip]", "[paused: clip]"), its buttons and on/off switches with
+// their labels (a switch as "[x] label" or "[ ] label", a greyed-out control marked so), and
+// the plain objects a tap reaches (a logo with a secret rhythm), numbered as buttons. A hidden KorvUI
 // hides everything below it; a canvas group at alpha 0 inside a screen hides its part (the
 // screen's own fading group does not).
 //
@@ -42,15 +43,18 @@
 // says what the stage was last asked to show: the running effects with their rates, the
 // vignette's colour, what plays (and whether the audio is paused), and the mute button [0].
 // A line the typewriter is still writing when something else prints (a popup, a log line) is
-// written again whole, with its speaker, when it goes on, so no line is read in pieces.
+// written again whole, with its speaker, when it goes on, so no line is read in pieces; for an
+// output nobody watches letter by letter, a line is written only once it is whole.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Selectable.h"
@@ -82,6 +86,9 @@ public:
         bool settling = false;
         // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
         bool compact = false;
+        // A bar shown beside the game (the energy header, a test build's debug bar): its buttons
+        // answer only to their numbers, never to an empty line.
+        bool numbersOnly = false;
         engine::Ref<engine::InputField> input;
         // The story's dialogue box only.
         bool story = false;
@@ -97,6 +104,15 @@ public:
         // entry is empty), or "" for a real button.
         std::vector<std::string> links;
         bool IsLink(size_t i) const { return i < links.size() && !links[i].empty(); }
+        // Per numbered entry, the plain object a tap on it reaches (its button entry is empty).
+        std::vector<engine::Ref<engine::GameObject>> plainTaps;
+        bool IsPlainTap(size_t i) const { return i < plainTaps.size() && plainTaps[i]; }
+        // The numbered entries that are not plain taps: an empty line presses the only one.
+        size_t Controls() const {
+            size_t n = buttons.size();
+            for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) ? 1 : 0;
+            return n;
+        }
     };
 
     // showLog false hides every log line; showAll false hides all but the errors. debug names
@@ -137,6 +153,12 @@ public:
     void LineEchoed();
     // Called after every frame: prints what changed on screen.
     void Present();
+    // One line from beside the screens (a reminder, an address opened, an ad), written at once
+    // on a line of its own.
+    void Note(std::string_view line);
+    // Story lines written only once the typewriter has finished them, for an output nobody
+    // watches letter by letter (a pipe, a file).
+    void WriteLinesWhole(bool whole) { _wholeLines = whole; }
 
 private:
     static void WriteStageLine(std::string& line);
@@ -165,6 +187,7 @@ private:
     bool _showLog;
     bool _showAll;
     bool _debug;
+    bool _wholeLines = false;
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
