@@ -61,16 +61,16 @@ void OnInterrupt(int) {
 }
 
 // One line per event each analytics SDK stand-in receives, or none of them.
-void PrintAnalytics(std::ostream* out) {
-    if (!out) {
+void PrintAnalytics(TerminalPresenter* presenter) {
+    if (!presenter) {
         platform::AttributionSdk::SetListener(nullptr);
         platform::SocialLoginSdk::SetAppEventListener(nullptr);
         platform::AnalyticsSdk::SetListener(nullptr);
         platform::EngineAnalytics::SetListener(nullptr);
         return;
     }
-    auto print = [out](const char* sdk, const std::string& text) {
-        *out << "[analytics] " << sdk << ' ' << text << '\n';
+    auto print = [presenter](const char* sdk, const std::string& text) {
+        presenter->Note(std::string("[analytics] ") + sdk + ' ' + text);
     };
     platform::AttributionSdk::SetListener(
         [print](const auto& event) { print("attribution", platform::AttributionSdk::Describe(event)); });
@@ -86,15 +86,17 @@ void PrintAnalytics(std::ostream* out) {
 // For the run only: the stream goes when the run ends. The publisher's service is read after each
 // frame: what reached it (pushes taken, events handed back with a session), in order.
 struct AnalyticsPrinting {
-    explicit AnalyticsPrinting(std::ostream* out) : _out(out) { PrintAnalytics(out); }
+    explicit AnalyticsPrinting(TerminalPresenter* presenter) : _presenter(presenter) {
+        PrintAnalytics(presenter);
+    }
     void AfterFrame() {
-        if (!_out) return;
+        if (!_presenter) return;
         for (const auto& delivery : VarnServices::Control::Deliveries(_printed)) {
-            *_out << "[analytics] publisher " << delivery.name << ' ' << delivery.json << '\n';
+            _presenter->Note("[analytics] publisher " + delivery.name + ' ' + delivery.json);
             ++_printed;
         }
     }
-    std::ostream* _out;
+    TerminalPresenter* _presenter;
     size_t _printed = 0;
     ~AnalyticsPrinting() { PrintAnalytics(nullptr); }
     AnalyticsPrinting(const AnalyticsPrinting&) = delete;
@@ -120,51 +122,84 @@ int Fail(std::ostream& out, const std::string& message) {
 }
 }  // namespace
 
-// What the device would show of the game's reminders: each one scheduled, with the time until
-// it fires, and each one cancelled.
-struct ReminderPrinting {
-    explicit ReminderPrinting(std::ostream& out) {
+// What the device would show of the game's reminders: those set in a frame summed up on one
+// line (each listed too with the log), and each one cancelled.
+class ReminderPrinting {
+public:
+    ReminderPrinting(TerminalPresenter& presenter, bool list) : _presenter(presenter), _list(list) {
         using Controller = platform::NotificationController;
         Controller::Install();
-        Controller::SetListener([&out](Controller::Change change, const Controller::Reminder& r) {
+        Controller::SetListener([this](Controller::Change change, const Controller::Reminder& r) {
             if (change == Controller::Change::Cancelled) {
-                out << "[reminder] cancelled: " << r.message << '\n';
+                _presenter.Note("[reminder] cancelled: " + r.message);
                 return;
             }
-            const long seconds = std::lround(std::max(0.0, r.fireAt - engine::Time::unscaledTimeAsDouble));
-            char when[48];
-            std::snprintf(when, sizeof when, "in %ld h %02ld min", seconds / 3600, seconds % 3600 / 60);
-            out << "[reminder] " << when << ": " << r.message << '\n';
+            _set.push_back(
+                {std::lround(std::max(0.0, r.fireAt - engine::Time::unscaledTimeAsDouble)), r.message});
         });
     }
     ~ReminderPrinting() { platform::NotificationController::SetListener(nullptr); }
     ReminderPrinting(const ReminderPrinting&) = delete;
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
+
+    void AfterFrame() {
+        if (_set.empty()) return;
+        long next = _set.front().seconds;
+        for (const auto& reminder : _set) next = std::min(next, reminder.seconds);
+        _presenter.Note("[reminders] " + std::to_string(_set.size()) + " set, the next in " +
+                        In(next, false));
+        if (_list)
+            for (const auto& reminder : _set)
+                _presenter.Note("[reminder] in " + In(reminder.seconds, true) + ": " + reminder.message);
+        _set.clear();
+    }
+
+private:
+    // "24 h" or "2 h 30 min"; with the minutes always when `minutes` ("24 h 00 min").
+    static std::string In(long seconds, bool minutes) {
+        char text[48];
+        const long h = seconds / 3600;
+        const long min = seconds % 3600 / 60;
+        if (minutes || min != 0)
+            std::snprintf(text, sizeof text, "%ld h %02ld min", h, min);
+        else
+            std::snprintf(text, sizeof text, "%ld h", h);
+        return text;
+    }
+    struct Set {
+        long seconds;
+        std::string message;
+    };
+    TerminalPresenter& _presenter;
+    bool _list;
+    std::vector<Set> _set;
 };
 
 // Each address the game hands the device to open (a store page, a mail, a web page).
 class UrlPrinting {
 public:
-    explicit UrlPrinting(std::ostream& out) : _out(out), _printed(engine::Device::OpenedUrls().size()) {}
+    explicit UrlPrinting(TerminalPresenter& presenter)
+        : _presenter(presenter), _printed(engine::Device::OpenedUrls().size()) {}
     void AfterFrame() {
         const auto urls = engine::Device::OpenedUrls();
-        for (; _printed < urls.size(); ++_printed) _out << "[open] " << urls[_printed] << '\n';
+        for (; _printed < urls.size(); ++_printed) _presenter.Note("[open] " + urls[_printed]);
     }
 
 private:
-    std::ostream& _out;
+    TerminalPresenter& _presenter;
     size_t _printed;
 };
 
 // What the device's share sheet would offer, and the side menu closing by itself.
 struct MenuPrinting {
-    explicit MenuPrinting(std::ostream& out) {
-        platform::ShareSheet::SetListener([&out](const platform::ShareSheet::Share& share) {
-            out << "[share] " << share.text;
-            for (const auto& file : share.files) out << " | " << file;
-            out << '\n';
+    explicit MenuPrinting(TerminalPresenter& presenter) {
+        platform::ShareSheet::SetListener([&presenter](const platform::ShareSheet::Share& share) {
+            std::string line = "[share] " + share.text;
+            for (const auto& file : share.files) line += " | " + file;
+            presenter.Note(line);
         });
-        UI_MenuButton::OnClosedByItself += [&out] { out << "(the menu closed by itself after 4 s)\n"; };
+        UI_MenuButton::OnClosedByItself +=
+            [&presenter] { presenter.Note("(the menu closed by itself after 4 s)"); };
     }
     ~MenuPrinting() {
         platform::ShareSheet::SetListener(nullptr);
@@ -207,9 +242,9 @@ bool ScriptStoreFailures(const std::vector<std::string>& failures, std::string& 
 }
 // What the ad network would put on screen: each ad shown and how it ended.
 struct AdPrinting {
-    explicit AdPrinting(std::ostream& out) {
+    explicit AdPrinting(TerminalPresenter& presenter) {
         platform::AdMediation::SetReporter(
-            [&out](const std::string& line) { out << "[ad] " << line << '\n'; });
+            [&presenter](const std::string& line) { presenter.Note("[ad] " + line); });
     }
     ~AdPrinting() { platform::AdMediation::SetReporter(nullptr); }
     AdPrinting(const AdPrinting&) = delete;
@@ -257,11 +292,13 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
     }
     TerminalPresenter presenter(out, true, options.log, options.debug);
     const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
-    AnalyticsPrinting printing(options.analytics ? &out : nullptr);
-    ReminderPrinting reminders(out);
-    MenuPrinting menu(out);
-    UrlPrinting urls(out);
-    AdPrinting ads(out);
+    AnalyticsPrinting printing(options.analytics ? &presenter : nullptr);
+    // Nobody reads a pipe or a file letter by letter.
+    presenter.WriteLinesWhole(!(&out == &std::cout && isatty(STDOUT_FILENO)));
+    ReminderPrinting reminders(presenter, options.log);
+    MenuPrinting menu(presenter);
+    UrlPrinting urls(presenter);
+    AdPrinting ads(presenter);
     LineReader reader(in);
 
     platform::Store::ResetForTests();  // a run's store starts with nothing scripted
@@ -299,6 +336,7 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         }
         FollowSaveId(storeAccount);
         presenter.Present();
+        reminders.AfterFrame();
         printing.AfterFrame();
         urls.AfterFrame();
         if (snapshots) snapshots->AfterFrame();
