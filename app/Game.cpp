@@ -251,16 +251,20 @@ struct AdPrinting {
     AdPrinting& operator=(const AdPrinting&) = delete;
 };
 
-int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
+namespace {
+// What a run needs before anything prints through the presenter: the folders, the language, the
+// engine on its clock, the scenes, the publisher's script and the packaged settings. Empty, or
+// why the game cannot start.
+std::string SetUp(const PlayOptions& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (options.contentDir.empty() || !fs::is_directory(options.contentDir, ec))
-        return Fail(out, "content folder not found: " + options.contentDir);
+        return "content folder not found: " + options.contentDir;
     fs::path data = options.dataDir.empty() ? engine::DataFolder::Default() : fs::path(options.dataDir);
-    if (!engine::DataFolder::Set(data)) return Fail(out, "cannot use the data folder " + data.string());
+    if (!engine::DataFolder::Set(data)) return "cannot use the data folder " + data.string();
     std::string lang = ToUpperText(options.lang);
     if (!lang.empty() && i18n::ConvertLanguageStringToLanguageCode(lang) != lang)
-        return Fail(out, "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)");
+        return "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)";
 
     engine::Engine::Reset();  // on a stepped clock, which an unpaced run keeps
     engine::Application::Reset();
@@ -278,111 +282,168 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         text << file.rdbuf();
         std::string error;
         if (!file || !VarnServices::Control::Script(text.str(), &error))
-            return Fail(out, "cannot use the publisher script " + options.publisherScript + ": " +
-                                 (file ? error : std::string("not readable")));
+            return "cannot use the publisher script " + options.publisherScript + ": " +
+                   (file ? error : std::string("not readable"));
     }
     if (!engine::Resources::Exists(scenes::kPackagedSettings))
-        return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
-                             options.contentDir);
+        return std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
+               options.contentDir;
+    return {};
+}
 
+// One run from the home scene to the quit: the presenter and what prints beside it, the lines
+// typed, the pictures.
+class Run {
+public:
+    Run(const PlayOptions& options, std::istream& in, std::ostream& out,
+        std::optional<SnapshotWriter>& snapshots)
+        : _options(options),
+          _out(out),
+          _snapshots(snapshots),
+          _presenter(out, true, options.log, options.debug),
+          _echoed(&in == &std::cin && isatty(STDIN_FILENO)),  // a terminal shows what is typed
+          _printing(options.analytics ? &_presenter : nullptr),
+          _reminders(_presenter, options.log),
+          _menu(_presenter),
+          _urls(_presenter),
+          _ads(_presenter),
+          _reader(in) {
+        // Nobody reads a pipe or a file letter by letter.
+        _presenter.WriteLinesWhole(!(&out == &std::cout && isatty(STDOUT_FILENO)));
+    }
+
+    // The store as the run scripts it, the home scene, the title line. Empty, or why the game
+    // cannot start.
+    std::string Start() {
+        platform::Store::ResetForTests();  // a run's store starts with nothing scripted
+        if (std::string error; !ScriptStoreFailures(_options.storeFailures, error)) return error;
+        engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
+        if (!ConfigSettings::Instance()) return "the packaged settings could not be read";
+        PointStoreAtServer();
+        // The home screen's title and play label, in the interface language.
+        std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
+        _out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
+        return {};
+    }
+
+    // Frames until a quit, the frame count or the end of input.
+    void Loop() {
+        // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
+        _waitingSince = engine::Time::unscaledTimeAsDouble;
+        _next = std::chrono::steady_clock::now();
+        g_interrupted = false;
+        auto previousInt = std::signal(SIGINT, OnInterrupt);
+        auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+        for (;;) {
+            Frame();
+            if (engine::Application::QuitRequested() || g_interrupted) break;
+            if (_options.frames >= 0 && engine::Time::frameCount >= _options.frames) break;
+            if (!TakeLine()) break;
+            if (!_options.unpaced) WaitForNextFrame();
+        }
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+    }
+
+private:
+    static int Fps() {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    }
+
+    // One frame of the game, then what it showed.
+    void Frame() {
+        if (_options.unpaced) {
+            AwaitReplies();
+            engine::Engine::Step(1.0 / Fps());
+        } else {
+            engine::Engine::RunFrame();
+        }
+        if (_echoed && _reader.Received() != _typed) {
+            _typed = _reader.Received();
+            _presenter.LineEchoed();
+        }
+        FollowSaveId(_storeAccount);
+        _presenter.Present();
+        _reminders.AfterFrame();
+        _printing.AfterFrame();
+        _urls.AfterFrame();
+        if (_snapshots) _snapshots->AfterFrame();
+    }
+
+    // One line a frame, taken after the frame has shown its result; false when the run ends.
+    // Quit is taken at once; any other line waits until the game has settled (not busy in this
+    // frame nor the one before, and no line taken in the one before) and a screen can take that
+    // kind of line. A closed input whose next line nothing takes for ten seconds ends the run; a
+    // closed input with every line taken ends it once the game has settled, so the last line's
+    // request is not cut off.
+    bool TakeLine() {
+        bool settled = !_busy;
+        _busy = TerminalPresenter::Busy();
+        settled = settled && !_busy;
+        const double now = engine::Time::unscaledTimeAsDouble;
+        auto line = _reader.Peek();
+        if (!line) {
+            if (_reader.Ended()) return !settled;
+            _waitingSince = now;
+            return true;
+        }
+        TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
+        bool quit = command.action == TerminalPresenter::Action::Quit;
+        bool pictured = !_snapshots || _snapshots->Idle();
+        if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
+            _reader.Poll();
+            _waitingSince = now;
+            if (_snapshots) _snapshots->BeforeInput();
+            if (!_presenter.Handle(*line)) return false;
+            _busy = true;  // what the line set going shows from the next frame on
+        } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
+            _reader.Poll();
+            _waitingSince = now;
+            _out << "(nothing on screen takes \"" << *line << "\")\n";
+        } else if (_reader.Closed() && now - _waitingSince > 10) {
+            _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
+            return false;
+        }
+        return true;
+    }
+
+    // On real time: the next frame at its time, with no catching up after falling behind.
+    void WaitForNextFrame() {
+        _next += std::chrono::nanoseconds(1'000'000'000LL / Fps());
+        auto wall = std::chrono::steady_clock::now();
+        if (_next < wall) _next = wall;
+        std::this_thread::sleep_until(_next);
+    }
+
+    const PlayOptions& _options;
+    std::ostream& _out;
+    std::optional<SnapshotWriter>& _snapshots;
+    TerminalPresenter _presenter;
+    const bool _echoed;
+    AnalyticsPrinting _printing;
+    ReminderPrinting _reminders;
+    MenuPrinting _menu;
+    UrlPrinting _urls;
+    AdPrinting _ads;
+    LineReader _reader;
+    std::string _storeAccount;
+    double _waitingSince = 0;
+    std::chrono::steady_clock::time_point _next;
+    bool _busy = true;
+    uint64_t _typed = 0;  // lines typed so far
+};
+}  // namespace
+
+int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
+    if (std::string error = SetUp(options); !error.empty()) return Fail(out, error);
     std::optional<SnapshotWriter> snapshots;
     if (!options.snapshotsDir.empty()) {
         snapshots.emplace(options.snapshotsDir);
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
-    TerminalPresenter presenter(out, true, options.log, options.debug);
-    const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
-    AnalyticsPrinting printing(options.analytics ? &presenter : nullptr);
-    // Nobody reads a pipe or a file letter by letter.
-    presenter.WriteLinesWhole(!(&out == &std::cout && isatty(STDOUT_FILENO)));
-    ReminderPrinting reminders(presenter, options.log);
-    MenuPrinting menu(presenter);
-    UrlPrinting urls(presenter);
-    AdPrinting ads(presenter);
-    LineReader reader(in);
-
-    platform::Store::ResetForTests();  // a run's store starts with nothing scripted
-    if (std::string error; !ScriptStoreFailures(options.storeFailures, error)) return Fail(out, error);
-
-    engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
-    if (!ConfigSettings::Instance()) return Fail(out, "the packaged settings could not be read");
-    PointStoreAtServer();
-    std::string storeAccount;
-    // The home screen's title and play label, in the interface language.
-    std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
-    out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
-
-    // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
-    double waitingSince = engine::Time::unscaledTimeAsDouble;
-    auto next = std::chrono::steady_clock::now();
-    g_interrupted = false;
-    auto previousInt = std::signal(SIGINT, OnInterrupt);
-    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
-    bool busy = true;
-    uint64_t typed = 0;  // lines typed so far
-    auto fps = [] {
-        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
-    };
-    for (;;) {
-        if (options.unpaced) {
-            AwaitReplies();
-            engine::Engine::Step(1.0 / fps());
-        } else {
-            engine::Engine::RunFrame();
-        }
-        if (echoed && reader.Received() != typed) {
-            typed = reader.Received();
-            presenter.LineEchoed();
-        }
-        FollowSaveId(storeAccount);
-        presenter.Present();
-        reminders.AfterFrame();
-        printing.AfterFrame();
-        urls.AfterFrame();
-        if (snapshots) snapshots->AfterFrame();
-        if (engine::Application::QuitRequested() || g_interrupted) break;
-        if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
-        // One line a frame, taken after the frame has shown its result.
-        // Quit is taken at once; any other line waits until the game has settled (not busy in
-        // this frame nor the one before, and no line taken in the one before) and a screen can
-        // take that kind of line. A closed input whose next line nothing takes for ten seconds ends the run;
-        // a closed input with every line taken ends it once the game has settled, so the last line's request
-        // is not cut off.
-        bool settled = !busy;
-        busy = TerminalPresenter::Busy();
-        settled = settled && !busy;
-        const double now = engine::Time::unscaledTimeAsDouble;
-        if (auto line = reader.Peek()) {
-            TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
-            bool quit = command.action == TerminalPresenter::Action::Quit;
-            bool pictured = !snapshots || snapshots->Idle();
-            if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
-                reader.Poll();
-                waitingSince = now;
-                if (snapshots) snapshots->BeforeInput();
-                if (!presenter.Handle(*line)) break;
-                busy = true;  // what the line set going shows from the next frame on
-            } else if (options.interactive && settled && now - waitingSince > kUntakenLineSeconds) {
-                reader.Poll();
-                waitingSince = now;
-                out << "(nothing on screen takes \"" << *line << "\")\n";
-            } else if (reader.Closed() && now - waitingSince > 10) {
-                out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
-                break;
-            }
-        } else if (reader.Ended()) {
-            if (settled) break;
-        } else {
-            waitingSince = now;
-        }
-        if (options.unpaced) continue;
-        next += std::chrono::nanoseconds(1'000'000'000LL / fps());
-        auto wall = std::chrono::steady_clock::now();
-        if (next < wall) next = wall;  // fell behind: do not try to catch up
-        std::this_thread::sleep_until(next);
-    }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
+    Run run(options, in, out, snapshots);
+    if (std::string error = run.Start(); !error.empty()) return Fail(out, error);
+    run.Loop();
     engine::Application::Quit();  // quit hooks, then stored settings saved
     return 0;
 }
