@@ -61,16 +61,16 @@ void OnInterrupt(int) {
 }
 
 // One line per event each analytics SDK stand-in receives, or none of them.
-void PrintAnalytics(std::ostream* out) {
-    if (!out) {
+void PrintAnalytics(TerminalPresenter* presenter) {
+    if (!presenter) {
         platform::AttributionSdk::SetListener(nullptr);
         platform::SocialLoginSdk::SetAppEventListener(nullptr);
         platform::AnalyticsSdk::SetListener(nullptr);
         platform::EngineAnalytics::SetListener(nullptr);
         return;
     }
-    auto print = [out](const char* sdk, const std::string& text) {
-        *out << "[analytics] " << sdk << ' ' << text << '\n';
+    auto print = [presenter](const char* sdk, const std::string& text) {
+        presenter->Note(std::string("[analytics] ") + sdk + ' ' + text);
     };
     platform::AttributionSdk::SetListener(
         [print](const auto& event) { print("attribution", platform::AttributionSdk::Describe(event)); });
@@ -86,15 +86,17 @@ void PrintAnalytics(std::ostream* out) {
 // For the run only: the stream goes when the run ends. The publisher's service is read after each
 // frame: what reached it (pushes taken, events handed back with a session), in order.
 struct AnalyticsPrinting {
-    explicit AnalyticsPrinting(std::ostream* out) : _out(out) { PrintAnalytics(out); }
+    explicit AnalyticsPrinting(TerminalPresenter* presenter) : _presenter(presenter) {
+        PrintAnalytics(presenter);
+    }
     void AfterFrame() {
-        if (!_out) return;
+        if (!_presenter) return;
         for (const auto& delivery : VarnServices::Control::Deliveries(_printed)) {
-            *_out << "[analytics] publisher " << delivery.name << ' ' << delivery.json << '\n';
+            _presenter->Note("[analytics] publisher " + delivery.name + ' ' + delivery.json);
             ++_printed;
         }
     }
-    std::ostream* _out;
+    TerminalPresenter* _presenter;
     size_t _printed = 0;
     ~AnalyticsPrinting() { PrintAnalytics(nullptr); }
     AnalyticsPrinting(const AnalyticsPrinting&) = delete;
@@ -120,51 +122,84 @@ int Fail(std::ostream& out, const std::string& message) {
 }
 }  // namespace
 
-// What the device would show of the game's reminders: each one scheduled, with the time until
-// it fires, and each one cancelled.
-struct ReminderPrinting {
-    explicit ReminderPrinting(std::ostream& out) {
+// What the device would show of the game's reminders: those set in a frame summed up on one
+// line (each listed too with the log), and each one cancelled.
+class ReminderPrinting {
+public:
+    ReminderPrinting(TerminalPresenter& presenter, bool list) : _presenter(presenter), _list(list) {
         using Controller = platform::NotificationController;
         Controller::Install();
-        Controller::SetListener([&out](Controller::Change change, const Controller::Reminder& r) {
+        Controller::SetListener([this](Controller::Change change, const Controller::Reminder& r) {
             if (change == Controller::Change::Cancelled) {
-                out << "[reminder] cancelled: " << r.message << '\n';
+                _presenter.Note("[reminder] cancelled: " + r.message);
                 return;
             }
-            const long seconds = std::lround(std::max(0.0, r.fireAt - engine::Time::unscaledTimeAsDouble));
-            char when[48];
-            std::snprintf(when, sizeof when, "in %ld h %02ld min", seconds / 3600, seconds % 3600 / 60);
-            out << "[reminder] " << when << ": " << r.message << '\n';
+            _set.push_back(
+                {std::lround(std::max(0.0, r.fireAt - engine::Time::unscaledTimeAsDouble)), r.message});
         });
     }
     ~ReminderPrinting() { platform::NotificationController::SetListener(nullptr); }
     ReminderPrinting(const ReminderPrinting&) = delete;
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
+
+    void AfterFrame() {
+        if (_set.empty()) return;
+        long next = _set.front().seconds;
+        for (const auto& reminder : _set) next = std::min(next, reminder.seconds);
+        _presenter.Note("[reminders] " + std::to_string(_set.size()) + " set, the next in " +
+                        In(next, false));
+        if (_list)
+            for (const auto& reminder : _set)
+                _presenter.Note("[reminder] in " + In(reminder.seconds, true) + ": " + reminder.message);
+        _set.clear();
+    }
+
+private:
+    // "24 h" or "2 h 30 min"; with the minutes always when `minutes` ("24 h 00 min").
+    static std::string In(long seconds, bool minutes) {
+        char text[48];
+        const long h = seconds / 3600;
+        const long min = seconds % 3600 / 60;
+        if (minutes || min != 0)
+            std::snprintf(text, sizeof text, "%ld h %02ld min", h, min);
+        else
+            std::snprintf(text, sizeof text, "%ld h", h);
+        return text;
+    }
+    struct Set {
+        long seconds;
+        std::string message;
+    };
+    TerminalPresenter& _presenter;
+    bool _list;
+    std::vector<Set> _set;
 };
 
 // Each address the game hands the device to open (a store page, a mail, a web page).
 class UrlPrinting {
 public:
-    explicit UrlPrinting(std::ostream& out) : _out(out), _printed(engine::Device::OpenedUrls().size()) {}
+    explicit UrlPrinting(TerminalPresenter& presenter)
+        : _presenter(presenter), _printed(engine::Device::OpenedUrls().size()) {}
     void AfterFrame() {
         const auto urls = engine::Device::OpenedUrls();
-        for (; _printed < urls.size(); ++_printed) _out << "[open] " << urls[_printed] << '\n';
+        for (; _printed < urls.size(); ++_printed) _presenter.Note("[open] " + urls[_printed]);
     }
 
 private:
-    std::ostream& _out;
+    TerminalPresenter& _presenter;
     size_t _printed;
 };
 
 // What the device's share sheet would offer, and the side menu closing by itself.
 struct MenuPrinting {
-    explicit MenuPrinting(std::ostream& out) {
-        platform::ShareSheet::SetListener([&out](const platform::ShareSheet::Share& share) {
-            out << "[share] " << share.text;
-            for (const auto& file : share.files) out << " | " << file;
-            out << '\n';
+    explicit MenuPrinting(TerminalPresenter& presenter) {
+        platform::ShareSheet::SetListener([&presenter](const platform::ShareSheet::Share& share) {
+            std::string line = "[share] " + share.text;
+            for (const auto& file : share.files) line += " | " + file;
+            presenter.Note(line);
         });
-        UI_MenuButton::OnClosedByItself += [&out] { out << "(the menu closed by itself after 4 s)\n"; };
+        UI_MenuButton::OnClosedByItself +=
+            [&presenter] { presenter.Note("(the menu closed by itself after 4 s)"); };
     }
     ~MenuPrinting() {
         platform::ShareSheet::SetListener(nullptr);
@@ -208,25 +243,29 @@ bool ScriptStoreFailures(const std::vector<std::string>& failures, std::string& 
 }
 // What the ad network would put on screen: each ad shown and how it ended.
 struct AdPrinting {
-    explicit AdPrinting(std::ostream& out) {
+    explicit AdPrinting(TerminalPresenter& presenter) {
         platform::AdMediation::SetReporter(
-            [&out](const std::string& line) { out << "[ad] " << line << '\n'; });
+            [&presenter](const std::string& line) { presenter.Note("[ad] " + line); });
     }
     ~AdPrinting() { platform::AdMediation::SetReporter(nullptr); }
     AdPrinting(const AdPrinting&) = delete;
     AdPrinting& operator=(const AdPrinting&) = delete;
 };
 
-int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
+namespace {
+// What a run needs before anything prints through the presenter: the folders, the language, the
+// engine on its clock, the scenes, the publisher's script and the packaged settings. Empty, or
+// why the game cannot start.
+std::string SetUp(const PlayOptions& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (options.contentDir.empty() || !fs::is_directory(options.contentDir, ec))
-        return Fail(out, "content folder not found: " + options.contentDir);
+        return "content folder not found: " + options.contentDir;
     fs::path data = options.dataDir.empty() ? engine::DataFolder::Default() : fs::path(options.dataDir);
-    if (!engine::DataFolder::Set(data)) return Fail(out, "cannot use the data folder " + data.string());
+    if (!engine::DataFolder::Set(data)) return "cannot use the data folder " + data.string();
     std::string lang = ToUpperText(options.lang);
     if (!lang.empty() && i18n::ConvertLanguageStringToLanguageCode(lang) != lang)
-        return Fail(out, "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)");
+        return "unknown language " + options.lang + " (FR, EN, ES, IT, DE, PT, PL or RU)";
 
     engine::Engine::Reset();  // on a stepped clock, which an unpaced run keeps
     engine::Application::Reset();
@@ -244,108 +283,168 @@ int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
         text << file.rdbuf();
         std::string error;
         if (!file || !VarnServices::Control::Script(text.str(), &error))
-            return Fail(out, "cannot use the publisher script " + options.publisherScript + ": " +
-                                 (file ? error : std::string("not readable")));
+            return "cannot use the publisher script " + options.publisherScript + ": " +
+                   (file ? error : std::string("not readable"));
     }
     if (!engine::Resources::Exists(scenes::kPackagedSettings))
-        return Fail(out, std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
-                             options.contentDir);
+        return std::string("packaged settings \"") + scenes::kPackagedSettings + "\" missing in " +
+               options.contentDir;
+    return {};
+}
 
+// One run from the home scene to the quit: the presenter and what prints beside it, the lines
+// typed, the pictures.
+class Run {
+public:
+    Run(const PlayOptions& options, std::istream& in, std::ostream& out,
+        std::optional<SnapshotWriter>& snapshots)
+        : _options(options),
+          _out(out),
+          _snapshots(snapshots),
+          _presenter(out, true, options.log, options.debug),
+          _echoed(&in == &std::cin && isatty(STDIN_FILENO)),  // a terminal shows what is typed
+          _printing(options.analytics ? &_presenter : nullptr),
+          _reminders(_presenter, options.log),
+          _menu(_presenter),
+          _urls(_presenter),
+          _ads(_presenter),
+          _reader(in) {
+        // Nobody reads a pipe or a file letter by letter.
+        _presenter.WriteLinesWhole(!(&out == &std::cout && isatty(STDOUT_FILENO)));
+    }
+
+    // The store as the run scripts it, the home scene, the title line. Empty, or why the game
+    // cannot start.
+    std::string Start() {
+        platform::Store::ResetForTests();  // a run's store starts with nothing scripted
+        if (std::string error; !ScriptStoreFailures(_options.storeFailures, error)) return error;
+        engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
+        if (!ConfigSettings::Instance()) return "the packaged settings could not be read";
+        PointStoreAtServer();
+        // The home screen's title and play label, in the interface language.
+        std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
+        _out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
+        return {};
+    }
+
+    // Frames until a quit, the frame count or the end of input.
+    void Loop() {
+        // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
+        _waitingSince = engine::Time::unscaledTimeAsDouble;
+        _next = std::chrono::steady_clock::now();
+        g_interrupted = false;
+        auto previousInt = std::signal(SIGINT, OnInterrupt);
+        auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+        for (;;) {
+            Frame();
+            if (engine::Application::QuitRequested() || g_interrupted) break;
+            if (_options.frames >= 0 && engine::Time::frameCount >= _options.frames) break;
+            if (!TakeLine()) break;
+            if (!_options.unpaced) WaitForNextFrame();
+        }
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+    }
+
+private:
+    static int Fps() {
+        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
+    }
+
+    // One frame of the game, then what it showed.
+    void Frame() {
+        if (_options.unpaced) {
+            AwaitReplies();
+            engine::Engine::Step(1.0 / Fps());
+        } else {
+            engine::Engine::RunFrame();
+        }
+        if (_echoed && _reader.Received() != _typed) {
+            _typed = _reader.Received();
+            _presenter.LineEchoed();
+        }
+        FollowSaveId(_storeAccount);
+        _presenter.Present();
+        _reminders.AfterFrame();
+        _printing.AfterFrame();
+        _urls.AfterFrame();
+        if (_snapshots) _snapshots->AfterFrame();
+    }
+
+    // One line a frame, taken after the frame has shown its result; false when the run ends.
+    // Quit is taken at once; any other line waits until the game has settled (not busy in this
+    // frame nor the one before, and no line taken in the one before) and a screen can take that
+    // kind of line. A closed input whose next line nothing takes for ten seconds ends the run; a
+    // closed input with every line taken ends it once the game has settled, so the last line's
+    // request is not cut off.
+    bool TakeLine() {
+        bool settled = !_busy;
+        _busy = TerminalPresenter::Busy();
+        settled = settled && !_busy;
+        const double now = engine::Time::unscaledTimeAsDouble;
+        auto line = _reader.Peek();
+        if (!line) {
+            if (_reader.Ended()) return !settled;
+            _waitingSince = now;
+            return true;
+        }
+        TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
+        bool quit = command.action == TerminalPresenter::Action::Quit;
+        bool pictured = !_snapshots || _snapshots->Idle();
+        if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
+            _reader.Poll();
+            _waitingSince = now;
+            if (_snapshots) _snapshots->BeforeInput();
+            if (!_presenter.Handle(*line)) return false;
+            _busy = true;  // what the line set going shows from the next frame on
+        } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
+            _reader.Poll();
+            _waitingSince = now;
+            _out << "(nothing on screen takes \"" << *line << "\")\n";
+        } else if (_reader.Closed() && now - _waitingSince > 10) {
+            _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
+            return false;
+        }
+        return true;
+    }
+
+    // On real time: the next frame at its time, with no catching up after falling behind.
+    void WaitForNextFrame() {
+        _next += std::chrono::nanoseconds(1'000'000'000LL / Fps());
+        auto wall = std::chrono::steady_clock::now();
+        if (_next < wall) _next = wall;
+        std::this_thread::sleep_until(_next);
+    }
+
+    const PlayOptions& _options;
+    std::ostream& _out;
+    std::optional<SnapshotWriter>& _snapshots;
+    TerminalPresenter _presenter;
+    const bool _echoed;
+    AnalyticsPrinting _printing;
+    ReminderPrinting _reminders;
+    MenuPrinting _menu;
+    UrlPrinting _urls;
+    AdPrinting _ads;
+    LineReader _reader;
+    std::string _storeAccount;
+    double _waitingSince = 0;
+    std::chrono::steady_clock::time_point _next;
+    bool _busy = true;
+    uint64_t _typed = 0;  // lines typed so far
+};
+}  // namespace
+
+int Play(const PlayOptions& options, std::istream& in, std::ostream& out) {
+    if (std::string error = SetUp(options); !error.empty()) return Fail(out, error);
     std::optional<SnapshotWriter> snapshots;
     if (!options.snapshotsDir.empty()) {
         snapshots.emplace(options.snapshotsDir);
         if (!snapshots->Ready()) return Fail(out, "cannot write snapshots in " + options.snapshotsDir);
     }
-    TerminalPresenter presenter(out, true, options.log, options.debug);
-    const bool echoed = &in == &std::cin && isatty(STDIN_FILENO);  // a terminal shows what is typed
-    AnalyticsPrinting printing(options.analytics ? &out : nullptr);
-    ReminderPrinting reminders(out);
-    MenuPrinting menu(out);
-    UrlPrinting urls(out);
-    AdPrinting ads(out);
-    LineReader reader(in);
-
-    platform::Store::ResetForTests();  // a run's store starts with nothing scripted
-    if (std::string error; !ScriptStoreFailures(options.storeFailures, error)) return Fail(out, error);
-
-    engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
-    if (!ConfigSettings::Instance()) return Fail(out, "the packaged settings could not be read");
-    PointStoreAtServer();
-    std::string storeAccount;
-    // The home screen's title and play label, in the interface language.
-    std::string playLabel = i18n::GetInstance()->getTranslation("JOUER");
-    out << ConfigSettings::Settings()->appDisplayName << " - " << playLabel << '\n';
-
-    // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
-    double waitingSince = engine::Time::unscaledTimeAsDouble;
-    auto next = std::chrono::steady_clock::now();
-    g_interrupted = false;
-    auto previousInt = std::signal(SIGINT, OnInterrupt);
-    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
-    bool busy = true;
-    uint64_t typed = 0;  // lines typed so far
-    auto fps = [] {
-        return engine::Application::targetFrameRate > 0 ? engine::Application::targetFrameRate : 60;
-    };
-    for (;;) {
-        if (options.unpaced) {
-            AwaitReplies();
-            engine::Engine::Step(1.0 / fps());
-        } else {
-            engine::Engine::RunFrame();
-        }
-        if (echoed && reader.Received() != typed) {
-            typed = reader.Received();
-            presenter.LineEchoed();
-        }
-        FollowSaveId(storeAccount);
-        presenter.Present();
-        printing.AfterFrame();
-        urls.AfterFrame();
-        if (snapshots) snapshots->AfterFrame();
-        if (engine::Application::QuitRequested() || g_interrupted) break;
-        if (options.frames >= 0 && engine::Time::frameCount >= options.frames) break;
-        // One line a frame, taken after the frame has shown its result.
-        // Quit is taken at once; any other line waits until the game has settled (not busy in
-        // this frame nor the one before, and no line taken in the one before) and a screen can
-        // take that kind of line. A closed input whose next line nothing takes for ten seconds ends the run;
-        // a closed input with every line taken ends it once the game has settled, so the last line's request
-        // is not cut off.
-        bool settled = !busy;
-        busy = TerminalPresenter::Busy();
-        settled = settled && !busy;
-        const double now = engine::Time::unscaledTimeAsDouble;
-        if (auto line = reader.Peek()) {
-            TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
-            bool quit = command.action == TerminalPresenter::Action::Quit;
-            bool pictured = !snapshots || snapshots->Idle();
-            if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
-                reader.Poll();
-                waitingSince = now;
-                if (snapshots) snapshots->BeforeInput();
-                if (!presenter.Handle(*line)) break;
-                busy = true;  // what the line set going shows from the next frame on
-            } else if (options.interactive && settled && now - waitingSince > kUntakenLineSeconds) {
-                reader.Poll();
-                waitingSince = now;
-                out << "(nothing on screen takes \"" << *line << "\")\n";
-            } else if (reader.Closed() && now - waitingSince > 10) {
-                out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
-                break;
-            }
-        } else if (reader.Ended()) {
-            if (settled) break;
-        } else {
-            waitingSince = now;
-        }
-        if (options.unpaced) continue;
-        next += std::chrono::nanoseconds(1'000'000'000LL / fps());
-        auto wall = std::chrono::steady_clock::now();
-        if (next < wall) next = wall;  // fell behind: do not try to catch up
-        std::this_thread::sleep_until(next);
-    }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
+    Run run(options, in, out, snapshots);
+    if (std::string error = run.Start(); !error.empty()) return Fail(out, error);
+    run.Loop();
     engine::Application::Quit();  // quit hooks, then stored settings saved
     return 0;
 }

@@ -110,10 +110,18 @@ TEST_F(Presenter, ShowsVisibleTextsAndNumbersButtonsAcrossScreens) {
     // A screen whose view changes is printed again; a refused press says so.
     GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter <b>two</b>\n  of three";
     GameObject::Find("Shop")->GetComponent<Button>()->interactable = false;
-    EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play\n  [2] Shop\n") << "a heading on one line";
+    EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play\n  [2] Shop (greyed out)\n")
+        << "a heading on one line, the greyed button marked";
     EXPECT_EQ(Input("2"), "(button 2 is not available)\n");
     EXPECT_FALSE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("2"))) << "its line waits";
     EXPECT_TRUE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("1")));
+    // Greyed by its group, or lit up again: the mark follows with nothing else changed.
+    GameObject::Find("Shop")->GetComponent<Button>()->interactable = true;
+    EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play\n  [2] Shop\n");
+    auto* group = GameObject::Find("Play")->AddComponent<CanvasGroup>();
+    Frame();
+    group->interactable = false;
+    EXPECT_EQ(Frame(), "== Chapter two of three ==\n  [1] Play (greyed out)\n  [2] Shop\n");
 }
 
 // The popup that took the back key last covers what is drawn beneath it, as on a touch screen:

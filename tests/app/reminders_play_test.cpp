@@ -37,12 +37,12 @@ protected:
         EngineTest::TearDown();
     }
     // One run in the same data folder, from a fresh process's run-wide state.
-    std::string Play(const std::string& input) {
+    std::string Play(const std::string& input, bool log = true) {
         testsupport::ResetRunState();
         std::istringstream in(input);
         std::ostringstream out;
         quendal::PlayOptions options{(root / "data").string(), (root / "content").string(), -1};
-        options.log = true;
+        options.log = log;
         options.unpaced = true;
         EXPECT_EQ(quendal::Play(options, in, out), 0);
         engine::Engine::Reset();
@@ -67,6 +67,9 @@ TEST_F(RemindersPlay, TheFirstPlayShowsTheRemindersAndTheNextOneCancelsThem) {
     EXPECT_NE(first.find("[reminder] in 46 h 00 min: "), std::string::npos) << first;
     const int scheduled = Count(first, "[reminder] in ");
     EXPECT_EQ(scheduled, 9) << first;
+    const size_t summed = first.find("[reminders] 9 set, the next in 24 h\n");
+    EXPECT_NE(summed, std::string::npos) << first;
+    EXPECT_LT(summed, first.find("[reminder] in ")) << "the log lists them after their sum:\n" << first;
     // The device registers once the push token and the connection are both there, polled each
     // second of game time; a quit before that leaves it to the next run. On a loaded machine the
     // first run's lines can all be taken before the token's thread reports, so either run may be
@@ -87,4 +90,12 @@ TEST_F(RemindersPlay, TheFirstPlayShowsTheRemindersAndTheNextOneCancelsThem) {
     }
     EXPECT_GE(server.PushRegistrations().All().size(), 1u);
     EXPECT_LE(server.PushRegistrations().All().size(), pushedFirst + 1);
+}
+
+// Without the log the reminders set at the story's start read as one line, so the story's first
+// line is not buried under them.
+TEST_F(RemindersPlay, OneLineSumsTheRemindersUpWithoutTheLog) {
+    std::string out = Play("4\n\n1\n\n\n\n\nq\n", false);
+    EXPECT_EQ(Count(out, "[reminders] 9 set, the next in 24 h\n"), 1) << out;
+    EXPECT_EQ(Count(out, "[reminder] in "), 0) << out;
 }

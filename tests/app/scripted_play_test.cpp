@@ -8,6 +8,7 @@
 // after its request, so the play reads the same each time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -373,6 +374,63 @@ TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
     at = play.After("(type a line to answer: ", play.After("  [1] Menu\n", at));
     EXPECT_NE(at, std::string::npos) << "back in the story:\n" << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+}
+
+// Written into a pipe, the address the device opens reaches the reader at once, while the
+// input is still open and no further line typed.
+TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
+    HelpPlay play;
+    play.server.SetConfigValue("hdkt", "mail");
+    ASSERT_TRUE(play.server.Start()) << play.server.Error();
+    CopyContent(play.root / "content", play.server.BaseUrl());
+    fs::create_directory(play.root / "data");
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&files, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&files, input[1]);
+    posix_spawn_file_actions_addclose(&files, output[0]);
+    std::string program = QUENDAL_EXECUTABLE;
+    std::vector<std::string> args = {program,     "play",
+                                     "--content", (play.root / "content").string(),
+                                     "--data",    (play.root / "data").string(),
+                                     "--unpaced"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(input[0]);
+    close(output[1]);
+    ASSERT_EQ(spawned, 0);
+    // Up to the press of Contact us; the input stays open.
+    const std::string lines = "4\n\n1\n\n\n\n1\n8\n5\n1\n";
+    ASSERT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (out.find("[open] mailto:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{output[0], POLLIN, 0};
+        if (poll(&ready, 1, 200) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    const bool opened = out.find("[open] mailto:") != std::string::npos;
+    close(input[1]);  // the end of input ends the run
+    for (char buffer[4096]; read(output[0], buffer, sizeof buffer) > 0;) {
+    }
+    close(output[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    play.server.Stop();
+    EXPECT_TRUE(opened) << "the address waited in the output buffer:\n" << out;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "debug/Autobot.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
@@ -287,4 +288,65 @@ TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
     EXPECT_EQ(Frame(), "Maren: Ti");
     Input("");  // completes the text
     EXPECT_EQ(Frame(), "de is low.\n");
+}
+
+// For a pipe or a file the line is written once it is whole: an error line meanwhile leaves no
+// piece of it behind.
+TEST_F(StoryPresenter, AnOutputNobodyWatchesGetsEachLineWhole) {
+    std::ostringstream pipe;
+    TerminalPresenter piped{pipe, true, false};
+    piped.WriteLinesWhole(true);
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    for (int i = 0; i < 40; ++i) {
+        engine::Engine::Step(0.05);
+        if (i == 3) engine::Debug::LogError("the tide table is late");
+        piped.Present();
+    }
+    const std::string all = pipe.str();
+    const size_t error = all.find("[error] the tide table is late\n");
+    const size_t line = all.find("Maren: Tide is low.\n");
+    ASSERT_NE(line, std::string::npos) << all;
+    EXPECT_LT(error, line) << all;
+    EXPECT_EQ(all.find("Maren: "), line) << "no piece of the line before it:\n" << all;
+    EXPECT_EQ(all.find("Maren: ", line + 1), std::string::npos) << all;
+}
+
+// A test build lays its debug bar (the menu button and the autobot switch) over the dialogue box.
+class TestBuildStoryPresenter : public StoryPresenter {
+protected:
+    void SetUp() override {
+        StoryPresenter::SetUp();
+        settings->testBuild = true;
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+        story = HistoireEngine::Instance.get();
+        dialogue = UI_Dialogue::Instance();
+        dialogue->_typeWriterCharsPerSecond = 20;
+    }
+    const TerminalPresenter::ScreenView* View(const std::string& name) {
+        for (const auto& view : TerminalPresenter::Collect())
+            if (view.name == name) return &view;
+        return nullptr;
+    }
+};
+
+TEST_F(TestBuildStoryPresenter, EnterTapsTheStoryAndTheDebugBarAnswersOnlyToItsNumbers) {
+    Play(1, {{"text", "Tide is low."}});
+    std::string shown = Frame();
+    const auto* bot = View("UI_AutobotWidget");
+    ASSERT_NE(bot, nullptr) << "the bar is shown in a test build:\n" << shown;
+    ASSERT_EQ(bot->buttons.size(), 1u);
+    EXPECT_NE(shown.find("] [ ] Autobot\n"), std::string::npos) << shown;
+    const int botNumber = bot->firstButton;
+
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("")));
+    Input("");  // completes the text
+    Frame();
+    Input("");  // taps on
+    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_FALSE(Autobot::Instance()->IsPlaying()) << "the tap was the story's";
+
+    EXPECT_EQ(Input(std::to_string(botNumber)), "");
+    EXPECT_TRUE(Autobot::Instance()->IsPlaying()) << "its number still reaches the switch";
+    Autobot::Instance()->StopAutobot();
 }

@@ -1,0 +1,108 @@
+#include "app/InputGate.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/WebRequest.h"
+#include "platform/ads/AdMediation.h"
+#include "story/HistoireEngine.h"
+#include "story/UI_UnlockedImage.h"
+
+namespace quendal {
+
+Command InputGate::Parse(const std::string& raw) {
+    const std::string_view line = engine::Trim(raw);
+    Command c;
+    if (line.empty()) return c;
+    if (line == "q") {
+        c.action = Command::Action::Quit;
+    } else if (line == "b") {
+        c.action = Command::Action::Back;
+    } else if (line.size() <= 3 &&
+               std::all_of(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        c.action = Command::Action::Button;
+        std::from_chars(line.data(), line.data() + line.size(), c.button);
+    } else {
+        c.action = Command::Action::Text;
+        c.text = raw;
+    }
+    return c;
+}
+
+bool InputGate::Busy() {
+    // A launch from the home screen waiting for its start gate is a scene load about to begin.
+    // Asked every frame: the home screen is looked for again only when objects changed.
+    if (ObjectsChangedSince(_homeLookedAt)) _home = engine::GameObject::FindObjectOfType<Accueil>();
+    Accueil* home = _home.get();
+    // A full-screen ad takes the input until it closes.
+    return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
+           (home && home->_needLaunch) || platform::AdMediation::AdOnScreen();
+}
+
+const ScreenView* InputGate::TapTarget(const std::vector<ScreenView>& shown) {
+    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) {
+        return !v.covered && !v.numbersOnly && (v.tap || v.Controls() > 0);
+    });
+    return top == shown.rend() ? nullptr : &*top;
+}
+
+bool InputGate::Takes(const Command* command) {
+    if (Busy()) return false;
+    // The gained-image card takes its answer once its close button has come in, so a line
+    // typed ahead closes the card rather than opening the zoom.
+    if (UI_UnlockedImage* card = UI_UnlockedImage::Instance();
+        card && card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN && card->_closeBtnTweener) {
+        auto* group = card->_closeBtnTweener->GetComponent<engine::CanvasGroup>();
+        if (!card->_closeBtnTweener->gameObject()->activeInHierarchy() || (group && group->alpha <= 0))
+            return false;
+    }
+    // A story step in flight, or a screen not yet up, leaves taps on the dialogue box to the
+    // row before: a line typed ahead waits for the next screen, and so do the screens drawn
+    // beneath the box (the menus beside it). Popups shown meanwhile (a new-chapter card, an
+    // image card) still take it.
+    HistoireEngine* story = HistoireEngine::Instance.get();
+    bool stepping = story && (story->nextInProgress || story->ScreenPending());
+    const auto& views = _walker.Collect();
+    // In drawing order: the views before the story box are beneath it, and take a line only
+    // while the box itself would take a tap (not between a choice and its step).
+    auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });
+    bool beneath = box != views.end() && (stepping || !box->tap);
+    std::vector<const ScreenView*> open;  // the views that may take a line now
+    for (const auto& view : views) {
+        if (view.story) beneath = false;
+        bool takes = !view.covered && (!view.buttons.empty() || view.input || (view.story && view.tap));
+        if (takes && !(view.story && stepping) && !beneath) open.push_back(&view);
+    }
+    auto isOpen = [&](const ScreenView* view) {
+        return std::find(open.begin(), open.end(), view) != open.end();
+    };
+    // A line waits until a screen can take its kind: a tap a screen that answers taps, a
+    // number a button of that number, text an input field.
+    using Action = Command::Action;
+    switch (command ? command->action : Action::Back) {
+        case Action::Tap: {
+            const ScreenView* top = TapTarget(views);
+            return top && isOpen(top) && (top->tap || top->Controls() == 1);
+        }
+        case Action::Button:
+            if (command->button == 0) return _stage.MuteButton() != nullptr;
+            return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
+                int index = command->button - view->firstButton;
+                // A greyed button waits too: a player waits for it to light up.
+                return index >= 0 && index < static_cast<int>(view->buttons.size()) &&
+                       ((view->buttons[index] && view->buttons[index]->IsInteractable()) ||
+                        view->IsLink(static_cast<size_t>(index)) ||
+                        view->IsPlainTap(static_cast<size_t>(index)));
+            });
+        case Action::Text:
+            return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });
+        default:
+            return !open.empty();
+    }
+}
+
+}  // namespace quendal

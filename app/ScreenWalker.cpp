@@ -1,0 +1,365 @@
+#include "app/ScreenWalker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "debug/UI_DebugMenu.h"
+#include "economy/HUDEnergyWidget.h"
+#include "engine/AudioSource.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
+#include "engine/RichText.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "platform/webview/WebView.h"
+#include "services/support/HDKTManager.h"
+#include "story/UI_Dialogue.h"
+#include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/ToggleWidget.h"
+
+namespace quendal {
+
+namespace {
+constexpr uint64_t kWebViewScreenId = std::numeric_limits<uint64_t>::max() - 1;
+
+// What a screen's own audio source plays ("playing: clip", "paused: clip"); empty when silent.
+std::string MusicState(const engine::AudioSource* source) {
+    if (!source || !source->isActiveAndEnabled() || !source->clip) return {};
+    if (source->isPlaying()) return "playing: " + source->clip->name;
+    if (source->isPaused()) return "paused: " + source->clip->name;
+    return {};
+}
+
+// True when a tap on the object itself would reach a click handler on it.
+bool TakesPlainTaps(const engine::GameObject* go) {
+    for (auto* behaviour : go->GetComponents<engine::Behaviour>())
+        if (dynamic_cast<engine::IPointerClickHandler*>(behaviour) && behaviour->isActiveAndEnabled())
+            return true;
+    return false;
+}
+
+// A text of several lines on one, for a heading.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = engine::Trim(text.substr(0, end));
+        if (!line.empty()) out += (out.empty() ? "" : " ") + std::string(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return out;
+}
+
+// One walk of the screens: what it reads goes into the walker's watch.
+struct Reader {
+    ScreenWalker::Watch& seen;
+    std::vector<ScreenView> screens;
+
+    // What a reader sees of a label; empty when it shows nothing.
+    std::string Visible(const engine::RichText* label) {
+        if (!label || !label->isActiveAndEnabled()) return {};
+        if (seen([label] { return label->color.a <= 0; })) return {};
+        return std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(label->text))));
+    }
+
+    // The picture an image shows, named after its resource; empty when it shows none.
+    std::string ImageName(const engine::Image* image) {
+        if (!image || !image->isActiveAndEnabled()) return {};
+        // Held by the watch, so a sprite put in its place never takes its address.
+        auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
+        return sprite ? sprite->name : std::string();
+    }
+
+    bool Shown(const KorvUI* ui) {
+        return seen([ui] { return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; });
+    }
+
+    // A control's caption; a greyed-out one says so, since its press would do nothing.
+    std::string ButtonLabel(engine::Selectable* control) {
+        std::string caption = control->gameObject()->name();
+        for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
+            std::string text = Visible(label);
+            if (!text.empty()) {
+                caption = std::move(text);
+                break;
+            }
+        }
+        if (!seen([control] { return control->IsInteractable(); })) caption += " (greyed out)";
+        return caption;
+    }
+
+    std::string TapLabel(engine::GameObject* go) {
+        for (auto* label : go->GetComponentsInChildren<engine::RichText>()) {
+            std::string text = Visible(label);
+            if (!text.empty()) return text;
+        }
+        return go->name();
+    }
+
+    // A button that flips a screen toolkit switch shows its state like an engine toggle.
+    std::string SwitchMark(engine::GameObject* go) {
+        auto* widget = go->GetComponent<ToggleWidget>();
+        if (!widget) return {};
+        return seen([widget] { return widget->IsOn(); }) ? "[x] " : "[ ] ";
+    }
+
+    bool IsShown(const KorvUI* ui) { return ui && ui->gameObject()->activeInHierarchy() && Shown(ui); }
+
+    // The dialogue box as one story view; its boxes are read, not listed as screens.
+    ScreenView StoryView(UI_Dialogue* dialogue) {
+        ScreenView view;
+        view.story = true;
+        view.id = dialogue->gameObject()->GetInstanceID();
+        view.name = "story";
+        if (UI_DialogueSubframe* speaker = dialogue->_speakerUI.get(); IsShown(speaker))
+            view.speaker = Visible(speaker->_label.get());
+        if (UI_DialogueSubframe* main = dialogue->_mainDialogue.get(); IsShown(main)) {
+            view.text = Visible(main->_label.get());
+            if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
+        }
+        view.textDone = seen([dialogue] { return !dialogue->_typeWriterEnabled; });
+        if (UI_DialogueSubframeChoice* choice = dialogue->_choiceDialogue.get(); IsShown(choice)) {
+            for (auto* button : choice->GetComponentsInChildren<engine::Button>()) {
+                if (!button->enabled()) continue;
+                view.buttons.emplace_back(button);
+                view.buttonLabels.push_back(ButtonLabel(button));
+            }
+            // The whole seconds left, so a running timer changes the view once a second.
+            int left = seen([choice] {
+                return choice->_timerRunning ? static_cast<int>(std::ceil(choice->TimeLeft())) : -1;
+            });
+            if (left >= 0) view.timer = "(" + std::to_string(left) + " s left)";
+        }
+        if (UI_DialogueSubframeInput* input = dialogue->_inputUI.get(); IsShown(input)) {
+            if (auto* field = seen([input] { return input->_inputPro.get(); })) {
+                view.input = field;
+                seen.Text(field->text());
+            }
+        }
+        return view;
+    }
+
+    void Visit(engine::GameObject* go, int current) {
+        if (!go->activeSelf()) return;
+        if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
+            if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
+            return;
+        }
+        if (auto* screen = go->GetComponent<KorvUI>()) {
+            if (!Shown(screen)) return;
+            ScreenView view;
+            view.id = go->GetInstanceID();
+            view.name = go->name();
+            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
+                view.settling =
+                    seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+                view.compact = true;
+            }
+            // Bars shown beside whatever plays: the energy header, the offer button beside it and
+            // a test build's debug bar (its menu button and the autobot switch) over the dialogue
+            // box. An empty line meant for the screen beneath must never press them.
+            view.numbersOnly = view.compact || view.name == "UI_EarlybirdButton" ||
+                               go->GetComponentInParent<UI_DebugMenu>() != nullptr;
+            screens.push_back(std::move(view));
+            current = static_cast<int>(screens.size()) - 1;
+        } else if (current >= 0) {
+            if (auto* group = go->GetComponent<engine::CanvasGroup>();
+                group && group->enabled() && seen([group] { return group->alpha <= 0; }))
+                return;
+        }
+        if (current >= 0) {
+            auto& view = screens[static_cast<size_t>(current)];
+            if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
+                view.buttons.emplace_back(button);
+                view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
+                return;  // the labels below a button are its own
+            }
+            if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+                view.buttons.emplace_back(toggle);
+                const bool on = seen([toggle] { return toggle->isOn(); });
+                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
+                return;
+            }
+            if (TakesPlainTaps(go)) {
+                // A plain object a finger taps (a logo with a secret rhythm): numbered like a
+                // button, and its labels are its own.
+                view.buttons.emplace_back();
+                view.buttonLabels.push_back(TapLabel(go));
+                view.plainTaps.resize(view.buttons.size());
+                view.plainTaps.back() = go;
+                return;
+            }
+            if (auto* input = go->GetComponent<engine::InputField>();
+                input && input->enabled() && !view.input) {
+                view.input = input;
+                seen.Text(input->text());
+            }
+            std::string text = Visible(go->GetComponent<engine::RichText>());
+            if (!text.empty()) {
+                if (view.titleLine < 0 && go->name() == "Title")
+                    view.titleLine = static_cast<int>(view.lines.size());
+                view.lines.push_back(std::move(text));
+            }
+            std::string image = ImageName(go->GetComponent<engine::Image>());
+            if (!image.empty()) view.lines.push_back("[image: " + image + "]");
+            std::string music = MusicState(go->GetComponent<engine::AudioSource>());
+            if (!music.empty()) view.lines.push_back("[" + music + "]");
+        }
+        for (engine::Transform* child : go->transform()->children()) Visit(child->gameObject(), current);
+    }
+
+    int SortingOrder(engine::GameObject* root) {
+        auto* canvas = root->GetComponent<engine::Canvas>();
+        return canvas ? seen([canvas] { return canvas->sortingOrder; }) : 0;
+    }
+
+    // The shown screen an object belongs to: the nearest one above it or on it. None when the
+    // object is inactive or lies in a hidden screen first.
+    std::optional<size_t> ScreenOf(const std::vector<ScreenView>& views, engine::GameObject* go) {
+        if (!go || !go->activeInHierarchy()) return std::nullopt;
+        for (; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr) {
+            const uint64_t id = go->GetInstanceID();
+            auto view = std::find_if(views.begin(), views.end(), [id](auto& v) { return v.id == id; });
+            if (view != views.end()) return static_cast<size_t>(view - views.begin());
+            auto* ui = go->GetComponent<KorvUI>();
+            if (ui && !Shown(ui)) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Where reachable screens begin in drawing order: at the shown screen that took the back key
+    // last, the one a full-screen popup or panel registers while it is open. Entries bound to
+    // hidden screens or to plain callbacks name no screen and are passed over.
+    size_t FirstReachable(const std::vector<ScreenView>& views) {
+        BackButton* stack = BackButton::GetInstance();
+        if (!stack) return 0;
+        std::vector<engine::Object*> bound;
+        for (const auto& entry : stack->List) bound.push_back(entry.BoundObject());
+        seen.Check([stack, bound] {
+            return std::equal(
+                stack->List.begin(), stack->List.end(), bound.begin(), bound.end(),
+                [](const auto& entry, engine::Object* object) { return entry.BoundObject() == object; });
+        });
+        for (auto entry = bound.rbegin(); entry != bound.rend(); ++entry) {
+            auto* component = dynamic_cast<engine::Component*>(*entry);
+            if (!component) continue;
+            if (auto index = ScreenOf(views, component->gameObject())) return *index;
+        }
+        return 0;
+    }
+
+    // The visible web view as one screen: page title, address, the page's links, the bar's buttons.
+    std::optional<ScreenView> WebViewScreen() {
+        auto view = platform::WebView::Current();
+        const std::string address = view ? view->Address() : std::string();
+        const bool visible = view && view->visible;
+        seen.Check([view, address, visible] {
+            auto now = platform::WebView::Current();
+            return now == view && (!now || (now->Address() == address && now->visible == visible));
+        });
+        if (!visible) return std::nullopt;
+        ScreenView screen;
+        screen.id = kWebViewScreenId;
+        screen.name = "WebView";
+        const platform::WebView::Page* page = platform::WebView::PageAt(address);
+        screen.lines.push_back(page && !page->title.empty() ? page->title : "Web page");
+        screen.titleLine = 0;
+        screen.lines.push_back("Address: " + address);
+        if (page)
+            for (const auto& link : page->links) {
+                screen.buttons.emplace_back();
+                screen.buttonLabels.push_back(link.label + " (" + link.address + ")");
+                screen.links.push_back(link.address);
+            }
+        for (HDKTManager* manager : engine::GameObject::FindObjectsOfType<HDKTManager>())
+            if (manager->navBarInstance)
+                for (auto* button : manager->navBarInstance->GetComponentsInChildren<engine::Button>()) {
+                    screen.buttons.emplace_back(button);
+                    screen.buttonLabels.push_back(ButtonLabel(button));
+                    screen.links.emplace_back();
+                }
+        return screen;
+    }
+};
+}  // namespace
+
+bool ScreenWalker::Watch::Unchanged() const {
+    return std::all_of(_texts.begin(), _texts.end(), [](const auto& t) { return *t.first == t.second; }) &&
+           std::all_of(_checks.begin(), _checks.end(), [](const auto& check) { return check(); });
+}
+
+bool ObjectsChangedSince(uint64_t& lookedAt) {
+    if (lookedAt == engine::Object::ChangeCount()) return false;
+    lookedAt = engine::Object::ChangeCount();
+    return true;
+}
+
+std::string ScreenView::Render(bool debug) const {
+    std::string block;
+    if (compact && !debug) {
+        if (titleLine >= 0) block = OneLine(lines[static_cast<size_t>(titleLine)]) + ":";
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (static_cast<int>(i) != titleLine) block += " " + OneLine(lines[i]);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            block += "  [" +
+                     (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) + "] " +
+                     buttonLabels[i];
+        return block + "\n";
+    }
+    if (debug)
+        block = "== " + name + " ==\n";
+    else if (titleLine >= 0)
+        block = "== " + OneLine(lines[static_cast<size_t>(titleLine)]) + " ==\n";
+    if (story) {
+        if (!speaker.empty() || !text.empty())
+            block += (speaker.empty() ? std::string() : speaker + ": ") + text + "\n";
+        if (!timer.empty()) block += timer + "\n";
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (debug || static_cast<int>(i) != titleLine) block += lines[i] + "\n";
+    for (size_t i = 0; i < buttons.size(); ++i)
+        block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
+                 "] " + buttonLabels[i] + "\n";
+    if (input && !covered) block += "  (type a line to answer: " + input->text() + ")\n";
+    return block;
+}
+
+const std::vector<ScreenView>& ScreenWalker::Collect() {
+    if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
+    _watch.Clear();
+    Reader reader{_watch, {}};
+    std::vector<std::pair<int, engine::GameObject*>> roots;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (auto* root : scene->GetRootGameObjects()) roots.emplace_back(reader.SortingOrder(root), root);
+    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& root : roots) reader.Visit(root.second, -1);
+    std::vector<ScreenView>& screens = reader.screens;
+    size_t reachable = reader.FirstReachable(screens);
+    if (auto web = reader.WebViewScreen()) {
+        screens.push_back(std::move(*web));
+        reachable = screens.size() - 1;
+    }
+    std::vector<ScreenView> shown;
+    int next = 1;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        ScreenView& view = screens[i];
+        if (view.Empty()) continue;
+        view.covered = i < reachable;
+        if (!view.covered) {
+            view.firstButton = next;
+            next += static_cast<int>(view.buttons.size());
+        }
+        shown.push_back(std::move(view));
+    }
+    _views = std::move(shown);
+    _changes = engine::Object::ChangeCount();
+    ++_walk;
+    return _views;
+}
+
+}  // namespace quendal

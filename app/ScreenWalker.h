@@ -1,0 +1,132 @@
+#pragma once
+// What the terminal shows of the game: the shown screens in drawing order, each read from the
+// widgets below its object, with the buttons of the reachable ones numbered.
+//
+// A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
+// walker. What it shows of a screen: the visible text of its rich-text labels (tags stripped,
+// transparent text left out), the pictures its images show ("[image: name]"), the music its own
+// audio sources play ("[playing: clip]", "[paused: clip]"), its buttons and on/off switches with
+// their labels (a switch as "[x] label" or "[ ] label", a greyed-out control marked so), and the
+// plain objects a tap reaches (a logo with a secret rhythm). A hidden KorvUI hides everything
+// below it; a canvas group at alpha 0 inside a screen hides its part (the screen's own fading
+// group does not).
+//
+// Screens are taken in drawing order (canvas sorting order, then the object tree). The shown
+// screen that took the back key last, and every screen drawn after it, are reachable; the
+// screens drawn before it are covered. Only reachable screens number their buttons (in drawing
+// order, from 1). The native web view is drawn over everything while it is visible.
+//
+// The screens are walked again only when something they were read from changed: the engine's
+// change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
+// walk (a text, a colour's alpha, a switch, a display state, a timer's seconds). An idle frame
+// costs a check of those values.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/InputField.h"
+#include "engine/Object.h"
+#include "engine/Selectable.h"
+
+namespace quendal {
+
+// One shown screen as the terminal draws it.
+struct ScreenView {
+    uint64_t id = 0;
+    std::string name;
+    std::vector<std::string> lines;
+    int titleLine = -1;                                    // the line of its title label, if it has one
+    std::vector<engine::Ref<engine::Selectable>> buttons;  // buttons and switches
+    std::vector<std::string> buttonLabels;
+    int firstButton = 1;  // number of its first button
+    // Beneath the screen that took the back key last: shown, but its buttons, switches,
+    // input field and taps are out of reach, and it numbers nothing.
+    bool covered = false;
+    // Counters still running towards their values: printed once they rest.
+    bool settling = false;
+    // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
+    bool compact = false;
+    // A bar shown beside the game (the energy header, a test build's debug bar): its buttons
+    // answer only to their numbers, never to an empty line.
+    bool numbersOnly = false;
+    engine::Ref<engine::InputField> input;
+    // The story's dialogue box only.
+    bool story = false;
+    engine::Ref<engine::Button> tap;  // the dialogue box itself: not numbered
+    std::string speaker;
+    std::string text;
+    bool textDone = true;  // the typewriter has finished
+    std::string timer;     // "(8 s left)" while a timed choice runs
+    // As printed: headed by its title (debug: by its object name, the title a line as any).
+    std::string Render(bool debug = false) const;
+    bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
+    // The web view's screen: per numbered entry, the address of a page link (its button
+    // entry is empty), or "" for a real button.
+    std::vector<std::string> links;
+    bool IsLink(size_t i) const { return i < links.size() && !links[i].empty(); }
+    // Per numbered entry, the plain object a tap on it reaches (its button entry is empty).
+    std::vector<engine::Ref<engine::GameObject>> plainTaps;
+    bool IsPlainTap(size_t i) const { return i < plainTaps.size() && plainTaps[i]; }
+    // The numbered entries that are not plain taps: an empty line presses the only one.
+    size_t Controls() const {
+        size_t n = buttons.size();
+        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) ? 1 : 0;
+        return n;
+    }
+};
+
+class ScreenWalker {
+public:
+    // The shown screens now, in drawing order, with their buttons numbered. Walked again only
+    // when something they show changed; the list stays valid until the scenes change.
+    const std::vector<ScreenView>& Collect();
+    // How many times the screens were walked.
+    uint64_t Walks() const { return _walk; }
+
+    // The values the last walk read beyond the trees themselves, each with a way to read it
+    // again. Checked only while the engine's change count has not moved, so nothing read is
+    // destroyed.
+    class Watch {
+    public:
+        // A small value, read again through `read`.
+        template <class Read>
+        auto operator()(Read read) {
+            auto value = read();
+            _checks.emplace_back([read, value] { return read() == value; });
+            return value;
+        }
+        // Any other test of sameness.
+        void Check(std::function<bool()> unchanged) { _checks.push_back(std::move(unchanged)); }
+        // A text, compared where it lives without a copy.
+        const std::string& Text(const std::string& field) {
+            _texts.emplace_back(&field, field);
+            return field;
+        }
+        bool Unchanged() const;
+        void Clear() {
+            _checks.clear();
+            _texts.clear();
+        }
+
+    private:
+        std::vector<std::function<bool()>> _checks;
+        std::vector<std::pair<const std::string*, std::string>> _texts;
+    };
+
+private:
+    std::vector<ScreenView> _views;
+    uint64_t _changes = std::numeric_limits<uint64_t>::max();  // the change count walked at
+    uint64_t _walk = 0;                                        // counts the walks
+    Watch _watch;
+};
+
+// True when objects were made, destroyed, moved or switched since `lookedAt` was last taken:
+// a lookup made every frame (the stage line's, the busy check's) is made again only then.
+bool ObjectsChangedSince(uint64_t& lookedAt);
+
+}  // namespace quendal
