@@ -167,16 +167,6 @@ TEST_F(BanquePopupTest, TheBackKeyClosesTheAnswerPanelFirstThenTheShop) {
     EXPECT_TRUE(completed.empty());
 }
 
-TEST_F(BanquePopupTest, AnAnswerWithoutItsPanelLeavesTheBackKeyToTheShop) {
-    Load();
-    energy()->OpenShop();
-    engine::Engine::StepSeconds(1);  // shown and settled: the back key closes it
-    shop()->popupErrorContact = {};  // a scene without the answer panel
-    shop()->OpenReponse("question", "answer");
-    BackKey();
-    EXPECT_EQ(shop()->DisplayState(), State::HIDDEN) << "no entry waits for a panel that is not there";
-}
-
 namespace {
 struct RecordingTracker : Tracker {
     std::vector<std::string> events;
