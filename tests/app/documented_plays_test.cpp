@@ -213,10 +213,13 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
     }
 }
 
+// Named after the answers (and the pictures), which stay when the documents' lines move.
 INSTANTIATE_TEST_SUITE_P(Shown, ScriptedPlayAsDocumented, ::testing::ValuesIn(FindPlays()),
                          [](const ::testing::TestParamInfo<DocumentedPlay>& info) {
-                             std::string name = fs::path(info.param.document).stem().string() + "_line" +
-                                                std::to_string(info.param.line);
+                             const auto& words = info.param.words;
+                             std::string name = fs::path(info.param.answers).stem().string();
+                             if (std::find(words.begin(), words.end(), "--snapshots") != words.end())
+                                 name += "_pictured";
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
