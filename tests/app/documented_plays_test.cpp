@@ -45,6 +45,11 @@ struct DocumentedPlay {
     std::string answers;             // the file fed to standard input, from the source root
 };
 
+// What a failing play's name is printed with.
+void PrintTo(const DocumentedPlay& play, std::ostream* out) {
+    *out << play.document << ":" << play.line << ": " << play.command;
+}
+
 // A command line's words, split at blanks outside double quotes (the quotes kept).
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
