@@ -1,6 +1,7 @@
 // A scripted play as a new player meets it: the answer lines of data/whole_story_answers.txt
-// piped into `quendal play --unpaced` against a fresh local game server (default options, as
-// scripts/play starts it), from an empty data folder. The script answers the consent popup,
+// piped into `quendal play --unpaced` against a fresh local game server with its default options
+// (no news item, unlike scripts/play's: documented_plays_test.cpp runs those plays), from an
+// empty data folder. The script answers the consent popup,
 // plays, continues without an account, writes the name, closes the energy-of-the-day alert
 // whenever it comes on the game's clock, lets the timed choice run out with its next lines
 // already waiting, enters the secret scene and reads to the end of the story; the run then ends

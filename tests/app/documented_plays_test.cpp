@@ -1,0 +1,232 @@
+// Every scripted play the README and the documents in docs/ show, run as written: each indented
+// `scripts/play ... < tests/app/data/FILE` line is read from the document itself, and its answers
+// piped into `quendal play` with its arguments against a local game server set up as
+// scripts/play sets it up (the sample news item, the card game, saves in the data folder's
+// gameserver/). Only what cannot be written down once for every machine is replaced: the server's
+// port is a free one, `"$(mktemp -d)"` is a fresh folder, and a snapshots folder is one of the
+// test's own. A documented play the test could not run as written fails here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/Json.h"
+#include "tools/gameserver/GameServer.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kSource = QUENDAL_SOURCE_DIR;
+const char* const kDocuments[] = {"README.md", "docs/PLAYING.md", "docs/ARCHITECTURE.md"};
+constexpr const char* kFreshFolder = "\"$(mktemp -d)\"";
+constexpr const char* kStoryEnd = "Here ends the story of Quendal's new keeper.";
+
+struct DocumentedPlay {
+    std::string document;
+    int line = 0;
+    std::string command;             // as the document shows it
+    std::vector<std::string> words;  // the arguments of scripts/play, quoting kept
+    std::string answers;             // the file fed to standard input, from the source root
+};
+
+// What a failing play's name is printed with.
+void PrintTo(const DocumentedPlay& play, std::ostream* out) {
+    *out << play.document << ":" << play.line << ": " << play.command;
+}
+
+// A command line's words, split at blanks outside double quotes (the quotes kept).
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The scripted plays shown as indented command lines in the documents.
+std::vector<DocumentedPlay> FindPlays() {
+    std::vector<DocumentedPlay> plays;
+    for (const char* document : kDocuments) {
+        std::ifstream in(kSource / document);
+        std::string text;
+        for (int number = 1; std::getline(in, text); ++number) {
+            if (text.rfind("    ", 0) != 0) continue;
+            const std::string command = text.substr(text.find_first_not_of(' '));
+            if (command.rfind("scripts/play ", 0) != 0 || command.find(" < ") == std::string::npos) continue;
+            // The same command shown twice is one play.
+            if (std::any_of(plays.begin(), plays.end(), [&](auto& p) { return p.command == command; }))
+                continue;
+            DocumentedPlay play{document, number, command, {}, {}};
+            std::vector<std::string> words = Words(command.substr(command.find(' ') + 1));
+            for (size_t i = 0; i < words.size(); ++i) {
+                if (words[i] == "<" && i + 1 < words.size()) {
+                    play.answers = words[i + 1];
+                    break;
+                }
+                play.words.push_back(words[i]);
+            }
+            plays.push_back(std::move(play));
+        }
+    }
+    return plays;
+}
+
+// The packaged content with the game pointed at `host`.
+void CopyContent(const fs::path& to, const std::string& host) {
+    fs::copy(kSource / "content", to, fs::copy_options::recursive);
+    auto settings = engine::ParseJson(testsupport::TempDir::ReadFile(to / "ConfigSettings.json"));
+    ASSERT_TRUE(settings && settings->is_object());
+    for (const char* key : {"host", "publisherConfigHost", "merrowHost", "merrowDevHost"})
+        (*settings)[key] = host;
+    std::ofstream(to / "ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
+}
+
+// Runs the game with `args`, standard input from `input` and both outputs into `output`; the
+// exit code, or none when it was still running after `limit` (it is stopped then).
+std::optional<int> RunGame(const std::vector<std::string>& args, const fs::path& input,
+                           const fs::path& output, std::chrono::seconds limit) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<std::string> words = args;
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(DocumentedPlays, TheDocumentsShowScriptedPlaysTheTestCanRunAsWritten) {
+    const std::vector<DocumentedPlay> plays = FindPlays();
+    ASSERT_FALSE(plays.empty()) << "no `scripts/play ... < tests/app/data/FILE` line found";
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.document + ":" + std::to_string(play.line) + ": " + play.command);
+        EXPECT_EQ(play.answers.rfind("tests/app/data/", 0), 0u) << "answers kept beside the plays' tests";
+        EXPECT_TRUE(fs::is_regular_file(kSource / play.answers));
+        bool unpaced = false;
+        for (size_t i = 0; i < play.words.size(); ++i) {
+            const std::string& word = play.words[i];
+            unpaced = unpaced || word == "--unpaced";
+            // A fixed data folder is fresh once only, and server options are set here by hand.
+            if (word == "--data") EXPECT_EQ(i + 1 < play.words.size() ? play.words[i + 1] : "", kFreshFolder);
+            EXPECT_NE(word, "--server-arg") << "a scripted play against another server is not run here";
+        }
+        EXPECT_TRUE(unpaced) << "a scripted play reads the same each time only unpaced";
+    }
+}
+
+class ScriptedPlayAsDocumented : public ::testing::TestWithParam<DocumentedPlay> {};
+
+// The play reads the sample story to its end, as a new player meets it, with every line taken.
+TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
+    const DocumentedPlay& play = GetParam();
+    SCOPED_TRACE(play.document + ":" + std::to_string(play.line) + ": " + play.command);
+    testsupport::TempDir root;
+    fs::path data;
+    fs::path pictures;
+    std::vector<std::string> args = {QUENDAL_EXECUTABLE, "play", "--content", (root / "content").string()};
+    for (size_t i = 0; i < play.words.size(); ++i) {
+        const std::string& word = play.words[i];
+        const bool valued = i + 1 < play.words.size();
+        if (word == "--data" && valued && play.words[i + 1] == kFreshFolder) {
+            data = root / "data";
+            args.insert(args.end(), {word, data.string()});
+            ++i;
+        } else if (word == "--snapshots" && valued) {
+            pictures = root / "pictures";
+            args.insert(args.end(), {word, pictures.string()});
+            ++i;
+        } else {
+            args.push_back(word);
+        }
+    }
+    ASSERT_FALSE(data.empty()) << "a play as a new player meets it has a fresh data folder";
+    fs::create_directory(data);
+
+    // As scripts/play starts it.
+    gameserver::GameServer::Options options{.contentDir = kSource / "content", .cryptoKey = ""};
+    options.dataDir = data / "gameserver";
+    options.sampleNews = true;
+    gameserver::GameServer server(options);
+    server.SetConfigValue("minigame", "true");
+    ASSERT_TRUE(server.Start()) << server.Error();
+    CopyContent(root / "content", server.BaseUrl());
+
+    std::optional<int> code = RunGame(args, kSource / play.answers, root / "out.txt", 110s);
+    const std::string out = root.Read("out.txt");
+    server.Stop();
+    ASSERT_TRUE(code) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*code, 0) << out;
+    EXPECT_NE(out.find(kStoryEnd), std::string::npos) << out;
+    EXPECT_EQ(out.find("(input ended while"), std::string::npos) << "every line found its screen:\n" << out;
+    EXPECT_EQ(Count(out, "== News ==\n"), 1u) << "the sample news, once:\n" << out;
+    EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
+    EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
+    if (!pictures.empty()) {
+        size_t written = 0;
+        for (const auto& entry : fs::directory_iterator(pictures))
+            written += entry.path().extension() == ".png";
+        EXPECT_GT(written, 20u) << "every story screen and popup pictured";
+    }
+}
+
+// Named after the answers (and the pictures), which stay when the documents' lines move.
+INSTANTIATE_TEST_SUITE_P(Shown, ScriptedPlayAsDocumented, ::testing::ValuesIn(FindPlays()),
+                         [](const ::testing::TestParamInfo<DocumentedPlay>& info) {
+                             const auto& words = info.param.words;
+                             std::string name = fs::path(info.param.answers).stem().string();
+                             if (std::find(words.begin(), words.end(), "--snapshots") != words.end())
+                                 name += "_pictured";
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScriptedPlayAsDocumented);
