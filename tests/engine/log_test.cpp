@@ -63,6 +63,8 @@ TEST(Log, ASinkMayLogAndReplaceItselfWithoutWaitingForItsOwnCall) {
     engine::Debug::Log("after");
     EXPECT_TRUE(outer.Contains("after"));
     EXPECT_FALSE(outer.Contains("once"));
+}
+
 // Listeners hear the lines of their own thread whatever the sink, never their own lines again,
 // and nothing once removed.
 TEST(Log, ListenersHearTheirThreadsLinesUntilRemoved) {
