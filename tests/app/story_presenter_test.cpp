@@ -343,7 +343,7 @@ TEST_F(TestBuildStoryPresenter, EnterTapsTheStoryAndTheDebugBarAnswersOnlyToItsN
     Input("");  // completes the text
     Frame();
     Input("");  // taps on
-    EXPECT_EQ(story->_stepRequests, std::vector<std::string>{"2"});
+    EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
     EXPECT_FALSE(Autobot::Instance()->IsPlaying()) << "the tap was the story's";
 
     EXPECT_EQ(Input(std::to_string(botNumber)), "");
