@@ -529,12 +529,10 @@ TEST_F(CharacterInstanceDisplayLegacy_, ExplorerSteppingStaysInsideTheList) {
     CharacterInstance* leo = controller->GetInstance("leo_1");
     auto* display = static_cast<CharacterInstanceDisplayLegacy*>(leo->DisplayComponent());
     const auto order = DisplayLayerSortingOrder::Character;  // leo_angry_casual, leo_sad_travail, leo_smile
+    ASSERT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_angry_casual"}) << "the slot's look";
     display->_explorerIndex = -1;
     display->NextLayer(order);
-    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_angry_casual"})
-        << "the slot's asset is no layer name: the first one";
-    display->NextLayer(order);
-    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_sad_travail"});
+    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_sad_travail"}) << "a step goes on from the shown layer";
     display->NextLayer(order);
     display->NextLayer(order);
     EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_smile"}) << "the last name stays";
@@ -543,9 +541,9 @@ TEST_F(CharacterInstanceDisplayLegacy_, ExplorerSteppingStaysInsideTheList) {
     display->PreviousLayer(order);
     EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_angry_casual"}) << "the first name stays";
     display->_explorerIndex = 99;
-    display->PreviousLayer(order);
-    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_smile"})
-        << "an index past the list is kept in";
+    display->NextLayer(order);
+    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_sad_travail"})
+        << "a stale index gives way to the shown layer's place";
 }
 
 // ---- layered display ----

@@ -150,8 +150,8 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
     EXPECT_TRUE(KorvPlatformMain::Instance->IsInit());
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:tracking", -1), 0);
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:marketing", -1), 1);
-    EXPECT_NE(shown.find("== LanguageField ==\n  [5] English\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("== PlayGameButton ==\n  [7] Play\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== LanguageField ==\n  [6] English\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== PlayGameButton ==\n  [8] Play\n"), std::string::npos) << shown;
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the press before the answer was ignored";
 
     SavesManager::Instance()->SetId("100001");  // a known save: play leaves once the gate opens
