@@ -19,7 +19,7 @@ const char* const kKeys =
     "  b           the back key\n"
     "  q           quit (the end of the input quits too)\n"
     "  other text  fills the shown input field and submits it\n"
-    "\nSee \"How to play\" in README.md.";
+    "\nSee docs/PLAYING.md for the whole manual.";
 }
 
 int main(int argc, char** argv) {

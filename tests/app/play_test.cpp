@@ -157,10 +157,10 @@ TEST(CommandLine, AMistakeIsOneLineAndExitCode2) {
     }
 }
 
-TEST(CommandLine, PlayHelpListsTheKeysAndPointsToTheReadme) {
+TEST(CommandLine, PlayHelpListsTheKeysAndPointsToTheManual) {
     Ran ran = RunQuendal("play --help");
     EXPECT_EQ(ran.code, 0);
-    for (const char* key : {"\n  Enter ", "\n  a number ", "\n  b ", "\n  q ", "\n  other text ", "README.md",
+    for (const char* key : {"\n  Enter ", "\n  a number ", "\n  b ", "\n  q ", "\n  other text ", "docs/PLAYING.md",
                             "--unpaced", "--debug"})
         EXPECT_NE(ran.out.find(key), std::string::npos) << key << "\n" << ran.out;
 }
