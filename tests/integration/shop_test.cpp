@@ -232,9 +232,7 @@ protected:
     }
 };
 
-// Off until the fixture reaches a save id the way the start-up scene does (the scene here never
-// receives one).
-TEST_F(FirstSessionOverLoopback, DISABLED_AKillAfterAPurchaseKeepsTheSaveAndItsCreditForTheNextStart) {
+TEST_F(FirstSessionOverLoopback, AKillAfterAPurchaseKeepsTheSaveAndItsCreditForTheNextStart) {
     const std::string id = Launch();
     ASSERT_FALSE(id.empty());
     server->Misbehave(gameserver::Misbehaviour::NoAnswer, "store_notify");
