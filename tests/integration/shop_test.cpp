@@ -220,6 +220,8 @@ protected:
                                [key](const auto& fields) { return SignFields(fields, key); });
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
+        // As the start-up asks for it: known, or new from the server.
+        SavesManager::Instance()->GetSaveId([](std::optional<std::string>) {});
         EXPECT_TRUE(StepUntil([] {
             return !Joueur::_instance->ConnectOrRegisterInProgress && Banque::IsInitialised() &&
                    !SavesManager::Instance()->GetSaveId().empty();
