@@ -32,72 +32,10 @@ void Verbose(const LogText& param, const LogText& value) {
 
 using engine::Split;
 
-// One UTF-8 sequence decoded; a broken byte reads as U+FFFD and moves one byte on.
-char32_t DecodeUtf8(const std::string& s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return 0xfffd;
-    }
-    char32_t c = length == 1 ? b : b & (0x7f >> length);
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80) {
-            ++i;
-            return 0xfffd;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3f);
-    }
-    i += length;
-    return c;
-}
-
-void AppendUnit(std::string& out, unsigned unit) {
-    static const char* hex = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xf];
-}
-
 std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();) {
-        char32_t c = DecodeUtf8(text, i);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c >= 32 && c <= 126) {
-                    out += static_cast<char>(c);
-                } else if (c > 0xffff) {
-                    char32_t v = c - 0x10000;
-                    AppendUnit(out, 0xd800 + static_cast<unsigned>(v >> 10));
-                    AppendUnit(out, 0xdc00 + static_cast<unsigned>(v & 0x3ff));
-                } else {
-                    AppendUnit(out, static_cast<unsigned>(c));
-                }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    engine::AppendJsonString(out, text, engine::JsonEscape::Utf16Units);
+    return out;
 }
 }  // namespace
 

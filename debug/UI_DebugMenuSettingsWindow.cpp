@@ -7,23 +7,11 @@
 #include "engine/Resources.h"
 #include "framework/ConfigSettings.h"
 #include "framework/Performance.h"
+#include "framework/PerformanceQuality.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 
 namespace {
-const char* QualityName(PerformanceQuality quality) {
-    switch (quality) {
-        case PerformanceQuality::LOW:
-            return "LOW";
-        case PerformanceQuality::MEDIUM:
-            return "MEDIUM";
-        case PerformanceQuality::HIGH:
-            return "HIGH";
-        default:
-            return "AUTO";
-    }
-}
-
 void ShowSwitch(const engine::Ref<TabButton>& button, bool on) {
     if (!button) return;
     if (on)

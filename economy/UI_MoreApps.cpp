@@ -1,11 +1,11 @@
 #include "economy/UI_MoreApps.h"
 
-#include <cctype>
 #include <span>
 
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/Texture2D.h"
 #include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
@@ -19,10 +19,8 @@ engine::Ref<UI_MoreApps> UI_MoreApps::Instance;
 
 namespace {
 bool StartsWith(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
+    return text.size() >= prefix.size() &&
+           engine::EqualsIgnoreCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 }  // namespace
 

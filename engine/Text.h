@@ -26,6 +26,10 @@ std::vector<std::string> Split(std::string_view text, char separator);
 
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// An ASCII capital made small; every other byte kept.
+constexpr char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // ASCII capitals made small; every other byte kept.
 std::string ToLowerAscii(std::string text);
 
@@ -34,5 +38,30 @@ std::string ToLowerAscii(std::string text);
 size_t Utf16Length(std::string_view utf8);
 // Bytes of the longest prefix of at most `units` 16-bit units; never ends inside a character.
 size_t Utf16PrefixBytes(std::string_view utf8, size_t units);
+
+// One character read from UTF-8 text.
+struct Utf8Character {
+    char32_t code;  // U+FFFD when not `valid`
+    size_t bytes;   // 1 when not `valid`
+    bool valid;
+};
+// The character starting at utf8[at] (at < size). A byte that starts no complete, shortest-form
+// sequence of a code point up to U+10FFFF outside the surrogates reads alone, as U+FFFD.
+Utf8Character DecodeUtf8(std::string_view utf8, size_t at);
+// `code` in UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t code);
+
+// How a JSON string is written.
+enum class JsonEscape {
+    // Only the quote, the backslash and control characters below U+0020 are escaped (\n \r \t
+    // by letter, the rest as \u00XX); other characters go as UTF-8.
+    Controls,
+    // Every character outside printable ASCII is escaped (\b \f \n \r \t by letter, the rest
+    // as \u units, two for a character past U+FFFF): the text is pure ASCII.
+    Utf16Units,
+};
+// `utf8` as a quoted JSON string appended to `out`. A malformed byte is written as U+FFFD, so
+// the result is always valid.
+void AppendJsonString(std::string& out, std::string_view utf8, JsonEscape escape);
 
 }  // namespace engine

@@ -6,3 +6,6 @@ enum class PerformanceQuality {
     MEDIUM = 2,
     HIGH = 3,
 };
+
+// The level's name as settings and logs show it: "AUTO", "LOW", "MEDIUM" or "HIGH".
+const char* QualityName(PerformanceQuality quality);

@@ -85,8 +85,8 @@ const std::string* CachedSortKey(const std::string& name) {
 int CaseInsensitiveCompare(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        const auto ca = static_cast<unsigned char>(engine::ToLowerAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(engine::ToLowerAscii(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -16,20 +16,6 @@ bool EffectsOn() {
     return !settings || settings->useFX;
 }
 
-const char* QualityName(PerformanceQuality quality) {
-    switch (quality) {
-        case PerformanceQuality::LOW:
-            return "LOW";
-        case PerformanceQuality::MEDIUM:
-            return "MEDIUM";
-        case PerformanceQuality::HIGH:
-            return "HIGH";
-        case PerformanceQuality::AUTO:
-            break;
-    }
-    return "AUTO";
-}
-
 std::string Clean(std::string_view text) {
     return engine::ToLowerAscii(std::string(engine::Trim(text)));
 }

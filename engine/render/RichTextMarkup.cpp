@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Text.h"
+
 namespace engine::render {
 
 namespace {
@@ -38,9 +40,7 @@ std::string Escape(std::string_view text) {
 }
 
 std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return engine::ToLowerAscii(std::string(s));
 }
 
 std::string Unquote(std::string_view v) {

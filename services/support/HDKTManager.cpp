@@ -1,7 +1,6 @@
 #include "services/support/HDKTManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/DelayedCall.h"
 #include "engine/Device.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/Text.h"
 #include "engine/TextAsset.h"
 #include "engine/WWWForm.h"
 #include "framework/ConsoleLog.h"
@@ -26,9 +26,7 @@ std::string HostOf(const std::string& url) {
     // Credentials and port are no part of the host.
     if (size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
     if (size_t colon = host.find(':'); colon != std::string::npos) host.erase(colon);
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return host;
+    return engine::ToLowerAscii(std::move(host));
 }
 
 bool HostIs(const std::string& host, const std::string& domain) {

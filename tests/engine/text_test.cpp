@@ -91,3 +91,87 @@ TEST(Text, Utf16LengthsAndPrefixesAgree) {
     };
     for (const auto& p : prefixes) EXPECT_EQ(Utf16PrefixBytes(p.text, p.units), p.bytes) << p.text;
 }
+
+TEST(Text, DecodingTakesOnlyWholeShortestFormsOfRealCharacters) {
+    struct Case {
+        std::string_view text;
+        char32_t code;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"A", 'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE2\x82\xAC", 0x20AC, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        {"\xEF\xBF\xBD", 0xFFFD, 3},
+    };
+    for (const auto& c : cases) {
+        const Utf8Character ch = DecodeUtf8(c.text, 0);
+        EXPECT_TRUE(ch.valid) << c.text;
+        EXPECT_EQ(ch.code, c.code) << c.text;
+        EXPECT_EQ(ch.bytes, c.bytes) << c.text;
+    }
+    // Each reads its first byte alone, as U+FFFD.
+    const std::string_view broken[] = {
+        "\x80",              // a stray continuation byte
+        "\xC0\x80",          // overlong forms
+        "\xC1\xBF",          //
+        "\xE0\x80\xAF",      //
+        "\xF0\x8F\xBF\xBF",  //
+        "\xED\xA0\x80",      // a surrogate
+        "\xED\xBF\xBF",      //
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xF5\x80\x80\x80",  //
+        "\xFF",              //
+        "\xE2\x82",          // cut short
+        "\xE2(\xA1",         // a continuation missing
+    };
+    for (std::string_view text : broken) {
+        const Utf8Character ch = DecodeUtf8(text, 0);
+        EXPECT_FALSE(ch.valid) << text;
+        EXPECT_EQ(ch.code, 0xFFFDu) << text;
+        EXPECT_EQ(ch.bytes, 1u) << text;
+    }
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9", 1).code, 0xE9u);
+
+    std::string out;
+    for (char32_t code : {char32_t{'A'}, char32_t{0xE9}, char32_t{0x20AC}, char32_t{0x1F600}})
+        AppendUtf8(out, code);
+    EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    out.clear();
+    for (char32_t code : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) AppendUtf8(out, code);
+    EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Text, JsonStringsEscapeControlsOrEveryUnitAndRepairBrokenBytes) {
+    struct Case {
+        std::string_view text;
+        std::string_view controls;
+        std::string_view units;
+    };
+    const Case cases[] = {
+        {"", R"("")", R"("")"},
+        {"plain text ~", R"("plain text ~")", R"("plain text ~")"},
+        {"q\"b\\s/", R"("q\"b\\s/")", R"("q\"b\\s/")"},
+        {"\n\r\t\b\f", R"("\n\r\t\u0008\u000c")", R"("\n\r\t\b\f")"},
+        {std::string_view("\x00\x01\x1F\x7F", 4), "\"\\u0000\\u0001\\u001f\x7F\"",
+         R"("\u0000\u0001\u001f\u007f")"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\"", R"("caf\u00e9 \u20ac")"},
+        {"\xF0\x9F\x98\x80!", "\"\xF0\x9F\x98\x80!\"", R"("\ud83d\ude00!")"},
+        // Overlong, surrogate, out-of-range and cut sequences: one U+FFFD for each byte.
+        {"a\xC0\x80z", "\"a\xEF\xBF\xBD\xEF\xBF\xBDz\"", R"("a\ufffd\ufffdz")"},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"", R"("\ufffd\ufffd\ufffd")"},
+        {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
+         R"("\ufffd\ufffd\ufffd\ufffd")"},
+        {"\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", R"("\ufffd\ufffd")"},
+    };
+    for (const auto& c : cases) {
+        std::string controls = "[";
+        AppendJsonString(controls, c.text, JsonEscape::Controls);
+        EXPECT_EQ(controls, "[" + std::string(c.controls)) << c.text;
+        std::string units;
+        AppendJsonString(units, c.text, JsonEscape::Utf16Units);
+        EXPECT_EQ(units, c.units) << c.text;
+    }
+}

@@ -124,6 +124,9 @@ TEST_F(NotificationManagerTest, CustomDataWritesAndReadsAsJsonText) {
         {"braces in strings",
          Dictionary{{"s", Value::Of("}{][")}, {"o", Value::Object({{"b", Value::Of("}")}})}},
          R"({"s":"}{][","o":{"b":"}"}})"},
+        {"other characters as they stand",
+         Dictionary{{"t", Value::Of("\b\f\x7F caf\xC3\xA9 \xF0\x9F\x98\x80")}},
+         "{\"t\":\"\\u0008\\u000c\x7F caf\xC3\xA9 \xF0\x9F\x98\x80\"}"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DictionaryToJson(c.data), c.text) << c.name;
@@ -145,6 +148,10 @@ TEST_F(NotificationManagerTest, CustomDataWritesAndReadsAsJsonText) {
         {"unreadable array values are skipped", R"({"a":[1,nope,2]})",
          Dictionary{{"a", Value::Array({Value::Of(1), Value::Of(2)})}}},
         {"a unicode escape", R"({"e":"caf\u00e9 \ud83d\ude00"})", Dictionary{{"e", Value::Of("café 😀")}}},
+        // An escape that is not a whole character reads as U+FFFD: the text stays valid UTF-8.
+        {"unpaired surrogates", R"({"e":"a\ud83d b\ude00 c\ud83d\u0041"})",
+         Dictionary{{"e", Value::Of("a\xEF\xBF\xBD b\xEF\xBF\xBD c\xEF\xBF\xBD"
+                                    "A")}}},
         {"an unterminated nested object", R"({"a":{"b":1})", Dictionary{{"a", Value{}}}},
         {"spaces around", R"({ "a" : [ 1 , 2 ] , "b" : "c" })",
          Dictionary{{"a", Value::Array({Value::Of(1), Value::Of(2)})}, {"b", Value::Of("c")}}},

@@ -399,17 +399,9 @@ GameServer::Arrival GameServer::ReceiveProfile(std::vector<Field> query) {
 }
 
 GameServer::Arrival GameServer::ReceiveStoreNotify(std::string_view body) {
-    Arrival arrival;
+    // Signed, checked and recorded as a gateway call is, under its own route.
+    Arrival arrival = ReceiveGateway("store_notify", body);
     arrival.route = Arrival::Route::StoreNotify;
-    arrival.request = {"store_notify", ParseForm(body)};
-    auto chk = arrival.request.Find("chk");
-    arrival.checksumValid = chk && *chk == Signature::OfFields(arrival.request.fields, _key);
-    {
-        std::lock_guard lock(_mutex);
-        _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
-        arrival.delay = _delay;
-    }
-    arrival.what = MisbehaviourFor(arrival.request.action);
     return arrival;
 }
 
