@@ -160,7 +160,7 @@ TEST(CommandLine, AMistakeIsOneLineAndExitCode2) {
 TEST(CommandLine, PlayHelpListsTheKeysAndPointsToTheManual) {
     Ran ran = RunQuendal("play --help");
     EXPECT_EQ(ran.code, 0);
-    for (const char* key : {"\n  Enter ", "\n  a number ", "\n  b ", "\n  q ", "\n  other text ", "docs/PLAYING.md",
-                            "--unpaced", "--debug"})
+    for (const char* key : {"\n  Enter ", "\n  a number ", "\n  b ", "\n  q ", "\n  other text ",
+                            "docs/PLAYING.md", "--unpaced", "--debug"})
         EXPECT_NE(ran.out.find(key), std::string::npos) << key << "\n" << ran.out;
 }

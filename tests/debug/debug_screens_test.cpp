@@ -231,7 +231,7 @@ TEST_F(DebugScreensTest, TheEnvironmentSwitchStartsTheSaveManagerOverFromTheWipe
     engine::Engine::Step();  // the manager's start, once the linkers are ready
     engine::GameObject::FindObjectOfType<UI_DebugMenu>()->OpenMainWindow();
     SavesManager::AccountTable links;
-    links.Set("save-fb", NetworkAccountInfos{.id = "fb-1", .name = "Ana"});
+    links.Set("save-fb", NetworkAccountInfos{"fb-1", "Ana", "", std::nullopt});
     saves->SaveNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_FB_ID, links);
     saves->SetId("save-old");
     saves->ReInit();

@@ -532,7 +532,8 @@ TEST_F(CharacterInstanceDisplayLegacy_, ExplorerSteppingStaysInsideTheList) {
     ASSERT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_angry_casual"}) << "the slot's look";
     display->_explorerIndex = -1;
     display->NextLayer(order);
-    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_sad_travail"}) << "a step goes on from the shown layer";
+    EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_sad_travail"})
+        << "a step goes on from the shown layer";
     display->NextLayer(order);
     display->NextLayer(order);
     EXPECT_EQ(ActiveLayers(leo), std::vector<std::string>{"leo_smile"}) << "the last name stays";
