@@ -156,7 +156,9 @@ TEST(DocumentedPlays, TheDocumentsShowScriptedPlaysTheTestCanRunAsWritten) {
             const std::string& word = play.words[i];
             unpaced = unpaced || word == "--unpaced";
             // A fixed data folder is fresh once only, and server options are set here by hand.
-            if (word == "--data") EXPECT_EQ(i + 1 < play.words.size() ? play.words[i + 1] : "", kFreshFolder);
+            if (word == "--data") {
+                EXPECT_EQ(i + 1 < play.words.size() ? play.words[i + 1] : "", kFreshFolder);
+            }
             EXPECT_NE(word, "--server-arg") << "a scripted play against another server is not run here";
         }
         EXPECT_TRUE(unpaced) << "a scripted play reads the same each time only unpaced";
@@ -220,9 +222,9 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
 
 // Named after the answers (and the pictures), which stay when the documents' lines move.
 INSTANTIATE_TEST_SUITE_P(Shown, ScriptedPlayAsDocumented, ::testing::ValuesIn(FindPlays()),
-                         [](const ::testing::TestParamInfo<DocumentedPlay>& info) {
-                             const auto& words = info.param.words;
-                             std::string name = fs::path(info.param.answers).stem().string();
+                         [](const ::testing::TestParamInfo<DocumentedPlay>& played) {
+                             const auto& words = played.param.words;
+                             std::string name = fs::path(played.param.answers).stem().string();
                              if (std::find(words.begin(), words.end(), "--snapshots") != words.end())
                                  name += "_pictured";
                              for (char& c : name)

@@ -37,12 +37,12 @@ protected:
         EngineTest::TearDown();
     }
     // One run in the same data folder, from a fresh process's run-wide state.
-    std::string Play(const std::string& input, bool log = true) {
+    std::string Play(const std::string& input, bool withLog = true) {
         testsupport::ResetRunState();
         std::istringstream in(input);
         std::ostringstream out;
         quendal::PlayOptions options{(root / "data").string(), (root / "content").string(), -1};
-        options.log = log;
+        options.log = withLog;
         options.unpaced = true;
         EXPECT_EQ(quendal::Play(options, in, out), 0);
         engine::Engine::Reset();

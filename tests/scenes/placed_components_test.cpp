@@ -148,11 +148,11 @@ TEST_F(BuiltScenes, TheSettingsPrivacyTabChangesTheConsentGivenAtTheFirstStart) 
     EXPECT_EQ(popup->_sourceDisplay, UI_GDPRConsentPopup::SourceDisplay::SETTINGS);
     EXPECT_FALSE(Shown(popup));
 
-    auto* settings = Get<UI_Settings>("SettingsCanvas", "UI_Settings");
-    settings->Show();
+    auto* screen = Get<UI_Settings>("SettingsCanvas", "UI_Settings");
+    screen->Show();
     engine::Engine::StepSeconds(1);
-    for (auto* tab : settings->GetComponentsInChildren<TabButton>(true))
-        if (tab->_windowToDisplay.get() == settings->_legalPages.get()) tab->SelectTab();
+    for (auto* tab : screen->GetComponentsInChildren<TabButton>(true))
+        if (tab->_windowToDisplay.get() == screen->_legalPages.get()) tab->SelectTab();
     engine::Engine::StepSeconds(1);
     ASSERT_TRUE(Press("UI_Settings", "PrivacyPage/Consent"));
     engine::Engine::StepSeconds(1);
@@ -254,9 +254,9 @@ TEST_F(BuiltScenes, TheSettingsShowTheSaveIdAndTheVersion) {
     ConfigSettingsAsset::RunAsTestBuild = true;
     SavesManager::Instance()->SetId("save-7");
     Load(scenes::kStoryScene);
-    auto* settings = Get<KorvUI>("SettingsCanvas", "UI_Settings");
-    ASSERT_NE(settings, nullptr);
-    settings->Show();
+    auto* screen = Get<KorvUI>("SettingsCanvas", "UI_Settings");
+    ASSERT_NE(screen, nullptr);
+    screen->Show();
     engine::Engine::StepSeconds(1);
     EXPECT_EQ(Get<engine::RichText>("UI_Settings", "OptionsPage/SaveId")->text, "ID : save-7");
     EXPECT_EQ(Get<engine::RichText>("UI_Settings", "Version")->text,
