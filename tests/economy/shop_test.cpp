@@ -37,6 +37,7 @@
 #include "server/GetTimeStamp.h"
 #include "services/tracking/TrackingService.h"
 #include "story/SideStory.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using platform::Store;
@@ -165,6 +166,18 @@ TEST_F(BanquePopupTest, TheBackKeyClosesTheAnswerPanelFirstThenTheShop) {
     BackKey();
     EXPECT_EQ(shop()->DisplayState(), State::HIDDEN);
     EXPECT_TRUE(completed.empty());
+}
+
+TEST_F(BanquePopupTest, AnAnswerWithNoPanelLeavesTheBackKeyToTheShop) {
+    Load();
+    energy()->OpenShop();
+    engine::Engine::Step();
+    engine::Object::DestroyImmediate(shop()->popupErrorContact->gameObject());
+    const size_t entries = BackButton::Instance->List.size();
+    shop()->OpenReponse("question", "answer");
+    EXPECT_EQ(BackButton::Instance->List.size(), entries) << "no entry for a panel that is not there";
+    BackKey();
+    EXPECT_EQ(shop()->DisplayState(), State::HIDDEN) << "the first back key closes the shop";
 }
 
 namespace {
