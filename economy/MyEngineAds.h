@@ -3,6 +3,7 @@
 #include "engine/Delegate.h"
 #include "framework/KorvMono.h"
 
+// Nothing in the game creates or calls it: the ads go through the ad service's linkers.
 class MyEngineAds : public KorvMono {
 public:
     static engine::Ref<MyEngineAds> _instance;

@@ -6,6 +6,7 @@
 #include "engine/FixedStep.h"
 #include "framework/KorvMono.h"
 
+// No scene of this game holds it: the game opens on its home scene, with no splash before it.
 class AutoSwitchScene : public KorvMono {
 public:
     std::string _nextScene = "Accueil_GDPR";

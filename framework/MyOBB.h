@@ -6,6 +6,8 @@
 #include "engine/Behaviour.h"
 #include "engine/GUI.h"
 
+// No scene of this game holds it: the content ships inside the package, and its label would
+// draw over every screen.
 class MyOBB : public engine::Behaviour, public engine::IOnGUI {
 public:
     std::string expPath;

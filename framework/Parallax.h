@@ -3,6 +3,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 
+// No scene of this game holds it: nothing follows the device's tilt, and the stage's layers are
+// placed by their controllers, which the tilt box would pull back.
 class Parallax : public engine::Behaviour {
 public:
     engine::Vector2 speed{2, 2};

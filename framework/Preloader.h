@@ -7,6 +7,7 @@
 #include "engine/GUI.h"
 #include "engine/Sprite.h"
 
+// No scene of this game holds it: the home screen and the transition panel load the scenes.
 class Preloader : public engine::Behaviour, public engine::IOnGUI {
 public:
     std::string lvlName;

@@ -21,6 +21,7 @@
 #include "framework/KorvMonoCollection.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
+#include "player/MyGPGS.h"
 #include "scenes/AdScreens.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
@@ -415,6 +416,8 @@ void BuildHomeStartUp(engine::Scene&) {
     GameObject::Create("ExitTracker")->AddComponent<ExitTracker>();
     // Kept across scene loads as well: push registration and the gate of the reminders.
     GameObject::Create("NotificationServices")->AddComponent<NotificationServices>();
+    // The games-service session: its first-run sign-in, and the account tab's button.
+    GameObject::Create("MyGPGS")->AddComponent<MyGPGS>();
 
     auto* consent = GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     consent->_uiConsentPopup = popup;

@@ -1,6 +1,7 @@
 #include "scenes/MenuScreens.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economy/MiniGame.h"
@@ -9,6 +10,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
@@ -16,8 +18,11 @@
 #include "engine/Toggle.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
+#include "framework/VibrationMute.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
+#include "player/MyGPGSBtn.h"
+#include "player/SaveParrainBtn.h"
 #include "player/TransfertCompte.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/SceneObjects.h"
@@ -244,6 +249,48 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     return popup;
 }
 
+// The games-service sign-in of the account tab; its achievements list shows once signed in.
+std::pair<GameObject*, GameObject*> GamesServiceButtons(Transform* page) {
+    GameObject* go = AddButton("GPGSButton", page, i18n::Translate("CONNECT"), {});
+    auto* button = go->AddComponent<MyGPGSBtn>();
+    button->textLabel = go->GetComponentInChildren<engine::RichText>();
+    go->GetComponent<engine::Button>()->onClick += Call(button, &MyGPGSBtn::Toggle);
+    GameObject* list = AddButton("Achievements", page, i18n::Translate("ACHIEVEMENTS"),
+                                 {Call(button, &MyGPGSBtn::ShowAchievementsList)});
+    list->SetActive(false);
+    button->listBtn = list;
+    return {go, list};
+}
+
+// The sponsor's referral code: typed in the field, sent by the button beside it. Once the
+// server has kept a code, the row shows it closed.
+GameObject* ReferralRow(Transform* page) {
+    auto* go = UiObject("Referral", page);
+    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("PARRAIN_TITLE"), 30);
+    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {220, 100});
+    auto* fieldGo = UiObject(SaveParrainBtn::InputFieldName, go->transform());
+    fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
+    fieldGo->AddComponent<engine::InputField>()->characterLimit = 20;
+    Place(fieldGo, {0.5f, 0.5f}, {0, 0}, {260, 90});
+    GameObject* send = AddButton("SaveParrainBtn", go->transform(), i18n::Translate("PARRAIN_SEND"), {});
+    auto* sender = send->AddComponent<SaveParrainBtn>();
+    send->GetComponent<engine::Button>()->onClick += Call(sender, &SaveParrainBtn::OnClick);
+    Place(send, {1, 0.5f}, {0, 0}, {200, 90});
+    return go;
+}
+
+// The vibration switch carries the on/off icon; a press of the row flips both, and both
+// store the same choice.
+void VibrationIcon(ToggleWidget* row) {
+    auto* icon = UiObject("Icon", row->transform());
+    Place(icon, {0, 0.5f}, {20, 0}, {60, 60});
+    icon->AddComponent<engine::Image>()->sprite = UiSprite("sound_on");
+    auto* mute = icon->AddComponent<VibrationMute>();
+    mute->sound_on = UiSprite("sound_on");
+    mute->sound_off = UiSprite("sound_off");
+    row->GetComponent<engine::Button>()->onClick += Call(mute, &VibrationMute::ToggleVibration);
+}
+
 void BuildSettings(Transform* canvas) {
     GameObject* go = Popup("UI_Settings", canvas, {900, 1400});
     auto* settings = go->AddComponent<UI_Settings>();
@@ -268,6 +315,7 @@ void BuildSettings(Transform* canvas) {
     settings->_fxWidget = Switch("Effects", options);
     GameObject* copy = AddButton("CopyId", options, i18n::Translate("SETTINGS_COPY_ID"),
                                  {Call(settings, &UI_Settings::CopyLongIDToClipboard)});
+    VibrationIcon(settings->_vibrationWidget.get());
     Rows({settings->_soundWidget->gameObject(), settings->_vibrationWidget->gameObject(),
           settings->_fxWidget->gameObject(), copy},
          0, 100, 700);
@@ -286,7 +334,13 @@ void BuildSettings(Transform* canvas) {
     auto* transfer = UiObject("TransfertCompte", settings->_accountPages->transform());
     Label("Title", transfer->transform(), i18n::Translate("VOTRE_CODE"), 32);
     transfer->AddComponent<TransfertCompte>()->MyCode = Label("Code", transfer->transform(), "", 32);
-    Rows({settings->_accountPages->transform()->GetChild(0)->gameObject(), transfer}, 0, 100, 700);
+    Transform* account = settings->_accountPages->transform();
+    engine::RichText* gpgsTitle = Label("GPGSTitle", account, i18n::Translate("GPGS_TITLE"), 32);
+    auto [gpgs, achievements] = GamesServiceButtons(account);
+    GameObject* referral = ReferralRow(account);
+    Rows(
+        {account->GetChild(0)->gameObject(), transfer, gpgsTitle->gameObject(), gpgs, achievements, referral},
+        0, 100, 700);
     settings->_legalPages = Page("PrivacyPage", go->transform());
     Label("Text", settings->_legalPages->transform(), i18n::Translate("SETTINGS_PRIVACY_TEXT"), 32);
     // The consent given at the first start can be changed here.

@@ -12,6 +12,8 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/ScrollRect.h"
+#include "framework/i18n.h"
+#include "player/ConnectGPGSButton.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/ConnectAppleButton.h"
 #include "ui/screens/ConnectFacebookButton.h"
@@ -101,6 +103,29 @@ GameObject* BuildProfileRow(Transform* parent) {
     return go;
 }
 
+// The games-service sign-in under the profiles, with the achievements list once signed in.
+void BuildGamesServiceButton(Transform* page) {
+    auto* go = UiObject("ConnectGPGSButton", page);
+    go->AddComponent<engine::Image>();
+    auto* connect = go->AddComponent<ConnectGPGSButton>();
+    connect->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    connect->_deactivateObjectByDefaultOnHide = false;  // up whenever the page is
+    connect->label = Label("Label", go->transform(), 36);
+    connect->label->text = i18n::Translate(connect->connexionLocKey);
+    go->AddComponent<engine::Button>()->onClick += Call(connect, &ConnectGPGSButton::Toggle);
+    Place(go, {0.5f, 0}, {0, 20}, {600, 90});
+
+    auto* list = Tappable("Achievements", page, Call(connect, &ConnectGPGSButton::ShowAchievementsList));
+    Label("Label", list->transform(), 36)->text = i18n::Translate("ACHIEVEMENTS");
+    Place(list, {0.5f, 0}, {0, 130}, {600, 90});
+    engine::RichText* title = Label("GPGSTitle", page, 32);
+    title->text = i18n::Translate("GPGS_TITLE");
+    Place(title->gameObject(), {0.5f, 0}, {0, 230}, {600, 60});
+    connect->achievementButton = list->AddComponent<KorvUI>();
+    list->SetActive(false);
+    connect->achievementButton->_displayStateInit = true;  // hidden already
+}
+
 void BuildProfilePage(Transform* canvas) {
     auto* page = FadingScreen<UI_Profiles>("UI_Profiles", canvas);
     page->_itemTemplate = kProfileRowTemplate;
@@ -126,6 +151,7 @@ void BuildProfilePage(Transform* canvas) {
     // Another account: a log-in that switches to that account's save.
     page->_fbButtonOtherAccount = ConnectButtonObject<ConnectFacebookButton>("FBOtherAccount", t, false);
     page->_appleButtonOtherAccount = ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", t, false);
+    BuildGamesServiceButton(t);
 }
 
 void BuildFirstLaunch(Transform* canvas) {

@@ -13,6 +13,9 @@
 #include "framework/ConfigSettings.h"
 #include "player/Energie.h"
 #include "player/Joueur.h"
+#include "player/MyGPGS.h"
+#include "player/SaveParrain.h"
+#include "player/SaveParrainBtn.h"
 #include "player/Token.h"
 #include "player/UniqueId.h"
 #include "scenes/GlobalPopups.h"
@@ -65,6 +68,10 @@ void BuildSession() {
     // The device's identifiers and the story tokens of the save.
     engine::GameObject::Create("UniqueId")->AddComponent<UniqueId>();
     engine::GameObject::Create("Token")->AddComponent<Token>();
+    // The games-service session the chapters report to, and the scene's scripts holder that
+    // sends the referral code of the account tab.
+    engine::GameObject::Create("MyGPGS")->AddComponent<MyGPGS>();
+    engine::GameObject::Create(SaveParrainBtn::ScriptsObjectName)->AddComponent<SaveParrain>();
 }
 
 void BuildStory(engine::Scene& scene) {

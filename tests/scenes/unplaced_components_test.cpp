@@ -26,15 +26,17 @@ const std::vector<std::string> kCreatorFolders = [] {
 }();
 
 // Classes with no caller in the game, or a package's demonstration.
-const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "SoundManager"};
+const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "SoundManager",
+                                         // Scene scripts this game's two scenes have no use for,
+                                         // and the unused engine ad service.
+                                         "AutoSwitchScene", "MyEngineAds", "MyOBB", "Parallax",
+                                         "PixelPerfect", "Preloader"};
 // Still to be placed in the scenes (each needs a home the game uses it in).
 const std::set<std::string> kNotPlacedYet = {
     "AppNameLabelProcessScript",
     "AspectRatioFitterUpdaterProcessScript",
     "AutoScale",
-    "AutoSwitchScene",
     "ChangeImageWithLanguage",
-    "ConnectGPGSButton",
     "DeactivateObjectProcessScript",
     "DeactivateScriptProcessScript",
     "Desactivate",
@@ -42,20 +44,11 @@ const std::set<std::string> kNotPlacedYet = {
     "ImageFill",
     "LocalizationProcessScript",
     "MenuOpen",
-    "MyEngineAds",
-    "MyGPGS",
-    "MyGPGSBtn",
-    "MyOBB",
     "OpenUrlBtn",
     "PanelLoader",
-    "Parallax",
-    "PixelPerfect",
-    "Preloader",
     "RandomAnimationProcessScript",
     "SafeArea",
     "SafeAreaInverter",
-    "SaveParrain",
-    "SaveParrainBtn",
     "SwitchBackgroundImage",
     "TimerText",
     "TweenUICollection",
@@ -68,7 +61,6 @@ const std::set<std::string> kNotPlacedYet = {
     "UI_LoaderWindow",
     "UI_Logo",
     "UI_Tooltip",
-    "VibrationMute",
 };
 
 // The source text without comments and the insides of literals, so neither reads as code.
