@@ -31,7 +31,7 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-constexpr int kLoaderSortingOrder = 30;       // over the HUD, under the side menu
+constexpr int kLoaderSortingOrder = 30;        // over the HUD, under the side menu
 constexpr int kLoadingPanelSortingOrder = 60;  // over every story screen, under the global popups
 constexpr float kShineSeconds = 1.5f;
 // The logo plays its idle animations for a while after each show, not for the whole visit.
@@ -110,8 +110,11 @@ KorvUI* BuildLogo(const std::string& name, Transform* parent) {
 
 KorvUI* BuildLoaderWindow(const std::string& name, Transform* parent) {
     auto* go = UiObject(name, parent);
-    go->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    auto* group = go->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
     auto* window = go->AddComponent<UI_LoaderWindow>();
+    // Set here: the window first wakes inside its first show, after that show sets the alpha.
+    window->_canvasGroup = group;
     LocalizedLabel("Label", go->transform(), window, 36);
     go->SetActive(false);
     window->_displayStateInit = true;

@@ -42,7 +42,8 @@ protected:
     // An object of the active scene, shown or hidden: the first of that name, then the path below it.
     static engine::Transform* At(const std::string& root, const std::string& path = "") {
         for (const auto& g : engine::SceneManager::GetActiveScene()->objects())
-            if (g->IsAlive() && g->name() == root) return path.empty() ? g->transform() : g->transform()->Find(path);
+            if (g->IsAlive() && g->name() == root)
+                return path.empty() ? g->transform() : g->transform()->Find(path);
         return nullptr;
     }
     template <class T>
@@ -79,8 +80,9 @@ TEST_F(PlacedToolkit, TheStoryLoadersCoverTheStartAndEachStorySteps) {
     Engine::StepSeconds(0.25f);
     EXPECT_NEAR(spinner->localEulerAngles.z - turned, 90, 10) << "a quarter turn in a quarter second";
 
-    ASSERT_TRUE(StepFramesUntil([&] { return !Shown(panel->UI()); }, 1200)) << "the first story screen hides it";
-    ASSERT_FALSE(UI_Dialogue::Instance()->_mainDialogue->_label->text.empty());
+    ASSERT_TRUE(StepFramesUntil([&] { return !Shown(panel->UI()); }, 1200))
+        << "the first story screen hides it";
+    ASSERT_FALSE(UI_Dialogue::Instance()->_rawMainText.empty());
 
     UI_Loader* loader = UI_Loader::Instance();
     ASSERT_NE(loader, nullptr);
