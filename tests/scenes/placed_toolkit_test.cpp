@@ -123,12 +123,13 @@ TEST_F(PlacedToolkit, TheHomeLoadingWindowAndLogoDoTheirPart) {
     auto* animation = logo->GetComponent<engine::Animation>();
     auto* idle = logo->GetComponent<RandomAnimationProcessScript>();
     ASSERT_TRUE(animation && idle);
-    Engine::StepSeconds(20);
+    Engine::StepSeconds(20);  // the longest start delay and two pauses, with the clips
     EXPECT_GE(animation->playCount(), 2);
     ASSERT_NE(animation->current(), nullptr);
     EXPECT_TRUE(animation->current()->name.starts_with("Logo"));
-    Engine::StepSeconds(12);
+    Engine::StepSeconds(10);
     EXPECT_FALSE(idle->enabled()) << "the idle animations end after a while";
+    Engine::StepSeconds(10);  // a pause already under way still ends in its clip
     const int played = animation->playCount();
     Engine::StepSeconds(20);
     EXPECT_EQ(animation->playCount(), played);
