@@ -23,6 +23,7 @@
 #include "framework/i18n.h"
 #include "player/MyGPGS.h"
 #include "scenes/AdScreens.h"
+#include "scenes/LoaderScreens.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "services/notifications/NotificationServices.h"
@@ -189,7 +190,7 @@ void BuildBanner(Transform* home) {
 void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     auto* go = UiObject("Credits", home);
     auto* credit = go->AddComponent<Credit>();
-    credit->_uiLogo = Panel("Logo", go->transform(), "");
+    credit->_uiLogo = BuildLogo("Logo", go->transform());
     // The game's title stands in for its logo.
     if (auto settings = ConfigSettings::Settings())
         credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->text = settings->appDisplayName;
@@ -350,7 +351,7 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     accueil->_playButton = play;
     BuildMaintenance(home, play);
 
-    accueil->_loadingUI = Panel("LoadingUI", canvas, "LOADING");
+    accueil->_loadingUI = BuildLoaderWindow("LoadingUI", canvas);
     auto* startLoading = Panel("StartAppLoadingUI", canvas, "LOADING");
     for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) {
         panel->gameObject()->AddComponent<engine::Image>()->color = {0.05f, 0.07f, 0.12f, 0.85f};

@@ -18,17 +18,20 @@
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/DebugScreens.h"
+#include "scenes/LoaderScreens.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SecretSceneScreens.h"
 #include "scenes/SupportScreens.h"
 #include "server/GetTimeStamp.h"
+#include "stage/AutoScale.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
 #include "stage/SoundMute.h"
 #include "stage/UI_Vignetting.h"
 #include "story/HistoireEngine.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_DialogueWrapper.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_InGameUI.h"
 #include "story/UI_NewChapter.h"
@@ -158,7 +161,7 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     return box;
 }
 
-void BuildDialogue() {
+Transform* BuildDialogue() {
     Transform* canvas = CanvasObject("DialogueCanvas", kDialogueSortingOrder)->transform();
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
@@ -180,6 +183,27 @@ void BuildDialogue() {
     dialogue->_mainDialogue = main;
     dialogue->_choiceDialogue = ChoiceBox(go->transform());
     dialogue->_inputUI = InputBox(go->transform());
+    return canvas;
+}
+
+// The dialogue box's second layout: the same boxes, written out at once, with no typewriter.
+// Its choices and input answer the story engine like the main box's; it starts hidden.
+void BuildDialogueWrapper(Transform* canvas) {
+    auto* go = UiObject("UI_DialogueWrapper", canvas);
+    Stretch(go);
+    auto* wrapper = go->AddComponent<UI_DialogueWrapper>();
+    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
+    Place(main->gameObject(), {0.5f, 1}, {0, -160}, {1000, 420});
+    Inset(main->_label->gameObject(), {60, 55});
+    wrapper->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag");
+    Place(wrapper->_speakerUI->gameObject(), {0.5f, 1}, {-260, -110}, {420, 90});
+    Inset(wrapper->_speakerUI->_label->gameObject(), {20, 0});
+    wrapper->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
+    wrapper->_mainDialogue = main;
+    wrapper->_choiceDialogue = ChoiceBox(go->transform());
+    wrapper->_inputUI = InputBox(go->transform());
+    go->SetActive(false);
+    wrapper->_displayStateInit = true;  // hidden already: its first Hide has nothing to do
 }
 
 // A label showing the interface text of a key, in the language of this build of the scene.
@@ -330,12 +354,17 @@ void BuildOverlays(HistoireEngine* story) {
 void BuildStage(HistoireEngine* story) {
     auto* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
-    // Ten units high: a background of 1280 pixels at 128 a unit fills the portrait screen.
+    camera->SetActive(false);  // its components wake with their fields set
     auto* lens = camera->AddComponent<engine::Camera>();
-    lens->orthographicSize = 5;
     lens->backgroundColor = engine::Color{0.05f, 0.06f, 0.09f, 1};
+    // Ten units high: a background of 1280 pixels at 128 a unit fills the portrait screen. The
+    // story camera has no parallax margin.
+    auto* scale = camera->AddComponent<AutoScale>();
+    scale->defaultRatio = 5;
+    scale->parallaxRatio = 1;
     camera->AddComponent<CameraShake>();
     camera->AddComponent<CameraFX>();
+    camera->SetActive(true);
     story->MainCamera = camera;
     story->Foregrounds = GameObject::Create("Foregrounds");
 }
@@ -350,7 +379,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildVignette();
     BuildChapterScreens();
     BuildAlbumScreens();
-    BuildDialogue();
+    BuildDialogueWrapper(BuildDialogue());
     BuildHud();
     BuildOverlays(story);
     BuildZoomImage();
@@ -358,6 +387,7 @@ void BuildStoryScene(engine::Scene&) {
     BuildSupportScreens();
     BuildAdScreens();
     BuildDebugScreens();
+    BuildStoryLoaders();
 }
 
 }  // namespace scenes

@@ -33,33 +33,17 @@ const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "Sou
                                          "PixelPerfect", "Preloader"};
 // Still to be placed in the scenes (each needs a home the game uses it in).
 const std::set<std::string> kNotPlacedYet = {
-    "AppNameLabelProcessScript",
-    "AspectRatioFitterUpdaterProcessScript",
-    "AutoScale",
     "ChangeImageWithLanguage",
-    "DeactivateObjectProcessScript",
-    "DeactivateScriptProcessScript",
     "Desactivate",
     "HorizontalScrollToSelected",
     "ImageFill",
-    "LocalizationProcessScript",
     "MenuOpen",
     "OpenUrlBtn",
-    "PanelLoader",
-    "RandomAnimationProcessScript",
     "SafeArea",
     "SafeAreaInverter",
     "SwitchBackgroundImage",
     "TimerText",
-    "TweenUICollection",
-    "TweenUIColor",
-    "TweenUIImageFill",
-    "TweenUIRotate",
     "UIObjectFunctions",
-    "UI_DialogueWrapper",
-    "UI_Loader",
-    "UI_LoaderWindow",
-    "UI_Logo",
     "UI_Tooltip",
 };
 

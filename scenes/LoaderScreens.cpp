@@ -1,0 +1,170 @@
+#include "scenes/LoaderScreens.h"
+
+#include <memory>
+
+#include "engine/Animation.h"
+#include "engine/AspectRatioFitter.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "scenes/SceneObjects.h"
+#include "ui/toolkit/AppNameLabelProcessScript.h"
+#include "ui/toolkit/AspectRatioFitterUpdaterProcessScript.h"
+#include "ui/toolkit/DeactivateObjectProcessScript.h"
+#include "ui/toolkit/DeactivateScriptProcessScript.h"
+#include "ui/toolkit/LocalizationProcessScript.h"
+#include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/RandomAnimationProcessScript.h"
+#include "ui/toolkit/TweenUICollection.h"
+#include "ui/toolkit/TweenUIColor.h"
+#include "ui/toolkit/TweenUIImageFill.h"
+#include "ui/toolkit/TweenUIRotate.h"
+#include "ui/toolkit/UI_Loader.h"
+#include "ui/toolkit/UI_LoaderWindow.h"
+#include "ui/toolkit/UI_Logo.h"
+
+namespace scenes {
+
+namespace {
+using engine::GameObject;
+using engine::Transform;
+
+constexpr int kLoaderSortingOrder = 30;        // over the HUD, under the side menu
+constexpr int kLoadingPanelSortingOrder = 60;  // over every story screen, under the global popups
+constexpr float kShineSeconds = 1.5f;
+// The logo plays its idle animations for a while after each show, not for the whole visit.
+constexpr float kLogoIdleSeconds = 30;
+constexpr float kRingFillSeconds = 0.6f;
+constexpr float kRingFadeSeconds = 0.3f;
+constexpr const char* kLoadingKey = "LOADING";
+
+// A label whose text is the interface text of `key`, translated at each show of `screen`.
+engine::RichText* LocalizedLabel(const std::string& name, Transform* parent, KorvUI* screen, float size) {
+    auto* go = UiObject(name, parent);
+    auto* label = go->AddComponent<engine::RichText>();
+    label->fontSize = size;
+    label->text = kLoadingKey;
+    screen->_processScripts.emplace_back(go->AddComponent<LocalizationProcessScript>());
+    return label;
+}
+
+// A spinner turning once a second while its screen is up.
+void Spinner(Transform* parent, engine::Vector2 position, engine::Vector2 size) {
+    auto* go = UiObject("Spinner", parent);
+    Place(go, {0.5f, 0.5f}, position, size);
+    go->AddComponent<engine::Image>()->raycastTarget = false;
+    go->AddComponent<TweenUIRotate>()->_speed = 1;
+}
+
+std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float seconds) {
+    return std::make_shared<engine::AnimationClip>(engine::AnimationClip{name, seconds, false});
+}
+}  // namespace
+
+KorvUI* BuildLogo(const std::string& name, Transform* parent) {
+    auto* go = UiObject(name, parent);
+    auto* logo = go->AddComponent<UI_Logo>();
+    auto* title = UiObject("Label", go->transform())->AddComponent<engine::RichText>();
+    title->fontSize = 36;
+
+    // A logo sprite set later keeps its proportions: the picture's ratio follows the sprite.
+    auto* picture = UiObject("Picture", go->transform());
+    picture->SetActive(false);  // its scripts wake with their fields set
+    Stretch(picture);
+    logo->_image = picture->AddComponent<engine::Image>();
+    logo->_image->raycastTarget = false;
+    logo->_image->preserveAspect = true;
+    picture->AddComponent<engine::AspectRatioFitter>()->aspectMode =
+        engine::AspectRatioFitter::AspectMode::HeightControlsWidth;
+    auto* fit = picture->AddComponent<AspectRatioFitterUpdaterProcessScript>();
+    fit->_graphic = logo->_image;
+    picture->SetActive(true);
+
+    auto* shineGo = UiObject("Shine", go->transform());
+    Stretch(shineGo);
+    auto* shineImage = shineGo->AddComponent<engine::Image>();
+    shineImage->color = {1, 1, 1, 0.25f};
+    shineImage->raycastTarget = false;
+    auto* shine = shineGo->AddComponent<DeactivateObjectProcessScript>();
+    shine->_timeBeforeDeactivate = kShineSeconds;
+    shineGo->SetActive(false);
+
+    auto* animation = go->AddComponent<engine::Animation>();
+    auto* idle = go->AddComponent<RandomAnimationProcessScript>();
+    idle->_animation = animation;
+    idle->_randomStartDelay = {1, 3};
+    idle->_randomTime = {3, 8};
+    idle->_animationClips = {Clip("LogoBounce", 0.6f), Clip("LogoWiggle", 0.8f), Clip("LogoGlow", 1.2f)};
+    auto* idleTime = go->AddComponent<DeactivateScriptProcessScript>();
+    idleTime->_targetScript = idle;
+    idleTime->_timeBeforeDeactivate = kLogoIdleSeconds;
+
+    // The idle animations are switched on before they launch.
+    logo->_processScripts = {fit, idleTime, idle, shine};
+    go->SetActive(false);
+    logo->_displayStateInit = true;  // hidden already: its first Hide has nothing to do
+    return logo;
+}
+
+KorvUI* BuildLoaderWindow(const std::string& name, Transform* parent) {
+    auto* go = UiObject(name, parent);
+    auto* group = go->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    auto* window = go->AddComponent<UI_LoaderWindow>();
+    // Set here: the window first wakes inside its first show, after that show sets the alpha.
+    window->_canvasGroup = group;
+    LocalizedLabel("Label", go->transform(), window, 36);
+    go->SetActive(false);
+    window->_displayStateInit = true;
+    return window;
+}
+
+void BuildStoryLoaders() {
+    // The full-screen panel: the game's name and the loading text over a dark backing, until
+    // the story engine shows the first story screen.
+    Transform* panelCanvas = CanvasObject("LoadingPanelCanvas", kLoadingPanelSortingOrder)->transform();
+    auto* panelGo = UiObject("PanelLoader", panelCanvas);
+    Stretch(panelGo);
+    panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
+    panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
+    auto* panel = panelGo->AddComponent<KorvUI>();
+    auto* titleGo = UiObject("Title", panelGo->transform());
+    Place(titleGo, {0.5f, 0.5f}, {0, 160}, {900, 120});
+    auto* title = titleGo->AddComponent<engine::RichText>();
+    title->fontSize = 72;
+    title->alignment = engine::TextAlignmentOptions::Center;
+    panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
+    auto* label = LocalizedLabel("Label", panelGo->transform(), panel, 40);
+    label->alignment = engine::TextAlignmentOptions::Center;
+    Place(label->gameObject(), {0.5f, 0.5f}, {0, 20}, {900, 80});
+    Spinner(panelGo->transform(), {0, -140}, {96, 96});
+    // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
+    panelGo->AddComponent<PanelLoader>();
+
+    // The small indicator in the top corner: a ring that fades in and fills while it is up.
+    Transform* loaderCanvas = CanvasObject("LoaderCanvas", kLoaderSortingOrder)->transform();
+    auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
+    Place(loaderGo, {1, 1}, {-30, -140}, {80, 80});
+    auto* ringGo = UiObject("Ring", loaderGo->transform());
+    Stretch(ringGo);
+    auto* ring = ringGo->AddComponent<engine::Image>();
+    ring->type = engine::ImageType::Filled;
+    ring->fillAmount = 0;
+    ring->raycastTarget = false;
+    ring->color = {1, 1, 1, 0};
+    auto* fill = ringGo->AddComponent<TweenUIImageFill>();
+    fill->_duration = kRingFillSeconds;
+    auto* fade = ringGo->AddComponent<TweenUIColor>();
+    fade->_origin = {1, 1, 1, 0};
+    fade->_destination = {1, 1, 1, 1};
+    fade->_duration = kRingFadeSeconds;
+    fade->_alwaysResetColor = true;
+    auto* collection = loaderGo->AddComponent<TweenUICollection>();
+    collection->_tweeners = {fill, fade};
+    auto* loader = loaderGo->AddComponent<UI_Loader>();  // deactivates itself: it starts hidden
+    loader->_tweenCollection = collection;
+}
+
+}  // namespace scenes
