@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
+#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RectTransform.h"
@@ -330,12 +333,11 @@ PangoFontMap* FontMap() {
     return map;
 }
 
-void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, bool bold, Color color,
-              TextAlignmentOptions alignment, double alpha) {
-    alpha *= color.a;
-    if (!(alpha > 0) || text.empty() || box.w <= 0 || box.h <= 0 || !(fontSize > 0)) return;
+// The label's text laid out as it is drawn: wrapped at `width` (none when 0 or less).
+PangoLayout* LayOut(cairo_t* cr, double width, const std::string& text, float fontSize, bool bold,
+                    TextAlignmentOptions alignment) {
     PangoContext* context = pango_font_map_create_context(FontMap());
-    pango_cairo_update_context(cr, context);
+    if (cr) pango_cairo_update_context(cr, context);
     pango_cairo_context_set_resolution(context, 72);  // a point a pixel
     PangoLayout* layout = pango_layout_new(context);
     g_object_unref(context);
@@ -345,8 +347,10 @@ void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, boo
     if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
-    pango_layout_set_width(layout, static_cast<int>(box.w * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    if (width > 0) {
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
     pango_layout_set_alignment(layout, HorizontalOf(alignment));
 
     gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
@@ -356,7 +360,14 @@ void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, boo
     else
         pango_layout_set_text(layout, RichText::VisibleText(valid).c_str(), -1);
     g_free(valid);
+    return layout;
+}
 
+void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, bool bold, Color color,
+              TextAlignmentOptions alignment, double alpha) {
+    alpha *= color.a;
+    if (!(alpha > 0) || text.empty() || box.w <= 0 || box.h <= 0 || !(fontSize > 0)) return;
+    PangoLayout* layout = LayOut(cr, box.w, text, fontSize, bold, alignment);
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
     const double top = box.y + std::max(0.0, box.h - height) * VerticalOf(alignment);
@@ -375,11 +386,30 @@ void DrawText(cairo_t* cr, Box box, const std::string& text, float fontSize, boo
     g_object_unref(layout);
 }
 
+// Each missing picture is told once a run, by its name (or, without a sprite, the image's
+// object): a screen pictured again and again would otherwise repeat it every picture.
+std::mutex toldMutex;
+std::set<std::string> told;
+
+void ReportMissingArt(const Image& image) {
+    const std::string what = image.sprite ? "sprite \"" + image.sprite->name + "\""
+                                          : "image \"" + image.gameObject()->name() + "\" without a sprite";
+    {
+        std::lock_guard lock(toldMutex);
+        if (!told.insert(what).second) return;
+    }
+    Debug::LogWarning("Compositor: no art for " + what + ", not drawn");
+}
+
 void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
     if (box.w <= 0 || box.h <= 0) return;
     const Sprite* sprite = image.sprite.get();
     double fill = image.type == ImageType::Filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0;
     if (!(fill > 0)) return;
+    if (!Drawable(sprite) && !Compositor::PaintsPanel(image)) {
+        ReportMissingArt(image);
+        return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.w * fill, box.h);
     cairo_clip(cr);
@@ -460,6 +490,43 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
 }
 
 }  // namespace
+
+Compositor::TextExtent Compositor::MeasureText(const RichText& label, double width) {
+    if (label.text.empty() || !(label.fontSize > 0)) return {};
+    PangoLayout* layout = LayOut(nullptr, width, label.text, label.fontSize,
+                                 label.fontStyle == FontStyles::Bold, label.alignment);
+    TextExtent extent;
+    pango_layout_get_pixel_size(layout, &extent.width, &extent.height);
+    // The widest unbreakable run: a word wider than the box is broken inside it.
+    if (width > 0) {
+        PangoLayoutIter* line = pango_layout_get_iter(layout);
+        do {
+            PangoLayoutLine* current = pango_layout_iter_get_line_readonly(line);
+            const char* whole = pango_layout_get_text(layout);
+            const int end = current->start_index + current->length;
+            if (current->length > 0 && end < static_cast<int>(std::strlen(whole)) &&
+                !g_unichar_isspace(g_utf8_get_char(whole + end)) &&
+                !g_unichar_isspace(g_utf8_get_char(g_utf8_prev_char(whole + end))))
+                extent.wordBroken = true;
+        } while (pango_layout_iter_next_line(line));
+        pango_layout_iter_free(line);
+    }
+    g_object_unref(layout);
+    return extent;
+}
+
+bool Compositor::PaintsPanel(const Image& image) {
+    return !image.sprite && image.color != Color::white();
+}
+
+bool Compositor::Paints(const Image& image) {
+    return Drawable(image.sprite.get()) || PaintsPanel(image);
+}
+
+void Compositor::ResetForTests() {
+    std::lock_guard lock(toldMutex);
+    told.clear();
+}
 
 void Compositor::SetHiddenTest(HiddenTest test) {
     Hidden() = std::move(test);

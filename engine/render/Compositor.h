@@ -7,7 +7,7 @@
 //      system with a ParticleSystemRenderer draws its live particles as dots in the same order;
 //   3. every active canvas in screen space, in canvas sorting order (a nested canvas draws
 //      with its parent unless it overrides sorting): images (sprite, colour, fill amount,
-//      preserve-aspect; a plain rectangle without a sprite texture), rich-text labels laid out
+//      preserve-aspect; see PaintsPanel for an image with no picture), rich-text labels laid out
 //      with Pango in the DejaVu Sans family, input-field texts, canvas-group alpha, UI scale
 //      around the pivot, and scroll views clipped to their viewport.
 // Nothing is drawn unless this is called: a headless frame never pays for pictures.
@@ -21,7 +21,9 @@
 
 namespace engine {
 class GameObject;
-}
+class Image;
+class RichText;
+}  // namespace engine
 
 namespace engine::render {
 
@@ -29,8 +31,28 @@ class Compositor {
 public:
     static constexpr const char* FontFamily = "DejaVu Sans";
 
+    // An image with no sprite at all is a colour panel (a dim, a backing) when it was given a
+    // colour: the rectangle is painted in it. One left in the default opaque white, or whose
+    // sprite is a placeholder without a texture (art that failed to load), is missing its
+    // picture: it draws nothing, and the missing art is logged once a run, so a screen never
+    // shows an untextured white box.
+    static bool PaintsPanel(const Image& image);
+    // The image puts pixels on the picture: a drawable sprite or a colour panel.
+    static bool Paints(const Image& image);
+
+    // A label's text as drawn, wrapped at `width` (no wrap at 0): its pixel size, and whether a
+    // line break falls inside a word because the word is wider than the width.
+    struct TextExtent {
+        int width = 0, height = 0;
+        bool wordBroken = false;
+    };
+    static TextExtent MeasureText(const RichText& label, double width);
+
     using HiddenTest = std::function<bool(const GameObject&)>;
     static void SetHiddenTest(HiddenTest test);
+
+    // Forgets which missing art was told.
+    static void ResetForTests();
 
     // width or height 0: the screen's size. Opaque RGBA, rows from the bottom up.
     static std::shared_ptr<Texture2D> Render(int width = 0, int height = 0);

@@ -1,0 +1,158 @@
+// The gallery's checks on a small screen made here, and the compositor's rule for images with
+// no picture.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GalleryChecks.h"
+#include "GameTest.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Device.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "engine/render/Compositor.h"
+
+using engine::GameObject;
+
+namespace {
+
+// A 400 x 600 screen: a grey backdrop, a blue panel, and on it a button with its label.
+class GalleryChecks : public testsupport::GameTest {
+public:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::Device::SetScreenSize(400, 600);
+        screen = Ui("Screen", nullptr, {0, 0}, {400, 600});
+        screen->AddComponent<engine::Canvas>();
+        Ui("Backdrop", screen, {0, 0}, {400, 600})->AddComponent<engine::Image>()->color = {0.3f, 0.3f, 0.3f,
+                                                                                            1};
+        panel = Ui("Panel", screen, {50, 100}, {300, 400});
+        panel->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.4f, 1};
+        button = Ui("Button", panel, {50, 50}, {200, 80});
+        button->AddComponent<engine::Image>()->color = {0.8f, 0.6f, 0.2f, 1};
+        button->AddComponent<engine::Button>();
+        label = Ui("Label", button, {10, 10}, {180, 60});
+        auto* text = label->AddComponent<engine::RichText>();
+        text->text = "Play";
+        text->fontSize = 30;
+        text->alignment = engine::TextAlignmentOptions::Center;
+    }
+
+    // An object at `position` (lower left, from its parent's lower left) of `size`.
+    static GameObject* Ui(const std::string& name, GameObject* parent, engine::Vector2 position,
+                          engine::Vector2 size) {
+        auto* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
+        auto* r = go->AddComponent<engine::RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+        r->anchoredPosition = position;
+        r->sizeDelta = size;
+        return go;
+    }
+    static engine::RectTransform* Rect(GameObject* go) { return go->GetComponent<engine::RectTransform>(); }
+
+    std::vector<gallery::Fault> Check() {
+        auto picture = engine::render::Compositor::Render(200, 300);
+        return gallery::CheckScreen(screen, *picture);
+    }
+
+    GameObject* screen = nullptr;
+    GameObject* panel = nullptr;
+    GameObject* button = nullptr;
+    GameObject* label = nullptr;
+};
+
+std::string Text(const std::vector<gallery::Fault>& faults) {
+    std::string out;
+    for (const auto& f : faults) out += f.check + " at " + f.widget + " (" + f.detail + ")\n";
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GalleryChecks, AScreenLaidOutRightHasNoFault) {
+    EXPECT_EQ(Text(Check()), "");
+}
+
+TEST_F(GalleryChecks, EachFaultIsFoundAndNamesItsWidget) {
+    struct Case {
+        const char* fault;
+        std::function<void(GalleryChecks&)> make;
+        const char* check;
+        const char* widget;
+    };
+    const Case cases[] = {
+        {"a label moved off its box",
+         [](GalleryChecks& t) {
+             Rect(t.label)->anchoredPosition = {10, 150};
+         },
+         "text-off-box", "Screen/Panel/Button/Label"},
+        {"a label past the screen's edge",
+         [](GalleryChecks& t) {
+             Rect(t.panel)->anchoredPosition = {250, 100};
+         },
+         "text-off-screen", "Screen/Panel/Button/Label"},
+        {"a text taller than its label",
+         [](GalleryChecks& t) {
+             t.label->GetComponent<engine::RichText>()->text = "Play the first chapter of the story now";
+         },
+         "text-cut", "Screen/Panel/Button/Label"},
+        {"a word wider than its label",
+         [](GalleryChecks& t) { t.label->GetComponent<engine::RichText>()->text = "Boutiquesupermarket"; },
+         "text-cut", "Screen/Panel/Button/Label"},
+        {"a panel drawn over a label",
+         [](GalleryChecks& t) {
+             Ui("Banner", t.panel, {40, 60}, {220, 40})->AddComponent<engine::Image>()->color = {0, 0, 0, 1};
+         },
+         "text-covered", "Screen/Panel/Button/Label"},
+        {"two buttons on each other",
+         [](GalleryChecks& t) {
+             Ui("Other", t.panel, {100, 80}, {150, 80})->AddComponent<engine::Button>();
+         },
+         "buttons-overlap", "Screen/Panel/Button"},
+        {"a near-white panel with no picture",
+         [](GalleryChecks& t) {
+             Ui("Sheet", t.screen, {0, 520}, {400, 60})->AddComponent<engine::Image>()->color = {0.97f, 0.97f,
+                                                                                                 0.97f, 1};
+         },
+         "white-box", "Screen/Sheet"},
+        {"a popup over nothing", [](GalleryChecks&) { GameObject::Find("Backdrop")->SetActive(false); },
+         "blank", "Screen"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.make(*this);
+        const auto faults = Check();
+        bool found = false;
+        for (const auto& f : faults) found |= f.check == c.check && f.widget == c.widget;
+        EXPECT_TRUE(found) << c.fault << ": expected " << c.check << " at " << c.widget << ", found\n"
+                           << Text(faults);
+    }
+}
+
+TEST_F(GalleryChecks, AnImageWithNoPictureDrawsNothingAndIsToldOnceButAColourPanelDraws) {
+    engine::render::Compositor::ResetForTests();
+    log.Clear();
+    auto* missing = panel->GetComponent<engine::Image>();
+    missing->sprite = std::make_shared<engine::Sprite>("UI/Skin/Container", engine::Rect{0, 0, 64, 64});
+    auto* bare = button->GetComponent<engine::Image>();
+    bare->color = engine::Color::white();
+    // The red channel at a screen pixel: the backdrop is 77 wherever nothing is drawn over it.
+    auto at = [](int x, int y) {
+        return static_cast<int>(engine::render::Compositor::Render()->GetPixel32(x, y).r);
+    };
+    EXPECT_NEAR(at(60, 110), 77, 1) << "the placeholder sprite's panel draws nothing";
+    EXPECT_NEAR(at(110, 160), 77, 1) << "an image left white with no sprite draws nothing";
+    EXPECT_NEAR(at(60, 110), 77, 1);
+    EXPECT_EQ(log.Count("no art for sprite \"UI/Skin/Container\""), 1u) << log.All();
+    EXPECT_EQ(log.Count("no art for image \"Button\" without a sprite"), 1u) << log.All();
+
+    bare->color = {0, 0, 0, 0.5f};  // a dim
+    EXPECT_NEAR(at(110, 160), 38, 1) << "a colour panel still draws";
+}

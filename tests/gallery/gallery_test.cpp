@@ -1,0 +1,210 @@
+// The gallery: every screen and popup of the two built scenes, each shown on its own over the
+// scene as it opens, pictured as `play --snapshots` pictures the game, and checked
+// (GalleryChecks.h). The screens' known faults are listed below; a fault not listed fails, and
+// so does a listed one that no longer occurs, so the list shrinks as screens are mended.
+// QUENDAL_GALLERY_DIR=<folder> also writes each picture there, named by scene and screen
+// (scripts/gallery).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../scenes/RealScenesFixture.h"
+#include "GalleryChecks.h"
+#include "app/SnapshotWriter.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/ScreenCapture.h"
+#include "engine/render/Compositor.h"
+#include "ui/toolkit/KorvUI.h"
+
+using State = KorvUI::DisplayStateAttribute;
+
+namespace {
+
+// Screen ("scene/object") -> the check it fails today, and why. Delete a row once its screen is
+// mended: the test fails on a row whose fault no longer occurs.
+struct KnownFault {
+    const char* screen;
+    const char* check;
+    const char* why;
+};
+const KnownFault kKnownFaults[] = {
+    {"home/UI_FirstLaunch", "buttons-overlap", "its Continue, Facebook and Cancel buttons lie on one spot"},
+    {"home/UI_GDPRConsentPopup", "text-cut", "every label squeezed into a 100 px column, words broken"},
+    {"home/UI_GDPRConsentPopup", "text-covered", "the squeezed labels run over each other"},
+    {"home/UI_GDPRConsentPopup", "buttons-overlap", "More information and Validate lie on one spot"},
+    {"home/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
+    {"story/(opening)", "buttons-overlap", "the Debug button and the autobot switch lie on one spot"},
+    {"story/(opening)", "text-covered", "the Debug button's label runs under the autobot switch"},
+    {"story/(opening)", "text-cut", "the autobot switch is 100 px square, its label broken"},
+    {"story/DebugMainWindow", "buttons-overlap", "its buttons lie on each other"},
+    {"story/DebugMainWindow", "text-covered", "its buttons' labels run under the buttons laid over them"},
+    {"story/DebugMainWindow", "text-cut", "its buttons' labels squeezed, words broken"},
+    {"story/UI_DebugMenuCharacterExplorer", "buttons-overlap", "its buttons lie on each other"},
+    {"story/UI_DebugMenuCharacterExplorer", "text-covered",
+     "its labels run under the buttons laid over them"},
+    {"story/UI_DebugMenuCharacterExplorer", "text-cut", "its labels squeezed, words broken"},
+    {"story/UI_Chapters", "blank",
+     "opened after the debug windows it draws nothing, only the header over black"},
+    {"story/UI_Chapters", "text-off-box", "the tabs' \"New\" pins hang past their tabs' top edge"},
+    {"story/UI_Chapters", "text-cut", "a chapter row's image counter needs 36 px in a 34 px label"},
+    {"story/UI_Earlybird", "text-covered", "the Buy button lies on the price"},
+    {"story/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
+    {"story/UI_MiniGame", "text-covered", "the five cards lie on each other, over their labels"},
+    {"story/UI_MiniGame", "buttons-overlap", "the five cards and Close lie on one spot"},
+    {"story/UI_SecretSceneSelector", "text-cut", "its labels squeezed into a 100 px column, words broken"},
+    {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
+    {"story/UI_SecretSceneSelector", "buttons-overlap",
+     "the secret-scene and normal-story buttons lie on one spot"},
+    {"story/UI_Support", "text-cut", "the Help title squeezed into a 100 px column"},
+    {"story/UI_Support", "text-covered", "the Help title and questions run under Close"},
+    {"story/UI_Support", "buttons-overlap", "the question rows lie on Close and on each other"},
+    {"story/UI_UnlockedSideStory", "text-cut", "its header squeezed into a 100 px column, words broken"},
+    {"story/UI_UnlockedSideStory", "text-covered", "its header runs under the Go to chapters button"},
+};
+
+// Checks that do not apply to a screen: what they would call a fault is what it is for.
+const KnownFault kByDesign[] = {
+    {"story/UI_TransitionPanel", "blank", "the black panel laid over the story between scenes"},
+};
+
+// Screen objects that are no screen of their own: shown only by another, never opened alone.
+const std::set<std::string> kPartsOfOthers = {
+    "home/UI_InterfaceBackground",  // the dim the popups share, shown by each popup
+    "story/UI_InterfaceBackground",
+    "story/UI_EarlybirdButton",  // the early-bird offer's button, part of the story's header
+};
+
+bool Shown(const KorvUI* ui) {
+    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
+}
+
+std::string FileName(const std::string& screen) {
+    std::string out;
+    for (char c : screen) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        out += std::isalnum(u) || c == '_' || c == '-' ? c : c == '/' ? '-' : '_';
+    }
+    return out + ".png";
+}
+
+// The screens of the loaded scenes: every screen object with no screen above it.
+std::vector<engine::Ref<KorvUI>> TopScreens() {
+    std::vector<engine::Ref<KorvUI>> screens;
+    for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true)) {
+        bool top = true;
+        for (engine::Transform* t = ui->transform()->parent(); t && top; t = t->parent())
+            top = !t->gameObject()->GetComponent<KorvUI>();
+        if (top) screens.emplace_back(ui);
+    }
+    return screens;
+}
+
+using Found = std::map<std::string, std::vector<gallery::Fault>>;
+
+// What is wrong with the pictures against the lists: each fault found that no row lists, and
+// each row whose fault was not found.
+template <size_t N, size_t M>
+std::vector<std::string> Verdict(const Found& found, const KnownFault (&known)[N],
+                                 const KnownFault (&byDesign)[M]) {
+    std::set<std::pair<std::string, std::string>> listed, exempt, seen;
+    for (const KnownFault& row : known) listed.insert({row.screen, row.check});
+    for (const KnownFault& row : byDesign) exempt.insert({row.screen, row.check});
+    std::vector<std::string> problems;
+    for (const auto& [screen, faults] : found)
+        for (const gallery::Fault& fault : faults) {
+            seen.insert({screen, fault.check});
+            if (!listed.count({screen, fault.check}) && !exempt.count({screen, fault.check}))
+                problems.push_back("new fault on " + screen + ": " + fault.check + " at " + fault.widget +
+                                   " (" + fault.detail + ")");
+        }
+    for (const auto& [screen, check] : listed)
+        if (!seen.count({screen, check}))
+            problems.push_back("stale row: " + screen + " no longer fails " + check + "; delete its row");
+    return problems;
+}
+
+class Gallery : public RealScenes {
+protected:
+    void SetUp() override {
+        RealScenes::SetUp();
+        // A test build, so the debug menu and its windows are pictured too.
+        settings->testBuild = true;
+        settings->testBuildAsLoaded = true;
+        engine::Random::InitState(47);  // the home screen's backdrop is drawn at random
+        if (const char* dir = std::getenv("QUENDAL_GALLERY_DIR"); dir && *dir) {
+            folder = dir;
+            std::filesystem::create_directories(folder);
+        }
+    }
+
+    // Pictures the scene as it opens, then each of its screens shown on its own over it.
+    void PictureScenes(const std::string& scene) {
+        std::vector<engine::Ref<KorvUI>> screens = TopScreens();
+        std::set<const KorvUI*> opening;
+        for (const auto& ui : screens)
+            if (Shown(ui.get())) opening.insert(ui.get());
+        Picture(scene + "/(opening)", opening);
+        for (const auto& ui : screens) {
+            if (!ui || opening.count(ui.get())) continue;
+            const std::string name = scene + "/" + ui->gameObject()->name();
+            if (kPartsOfOthers.count(name)) continue;
+            ui->Show();
+            // Its fade and card animations done, as `--snapshots` waits for them; in long frames,
+            // since nothing here needs the frames themselves.
+            engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            if (ui && Shown(ui.get()))
+                Picture(name, {ui.get()});
+            else
+                unopened.push_back(name);
+            for (const auto& other : screens)
+                if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
+            engine::Engine::StepSeconds(0.5, 0.05);
+        }
+    }
+
+    void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
+        // The checks read half the pictures' size, a quarter of the drawing.
+        const int scale = folder.empty() ? 2 : 1;
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / scale,
+                                                          quendal::SnapshotWriter::Height / scale);
+        if (!folder.empty()) engine::ScreenCapture::WritePng(*picture, folder / FileName(name));
+        auto& faults = found[name];
+        for (const KorvUI* ui : shown)
+            for (auto& fault : gallery::CheckScreen(ui->gameObject(), *picture)) faults.push_back(fault);
+    }
+
+    std::filesystem::path folder;
+    std::map<std::string, std::vector<gallery::Fault>> found;
+    std::vector<std::string> unopened;
+};
+
+}  // namespace
+
+TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
+    LoadHome();
+    PictureScenes("home");
+    LoadStory();
+    PictureScenes("story");
+
+    for (const std::string& problem : Verdict(found, kKnownFaults, kByDesign)) ADD_FAILURE() << problem;
+    for (const std::string& name : unopened) ADD_FAILURE() << name << " did not open";
+    EXPECT_GT(found.size(), 10u) << "the scenes' screens were pictured";
+}
+
+TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
+    const KnownFault known[] = {{"home/A", "text-cut", "squeezed"}, {"home/B", "blank", "over black"}};
+    const KnownFault exempt[] = {{"home/C", "blank", "a black panel"}};
+    const Found found = {{"home/A", {{"text-cut", "A/Label", ""}, {"buttons-overlap", "A/Ok", "and A/No"}}},
+                         {"home/B", {}},
+                         {"home/C", {{"blank", "C", "97% black"}}}};
+    EXPECT_EQ(Verdict(found, known, exempt),
+              (std::vector<std::string>{"new fault on home/A: buttons-overlap at A/Ok (and A/No)",
+                                        "stale row: home/B no longer fails blank; delete its row"}));
+}
