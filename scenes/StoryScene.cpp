@@ -159,7 +159,7 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
 }
 
 void BuildDialogue() {
-    Transform* canvas = CanvasObject("DialogueCanvas", kDialogueSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("DialogueCanvas", kDialogueSortingOrder)->transform();
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
@@ -230,7 +230,7 @@ void BuildImageCard(Transform* canvas) {
 }
 
 void BuildZoomImage() {
-    Transform* canvas = CanvasObject("ZoomCanvas", kZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ZoomCanvas", kZoomSortingOrder)->transform();
     auto* go = UiObject("UI_ZoomImage", canvas);
     Stretch(go);
     auto* zoom = go->AddComponent<UI_ZoomImage>();
@@ -250,7 +250,7 @@ void BuildZoomImage() {
 }
 
 void BuildHud() {
-    Transform* canvas = CanvasObject("HudCanvas", kHudSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("HudCanvas", kHudSortingOrder)->transform();
     auto* go = UiObject("UI_InGameUI", canvas);
     Stretch(go);
     auto* hud = go->AddComponent<UI_InGameUI>();
@@ -287,7 +287,7 @@ void BuildVignette() {
 }
 
 void BuildOverlays(HistoireEngine* story) {
-    Transform* canvas = CanvasObject("OverlayCanvas", kOverlaySortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("OverlayCanvas", kOverlaySortingOrder)->transform();
     BuildImageCard(canvas);
 
     BuildSecretSceneSelector(canvas);
