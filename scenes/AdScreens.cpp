@@ -177,7 +177,7 @@ AdsService* KeptAdsService() {
 }
 
 void BuildAdScreens() {
-    Transform* canvas = CanvasObject("AdCanvas", kAdSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("AdCanvas", kAdSortingOrder)->transform();
     BuildInterfaceSound();
     BuildMiniGame(canvas);
     BuildCrossPromo(canvas);

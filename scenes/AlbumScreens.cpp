@@ -189,7 +189,7 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
 }
 
 void BuildAlbum() {
-    Transform* canvas = CanvasObject("AlbumCanvas", kAlbumSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("AlbumCanvas", kAlbumSortingOrder)->transform();
     auto* go = UiObject("UI_Album", canvas);
     Stretch(go);
     go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
@@ -211,9 +211,8 @@ void BuildAlbum() {
     Place(Label("Subtitle", collectionGo->transform(), 34, i18n::Translate("ALBUM_SECRET_SCENES_TITLE"))
               ->gameObject(),
           {0.5f, 1}, {0, -80}, {680, 50});
-    auto* tabsGo = UiObject("Tabs", collectionGo->transform());
-    Place(tabsGo, {0.5f, 1}, {0, -140}, {700, 80});
-    auto* bar = tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    GameObject* tabsGo = TabStrip(collectionGo->transform(), {0.5f, 1}, {0, -140}, {700, 80});
+    auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
     bar->spacing = 8;
     FitOnShow(collection, bar);
     auto* tabs = tabsGo->AddComponent<TabsWidget>();

@@ -1,7 +1,9 @@
 #include "scenes/ChapterScreens.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,17 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/ScrollRect.h"
+#include "engine/Toggle.h"
 #include "framework/i18n.h"
 #include "scenes/SceneObjects.h"
 #include "story/Chapter.h"
 #include "story/DeactivateForTobin290.h"
+#include "story/Progression.h"
 #include "story/SideStory.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/NotificationWidget.h"
 #include "ui/screens/ScrollRectTweener.h"
+#include "ui/screens/TimerText.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/screens/UI_ChaptersSeasonWindow.h"
 #include "ui/screens/UI_ItemChapterButton.h"
@@ -30,6 +35,7 @@
 #include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
+#include "ui/toolkit/UI_Tooltip.h"
 #include "ui/toolkit/VerticalScrollToSelected.h"
 
 namespace scenes {
@@ -196,7 +202,32 @@ GameObject* BuildChapterTile(Transform* parent) {
     }
     tile->_secretScenesLabel = Label("Counter", container->transform(), 30);
     Place(tile->_secretScenesLabel->gameObject(), {0, 1}, {0, 0}, {150, 34});
+    // A tap on the counter says what secret scenes are; one tile's explanation shows at a time.
+    auto* tipGo = UiObject("SecretScenesTooltip", go->transform());
+    Place(tipGo, {1, 0}, {-20, -60}, {440, 130});
+    tipGo->AddComponent<engine::Image>()->color = engine::Color{0.05f, 0.06f, 0.1f, 0.95f};
+    auto* tip = tipGo->AddComponent<UI_Tooltip>();
+    tip->_richText = Label("Label", tipGo->transform(), 22, i18n::Translate("SECRET_SCENE_MOREINFOS"));
+    Stretch(tip->_richText->gameObject());
+    auto* explain = container->AddComponent<engine::Toggle>();
+    explain->SetIsOnWithoutNotify(true);  // off shows the explanation, on hides it
+    explain->onValueChanged += engine::Delegate<void(bool)>(
+        [tip = engine::Ref<UI_Tooltip>(tip), explain = engine::Ref<engine::Toggle>(explain)](bool) {
+            if (tip) tip->UIClick_OnToggleChangeState(explain.get());
+        });
     return go;
+}
+
+// Seconds until the first of the running events ends; 0 when none runs.
+float SecondsToFirstEventEnd() {
+    float first = 0;
+    const auto now = SideStory::UtcNow();
+    for (const auto& story : Progression::Instance()->EventStories()) {
+        if (!story || !story->IsEventStory()) continue;
+        float left = std::chrono::duration<float>(story->ExpirationDate() - now).count();
+        if (left > 0 && (first == 0 || left < first)) first = left;
+    }
+    return first;
 }
 
 GameObject* BuildStoriesPage(Transform* parent) {
@@ -219,6 +250,14 @@ GameObject* BuildStoriesPage(Transform* parent) {
     page->_eventStoryBanner = eventBanner;
     eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
     page->_eventStoryBannerLabel = Label("Label", eventBanner->transform(), 28);
+    // How long the running events last; the countdown goes once they end.
+    auto* timeLeft = UiObject("TimeLeft", eventBanner->transform());
+    Place(timeLeft, {1, 0.5f}, {-10, 0}, {220, 60});
+    engine::RichText* timeLeftLabel = Label("Label", timeLeft->transform(), 26);
+    Stretch(timeLeftLabel->gameObject());
+    auto* timer = timeLeftLabel->gameObject()->AddComponent<TimerText>();
+    timer->secondesAvantFin = SecondsToFirstEventEnd();
+    timeLeft->SetActive(timer->secondesAvantFin > 0);
     eventBanner->SetActive(false);
     auto* noItem = UiObject("NoItem", go->transform());
     Place(noItem, {0.5f, 0.5f}, {0, 0}, {680, 100});
@@ -270,7 +309,7 @@ GameObject* BuildSideStoryTile(Transform* parent) {
 }
 
 void BuildChapters() {
-    Transform* canvas = CanvasObject("ChaptersCanvas", kChaptersSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ChaptersCanvas", kChaptersSortingOrder)->transform();
     auto* go = UiObject("UI_Chapters", canvas);
     Stretch(go);
     go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
@@ -293,9 +332,8 @@ void BuildChapters() {
     Stretch(close->gameObject());
     close->alignment = engine::TextAlignmentOptions::Center;
 
-    auto* tabsGo = UiObject("Tabs", go->transform());
-    Place(tabsGo, {0.5f, 1}, {0, -90}, {700, 80});
-    auto* bar = tabsGo->AddComponent<engine::HorizontalLayoutGroup>();
+    GameObject* tabsGo = TabStrip(go->transform(), {0.5f, 1}, {0, -90}, {700, 80});
+    auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
     bar->spacing = 8;
     FitOnShow(chapters, bar);
     auto* tabs = tabsGo->AddComponent<TabsWidget>();
@@ -308,7 +346,7 @@ void BuildChapters() {
 }
 
 void BuildUnlockedSideStory() {
-    Transform* canvas = CanvasObject("UnlockedSideStoryCanvas", kUnlockedSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("UnlockedSideStoryCanvas", kUnlockedSortingOrder)->transform();
     auto* go = UiObject("UI_UnlockedSideStory", canvas);
     Stretch(go);
     go->AddComponent<engine::Image>();

@@ -405,8 +405,8 @@ void BuildDebugScreens() {
         engine::Prefab::Register(kLayerRowTemplate, BuildLayerRow);
         engine::Prefab::Register(kHeadingRowTemplate, BuildHeadingRow);
     }
-    Transform* canvas = CanvasObject("DebugCanvas", kDebugSortingOrder)->transform();
-    canvas->gameObject()->AddComponent<DeactivateOnRelease>();
+    Transform* canvas = ScreenCanvas("DebugCanvas", kDebugSortingOrder)->transform();
+    canvas->parent()->gameObject()->AddComponent<DeactivateOnRelease>();
 
     // The bar beside the dialogue box, shown from the start.
     auto* barGo = UiObject("UI_DebugMenu", canvas);

@@ -75,13 +75,11 @@ void BuildGlobalPopups(engine::Scene&) {
     auto* sounds = soundsGo->AddComponent<UISoundManager>();
     sounds->_uiAudioSource = soundsGo->AddComponent<engine::AudioSource>();
 
-    auto* canvasGo = UiObject("PopupsCanvas", nullptr);
-    Stretch(canvasGo);
-    canvasGo->AddComponent<engine::Canvas>()->sortingOrder = kPopupSortingOrder;
-    Transform* canvas = canvasGo->transform();
+    Transform* canvas = ScreenCanvas("PopupsCanvas", kPopupSortingOrder)->transform();
 
     auto* backgroundGo = UiObject("UI_InterfaceBackground", canvas);
     Stretch(backgroundGo);
+    CoverWholeScreen(backgroundGo);  // the dim darkens the whole screen behind a fitted popup
     backgroundGo->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
     Fading(backgroundGo, kBackgroundFadeSeconds);
     backgroundGo->AddComponent<UI_InterfaceBackground>();

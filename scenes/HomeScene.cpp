@@ -44,6 +44,7 @@
 #include "ui/screens/ProfilesWidget.h"
 #include "ui/screens/SignInText.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
+#include "ui/toolkit/ImageFill.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/TweenUIPosition.h"
 
@@ -93,7 +94,7 @@ engine::Delegate<void(bool)> OnSwitch(UI_GDPRConsentPopup* popup, Method method)
 }
 
 UI_GDPRConsentPopup* BuildConsentPopup() {
-    Transform* canvas = CanvasObject("GDPRCanvas", kConsentSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("GDPRCanvas", kConsentSortingOrder)->transform();
     auto* go = UiObject("UI_GDPRConsentPopup", canvas);
     Stretch(go);
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
@@ -304,11 +305,12 @@ struct HomeScreenParts {
 };
 
 HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
-    Transform* canvas = CanvasObject("HomeCanvas", 0)->transform();
+    Transform* canvas = ScreenCanvas("HomeCanvas", 0)->transform();
     auto* accueil = GameObject::Create("Accueil")->AddComponent<Accueil>();
     // Behind everything: the banner's pictures.
     auto* backdropGo = UiObject("HomeBackground", canvas);
     Stretch(backdropGo);
+    CoverWholeScreen(backdropGo);  // the pictures run under the notches too
     auto* backdrop = backdropGo->AddComponent<KorvUI>();
     backdrop->_deactivateObjectByDefaultOnHide = false;
     BuildBanner(backdropGo->transform());
@@ -358,6 +360,19 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
         Stretch(panel->gameObject());
         Centred(panel->GetComponentInChildren<engine::RichText>(true));
     }
+    // The bar under "Loading..." fills while the story loads.
+    auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
+    Put(gauge, {0.5f, 0.5f}, {0, -90}, {600, 24});
+    auto* bar = gauge->AddComponent<engine::Image>();
+    bar->type = engine::ImageType::Filled;
+    bar->fillAmount = 0;
+    bar->color = {0.4f, 0.75f, 0.45f, 1};
+    auto* fill = gauge->AddComponent<ImageFill>();
+    fill->_image = bar;
+    accueil->_loadingUI->OnShowEvent +=
+        engine::Delegate<void(KorvUI*)>([fill = engine::Ref<ImageFill>(fill)](KorvUI*) {
+            if (fill) fill->FillItStart();
+        });
     startLoading->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     startLoading->gameObject()->SetActive(true);
     accueil->_startAppLoadingUI = startLoading;

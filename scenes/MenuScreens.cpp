@@ -411,7 +411,7 @@ void BuildMenuScreens() {
     // The toggle lives in the story's menu host, which is up only while the box takes plain
     // taps: a choice or a typed answer never shares the screen with it.
     // Drawn beneath the box (beside it, not over it), so a plain tap goes to the box.
-    Transform* hostCanvas = CanvasObject("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
+    Transform* hostCanvas = ScreenCanvas("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
     auto* hostGo = UiObject("UI_StoryMenu", hostCanvas);
     Stretch(hostGo);
     auto* host = hostGo->AddComponent<ChaptersMenuWidget>();
@@ -436,12 +436,12 @@ void BuildMenuScreens() {
     r->sizeDelta = {180, 80};
 
     // Created before the settings screen: the last settings screen created is the instance.
-    Transform* settingsCanvas = CanvasObject("SettingsCanvas", kSettingsSortingOrder)->transform();
+    Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
     ChangeLanguage* changer = BuildLanguagePopup(settingsCanvas);
     BuildSettings(settingsCanvas);
-    BuildNews(CanvasObject("NewsCanvas", kNewsSortingOrder)->transform());
+    BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
 
-    Transform* menuCanvas = CanvasObject("MenuCanvas", kMenuSortingOrder)->transform();
+    Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
     auto* menuGo = UiObject("UI_Menu", menuCanvas);
     menuGo->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
     Place(menuGo, {1, 0.5f}, {0, 0}, {560, 1500});
@@ -528,7 +528,7 @@ void BuildLanguagePicker(Transform* canvas) {
 
 void BuildHomeSettings() {
     RegisterTabButtonTemplate();
-    Transform* canvas = CanvasObject("SettingsCanvas", kSettingsSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
     BuildSettings(canvas);
     auto* settings = canvas->GetComponentInChildren<UI_Settings>(true);
     GameObject* profilesGo = GameObject::Find("UI_Profiles");
@@ -550,7 +550,7 @@ void BuildHomeSettings() {
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {
-    Transform* canvas = CanvasObject("LogoZoomCanvas", kLogoZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("LogoZoomCanvas", kLogoZoomSortingOrder)->transform();
     auto* viewerGo = UiObject("UI_ZoomImage", canvas);
     Stretch(viewerGo);
     auto* viewer = viewerGo->AddComponent<UI_ZoomImage>();

@@ -183,10 +183,7 @@ void BuildFBConnect(Transform* canvas) {
 void BuildProfileScreens(engine::Scene&) {
     if (!engine::Prefab::Exists(kProfileRowTemplate))
         engine::Prefab::Register(kProfileRowTemplate, BuildProfileRow);
-    auto* canvasGo = UiObject("ProfileCanvas", nullptr);
-    Stretch(canvasGo);
-    canvasGo->AddComponent<engine::Canvas>()->sortingOrder = kProfileSortingOrder;
-    Transform* canvas = canvasGo->transform();
+    Transform* canvas = ScreenCanvas("ProfileCanvas", kProfileSortingOrder)->transform();
     BuildProfilePage(canvas);
     BuildFirstLaunch(canvas);
     BuildFBConnect(canvas);

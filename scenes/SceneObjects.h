@@ -30,6 +30,18 @@ engine::Delegate<void()> Call(Owner* owner, Method method) {
 }
 // A root object filling the screen with a canvas of that sorting order.
 engine::GameObject* CanvasObject(const std::string& name, int sortingOrder);
+// A full-screen canvas for screens: returns its root panel, fitted to the device's safe
+// rectangle (clear of notches and rounded corners), that the screens go in.
+engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder,
+                                 const std::string& panelName = "SafeArea");
+// Lets a child of a safe panel still cover the whole screen (a dim or a backdrop).
+void CoverWholeScreen(engine::GameObject* go);
+
+// A tab bar that scrolls sideways, hung from `anchor` of `parent` at `position` and of `size`:
+// returns its "Tabs" row, which lays the tabs out left to right; the tab reached by pad or keys
+// scrolls into view.
+engine::GameObject* TabStrip(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size);
 
 // The interface picture "Sprites/UI/<name>" (none when missing).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);

@@ -105,7 +105,7 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
 
 // The header and the early-bird button beside it; returns the button.
 KorvUI* BuildHeader() {
-    Transform* canvas = CanvasObject("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
     auto* go = UiObject("HUDEnergyWidget", canvas);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -136,7 +136,7 @@ KorvUI* BuildHeader() {
 void BuildShopScreens() {
     KorvUI* offerButton = BuildHeader();
 
-    Transform* canvas = CanvasObject("ShopCanvas", kShopSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ShopCanvas", kShopSortingOrder)->transform();
     auto* go = UiObject("UI_Shop", canvas);
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
@@ -196,7 +196,7 @@ void BuildShopScreens() {
     answerGo->SetActive(false);
     shop->popupErrorContact = answer;
 
-    Transform* popups = CanvasObject("ShopPopupCanvas", kShopPopupSortingOrder)->transform();
+    Transform* popups = ScreenCanvas("ShopPopupCanvas", kShopPopupSortingOrder)->transform();
     auto* boughtGo = UiObject("UI_EnergyPurchased", popups);
     auto* bought = boughtGo->AddComponent<UI_EnergyPurchased>();
     bought->_registerBackButtonOnShowHide = true;

@@ -162,7 +162,7 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
 }
 
 Transform* BuildDialogue() {
-    Transform* canvas = CanvasObject("DialogueCanvas", kDialogueSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("DialogueCanvas", kDialogueSortingOrder)->transform();
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
@@ -254,7 +254,7 @@ void BuildImageCard(Transform* canvas) {
 }
 
 void BuildZoomImage() {
-    Transform* canvas = CanvasObject("ZoomCanvas", kZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ZoomCanvas", kZoomSortingOrder)->transform();
     auto* go = UiObject("UI_ZoomImage", canvas);
     Stretch(go);
     auto* zoom = go->AddComponent<UI_ZoomImage>();
@@ -274,7 +274,7 @@ void BuildZoomImage() {
 }
 
 void BuildHud() {
-    Transform* canvas = CanvasObject("HudCanvas", kHudSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("HudCanvas", kHudSortingOrder)->transform();
     auto* go = UiObject("UI_InGameUI", canvas);
     Stretch(go);
     auto* hud = go->AddComponent<UI_InGameUI>();
@@ -311,7 +311,7 @@ void BuildVignette() {
 }
 
 void BuildOverlays(HistoireEngine* story) {
-    Transform* canvas = CanvasObject("OverlayCanvas", kOverlaySortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("OverlayCanvas", kOverlaySortingOrder)->transform();
     BuildImageCard(canvas);
 
     BuildSecretSceneSelector(canvas);

@@ -21,6 +21,7 @@
 #include "ui/screens/ContactUs.h"
 #include "ui/screens/SupportViewReponse.h"
 #include "ui/screens/UI_Support.h"
+#include "ui/toolkit/OpenUrlBtn.h"
 
 namespace scenes {
 
@@ -142,8 +143,15 @@ void BuildHelpScreen(Transform* canvas) {
     screen->_fbLiaisonBtn = AddButton("FBLink", panel->transform(), "SUPPORT_FB_LINK", [] {
         if (FBLinker* fb = FBLinker::Instance()) fb->LogIn(true);
     });
-    screen->_fbPageBtn = AddButton("FBPage", panel->transform(), "SUPPORT_FB_PAGE",
-                                   [] { engine::Device::OpenURL(kFacebookPage); });
+    // The link out to the game's page on the social network.
+    auto* fbPage = UiObject("FBPage", panel->transform());
+    fbPage->AddComponent<engine::Image>();
+    auto* link = fbPage->AddComponent<OpenUrlBtn>();
+    link->url = kFacebookPage;
+    fbPage->AddComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(link, &OpenUrlBtn::Open);
+    LocalizedLabel("Label", fbPage->transform(), 36, "SUPPORT_FB_PAGE");
+    screen->_fbPageBtn = fbPage;
     screen->_shopBtn = AddButton("Shop", panel->transform(), "SUPPORT_SHOP", [] {
         if (UI_Shop* shop = UI_Shop::Instance.get()) shop->Show();
     });
@@ -157,9 +165,8 @@ void BuildSupportScreens() {
     RegisterOnce(kSupportQuestionTemplate, BuildQuestion);
     RegisterOnce(kHDKTManagerTemplate, BuildManager);
     RegisterOnce(kHDKTNavBarTemplate, BuildNavBar);
-    // The canvas "UI": its first child is the root the ticket view opens under.
-    Transform* canvas = CanvasObject("UI", kSupportSortingOrder)->transform();
-    Stretch(UiObject("UIRoot", canvas));
+    // The canvas "UI": its first child, the safe panel, is the root the ticket view opens under.
+    Transform* canvas = ScreenCanvas("UI", kSupportSortingOrder, "UIRoot")->transform();
     BuildHelpScreen(canvas);
     BuildService();
 }

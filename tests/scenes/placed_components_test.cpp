@@ -143,12 +143,12 @@ TEST_F(BuiltScenes, TheSettingsPrivacyTabChangesTheConsentGivenAtTheFirstStart) 
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_MARKETING, 1);
     Load(scenes::kStoryScene);
-    auto* popup = Get<UI_GDPRConsentPopup>("SettingsCanvas", "UI_GDPRConsentPopupSettings");
+    auto* popup = Get<UI_GDPRConsentPopup>("SettingsCanvas", "SafeArea/UI_GDPRConsentPopupSettings");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->_sourceDisplay, UI_GDPRConsentPopup::SourceDisplay::SETTINGS);
     EXPECT_FALSE(Shown(popup));
 
-    auto* screen = Get<UI_Settings>("SettingsCanvas", "UI_Settings");
+    auto* screen = Get<UI_Settings>("SettingsCanvas", "SafeArea/UI_Settings");
     screen->Show();
     engine::Engine::StepSeconds(1);
     for (auto* tab : screen->GetComponentsInChildren<TabButton>(true))
@@ -254,7 +254,7 @@ TEST_F(BuiltScenes, TheSettingsShowTheSaveIdAndTheVersion) {
     ConfigSettingsAsset::RunAsTestBuild = true;
     SavesManager::Instance()->SetId("save-7");
     Load(scenes::kStoryScene);
-    auto* screen = Get<KorvUI>("SettingsCanvas", "UI_Settings");
+    auto* screen = Get<KorvUI>("SettingsCanvas", "SafeArea/UI_Settings");
     ASSERT_NE(screen, nullptr);
     screen->Show();
     engine::Engine::StepSeconds(1);

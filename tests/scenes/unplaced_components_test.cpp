@@ -35,16 +35,9 @@ const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "Sou
 const std::set<std::string> kNotPlacedYet = {
     "ChangeImageWithLanguage",
     "Desactivate",
-    "HorizontalScrollToSelected",
-    "ImageFill",
     "MenuOpen",
-    "OpenUrlBtn",
-    "SafeArea",
-    "SafeAreaInverter",
     "SwitchBackgroundImage",
-    "TimerText",
     "UIObjectFunctions",
-    "UI_Tooltip",
 };
 
 // The source text without comments and the insides of literals, so neither reads as code.
