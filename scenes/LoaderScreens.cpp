@@ -124,9 +124,10 @@ KorvUI* BuildLoaderWindow(const std::string& name, Transform* parent) {
 void BuildStoryLoaders() {
     // The full-screen panel: the game's name and the loading text over a dark backing, until
     // the story engine shows the first story screen.
-    Transform* panelCanvas = CanvasObject("LoadingPanelCanvas", kLoadingPanelSortingOrder)->transform();
+    Transform* panelCanvas = ScreenCanvas("LoadingPanelCanvas", kLoadingPanelSortingOrder)->transform();
     auto* panelGo = UiObject("PanelLoader", panelCanvas);
     Stretch(panelGo);
+    CoverWholeScreen(panelGo);  // its dark backing runs under the notches; its texts sit centred
     panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
@@ -144,7 +145,7 @@ void BuildStoryLoaders() {
     panelGo->AddComponent<PanelLoader>();
 
     // The small indicator in the top corner: a ring that fades in and fills while it is up.
-    Transform* loaderCanvas = CanvasObject("LoaderCanvas", kLoaderSortingOrder)->transform();
+    Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
     Place(loaderGo, {1, 1}, {-30, -140}, {80, 80});
     auto* ringGo = UiObject("Ring", loaderGo->transform());

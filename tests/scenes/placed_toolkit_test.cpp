@@ -172,7 +172,7 @@ TEST_F(PlacedToolkit, TheStoryCameraKeepsTheStageFramingAndStepsByHand) {
 // The second dialogue layout, hidden beside the dialogue box, writes each text at once.
 TEST_F(PlacedToolkit, TheSecondDialogueLayoutWritesItsBoxesAtOnce) {
     LoadStory();
-    auto* wrapper = Get<UI_DialogueWrapper>("DialogueCanvas", "UI_DialogueWrapper");
+    auto* wrapper = Get<UI_DialogueWrapper>("DialogueCanvas", "SafeArea/UI_DialogueWrapper");
     ASSERT_NE(wrapper, nullptr);
     EXPECT_FALSE(Shown(wrapper));
     EXPECT_NE(wrapper->_mainDialogue.get(), UI_Dialogue::Instance()->_mainDialogue.get());
