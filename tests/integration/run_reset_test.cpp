@@ -5,29 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "engine/RunReset.h"
 
 namespace {
 
 TEST(RunReset, TheGameRegistersTheResetOfEveryRunWideStatic) {
+    // The game as the quendal program links it: its run and all it reaches. (The accelerometer,
+    // the immediate-mode GUI, the screen orientation, the expansion files, the dummy sign-in, the
+    // safe area, the stage's sound manager and the tooltip are not in that program: neither are
+    // their statics, and the engine's and the stage's own tests reset them.)
+    [[maybe_unused]] volatile auto play = &quendal::Play;
     const std::vector<std::string> names = engine::RunReset::Names();
     const std::set<std::string> registered(names.begin(), names.end());
     const char* const expected[] = {
         "engine::Engine",
         "engine::WebRequest",
-        "engine::Accelerometer",
         "engine::Application",
         "engine::AudioListener",
         "engine::DataFolder",
         "engine::DelayedCall",
         "engine::Device",
-        "engine::GUI",
         "engine::ObjectMessage",
         "engine::PlayerPrefs",
         "engine::Prefab",
         "engine::ProtectedStorage",
         "engine::Resources",
-        "engine::Screen",
         "engine::SortingLayer",
         "engine::render::Compositor",
         "platform::JavaBridge",
@@ -36,7 +39,6 @@ TEST(RunReset, TheGameRegistersTheResetOfEveryRunWideStatic) {
         "platform::AnalyticsSdk",
         "platform::AttributionSdk",
         "platform::EngineAnalytics",
-        "platform::ExpansionFileDownloader",
         "platform::GamesService",
         "platform::NotificationController",
         "platform::PushService",
@@ -51,7 +53,6 @@ TEST(RunReset, TheGameRegistersTheResetOfEveryRunWideStatic) {
         "Config",
         "ConfigSettings",
         "ConfigSettingsAsset",
-        "DummyLoginImplementation",
         "Energie",
         "ExitTracker",
         "ExtensionMethods",
@@ -67,19 +68,16 @@ TEST(RunReset, TheGameRegistersTheResetOfEveryRunWideStatic) {
         "NotificationServices",
         "Progression",
         "RuntimeMissingAssetsStacktrace",
-        "SafeArea",
         "SavesManager",
         "Season",
         "SecretScene",
         "SideStory",
-        "SoundManager",
         "StageCalls",
         "UI_DebugMenuAssetsBrowserItem",
         "UI_DebugMenuCharacterExplorer",
         "UI_MenuButton",
         "UI_NewChapter",
         "UI_Support",
-        "UI_Tooltip",
         "UniqueId",
         "VarnServices::Control",
     };
