@@ -316,7 +316,7 @@ public:
     // The store as the run scripts it, the home scene, the title line. Empty, or why the game
     // cannot start.
     std::string Start() {
-        platform::Store::ResetForTests();  // a run's store starts with nothing scripted
+        platform::Store::Reset();  // a run's store starts with nothing scripted
         if (std::string error; !ScriptStoreFailures(_options.storeFailures, error)) return error;
         engine::SceneManager::LoadSceneImmediate(scenes::kHomeScene);
         if (!ConfigSettings::Instance()) return "the packaged settings could not be read";

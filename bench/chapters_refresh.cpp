@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "StoryFixture.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -29,23 +30,11 @@ namespace {
 using engine::Json;
 
 struct ChaptersScreen {
+    bench::Run run;
     UI_Chapters* screen = nullptr;
     std::shared_ptr<SideStory> badged;
 
     explicit ChaptersScreen(bool badges) {
-        engine::Engine::Reset();
-        engine::Application::Reset();
-        engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
-        engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
-        auto settings = std::make_shared<ConfigSettingsAsset>();
-        settings->bundleVersion = "1.2";
-        engine::Prefab::Register("ConfigSettings", [settings](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
-            go->AddComponent<ConfigSettings>()->_settings = settings;
-            return go;
-        });
-        ConfigSettings::Instance();
-        SavesManager::Instance()->_currentSaveId = "100001";
         SecretScene::_updatedFromServer = true;  // no server asked at the first show
         engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
             scenes::BuildGlobalPopups(scene);
@@ -75,10 +64,7 @@ struct ChaptersScreen {
                 engine::Object::DestroyImmediate(widget);
     }
     ~ChaptersScreen() {
-        badged.reset();
-        engine::Engine::Reset();
-        engine::Prefab::Clear();
-        engine::Debug::SetSink(nullptr);
+        badged.reset();  // before the run's reset
     }
     bool Built() const {
         return screen && screen->_seasonList && screen->_seasonList->size() == 10 &&

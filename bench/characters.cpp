@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "stage/CharactersController.h"
 
@@ -56,16 +57,14 @@ std::vector<SceneryParameters> Row(int expression) {
 
 struct Stage {
     Stage() {
-        engine::Engine::Reset();
-        engine::Application::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
         for (int c = 0; c < kCharacters; ++c) RegisterLayered("c" + std::to_string(c));
         CharactersController::Instance()->LoadCharacters(Row(0));
         engine::Engine::Step();
     }
     ~Stage() {
-        engine::Prefab::Clear();
-        engine::Engine::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink(nullptr);
     }
 };

@@ -16,6 +16,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/render/Compositor.h"
 #include "scenes/Scenes.h"
@@ -23,7 +24,7 @@
 namespace {
 
 void BuildScreen() {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     engine::Device::SetScreenSize(720, 1280);
     engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
     scenes::RegisterAll();
@@ -68,8 +69,7 @@ void BM_StoryScreen(benchmark::State& state) {
     BuildScreen();
     engine::render::Compositor::Render(720, 1280);  // warm: copies of the textures made once
     for (auto _ : state) benchmark::DoNotOptimize(engine::render::Compositor::Render(720, 1280));
-    engine::Engine::Reset();
-    engine::Device::ResetForTests();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_StoryScreen)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/RunReset.h"
 
 namespace {
 struct Ticker : engine::Behaviour {
@@ -21,7 +22,7 @@ struct Ticker : engine::Behaviour {
 };
 
 std::vector<engine::Behaviour*> MakeTickers(int n, float wait) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     std::vector<engine::Behaviour*> all;
     for (int i = 0; i < n; ++i) {
         auto* t = engine::GameObject::Create("ticker")->AddComponent<Ticker>();
@@ -37,7 +38,7 @@ void BM_Frame(benchmark::State& state) {
     MakeTickers(static_cast<int>(state.range(0)), 3600.0f);
     for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1000)->Arg(10000);
 
@@ -49,7 +50,7 @@ void BM_BareUpdateLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_BareUpdateLoop)->Arg(1000)->Arg(10000);
 
@@ -58,14 +59,14 @@ void BM_FrameWithRoutinesResuming(benchmark::State& state) {
     MakeTickers(static_cast<int>(state.range(0)), 0.5f);
     for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_FrameWithRoutinesResuming)->Arg(1000);
 
 // Starting n routines on one host, each up to its first wait; the host's destruction, which
 // stops them, is not measured.
 void BM_StartRoutinesOnOneHost(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     const auto n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         auto* host = engine::GameObject::Create("host")->AddComponent<Ticker>();
@@ -76,13 +77,13 @@ void BM_StartRoutinesOnOneHost(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_StartRoutinesOnOneHost)->Arg(1000)->Arg(10000);
 
 // The same, each under a name of its own (a start by name first stops that name).
 void BM_StartNamedRoutinesOnOneHost(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     const auto n = static_cast<int>(state.range(0));
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.push_back("routine " + std::to_string(i));
@@ -95,7 +96,7 @@ void BM_StartNamedRoutinesOnOneHost(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_StartNamedRoutinesOnOneHost)->Arg(1000)->Arg(10000);
 }  // namespace

@@ -4,38 +4,16 @@
 // changed, and an idle frame changes nothing.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
 #include <ostream>
-#include <string>
 
+#include "StoryFixture.h"
 #include "app/TerminalPresenter.h"
-#include "engine/Application.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/WebRequest.h"
-#include "framework/Config.h"
-#include "framework/ConfigSettings.h"
-#include "player/Energie.h"
-#include "player/SavesManager.h"
-#include "scenes/GlobalPopups.h"
-#include "scenes/StoryScene.h"
-#include "server/GetWWWCrypt.h"
-#include "story/HistoireEngine.h"
-#include "story/Progression.h"
 
 namespace {
 using engine::Json;
-
-Json Signed(Json reply) {
-    reply["chk"] = GetWWWCrypt::GetCheckSum(reply);
-    return reply;
-}
 
 // A screen with a speaker, two characters, a background, a sound and an effect.
 Json Screen() {
@@ -55,68 +33,27 @@ Json Screen() {
              {"fx", "rain"},
              {"sound1", "harbour"},
              {"cameratranslate", "0|1"}};
-    return Signed(Json{{"ok", "1"},
-                       {"chapitre", "1"},
-                       {"scene", "1"},
-                       {"phrase", "1"},
-                       {"phrase2", "0"},
-                       {"type", "normal"},
-                       {"info", engine::DumpJson(row)}});
+    return bench::Signed(Json{{"ok", "1"},
+                              {"chapitre", "1"},
+                              {"scene", "1"},
+                              {"phrase", "1"},
+                              {"phrase2", "0"},
+                              {"type", "normal"},
+                              {"info", engine::DumpJson(row)}});
 }
 
-// Every request answered at once with an accepted, empty reply: an idle frame sends none.
-class QuietServer : public engine::WebTransport {
-public:
-    std::unique_ptr<Call> Open(const engine::WebRequest&) override { return std::make_unique<Ok>(); }
-
-private:
-    struct Ok : Call {
-        std::optional<Reply> Poll(double) override {
-            Reply reply;
-            reply.body = engine::DumpJson(Signed(Json{{"ok", "1"}}));
-            return reply;
-        }
-    };
-};
-
-// The story scene with its first screen fully shown.
+// The story scene with its first screen fully shown; every request is answered at once with an
+// accepted, empty reply (an idle frame sends none).
 struct ShownStory {
+    bench::Run run;
+
     ShownStory() {
-        engine::Engine::Reset();
-        engine::Application::Reset();
-        engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
-        engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
-        auto settings = std::make_shared<ConfigSettingsAsset>();
-        settings->bundleVersion = "1.2";
-        settings->cryptoKey = "bench-signing-constant-30-char";
-        settings->host = "http://127.0.0.1:9/";  // never reached
-        engine::Prefab::Register("ConfigSettings", [settings](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
-            go->AddComponent<ConfigSettings>()->_settings = settings;
-            return go;
-        });
-        ConfigSettings::Instance();
-        SavesManager::Instance()->_currentSaveId = "100001";
-        engine::WebRequest::SetTransport(std::make_shared<QuietServer>());
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>()->Connected = true;
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            scenes::BuildStoryScene(scene);
-        });
-        engine::SceneManager::LoadSceneImmediate("Main");
-        engine::Engine::StepFrames(2);
-        Progression::Instance()->CreateSeasonsAndStories(Json{{"s0", {{"sl", {3}}, {"pg", {{100, 50, 0}}}}}});
-        HistoireEngine* story = HistoireEngine::Instance.get();
-        story->_firstPhraseSession = false;
-        story->ParseDictionary(Screen());
+        bench::OpenStory(
+            [](const engine::WebRequest&) {
+                return engine::DumpJson(bench::Signed(Json{{"ok", "1"}}));
+            },
+            Screen());
         engine::Engine::StepSeconds(8);  // the typewriter done, the fades over
-    }
-    ~ShownStory() {
-        engine::WebRequest::SetTransport(nullptr);
-        engine::Engine::Reset();
-        engine::Prefab::Clear();
-        engine::Debug::SetSink(nullptr);
     }
 };
 

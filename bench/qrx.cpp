@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "services/tracking/CompactJson.h"
 #include "services/tracking/VarnServicesQRXTracker.h"
 #include "services/varnservices/VarnServicesControl.h"
@@ -59,8 +60,7 @@ BENCHMARK(BM_NlohmannDump);
 void BM_SendTickOf200Events(benchmark::State& state) {
     // Each push's verbose line is still built; it goes nowhere.
     engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
-    engine::Engine::Reset();
-    VarnServices::Control::Reset();
+    engine::RunReset::ResetAll();
     auto* t = engine::GameObject::Create("Publisher")->AddComponent<VarnServicesQRXTracker>();
     t->_settings = std::make_shared<VarnServicesQRXAsset>();
     t->_settings->_appIds._androidKey = "app-guid";
@@ -79,8 +79,7 @@ void BM_SendTickOf200Events(benchmark::State& state) {
         state.ResumeTiming();
         t->_timerSenderLoop->OnTimerFinishedEvent.Invoke();
     }
-    engine::Engine::Reset();
-    VarnServices::Control::Reset();
+    engine::RunReset::ResetAll();
     engine::Debug::SetSink(nullptr);
 }
 BENCHMARK(BM_SendTickOf200Events)->Unit(benchmark::kMicrosecond);

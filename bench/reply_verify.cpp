@@ -1,16 +1,17 @@
 // Parsing and verifying a signed game-server reply of 400 KB and of 4 MB, beside bare parses of
 // the same text (simdjson's, the floor, and nlohmann's).
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 #include <map>
 #include <string>
 
+#include "BareParse.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "server/GetWWWCrypt.h"
 
@@ -22,7 +23,7 @@ void UseSettings() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     auto settings = std::make_shared<ConfigSettingsAsset>();
     settings->cryptoKey = "bench-signing-constant-30-char";
     engine::Prefab::Register("ConfigSettings", [settings](engine::Transform* parent) {
@@ -59,25 +60,12 @@ const std::string& SignedReply(int64_t kilobytes) {
 }
 
 void BM_BareSimdjsonParse(benchmark::State& state) {
-    const simdjson::padded_string text(SignedReply(state.range(0)));
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        auto error = parser.parse(text).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    bench::BareSimdjsonParse(state, SignedReply(state.range(0)));
 }
 BENCHMARK(BM_BareSimdjsonParse)->Arg(400)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 void BM_BareNlohmannParse(benchmark::State& state) {
-    const std::string& text = SignedReply(state.range(0));
-    for (auto _ : state) {
-        Json reply = Json::parse(text, nullptr, false);
-        benchmark::DoNotOptimize(reply);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    bench::BareNlohmannParse(state, SignedReply(state.range(0)));
 }
 BENCHMARK(BM_BareNlohmannParse)->Arg(400)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
@@ -40,7 +41,7 @@ SpriteController* FadingMover() {
 }
 
 void BM_FrameOf500RoutinesWaitingAFrame(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     for (int i = 0; i < kCount; ++i) {
         auto* w = engine::GameObject::Create("waiter")->AddComponent<Waiter>();
         w->StartCoroutine(w->Wait());
@@ -48,12 +49,12 @@ void BM_FrameOf500RoutinesWaitingAFrame(benchmark::State& state) {
     engine::Engine::Step();
     for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * kCount);
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_FrameOf500RoutinesWaitingAFrame);
 
 void BM_FrameOf500RoutinesWaitingAFrameOnFourRendererObjects(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     for (int i = 0; i < kCount; ++i) {
         auto* w = FourRenderers()->AddComponent<Waiter>();
         w->StartCoroutine(w->Wait());
@@ -61,12 +62,12 @@ void BM_FrameOf500RoutinesWaitingAFrameOnFourRendererObjects(benchmark::State& s
     engine::Engine::Step();
     for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * kCount);
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_FrameOf500RoutinesWaitingAFrameOnFourRendererObjects);
 
 void BM_FrameOf500SpritesFadingFourRenderersAndMoving(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     for (int i = 0; i < kCount; ++i) {
         SpriteController* sprite = FadingMover();
         sprite->FadeOut(kForever);
@@ -75,7 +76,7 @@ void BM_FrameOf500SpritesFadingFourRenderersAndMoving(benchmark::State& state) {
     engine::Engine::Step();
     for (auto _ : state) engine::Engine::Step(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * kCount);
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_FrameOf500SpritesFadingFourRenderersAndMoving);
 
@@ -97,12 +98,12 @@ void BM_TranslationTextParse(benchmark::State& state) {
 BENCHMARK(BM_TranslationTextParse);
 
 void BM_LooksTextParse(benchmark::State& state) {
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
     engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
     LooksController* looks = LooksController::Instance();
     const std::string text = "sunny(50)|3";
     for (auto _ : state) benchmark::DoNotOptimize(looks->ParseExpression(text));
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_LooksTextParse);
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "framework/Performance.h"
 #include "scenes/SpriteTemplates.h"
 #include "scenes/StageTemplates.h"
@@ -58,8 +59,7 @@ const Row kRows[2] = {
 
 struct Stage {
     Stage() {
-        engine::Engine::Reset();
-        engine::Application::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
         scenes::RegisterStageTemplates();
@@ -74,7 +74,7 @@ struct Stage {
         engine::Engine::Step();
     }
     ~Stage() {
-        engine::Engine::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink(nullptr);
     }
     void Apply(const Row& row) {
@@ -145,8 +145,7 @@ BusyRow Busy(int variant) {
 
 struct BusyStage {
     BusyStage() {
-        engine::Engine::Reset();
-        engine::Application::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
         for (const char* folder : {"CH", "BG", "BG_flou", "FG"}) scenes::RegisterSpriteTemplates(folder);
@@ -162,8 +161,7 @@ struct BusyStage {
         }
     }
     ~BusyStage() {
-        engine::Prefab::Clear();
-        engine::Engine::Reset();
+        engine::RunReset::ResetAll();
         engine::Debug::SetSink(nullptr);
     }
     // Characters, then backgrounds, then the four layers made again, as a scene change does.

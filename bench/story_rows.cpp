@@ -1,10 +1,10 @@
 // Filling the row store from a position reply of 4 rows (a choice with a two-row secret-scene
 // offer) and of 200 rows, beside bare parses of the same reply text (simdjson's and nlohmann's).
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 #include <string>
 
+#include "BareParse.h"
 #include "engine/Json.h"
 #include "story/HistoireDB.h"
 
@@ -71,25 +71,12 @@ std::string ReplyText(int rows) {
 }
 
 void BM_BareSimdjsonParse(benchmark::State& state) {
-    const simdjson::padded_string text(ReplyText(static_cast<int>(state.range(0))));
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        auto error = parser.parse(text).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    bench::BareSimdjsonParse(state, ReplyText(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_BareSimdjsonParse)->Arg(4)->Arg(200);
 
 void BM_BareNlohmannParse(benchmark::State& state) {
-    const std::string text = ReplyText(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        engine::Json reply = engine::Json::parse(text, nullptr, false);
-        benchmark::DoNotOptimize(reply);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    bench::BareNlohmannParse(state, ReplyText(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_BareNlohmannParse)->Arg(4)->Arg(200);
 

@@ -3,32 +3,15 @@
 // and handed to the dialogue box. The game server's replies come from memory, so no network time
 // is counted; one frame runs per step, as the reply is picked up on the frame after the tap.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "BareParse.h"
+#include "StoryFixture.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "engine/Md5.h"
-#include "engine/Prefab.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/WebRequest.h"
-#include "framework/Config.h"
-#include "framework/ConfigSettings.h"
-#include "player/Energie.h"
-#include "player/SavesManager.h"
-#include "scenes/GlobalPopups.h"
-#include "scenes/StoryScene.h"
-#include "server/GetWWWCrypt.h"
 #include "story/HistoireEngine.h"
-#include "story/Progression.h"
 
 namespace {
 using engine::Json;
@@ -62,97 +45,36 @@ Json Row(int phrase) {
                 {"cameratranslate", "0|1"}};
 }
 
-Json Signed(Json reply) {
-    reply["chk"] = GetWWWCrypt::GetCheckSum(reply);
-    return reply;
-}
-
 // The spend's accepted reply onto `phrase`, with the energy keys every spend reply carries.
 Json SpendReply(int phrase) {
-    return Signed(Json{{"ok", "1"},
-                       {"chapitre", "2"},
-                       {"scene", "1"},
-                       {"phrase", std::to_string(phrase)},
-                       {"phrase2", "0"},
-                       {"type", "normal"},
-                       {"info", engine::DumpJson(Row(phrase))},
-                       {"energie", "150"},
-                       {"energie_bonus", "20"},
-                       {"max_nrj", "200"}});
+    return bench::Signed(Json{{"ok", "1"},
+                              {"chapitre", "2"},
+                              {"scene", "1"},
+                              {"phrase", std::to_string(phrase)},
+                              {"phrase2", "0"},
+                              {"type", "normal"},
+                              {"info", engine::DumpJson(Row(phrase))},
+                              {"energie", "150"},
+                              {"energie_bonus", "20"},
+                              {"max_nrj", "200"}});
 }
 
-// The game server's replies from memory, answered at the next frame's poll as over the wire.
-class CannedServer : public engine::WebTransport {
-public:
-    explicit CannedServer(std::function<std::string(const engine::WebRequest&)> reply)
-        : _reply(std::move(reply)) {}
-    std::unique_ptr<Call> Open(const engine::WebRequest& request) override {
-        return std::make_unique<Canned>(_reply(request));
-    }
-
-private:
-    struct Canned : Call {
-        explicit Canned(std::string text) : body(std::move(text)) {}
-        std::optional<Reply> Poll(double) override {
-            Reply reply;
-            reply.body = body;
-            return reply;
-        }
-        std::string body;
-    };
-    std::function<std::string(const engine::WebRequest&)> _reply;
-};
-
 struct StoryScene {
+    bench::Run run;
     HistoireEngine* story = nullptr;
-    std::string replies[2];
+    std::string replies[2] = {engine::DumpJson(SpendReply(1)), engine::DumpJson(SpendReply(2))};
     int spends = 0;
 
     StoryScene() {
-        engine::Engine::Reset();
-        engine::Application::Reset();
-        engine::Debug::SetSink([](engine::LogLevel, std::string_view) {});
-        engine::Resources::SetContentRoot(std::string(QUENDAL_SOURCE_DIR) + "/content");
-        auto settings = std::make_shared<ConfigSettingsAsset>();
-        settings->bundleVersion = "1.2";
-        settings->cryptoKey = "bench-signing-constant-30-char";
-        settings->host = "http://127.0.0.1:9/";  // never reached: every reply is canned
-        engine::Prefab::Register("ConfigSettings", [settings](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
-            go->AddComponent<ConfigSettings>()->_settings = settings;
-            return go;
-        });
-        ConfigSettings::Instance();
-        SavesManager::Instance()->_currentSaveId = "100001";
-        replies[0] = engine::DumpJson(SpendReply(1));
-        replies[1] = engine::DumpJson(SpendReply(2));
-        engine::WebRequest::SetTransport(
-            std::make_shared<CannedServer>([this](const engine::WebRequest& request) {
+        story = bench::OpenStory(
+            [this](const engine::WebRequest& request) {
                 if (request.Url().find("action=histoire_spendenergie") == std::string::npos)
-                    return engine::DumpJson(Signed(Json{{"ok", "1"}}));
+                    return engine::DumpJson(bench::Signed(Json{{"ok", "1"}}));
                 // The server moves the save to the other screen each time.
                 return replies[++spends % 2 == 1 ? 1 : 0];
-            }));
-
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>()->Connected = true;
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            scenes::BuildStoryScene(scene);
-        });
-        engine::SceneManager::LoadSceneImmediate("Main");
+            },
+            SpendReply(1));
         engine::Engine::StepFrames(2);
-        Progression::Instance()->CreateSeasonsAndStories(Json{{"s0", {{"sl", {3}}, {"pg", {{100, 50, 0}}}}}});
-        story = HistoireEngine::Instance.get();
-        story->_firstPhraseSession = false;
-        story->ParseDictionary(SpendReply(1));
-        engine::Engine::StepFrames(2);
-    }
-    ~StoryScene() {
-        engine::WebRequest::SetTransport(nullptr);
-        engine::Engine::Reset();
-        engine::Prefab::Clear();
-        engine::Debug::SetSink(nullptr);
     }
 };
 
@@ -189,10 +111,7 @@ void BM_StepFloor(benchmark::State& state) {
     const simdjson::padded_string text(scene.replies[1]);
     simdjson::dom::parser parser;
     for (auto _ : state) {
-        simdjson::dom::element root;
-        auto error = parser.parse(text).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
+        bench::ParseOnce(parser, text);
         benchmark::DoNotOptimize(engine::Md5Hex(scene.replies[1]));
         engine::Engine::Step();
     }

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/RunReset.h"
 #include "framework/GDPRService.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
@@ -34,13 +35,6 @@ TrackingParameters Parameters(int i) {
                               {"osVersion", engine::EnumValue{"Linux", 3}}};
 }
 
-void ResetSdks() {
-    platform::AnalyticsSdk::ResetForTests();
-    platform::AttributionSdk::ResetForTests();
-    platform::EngineAnalytics::ResetForTests();
-    platform::SocialLoginSdk::ResetForTests();
-}
-
 void BM_BuildParameters(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
@@ -51,9 +45,7 @@ void BM_BuildParameters(benchmark::State& state) {
 BENCHMARK(BM_BuildParameters);
 
 void BM_CustomEventThroughFiveTrackers(benchmark::State& state) {
-    engine::Engine::Reset();
-    engine::Application::Reset();
-    ResetSdks();
+    engine::RunReset::ResetAll();
     engine::GameObject::Create("GDPRService")->AddComponent<GDPRService>();
     auto* energy = engine::GameObject::Create("Energie")->AddComponent<Energie>();
     energy->currentEnergy = 5;
@@ -76,8 +68,7 @@ void BM_CustomEventThroughFiveTrackers(benchmark::State& state) {
         // The analytics stand-in records every event; keep its record small.
         if ((i & 255) == 0) platform::AnalyticsSdk::ResetForTests();
     }
-    ResetSdks();
-    engine::Engine::Reset();
+    engine::RunReset::ResetAll();
 }
 BENCHMARK(BM_CustomEventThroughFiveTrackers);
 }  // namespace

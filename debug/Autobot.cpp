@@ -7,6 +7,7 @@
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RunReset.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -362,3 +363,7 @@ engine::Routine Autobot::CloseAlertRoutine() {
     co_await engine::WaitForSeconds{0.5f};
     if (UI_Alert* alert = UI_Alert::Instance(); Shown(alert)) alert->Yes();
 }
+
+namespace {
+const engine::RunReset runReset("Autobot", engine::ResetStage::Game, &Autobot::ResetForTests);
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -266,3 +267,20 @@ void RuntimeMissingAssetsStacktrace::OnApplicationQuit() {
     WriteLogFile(engine::DataFolder::Get().string() + LOG_DIRECTORY_PATH,
                  LogFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
 }
+
+namespace {
+const engine::RunReset runReset("RuntimeMissingAssetsStacktrace", engine::ResetStage::Game,
+                                &RuntimeMissingAssetsStacktrace::ResetForTests);
+}  // namespace
+
+namespace {
+// The stage's and the story's reports reach the recorder of the current scene.
+class Recorder final : public MissingAssetReporter {
+public:
+    Recorder() { Register(this); }
+    void AddMissingAsset(std::string assetName, MissingAssetType type) override {
+        RuntimeMissingAssetsStacktrace::AddMissingAsset(std::move(assetName), type);
+    }
+};
+Recorder recorder;
+}  // namespace

@@ -3,7 +3,8 @@
 // position at which it happened. A report never changes what the screen shows: it appends,
 // adds a badge entry and raises OnNewMissingAssetAddedEvent. Repeats are never merged. Test
 // builds write the list at quit into <data>/KorvLogs/MissingAssets/MissingAssets_<y>_<m>_<d>.json,
-// one JSON array of the entries' text forms; a later quit the same day merges into it.
+// one JSON array of the entries' text forms; a later quit the same day merges into it. Linked
+// into a program, it is the game's MissingAssetReporter from start-up.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,17 +14,8 @@
 
 #include "engine/Delegate.h"
 #include "framework/KorvMono.h"
+#include "framework/MissingAssetReporter.h"
 #include "framework/NotificationsHandler.h"
-
-enum class MissingAssetType : int32_t {
-    CHARACTER = 0,
-    BACKGROUND = 1,
-    FOREGROUND = 2,
-    SOUND = 3,
-    TEXTURE = 4,
-    SECRET_SCENE = 5,
-    SPEAKING_CHARACTER = 6,
-};
 
 // "CHARACTER", "BACKGROUND", ...; empty for a value outside the enumeration.
 std::string MissingAssetTypeName(MissingAssetType type);

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConsoleLog.h"
 #include "ui/screens/UI_ZoomImage.h"
@@ -115,3 +116,8 @@ void UI_DebugMenuAssetsBrowserItem::PlaySound() {
     source->clip = clip;
     source->Play();
 }
+
+namespace {
+const engine::RunReset runReset("UI_DebugMenuAssetsBrowserItem", engine::ResetStage::Game,
+                                &UI_DebugMenuAssetsBrowserItem::ResetForTests);
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "stage/CharacterInstanceDisplayLegacy.h"
 #include "stage/CharacterInstanceDisplayPSD.h"
 #include "story/UI_Dialogue.h"
@@ -308,3 +309,8 @@ void UI_DebugMenuCharacterExplorer::OnPSDClick(Row* row) {
         if (_layerLabel) display->ShowLayer(_layerLabel->text);
     }
 }
+
+namespace {
+const engine::RunReset runReset("UI_DebugMenuCharacterExplorer", engine::ResetStage::Game,
+                                &UI_DebugMenuCharacterExplorer::ResetForTests);
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -188,3 +189,7 @@ void AdsService::PlayRewardingVideo(RewardingVideoAds::ResultCallback resultCall
     }
     rewarded->PlayRewardingVideo(std::move(resultCallback));
 }
+
+namespace {
+const engine::RunReset runReset("AdsService", engine::ResetStage::Game, &AdsService::ResetForTests);
+}  // namespace

@@ -12,7 +12,7 @@ public:
     static void ResetForTests() { _acceleration = {}; }
 
 private:
-    static inline Vector3 _acceleration{};
+    static Vector3 _acceleration;
 };
 
 }  // namespace engine

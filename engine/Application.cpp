@@ -3,6 +3,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RunReset.h"
 #include "engine/ThreadPool.h"
 
 namespace engine {
@@ -69,3 +70,8 @@ void Application::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Application", engine::ResetStage::Engine,
+                                &engine::Application::ResetForTests);
+}  // namespace

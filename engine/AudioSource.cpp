@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -61,3 +62,8 @@ void AudioSource::Update() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::AudioListener", engine::ResetStage::Engine,
+                                [] { engine::AudioListener::pause = false; });
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ProtectedStorage.h"
+#include "engine/RunReset.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -126,3 +127,8 @@ void DataFolder::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::DataFolder", engine::ResetStage::Engine,
+                                &engine::DataFolder::ResetForTests);
+}  // namespace

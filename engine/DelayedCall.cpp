@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -89,3 +90,8 @@ void Object::Destroy(Object* obj, float seconds) {
     DelayedCall::Destroy(obj, seconds);
 }
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::DelayedCall", engine::ResetStage::Engine,
+                                &engine::DelayedCall::ResetForTests);
+}  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -258,3 +259,7 @@ void Device::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Device", engine::ResetStage::Engine, &engine::Device::ResetForTests);
+}  // namespace

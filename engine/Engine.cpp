@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/ObjectMessage.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/ScreenCapture.h"
@@ -117,7 +118,7 @@ void Engine::Reset() {
     Time::Reset(CurrentClock()->Now());
     Input::Reset();
     Messenger::Reset();
-    ScreenCapture::ResetForTests();
+    ScreenCapture::DropPending();
 }
 
 void Engine::UseClock(std::unique_ptr<Clock> clock) {
@@ -201,3 +202,7 @@ void Engine::StepSeconds(double seconds, double dt) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Engine", engine::ResetStage::Scenes, &engine::Engine::Reset);
+}  // namespace

@@ -5,8 +5,14 @@
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/RunReset.h"
 
 namespace engine {
+
+Color GUI::color = Color::white();
+int GUI::depth = 0;
+std::vector<GUI::DrawCall> GUI::_drawn;
+std::vector<std::string> GUI::_pressed;
 
 void GUI::DrawTexture(Rect position, std::shared_ptr<Sprite> texture) {
     _drawn.push_back({Kind::Texture, position, {}, std::move(texture), color, depth});
@@ -51,3 +57,7 @@ void GUI::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::GUI", engine::ResetStage::Engine, &engine::GUI::ResetForTests);
+}  // namespace

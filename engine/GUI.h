@@ -31,8 +31,8 @@ public:
         int depth;
     };
 
-    static inline Color color = Color::white();
-    static inline int depth = 0;
+    static Color color;
+    static int depth;
 
     static void DrawTexture(Rect position, std::shared_ptr<Sprite> texture);
     static void Label(Rect position, std::string text);
@@ -46,8 +46,8 @@ public:
     static void ResetForTests();
 
 private:
-    static inline std::vector<DrawCall> _drawn;
-    static inline std::vector<std::string> _pressed;
+    static std::vector<DrawCall> _drawn;
+    static std::vector<std::string> _pressed;
 };
 
 }  // namespace engine

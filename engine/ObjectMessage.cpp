@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -62,3 +63,8 @@ void ObjectMessage::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::ObjectMessage", engine::ResetStage::Engine,
+                                &engine::ObjectMessage::ResetForTests);
+}  // namespace

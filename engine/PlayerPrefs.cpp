@@ -12,6 +12,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -236,3 +237,8 @@ void PlayerPrefs::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::PlayerPrefs", engine::ResetStage::Engine,
+                                &engine::PlayerPrefs::ResetForTests);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/GameObject.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -72,3 +73,7 @@ Component* Prefab::AddComponent(GameObject* go, std::string_view name) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Prefab", engine::ResetStage::Engine, &engine::Prefab::Clear);
+}  // namespace

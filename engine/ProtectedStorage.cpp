@@ -7,6 +7,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -172,3 +173,8 @@ void ProtectedStorage::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::ProtectedStorage", engine::ResetStage::Engine,
+                                &engine::ProtectedStorage::ResetForTests);
+}  // namespace

@@ -11,6 +11,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -309,3 +310,8 @@ std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Resources", engine::ResetStage::Engine,
+                                &engine::Resources::ResetForTests);
+}  // namespace

@@ -1,6 +1,10 @@
 #include "engine/Screen.h"
 
+#include "engine/RunReset.h"
+
 namespace engine {
+
+ScreenOrientation Screen::_orientation = ScreenOrientation::Portrait;
 
 std::string_view ToString(ScreenOrientation orientation) {
     switch (orientation) {
@@ -19,3 +23,7 @@ std::string_view ToString(ScreenOrientation orientation) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::Screen", engine::ResetStage::Engine, &engine::Screen::ResetForTests);
+}  // namespace

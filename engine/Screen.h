@@ -19,7 +19,7 @@ public:
     static void ResetForTests() { _orientation = ScreenOrientation::Portrait; }
 
 private:
-    static inline ScreenOrientation _orientation = ScreenOrientation::Portrait;
+    static ScreenOrientation _orientation;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+std::vector<std::filesystem::path> ScreenCapture::_pending;
+
 std::shared_ptr<Texture2D> ScreenCapture::CaptureScreenshotAsTexture() {
     return render::Compositor::Render();
 }

@@ -24,10 +24,11 @@ public:
     // The engine's end-of-frame step.
     static bool HasPending() { return !_pending.empty(); }
     static void WritePending();
-    static void ResetForTests() { _pending.clear(); }
+    // A new run starts with no picture asked for.
+    static void DropPending() { _pending.clear(); }
 
 private:
-    static inline std::vector<std::filesystem::path> _pending;
+    static std::vector<std::filesystem::path> _pending;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/RunReset.h"
+
 namespace engine {
 
 namespace {
@@ -34,3 +36,8 @@ void SortingLayer::ResetForTests() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::SortingLayer", engine::ResetStage::Engine,
+                                &engine::SortingLayer::ResetForTests);
+}  // namespace

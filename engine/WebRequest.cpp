@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/WWWForm.h"
@@ -348,3 +349,8 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::RunReset runReset("engine::WebRequest", engine::ResetStage::Transport,
+                                [] { engine::WebRequest::SetTransport(nullptr); });
+}  // namespace

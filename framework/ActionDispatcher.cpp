@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/ThreadPool.h"
 
 namespace {
@@ -78,3 +79,8 @@ void ActionDispatcher::ResetForTests() {
     _actions.clear();
     _queued = false;
 }
+
+namespace {
+const engine::RunReset runReset("ActionDispatcher", engine::ResetStage::Game,
+                                &ActionDispatcher::ResetForTests);
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "framework/ConfigSettings.h"
@@ -172,3 +173,7 @@ void Config::ResetForTests() {
     versionStatus = VersionStatusType::OK;
     outOfDatePopupAlreadyDisplayed = false;
 }
+
+namespace {
+const engine::RunReset runReset("Config", engine::ResetStage::Game, &Config::ResetForTests);
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 
 engine::Ref<ConfigSettings> ConfigSettings::_instance;
 engine::Event<> ConfigSettings::OnInitEvent;
@@ -59,3 +60,7 @@ void ConfigSettings::OnApplicationQuit() {
 void ConfigSettings::ResetForTests() {
     OnInitEvent.Clear();
 }
+
+namespace {
+const engine::RunReset runReset("ConfigSettings", engine::ResetStage::Game, &ConfigSettings::ResetForTests);
+}  // namespace

@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "framework/ConsoleLog.h"
@@ -283,3 +284,8 @@ bool ConfigSettingsAsset::SwitchEnvironment(bool toTest) {
     SavesManager::Instance()->ReInit();
     return true;
 }
+
+namespace {
+const engine::RunReset runReset("ConfigSettingsAsset", engine::ResetStage::Game,
+                                &ConfigSettingsAsset::ResetForTests);
+}  // namespace

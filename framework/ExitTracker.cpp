@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Json.h"
+#include "engine/RunReset.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "player/Joueur.h"
@@ -90,3 +91,7 @@ void ExitTracker::TrackMobileStopEvent(int sessionPlayTime, bool timeOut) {
 void ExitTracker::ResetForTests() {
     _timer.reset();
 }
+
+namespace {
+const engine::RunReset runReset("ExitTracker", engine::ResetStage::Game, &ExitTracker::ResetForTests);
+}  // namespace

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/Device.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "framework/KorvCoroutine.h"
 
@@ -330,3 +331,8 @@ void ExtensionMethods::Replace(std::string& text, std::string_view from, const s
 void ExtensionMethods::ResetForTests() {
     _shakeTrList.clear();
 }
+
+namespace {
+const engine::RunReset runReset("ExtensionMethods", engine::ResetStage::Game,
+                                &ExtensionMethods::ResetForTests);
+}  // namespace

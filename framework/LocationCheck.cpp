@@ -5,6 +5,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -162,3 +163,7 @@ std::string LocationCheck::GetCountryCodeBasedOnSystemLanguage() {
 void LocationCheck::ResetForTests() {
     _locationCountryCode.clear();
 }
+
+namespace {
+const engine::RunReset runReset("LocationCheck", engine::ResetStage::Game, &LocationCheck::ResetForTests);
+}  // namespace

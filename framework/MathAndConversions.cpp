@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/Text.h"
+
 namespace {
 
 // The separators and signs of one culture, as ICU's number symbols give them.
@@ -286,4 +288,13 @@ float MathAndConversions::FloatParse(std::string_view value) {
 bool MathAndConversions::FloatTryParse(std::string_view value, float& floatValue) {
     if (!Read(value, floatValue)) return false;
     return floatValue != std::numeric_limits<float>::lowest();
+}
+
+bool MathAndConversions::IsWholeNumber(std::string_view text) {
+    text = engine::Trim(text);
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
 }

@@ -11,4 +11,6 @@ public:
     static float FloatParse(std::string_view value);
     // The same reading; false and 0 when unreadable, false also for the lowest float.
     static bool FloatTryParse(std::string_view value, float& floatValue);
+    // An optional sign and digits, blanks around allowed; none of the styles above.
+    static bool IsWholeNumber(std::string_view text);
 };

@@ -6,6 +6,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -130,3 +131,7 @@ void i18n::ValidateLanguageBasedOnConfigSettings() {
 void i18n::ResetForTests() {
     Instance.reset();
 }
+
+namespace {
+const engine::RunReset runReset("i18n", engine::ResetStage::Game, &i18n::ResetForTests);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "player/DummyLoginImplementation.h"
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 
 engine::Event<LogInState, std::string> DummyLoginImplementation::UserLoggedIn;
 
@@ -16,3 +17,8 @@ UserInformationData DummyLoginImplementation::GetUserInfo() {
 void DummyLoginImplementation::ResetForTests() {
     UserLoggedIn.Clear();
 }
+
+namespace {
+const engine::RunReset runReset("DummyLoginImplementation", engine::ResetStage::Game,
+                                &DummyLoginImplementation::ResetForTests);
+}  // namespace

@@ -4,6 +4,7 @@
 #include "economy/BanquePopup.h"
 #include "economy/UI_Shop.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -181,3 +182,7 @@ void Energie::DisplayAlert() {
 void Energie::ResetForTests() {
     storyStep = {};
 }
+
+namespace {
+const engine::RunReset runReset("Energie", engine::ResetStage::Game, &Energie::ResetForTests);
+}  // namespace

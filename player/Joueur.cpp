@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
@@ -419,3 +420,7 @@ void Joueur::ResetForTests() {
     advertisingId.reset();
     trackingEnabled = false;
 }
+
+namespace {
+const engine::RunReset runReset("Joueur", engine::ResetStage::Game, &Joueur::ResetForTests);
+}  // namespace

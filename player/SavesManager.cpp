@@ -9,6 +9,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/DateParser.h"
@@ -881,3 +882,7 @@ void SavesManager::Profile::DestroyLocally() {
 void SavesManager::Profile::DestroyServerSide() {
     SavesManager::Instance()->DestroyProfileServerSide(Held(_saveId));
 }
+
+namespace {
+const engine::RunReset runReset("SavesManager", engine::ResetStage::Game, &SavesManager::ResetForTests);
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Md5.h"
+#include "engine/RunReset.h"
 #include "framework/ConsoleLog.h"
 #include "player/Joueur.h"
 
@@ -35,3 +36,7 @@ void UniqueId::ResetForTests() {
     idHash.clear();
     idShort.clear();
 }
+
+namespace {
+const engine::RunReset runReset("UniqueId", engine::ResetStage::Game, &UniqueId::ResetForTests);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "server/GetTimeStamp.h"
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
 #include "server/GetWWWCrypt.h"
@@ -52,3 +53,7 @@ void GetTimeStamp::CallbackGetServerTime(const engine::Json& reply) {
 void GetTimeStamp::ResetForTests() {
     lastServerTime = 0;
 }
+
+namespace {
+const engine::RunReset runReset("GetTimeStamp", engine::ResetStage::Game, &GetTimeStamp::ResetForTests);
+}  // namespace

@@ -1,10 +1,10 @@
 #include "stage/Calque.h"
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+#include "framework/MissingAssetReporter.h"
 #include "stage/LayerSorting.h"
 #include "stage/SpriteController.h"
 #include "stage/StageCalls.h"
@@ -17,9 +17,9 @@ engine::GameObject* Calque::AddCalque(engine::Transform* root, std::string resou
     if (!layer) {
         // A substring test on purpose: "FG/CHAIR" reports a character too.
         if (resource.find("CH") != std::string::npos)
-            RuntimeMissingAssetsStacktrace::AddMissingAsset(resource, MissingAssetType::CHARACTER);
+            MissingAssetReporter::Report(resource, MissingAssetType::CHARACTER);
         engine::Debug::LogError(resource + " doesn't exist - Fallback Empty");
-        RuntimeMissingAssetsStacktrace::AddMissingAsset(resource, MissingAssetType::BACKGROUND);
+        MissingAssetReporter::Report(resource, MissingAssetType::BACKGROUND);
         layer = engine::Prefab::Instantiate(FallbackTemplate);
         if (!layer) layer = engine::GameObject::Create(FallbackTemplate);
     }

@@ -20,16 +20,6 @@ constexpr float kOffScreenX = 16;
 
 using engine::Split;
 
-// An optional sign and digits, blanks around allowed.
-bool IsWholeNumber(std::string_view text) {
-    text = engine::Trim(text);
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 CharacterInstance* CharacterInstance::Create(std::string name, SceneryParameters sceneryParameters,
@@ -135,7 +125,7 @@ void CharacterInstance::UpdatePosition() {
     const std::vector<std::string> parts = Split(text, '|');
     switch (parts.size()) {
         case 3:
-            position = IsWholeNumber(parts[0])
+            position = MathAndConversions::IsWholeNumber(parts[0])
                            ? engine::Vector3{position.x, position.y, 0}
                            : engine::Vector3{_sceneryParameters.x, _sceneryParameters.y, 0};
             break;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "framework/ConsoleLog.h"
+#include "framework/MissingAssetReporter.h"
 #include "stage/CharacterInstance.h"
 #include "stage/LooksController.h"
 
@@ -57,7 +57,7 @@ void CharacterInstanceDisplayLegacy::ShowLayer(std::string expression) {
             engine::Debug::LogError(ConsoleLog::LogFormat(
                 ConsoleLog::TypeName(*this), "Layers not found on char " + character, expression));
         }
-        RuntimeMissingAssetsStacktrace::AddMissingAsset(expression, MissingAssetType::CHARACTER);
+        MissingAssetReporter::Report(expression, MissingAssetType::CHARACTER);
     } else {
         engine::GameObject* layer = _layersDict[layerName].get();
         if (_activeLayer.get() == layer && layer->activeSelf()) return;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/ExtensionMethods.h"
+#include "framework/MissingAssetReporter.h"
 #include "framework/TextCase.h"
 #include "stage/StageCalls.h"
 
@@ -136,8 +136,8 @@ void CharactersController::HighlightCharacter(std::string characterSpeakingName)
         _dict.size() == 1 && _dict.front().second &&
         _dict.front().second->GetSceneryParameters().AssetName().find(kPhone) != std::string::npos;
     if (!lonePhone)
-        RuntimeMissingAssetsStacktrace::AddMissingAsset(speaker + " count: " + std::to_string(count),
-                                                        MissingAssetType::SPEAKING_CHARACTER);
+        MissingAssetReporter::Report(speaker + " count: " + std::to_string(count),
+                                     MissingAssetType::SPEAKING_CHARACTER);
 }
 
 void CharactersController::HighlightCharacters(std::vector<int> characterSpeakingIndexes) {

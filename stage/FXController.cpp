@@ -1,10 +1,10 @@
 #include "stage/FXController.h"
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/MissingAssetReporter.h"
 #include "framework/Performance.h"
 #include "stage/StageCalls.h"
 
@@ -85,8 +85,8 @@ void FXController::Apply(std::string expression) {
     _dictFXTempCreated.clear();
     for (const Item& item : ParseExpression(expression)) {
         if (_dictFXTempExisting.contains(item.name) || _dictFXTempCreated.contains(item.name)) {
-            RuntimeMissingAssetsStacktrace::AddMissingAsset("Duplicate FX " + item.name + " in " + expression,
-                                                            MissingAssetType::BACKGROUND);
+            MissingAssetReporter::Report("Duplicate FX " + item.name + " in " + expression,
+                                         MissingAssetType::BACKGROUND);
             continue;
         }
         if (auto running = _dictFX.find(item.name); running != _dictFX.end() && running->second) {

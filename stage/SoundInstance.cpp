@@ -1,11 +1,11 @@
 #include "stage/SoundInstance.h"
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "framework/ConsoleLog.h"
+#include "framework/MissingAssetReporter.h"
 
 namespace {
 constexpr const char* kFadeIn = "FadeIn";
@@ -23,7 +23,7 @@ SoundInstance* SoundInstance::Create(std::string name, const SceneryParameters& 
         if (ConsoleLog::EnableErrorLogs())
             engine::Debug::LogError(
                 ConsoleLog::LogFormat("SoundInstance", "Sound prefab could not be found", name));
-        RuntimeMissingAssetsStacktrace::AddMissingAsset(name, MissingAssetType::SOUND);
+        MissingAssetReporter::Report(name, MissingAssetType::SOUND);
         return nullptr;
     }
     auto* sound = copy->GetComponent<SoundInstance>();

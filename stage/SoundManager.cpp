@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/AudioSource.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
+#include "framework/MissingAssetReporter.h"
 
 engine::Ref<SoundManager> SoundManager::Instance;
 std::vector<engine::Ref<engine::GameObject>> SoundManager::playgingAudiosources;
@@ -82,7 +83,7 @@ engine::Routine SoundManager::FadeIn(engine::Ref<engine::GameObject> go, std::st
         found ? found->GetComponentInChildren<engine::AudioSource>(true) : nullptr;
     // A template without an audio source has no clip to play either.
     if (!model || !model->clip) {
-        RuntimeMissingAssetsStacktrace::AddMissingAsset(path, MissingAssetType::SOUND);
+        MissingAssetReporter::Report(path, MissingAssetType::SOUND);
         co_return;
     }
     if (!source) co_return;
@@ -118,3 +119,7 @@ engine::Routine SoundManager::FadeOut(engine::Ref<engine::GameObject> go) {
     if (!relaunched) source->volume = kVolumeAfterStop;
     co_await engine::NextFrame{};
 }
+
+namespace {
+const engine::RunReset runReset("SoundManager", engine::ResetStage::Game, &SoundManager::ResetForTests);
+}  // namespace

@@ -36,16 +36,6 @@ engine::Vector3 Blend(engine::Vector3 from, engine::Vector3 to, float weight) {
     return from + (to - from) * weight;
 }
 
-// An optional sign and digits, blanks around allowed.
-bool IsWholeNumber(std::string_view text) {
-    text = engine::Trim(text);
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 std::string FloatText(float value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -62,7 +52,7 @@ void SpriteController::StartTranslationText(SpriteController* sprite, const std:
         return;
     }
     if (parts.size() == 3) {
-        const bool fromHere = IsWholeNumber(parts[0]);
+        const bool fromHere = MathAndConversions::IsWholeNumber(parts[0]);
         const float x = fromHere ? position.x : home.x;
         const float y = fromHere ? position.y : home.y;
         parts = engine::Split(FloatText(x) + "|" + FloatText(y) + "|" + text, '|');

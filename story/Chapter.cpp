@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConsoleLog.h"
@@ -303,3 +304,7 @@ std::string Chapter::ToString() const {
 void Chapter::ResetForTests() {
     _allInfos.reset();
 }
+
+namespace {
+const engine::RunReset runReset("Chapter", engine::ResetStage::Game, &Chapter::ResetForTests);
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "economy/AdsService.h"
 #include "economy/UI_Shop.h"
 #include "engine/EventSystem.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
@@ -19,6 +19,7 @@
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MathAndConversions.h"
+#include "framework/MissingAssetReporter.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "player/AppleSignInManager.h"
@@ -279,7 +280,7 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
             card->Show();
             co_await engine::NextFrame{};
         } else {
-            RuntimeMissingAssetsStacktrace::AddMissingAsset(path, MissingAssetType::SECRET_SCENE);
+            MissingAssetReporter::Report(path, MissingAssetType::SECRET_SCENE);
         }
     }
     engine::Ref<HistoireEngine> self(this);
@@ -931,3 +932,7 @@ void HistoireEngine::ResetForTests() {
     _attemptConnexionCount = 0;
     _recordForTests = false;
 }
+
+namespace {
+const engine::RunReset runReset("HistoireEngine", engine::ResetStage::Game, &HistoireEngine::ResetForTests);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -416,3 +417,7 @@ std::string Progression::ToString() const {
 void Progression::ResetForTests() {
     _currentStory = 0;
 }
+
+namespace {
+const engine::RunReset runReset("Progression", engine::ResetStage::Game, &Progression::ResetForTests);
+}  // namespace

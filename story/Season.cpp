@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/i18n.h"
@@ -100,3 +101,7 @@ void Season::ResetForTests() {
     MaxChaptersPerSeasonList.reset();
     ZeroBasedChapterApplications.clear();
 }
+
+namespace {
+const engine::RunReset runReset("Season", engine::ResetStage::Game, &Season::ResetForTests);
+}  // namespace

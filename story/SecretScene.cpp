@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
@@ -236,3 +237,7 @@ void SecretScene::ResetForTests() {
     _followedSaves.reset();
     _followedSaveId.clear();
 }
+
+namespace {
+const engine::RunReset runReset("SecretScene", engine::ResetStage::Game, &SecretScene::ResetForTests);
+}  // namespace

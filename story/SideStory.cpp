@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Messenger.h"
 #include "engine/Prefab.h"
+#include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
@@ -504,3 +505,7 @@ void SideStory::ResetForTests() {
     _allSideStoriesList.clear();
     Anchor() = {};
 }
+
+namespace {
+const engine::RunReset runReset("SideStory", engine::ResetStage::Game, &SideStory::ResetForTests);
+}  // namespace

@@ -1,5 +1,6 @@
 #include "story/UI_NewChapter.h"
 
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
 #include "story/Progression.h"
@@ -71,3 +72,7 @@ std::string UI_NewChapter::GetStringChapter(int32_t i) {
 void UI_NewChapter::ResetForTests() {
     SeasonNumberingTable = DefaultSeasonNumbering();
 }
+
+namespace {
+const engine::RunReset runReset("UI_NewChapter", engine::ResetStage::Game, &UI_NewChapter::ResetForTests);
+}  // namespace

@@ -29,6 +29,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
+#include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/ScrollRect.h"
 #include "engine/SortingLayer.h"
@@ -612,3 +613,8 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
 }
 
 }  // namespace engine::render
+
+namespace {
+const engine::RunReset runReset("engine::render::Compositor", engine::ResetStage::Engine,
+                                [] { engine::render::Compositor::SetHiddenTest(nullptr); });
+}  // namespace

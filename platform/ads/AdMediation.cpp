@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 
 namespace platform {
@@ -324,3 +325,8 @@ void AdMediation::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::AdMediation", engine::ResetStage::Platform,
+                                &platform::AdMediation::ResetForTests);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/advertising/AdvertisingIdentifier.h"
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -26,3 +28,8 @@ void AdvertisingIdentifier::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::AdvertisingIdentifier", engine::ResetStage::Platform,
+                                &platform::AdvertisingIdentifier::ResetForTests);
+}  // namespace

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -181,3 +183,8 @@ void AnalyticsSdk::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::AnalyticsSdk", engine::ResetStage::Platform,
+                                &platform::AnalyticsSdk::ResetForTests);
+}  // namespace

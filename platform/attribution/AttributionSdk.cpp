@@ -1,5 +1,7 @@
 #include "platform/attribution/AttributionSdk.h"
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -83,3 +85,8 @@ void AttributionSdk::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::AttributionSdk", engine::ResetStage::Platform,
+                                &platform::AttributionSdk::ResetForTests);
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/engineanalytics/EngineAnalytics.h"
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -55,3 +57,8 @@ void EngineAnalytics::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::EngineAnalytics", engine::ResetStage::Platform,
+                                &platform::EngineAnalytics::ResetForTests);
+}  // namespace

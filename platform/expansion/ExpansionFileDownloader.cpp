@@ -1,6 +1,12 @@
 #include "platform/expansion/ExpansionFileDownloader.h"
 
+#include "engine/RunReset.h"
+
 namespace platform {
+
+std::string ExpansionFileDownloader::_folder;
+std::string ExpansionFileDownloader::_mainPath;
+std::vector<std::string> ExpansionFileDownloader::_calls;
 
 std::string ExpansionFileDownloader::GetExpansionFilePath() {
     _calls.push_back("GetExpansionFilePath");
@@ -37,3 +43,8 @@ void ExpansionFileDownloader::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::ExpansionFileDownloader", engine::ResetStage::Platform,
+                                &platform::ExpansionFileDownloader::ResetForTests);
+}  // namespace

@@ -22,9 +22,9 @@ public:
     static void ResetForTests();
 
 private:
-    static inline std::string _folder;
-    static inline std::string _mainPath;
-    static inline std::vector<std::string> _calls;
+    static std::string _folder;
+    static std::string _mainPath;
+    static std::vector<std::string> _calls;
 };
 
 }  // namespace platform

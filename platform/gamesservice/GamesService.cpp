@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -94,3 +96,8 @@ void GamesService::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::GamesService", engine::ResetStage::Platform,
+                                &platform::GamesService::ResetForTests);
+}  // namespace

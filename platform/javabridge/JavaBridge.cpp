@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Device.h"
+#include "engine/RunReset.h"
 
 #ifndef QUENDAL_NATIVE_LIBRARY_DIR
 #define QUENDAL_NATIVE_LIBRARY_DIR "native"
@@ -283,3 +284,8 @@ void JavaBridge::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::JavaBridge", engine::ResetStage::Bridge,
+                                &platform::JavaBridge::ResetForTests);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "platform/javabridge/JavaBridge.h"
 
@@ -282,3 +283,8 @@ void NotificationController::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::NotificationController", engine::ResetStage::Platform,
+                                &platform::NotificationController::ResetForTests);
+}  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/Device.h"
+#include "engine/RunReset.h"
 
 namespace platform {
 
@@ -174,3 +175,8 @@ void PushService::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::PushService", engine::ResetStage::Platform,
+                                &platform::PushService::ResetForTests);
+}  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/RunReset.h"
+
 namespace platform {
 
 namespace {
@@ -45,3 +47,8 @@ void ShareSheet::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::ShareSheet", engine::ResetStage::Platform,
+                                &platform::ShareSheet::ResetForTests);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/Json.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 
 namespace platform {
@@ -273,3 +274,8 @@ void SocialLoginSdk::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::SocialLoginSdk", engine::ResetStage::Platform,
+                                &platform::SocialLoginSdk::ResetForTests);
+}  // namespace

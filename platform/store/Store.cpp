@@ -11,6 +11,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "engine/WWWForm.h"
 #include "engine/WebRequest.h"
@@ -500,9 +501,13 @@ const std::vector<std::string>& Store::PurchaseLog() {
 int Store::FetchCount() {
     return S().fetches;
 }
-void Store::ResetForTests() {
+void Store::Reset() {
     S() = State{};
     MemoryPending().clear();
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::Store", engine::ResetStage::Platform, &platform::Store::Reset);
+}  // namespace

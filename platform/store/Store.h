@@ -102,7 +102,9 @@ public:
     static const std::vector<std::string>& NotifiedTransactions();
     static const std::vector<std::string>& PurchaseLog();  // product ids asked to be bought
     static int FetchCount();
-    static void ResetForTests();
+    // The store as a new process finds it: not initialised, nothing scripted, no answer due.
+    // What the data folder keeps stays there.
+    static void Reset();
 };
 
 }  // namespace platform

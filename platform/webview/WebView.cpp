@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/ObjectMessage.h"
+#include "engine/RunReset.h"
 #include "platform/javabridge/JavaBridge.h"
 
 namespace platform {
@@ -311,3 +312,8 @@ void WebView::ResetForTests() {
 }
 
 }  // namespace platform
+
+namespace {
+const engine::RunReset runReset("platform::WebView", engine::ResetStage::Platform,
+                                &platform::WebView::ResetForTests);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "services/notifications/NotificationManager.h"
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "services/notifications/NotificationsAndroid.h"
 
 namespace {
@@ -59,3 +60,8 @@ std::vector<Varnmobile::Notification> NotificationManager::GetLocalNotifications
 void NotificationManager::ResetForTests() {
     Held().reset();
 }
+
+namespace {
+const engine::RunReset runReset("NotificationManager", engine::ResetStage::Game,
+                                &NotificationManager::ResetForTests);
+}  // namespace

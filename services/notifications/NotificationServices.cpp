@@ -2,6 +2,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "framework/ActionDispatcher.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -115,3 +116,8 @@ void NotificationServices::OnRegistrationAnswer(const std::string&, bool succeed
 void NotificationServices::ResetForTests() {
     _instance = nullptr;
 }
+
+namespace {
+const engine::RunReset runReset("NotificationServices", engine::ResetStage::Game,
+                                &NotificationServices::ResetForTests);
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvPlatformMain.h"
@@ -132,3 +133,7 @@ void HDKTService::SendCustomerServiceTrackingData() {
     parameters.Set("sessionsCount", launches);
     TrackingService::Instance()->TrackCustomEvent("game.cs", parameters, false, true);
 }
+
+namespace {
+const engine::RunReset runReset("HDKTService", engine::ResetStage::Game, &HDKTService::ResetForTests);
+}  // namespace

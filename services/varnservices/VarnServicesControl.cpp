@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/RunReset.h"
 #include "platform/javabridge/JavaBridge.h"
 #include "platform/varnservices/VarnServicesNative.h"
 
@@ -145,3 +146,8 @@ void Control::Reset() {
 }
 
 }  // namespace VarnServices
+
+namespace {
+const engine::RunReset runReset("VarnServices::Control", engine::ResetStage::Game,
+                                &VarnServices::Control::Reset);
+}  // namespace

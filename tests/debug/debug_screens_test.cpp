@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ButtonPress.h"
 #include "GameTest.h"
 #include "TempDir.h"
 #include "app/TerminalPresenter.h"
@@ -53,25 +54,7 @@ protected:
         engine::GameObject::FindObjectOfType<UI_DebugMenu>()->OpenMainWindow();
     }
 
-    // Presses the active button whose caption reads `caption`; a switch's caption is read
-    // without its "[x] " or "[ ] " mark when `mark` is false.
-    void Press(const std::string& caption, bool mark = true) {
-        for (auto* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
-            if (!button->gameObject()->activeInHierarchy()) continue;
-            auto* label = button->gameObject()->GetComponentInChildren<engine::RichText>();
-            if (!label) continue;
-            std::string text = label->text;
-            if (!mark && (text.starts_with("[x] ") || text.starts_with("[ ] ")))
-                text = text.substr(4);
-            else if (!mark)
-                continue;
-            if (text == caption) {
-                ASSERT_TRUE(button->Press()) << caption;
-                return;
-            }
-        }
-        FAIL() << "no button " << caption;
-    }
+    void Press(const std::string& caption, bool mark = true) { testsupport::PressButton(caption, mark); }
     void Switch(const std::string& caption) { Press(caption, false); }
 
     // What the terminal prints half a second later, about a player's pace between two keys.

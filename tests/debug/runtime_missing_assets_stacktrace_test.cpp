@@ -9,6 +9,7 @@
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
+#include "framework/MissingAssetReporter.h"
 #include "story/Progression.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(RuntimeMissingAssetsStacktrace_, RepeatsMakeEntriesAtThePositionWithABadg
     recorder->OnNewMissingAssetAddedEvent += engine::Delegate<void()>([&] { ++events; });
 
     RuntimeMissingAssetsStacktrace::AddMissingAsset("rain", MissingAssetType::SOUND);
-    RuntimeMissingAssetsStacktrace::AddMissingAsset("rain", MissingAssetType::SOUND);
+    MissingAssetReporter::Report("rain", MissingAssetType::SOUND);  // as the stage and the story report
     const auto& list = *recorder->MissingAssets();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].ToString(), "[SOUND] 12_3_45 : rain ");

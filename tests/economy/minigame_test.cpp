@@ -9,6 +9,7 @@
 #include "AdsSupport.h"
 #include "GameTest.h"
 #include "InProcessGameServer.h"
+#include "RewardPoll.h"
 #include "economy/MiniGame.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -263,8 +264,7 @@ TEST_F(MiniGameTest, ThePrizeShowsOnceWhetherTheEnergyPollComesBeforeTheOkOrAfte
         server->ClearRequests();
     };
     Energie* energy = Energie::GetInstance();
-    std::vector<int> shown;
-    energy->OnEnergyValuesChangedEvent += [&] { shown.push_back(energy->CurrentEnergy()); };
+    testsupport::RewardPollCheck check(*energy, Poll);
     for (bool pollFirst : {true, false}) {
         SCOPED_TRACE(pollFirst ? "the poll before the OK" : "the poll after the OK");
         const std::string id = server->Saves().Issue();  // one game a day per save
@@ -278,13 +278,7 @@ TEST_F(MiniGameTest, ThePrizeShowsOnceWhetherTheEnergyPollComesBeforeTheOkOrAfte
         UI_Confirm::Instance()->Yes();  // take it
         ASSERT_TRUE(StepFramesUntil([&] { return AlertShown(); }));
         ASSERT_EQ(server->Saves().Get(id).energy, 36);
-        shown.clear();
-        if (pollFirst) Poll();
-        UI_Alert::Instance()->Yes();
-        if (!pollFirst) Poll();
-        EXPECT_EQ(energy->CurrentEnergy(), 36);
-        for (int value : shown) EXPECT_LE(value, 36) << "never above the server's figure";
-        EXPECT_FALSE(shown.empty());
+        check.AnswerAlert(pollFirst, 36);
     }
 }
 

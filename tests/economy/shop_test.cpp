@@ -333,7 +333,7 @@ TEST_F(BanqueCallbackTest, APurchaseWaitingForItsStoryIsKeptAcrossASceneLoadAndA
     Load();
     EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.sidestory2"});
 
-    Store::ResetForTests();  // a new process: only the data folder is left
+    Store::Reset();  // a new process: only the data folder is left
     Store::SetCatalogue({Product("app.sidestory2", "2.99 €", "2.99")});
     Load();
     EXPECT_TRUE(completed.empty());

@@ -7,6 +7,7 @@
 #include "GameTest.h"
 #include "InProcessGameServer.h"
 #include "LocalNotifications.h"
+#include "RewardPoll.h"
 #include "economy/BanquePopup.h"
 #include "economy/UI_VideoEveryXHours.h"
 #include "engine/Button.h"
@@ -217,8 +218,7 @@ TEST_F(VideoEveryXHoursTest, TheRewardShowsOnceWhetherTheEnergyPollComesBeforeTh
         Engine::StepSeconds(0.1);  // its reply
     };
     Energie* energy = Energie::GetInstance();
-    std::vector<int> shown;
-    energy->OnEnergyValuesChangedEvent += [&] { shown.push_back(energy->CurrentEnergy()); };
+    testsupport::RewardPollCheck check(*energy, Poll);
     OpenShop();
     for (bool pollFirst : {true, false}) {
         SCOPED_TRACE(pollFirst ? "the poll before the OK" : "the poll after the OK");
@@ -231,13 +231,7 @@ TEST_F(VideoEveryXHoursTest, TheRewardShowsOnceWhetherTheEnergyPollComesBeforeTh
         UI_Confirm::Instance()->Yes();
         ASSERT_TRUE(StepFramesUntil([&] { return AlertShown(); }, 600));
         ASSERT_EQ(server->Saves().Get(id).energy, 36);
-        shown.clear();
-        if (pollFirst) Poll();
-        UI_Alert::Instance()->Yes();
-        if (!pollFirst) Poll();
-        EXPECT_EQ(energy->CurrentEnergy(), 36);
-        for (int value : shown) EXPECT_LE(value, 36) << "never above the server's figure";
-        EXPECT_FALSE(shown.empty());
+        check.AnswerAlert(pollFirst, 36);
     }
 }
 

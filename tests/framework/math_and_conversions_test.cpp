@@ -95,3 +95,11 @@ TEST(MathAndConversions, FloatTryParseReportsUnreadableTextAndTheLowestFloat) {
         EXPECT_EQ(value, c.value) << c.text;
     }
 }
+
+TEST(MathAndConversions, IsWholeNumberTakesASignAndDigitsOnly) {
+    const std::pair<std::string, bool> cases[] = {
+        {"12", true},   {" -3 ", true}, {"+0", true},   {"-", false},   {"", false},
+        {"1.5", false}, {"1,5", false}, {"1e3", false}, {"1 2", false}, {"x1", false},
+    };
+    for (const auto& [text, whole] : cases) EXPECT_EQ(MathAndConversions::IsWholeNumber(text), whole) << text;
+}

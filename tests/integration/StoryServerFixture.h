@@ -6,6 +6,7 @@
 
 #include "../player/PlayerFixture.h"
 #include "LocalGameServer.h"
+#include "StoryScene.h"
 #include "economy/Banque.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -23,14 +24,7 @@ class StoryServerTest : public testsupport::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("Banque")->AddComponent<Banque>();
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
-            scenes::BuildStoryScene(scene);
-        });
+        testsupport::RegisterShippedStoryScene();
         server = testsupport::StartGameServer(settings->cryptoKey);
         ASSERT_TRUE(server);
         settings->host = server->BaseUrl();

@@ -246,7 +246,7 @@ TEST_F(FirstSessionOverLoopback, AKillAfterAPurchaseKeepsTheSaveAndItsCreditForT
 
     // Killed: nothing saved at a quit or pause. The held notice is answered afterwards.
     engine::Engine::Reset();
-    Store::ResetForTests();
+    Store::Reset();
     NewProcess();
     server->Behave();
 

@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override {
         ResetSdks();  // joins a dependency check still running before the engine goes
-        Store::ResetForTests();
+        Store::Reset();
         StoryServerTest::TearDown();
     }
 };

@@ -73,4 +73,29 @@ TEST(LayerCheck, ReportsUpwardIncludesOfAFixtureTree) {
         }));
 }
 
+// Inside the game the folders keep their order too: a header reaches only down, a source file
+// may reach up to a later folder's header but never into debug/. Those are warnings.
+TEST(LayerCheck, WarnsOnIncludesAgainstTheGameFoldersOrder) {
+    testsupport::TempDir root;
+    root.Write("framework/KorvMono.h", "#pragma once\n");
+    root.Write("stage/Calque.h", "#include \"framework/KorvMono.h\"\n");
+    root.Write("ui/screens/UI_Menu.h", "#include \"stage/Calque.h\"\n");
+    root.Write("debug/Recorder.h", "#include \"ui/screens/UI_Menu.h\"\n");
+    root.Write("story/Engine.cpp", "#include \"ui/screens/UI_Menu.h\"\n#include \"debug/Recorder.h\"\n");
+    root.Write("story/Row.h", "#include \"stage/Calque.h\"\n");
+    root.Write("ui/toolkit/KorvUI.h", "#include \"ui/screens/UI_Menu.h\"\n");
+    const auto found = CheckTree(root.Path());
+    EXPECT_EQ(
+        Described(found),
+        (std::vector<std::string>{
+            "story/Engine.cpp:2: warning: #include \"debug/Recorder.h\": against the game folders' "
+            "order: story comes before debug",
+            "story/Row.h:1: warning: #include \"stage/Calque.h\": against the game folders' order: story "
+            "comes before stage",
+            "ui/toolkit/KorvUI.h:1: warning: #include \"ui/screens/UI_Menu.h\": against the game "
+            "folders' order: ui/toolkit comes before ui/screens",
+        }));
+    for (const auto& v : found) EXPECT_TRUE(v.warning) << layercheck::Describe(v);
+}
+
 }  // namespace

@@ -140,13 +140,13 @@ TEST_F(StorePurchasesTest, ASaleTheListenerDidNotCompleteComesBackAfterTheNextSt
     EXPECT_TRUE(log.Contains("the purchase listener failed: listener down"));
     EXPECT_EQ(Store::PendingPurchases(), std::vector<std::string>{"app.inapp2"});
 
-    Store::ResetForTests();  // a new process
+    Store::Reset();  // a new process
     throwing = false;
     Start();
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_TRUE(bought[0].starts_with("app.inapp2/local-")) << bought[0];
     EXPECT_TRUE(Store::PendingPurchases().empty());
-    Store::ResetForTests();
+    Store::Reset();
     Start();
     EXPECT_EQ(bought.size(), 1u) << "delivered once";
 }
@@ -204,7 +204,7 @@ TEST_F(StorePurchasesTest, ANoticeRefusedThenLostIsSentAgainUntilAcknowledgedAnd
     EXPECT_EQ(StoreNotices(*server), 1) << "nothing more once acknowledged";
     EXPECT_EQ(bought.size(), 1u) << "shown once";
 
-    Store::ResetForTests();  // the next start has nothing left to tell
+    Store::Reset();  // the next start has nothing left to tell
     TellServer(*server, id);
     Start();
     Run(1);
@@ -225,7 +225,7 @@ TEST_F(StorePurchasesTest, ANoticeLeftUnacknowledgedIsSentAtTheNextStartToTheSav
     Run(1);
     ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u);
 
-    Store::ResetForTests();  // closed before the retry
+    Store::Reset();  // closed before the retry
     engine::WebRequest::SetTransport(testsupport::InProcessTransport(server));
     TellServer(*server, other);
     Start();

@@ -7,7 +7,7 @@
 using platform::Store;
 
 TEST(Store, CatalogueAmountsReadAsExactDecimals) {
-    Store::ResetForTests();
+    Store::Reset();
     auto document = engine::ParseJson(R"({"products": [
         {"id": "a", "amount": 0.99}, {"id": "b", "amount": "3.49"}, {"id": "c", "amount": 2},
         {"id": "d", "amount": "3,49"}]})");
@@ -20,5 +20,5 @@ TEST(Store, CatalogueAmountsReadAsExactDecimals) {
     EXPECT_EQ(Store::Find("b")->localizedPrice.ToString(), "3.49");
     EXPECT_EQ(Store::Find("c")->localizedPrice.ToString(), "2");
     EXPECT_EQ(Store::Find("d")->localizedPrice.ToString(), "0") << "not a price: none";
-    Store::ResetForTests();
+    Store::Reset();
 }

@@ -6,6 +6,7 @@
 #include "AdsSupport.h"
 #include "InProcessGameServer.h"
 #include "PlayerFixture.h"
+#include "StoryScene.h"
 #include "economy/Banque.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -31,14 +32,7 @@ protected:
         PlayerTest::SetUp();
         server = testsupport::ServeInProcess(settings->cryptoKey);
         settings->host = server->BaseUrl();
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
-            scenes::BuildGlobalPopups(scene);
-            engine::GameObject::Create("Config")->AddComponent<Config>();
-            engine::GameObject::Create("Banque")->AddComponent<Banque>();
-            engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("Joueur")->AddComponent<Joueur>();
-            scenes::BuildStoryScene(scene);
-        });
+        testsupport::RegisterShippedStoryScene();
     }
     // Opens the story scene on `saveId` and waits for its connect reply.
     void OpenStory(const std::string& saveId) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../player/PlayerFixture.h"
+#include "ButtonPress.h"
 #include "InProcessGameServer.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -51,24 +52,8 @@ protected:
     }
     static std::string ActiveScene() { return engine::SceneManager::GetActiveScene()->name(); }
 
-    // Presses the active button whose label reads `caption`; a switch's caption is read without
-    // its "[x] " or "[ ] " mark when `mark` is false.
     static void Press(const std::string& caption, bool mark = true) {
-        for (auto* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
-            if (!button->gameObject()->activeInHierarchy()) continue;
-            auto* label = button->gameObject()->GetComponentInChildren<engine::RichText>();
-            if (!label) continue;
-            std::string text = label->text;
-            if (!mark && (text.starts_with("[x] ") || text.starts_with("[ ] ")))
-                text = text.substr(4);
-            else if (!mark)
-                continue;
-            if (text == caption) {
-                ASSERT_TRUE(button->Press()) << caption;
-                return;
-            }
-        }
-        FAIL() << "no active button " << caption;
+        testsupport::PressButton(caption, mark);
     }
     static void Switch(const std::string& caption) { Press(caption, false); }
 

@@ -68,6 +68,31 @@ std::string LayerOf(std::string_view path) {
     return {};
 }
 
+const std::vector<std::string_view>& GameFolderOrder() {
+    static const std::vector<std::string_view> order = {"framework", "ui/toolkit", "server",     "player",
+                                                        "story",     "stage",      "ui/screens", "economy",
+                                                        "services",  "debug"};
+    return order;
+}
+
+int GameFolderOf(std::string_view path) {
+    const auto& order = GameFolderOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto folder = order[i];
+        if (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+            path[folder.size()] == '/')
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool FollowsGameOrder(std::string_view file, std::string_view header) {
+    const int from = GameFolderOf(file), to = GameFolderOf(header);
+    if (from < 0 || to <= from) return true;
+    const bool isHeader = file.ends_with(".h") || file.ends_with(".hpp");
+    return !isHeader && GameFolderOrder()[static_cast<size_t>(to)] != "debug";
+}
+
 bool MayInclude(std::string_view from, std::string_view to) {
     if (from == to) return true;
     for (const auto& layer : Layers())
@@ -103,6 +128,13 @@ std::vector<Violation> CheckFile(const fs::path& root, const fs::path& file, std
             found.push_back({fileName, number, written, "the including file is in no layer"});
         else if (!MayInclude(from, to))
             found.push_back({fileName, number, written, from + " may not include " + to});
+        else if (from == "game" && !FollowsGameOrder(fileName, target))
+            found.push_back({fileName, number, written,
+                             "against the game folders' order: " +
+                                 std::string(GameFolderOrder()[static_cast<size_t>(GameFolderOf(fileName))]) +
+                                 " comes before " +
+                                 std::string(GameFolderOrder()[static_cast<size_t>(GameFolderOf(target))]),
+                             true});
     }
     return found;
 }
@@ -127,7 +159,8 @@ std::vector<Violation> CheckTree(const fs::path& root) {
 }
 
 std::string Describe(const Violation& v) {
-    return v.file + ":" + std::to_string(v.line) + ": #include \"" + v.include + "\": " + v.message;
+    return v.file + ":" + std::to_string(v.line) + ": " + (v.warning ? "warning: " : "") + "#include \"" +
+           v.include + "\": " + v.message;
 }
 
 }  // namespace layercheck

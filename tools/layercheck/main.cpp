@@ -1,4 +1,5 @@
-// quendal-layercheck ROOT: lists every include that breaks the layer order; fails when any does.
+// quendal-layercheck ROOT: lists every include that breaks the layer order, and fails when any
+// does; an include against the game folders' order is listed as a warning and does not fail.
 #include <iostream>
 
 #include "tools/layercheck/LayerCheck.h"
@@ -14,9 +15,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto found = layercheck::CheckTree(root);
-    for (const auto& v : found) std::cerr << layercheck::Describe(v) << "\n";
-    if (!found.empty()) {
-        std::cerr << "layercheck: " << found.size() << " include(s) against the layer order\n";
+    size_t errors = 0;
+    for (const auto& v : found) {
+        std::cerr << layercheck::Describe(v) << "\n";
+        if (!v.warning) ++errors;
+    }
+    if (errors > 0) {
+        std::cerr << "layercheck: " << errors << " include(s) against the layer order\n";
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "engine/Prefab.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlatformMain.h"
@@ -145,3 +146,7 @@ void JukeboxWidget::ResumeJukebox() {
     _audioSource->UnPause();
     UpdateUI();
 }
+
+namespace {
+const engine::RunReset runReset("JukeboxWidget", engine::ResetStage::Game, &JukeboxWidget::ResetForTests);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Random.h"
+#include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlatformMain.h"
@@ -162,3 +163,8 @@ engine::Routine MaintenanceWidget::RefreshAfter(float seconds) {
     co_await engine::WaitForSeconds{seconds};
     if (ConfigSettings* config = ConfigSettings::Instance()) config->Init();
 }
+
+namespace {
+const engine::RunReset runReset("MaintenanceWidget", engine::ResetStage::Game,
+                                &MaintenanceWidget::ResetForTests);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "ui/screens/UI_MenuButton.h"
 
 #include "engine/Button.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "ui/screens/UI_Menu.h"
 #include "ui/toolkit/BackButton.h"
@@ -53,3 +54,7 @@ void UI_MenuButton::SetSelectOnDown(engine::GameObject* target) {
     if (auto* button = GetComponent<engine::Button>())
         button->navigation.selectOnDown = target->GetComponent<engine::Button>();
 }
+
+namespace {
+const engine::RunReset runReset("UI_MenuButton", engine::ResetStage::Game, &UI_MenuButton::ResetForTests);
+}  // namespace

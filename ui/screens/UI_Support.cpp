@@ -4,6 +4,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Prefab.h"
 #include "engine/RichText.h"
+#include "engine/RunReset.h"
 #include "framework/Config.h"
 #include "framework/i18n.h"
 #include "server/ServerRequest.h"
@@ -189,3 +190,7 @@ void UI_Support::SendFAQTrackingData() {
     parameters.Set("pagesViewed", pages);
     TrackingService::Instance()->TrackCustomEvent("faq", parameters, false, true);
 }
+
+namespace {
+const engine::RunReset runReset("UI_Support", engine::ResetStage::Game, &UI_Support::ResetForTests);
+}  // namespace

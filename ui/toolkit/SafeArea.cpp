@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/RunReset.h"
 
 engine::Event<> SafeArea::onOrientationChange;
 engine::Event<> SafeArea::onResolutionChange;
@@ -195,3 +196,7 @@ void SafeArea::ResetForTests() {
     _lastSafeArea = {};
     IsLandscape = false;
 }
+
+namespace {
+const engine::RunReset runReset("SafeArea", engine::ResetStage::Game, &SafeArea::ResetForTests);
+}  // namespace

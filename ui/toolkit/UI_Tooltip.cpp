@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "framework/ConsoleLog.h"
 #include "framework/KorvCoroutine.h"
 
@@ -71,3 +72,7 @@ void UI_Tooltip::OnDisable() {
 void UI_Tooltip::ResetForTests() {
     _tooltipList.clear();
 }
+
+namespace {
+const engine::RunReset runReset("UI_Tooltip", engine::ResetStage::Game, &UI_Tooltip::ResetForTests);
+}  // namespace
