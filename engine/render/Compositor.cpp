@@ -524,7 +524,7 @@ bool Compositor::Paints(const Image& image) {
     return Drawable(image.sprite.get()) || PaintsPanel(image);
 }
 
-void Compositor::ResetForTests() {
+void Compositor::ForgetToldArt() {
     std::lock_guard lock(toldMutex);
     told.clear();
 }
@@ -616,5 +616,8 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
 
 namespace {
 const engine::RunReset runReset("engine::render::Compositor", engine::ResetStage::Engine,
-                                [] { engine::render::Compositor::SetHiddenTest(nullptr); });
+                                [] {
+                                    engine::render::Compositor::SetHiddenTest(nullptr);
+                                    engine::render::Compositor::ForgetToldArt();
+                                });
 }  // namespace

@@ -52,7 +52,7 @@ public:
     static void SetHiddenTest(HiddenTest test);
 
     // Forgets which missing art was told.
-    static void ResetForTests();
+    static void ForgetToldArt();
 
     // width or height 0: the screen's size. Opaque RGBA, rows from the bottom up.
     static std::shared_ptr<Texture2D> Render(int width = 0, int height = 0);

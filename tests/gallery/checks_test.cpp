@@ -137,7 +137,7 @@ TEST_F(GalleryChecks, EachFaultIsFoundAndNamesItsWidget) {
 }
 
 TEST_F(GalleryChecks, AnImageWithNoPictureDrawsNothingAndIsToldOnceButAColourPanelDraws) {
-    engine::render::Compositor::ResetForTests();
+    engine::render::Compositor::ForgetToldArt();
     log.Clear();
     auto* missing = panel->GetComponent<engine::Image>();
     missing->sprite = std::make_shared<engine::Sprite>("UI/Skin/Container", engine::Rect{0, 0, 64, 64});
