@@ -64,8 +64,8 @@ std::vector<std::string> PlayArgs(const fs::path& content, const fs::path& data)
     return {QUENDAL_EXECUTABLE, "play", "--content", content.string(), "--data", data.string()};
 }
 
-std::optional<int> RunGame(const std::vector<std::string>& args, const fs::path& input, const fs::path& output,
-                           std::chrono::seconds limit) {
+std::optional<int> RunGame(const std::vector<std::string>& args, const fs::path& input,
+                           const fs::path& output, std::chrono::seconds limit) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
@@ -101,7 +101,8 @@ bool PlayFixture::Start() {
     return true;
 }
 
-void PlayFixture::Play(const std::string& answers, std::vector<std::string> extra, std::chrono::seconds limit) {
+void PlayFixture::Play(const std::string& answers, std::vector<std::string> extra,
+                       std::chrono::seconds limit) {
     std::vector<std::string> args = PlayArgs(root / "content", root / "data");
     args.push_back("--unpaced");
     args.insert(args.end(), extra.begin(), extra.end());

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,6 @@ struct Tour {
 
     playharness::PlayFixture play;
     playharness::LiveGame game;
-    std::map<std::string, int> kept;  // values a check keeps for a later one
     std::vector<std::function<void(Tour&)>> later;  // checks made once the run has ended
 
     // The save the game connected with; empty before its first connect.
@@ -69,7 +67,8 @@ struct Tour {
     }
 };
 
-enum class Run { NewPlayer, Maintenance, TestBuild };
+// Each run plays the stops that name it.
+enum class Run { NewPlayer };
 
 struct Stop {
     enum class Act {
@@ -80,10 +79,10 @@ struct Stop {
         Send,   // send the line `what`
     };
     Run run;
-    const char* screen;    // what the stop tours
+    const char* screen;  // what the stop tours
     Act act;
-    const char* what;      // the caption pressed or the line sent
-    const char* expected;  // what the game shows then; null: nothing new to see
+    const char* what;                             // the caption pressed or the line sent
+    const char* expected;                         // what the game shows then; null: nothing new to see
     std::function<void(Tour&)> effect = nullptr;  // the action's effect beyond the text shown
     const char* gap = nullptr;                    // a known gap: what the real game does instead
     bool relisted = false;                        // see Relisted
@@ -233,19 +232,19 @@ void Play(Tour& tour, Run run) {
             continue;
         }
         switch (stop.act) {
-        case Act::Wait:
-            break;
-        case Act::Press:
-        case Act::Again: {
-            const auto number = tour.game.WaitForButton(stop.what, stop.act == Act::Again);
-            ASSERT_TRUE(number) << "no live button \"" << stop.what << "\" on " << stop.screen << ":\n"
-                                << tour.game.Unread();
-            tour.game.Send(std::to_string(*number));
-            break;
-        }
-        case Act::Send:
-            tour.game.Send(stop.what);
-            break;
+            case Act::Wait:
+                break;
+            case Act::Press:
+            case Act::Again: {
+                const auto number = tour.game.WaitForButton(stop.what, stop.act == Act::Again);
+                ASSERT_TRUE(number) << "no live button \"" << stop.what << "\" on " << stop.screen << ":\n"
+                                    << tour.game.Unread();
+                tour.game.Send(std::to_string(*number));
+                break;
+            }
+            case Act::Send:
+                tour.game.Send(stop.what);
+                break;
         }
         for (int listing = 0; stop.expected && listing < (stop.relisted ? 2 : 1); ++listing)
             ASSERT_TRUE(tour.game.WaitFor(stop.expected))
@@ -271,8 +270,10 @@ TEST(Tour, ANewPlayerVisitsEveryScreenAndPopupOfTheGame) {
     server.Shop().SetOffer(server.Saves().Now() + 90000);
     ASSERT_TRUE(tour.play.Start()) << server.Error();
     // A reader one counted step short of the interstitial.
-    std::ofstream(tour.play.root / "data/prefs.json") << R"({"format":1,"ints":{"NextCountForInterstitial":199}})";
-    std::vector<std::string> args = playharness::PlayArgs(tour.play.root / "content", tour.play.root / "data");
+    std::ofstream(tour.play.root / "data/prefs.json")
+        << R"({"format":1,"ints":{"NextCountForInterstitial":199}})";
+    std::vector<std::string> args =
+        playharness::PlayArgs(tour.play.root / "content", tour.play.root / "data");
     args.push_back("--unpaced");
     ASSERT_TRUE(tour.game.Start(args));
     Play(tour, Run::NewPlayer);
