@@ -68,7 +68,7 @@ struct Tour {
 };
 
 // Each run plays the stops that name it.
-enum class Run { NewPlayer };
+enum class Run { NewPlayer, Maintenance };
 
 struct Stop {
     enum class Act {
@@ -89,6 +89,7 @@ struct Stop {
 };
 using Act = Stop::Act;
 constexpr Run kNew = Run::NewPlayer;
+constexpr Run kClosed = Run::Maintenance;
 
 // A popup listed first with the numbers it would have over live screens, and a frame later, once
 // those are covered, with the numbers a press reaches: the stop waits for the second listing.
@@ -217,6 +218,17 @@ const std::vector<Stop>& Stops() {
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
         {kNew, "more games", Act::Press, "More games", "See our other games on the store?\n"},
         {kNew, "more games: the store", Act::Press, "Yes", "[open] "},
+
+        // A server under maintenance: the home screen's banner with its end, and no Play.
+        {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kClosed, "home under maintenance", Act::Again, "Confirm", "The game is under maintenance until ",
+         [](Tour& t) {
+             ASSERT_TRUE(t.game.WaitFor("] Sign in with Facebook\n"));
+             t.later.emplace_back([](Tour& end) {
+                 EXPECT_EQ(end.game.Output().find("] Play\n"), std::string::npos) << "no way into the story";
+                 EXPECT_EQ(end.Asked("connect"), 0);
+             });
+         }},
         // clang-format on
     };
     return stops;
@@ -256,6 +268,19 @@ void Play(Tour& tour, Run run) {
         }
     }
 }
+
+// One run over a started server: the game spawned, the stops of `run` played, the input ended.
+void Go(Tour& tour, Run run) {
+    std::vector<std::string> args =
+        playharness::PlayArgs(tour.play.root / "content", tour.play.root / "data");
+    args.push_back("--unpaced");
+    ASSERT_TRUE(tour.game.Start(args));
+    Play(tour, run);
+    const std::optional<int> code = tour.game.Finish();
+    tour.play.server.Stop();
+    EXPECT_EQ(code, 0) << tour.game.Output();
+    for (const auto& check : tour.later) check(tour);
+}
 }  // namespace
 
 TEST(Tour, ANewPlayerVisitsEveryScreenAndPopupOfTheGame) {
@@ -272,13 +297,14 @@ TEST(Tour, ANewPlayerVisitsEveryScreenAndPopupOfTheGame) {
     // A reader one counted step short of the interstitial.
     std::ofstream(tour.play.root / "data/prefs.json")
         << R"({"format":1,"ints":{"NextCountForInterstitial":199}})";
-    std::vector<std::string> args =
-        playharness::PlayArgs(tour.play.root / "content", tour.play.root / "data");
-    args.push_back("--unpaced");
-    ASSERT_TRUE(tour.game.Start(args));
-    Play(tour, Run::NewPlayer);
-    const std::optional<int> code = tour.game.Finish();
-    server.Stop();
-    EXPECT_EQ(code, 0) << tour.game.Output();
-    for (const auto& check : tour.later) check(tour);
+    Go(tour, Run::NewPlayer);
+}
+
+TEST(Tour, UnderMaintenanceTheHomeScreenSaysUntilWhenAndOffersNoPlay) {
+    gameserver::GameServer::Options options;
+    options.maintenanceStartIn = -60;
+    options.maintenanceEndIn = 3600;
+    Tour tour(options);
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::Maintenance);
 }
