@@ -198,7 +198,8 @@ const std::vector<Stop>& Stops() {
         {kNew, "side menu in French", Act::Press, "Menu", "== ÉNERGIE ==\n"},
         {kNew, "language, in French", Act::Press, "Langue", "== Langue ==\n"},
         {kNew, "the story in English again", Act::Again, "English", "Energy: "},
-        {kNew, "side menu", Act::Press, "Menu", "== ENERGY ==\n"},
+        {kNew, "the story reloaded", Act::Wait, nullptr, "the night ferry noses into Quendal."},
+        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
         {kNew, "share", Act::Press, "Share", "[share] ",
          [](Tour& t) {
              ASSERT_TRUE(t.game.WaitFor(" | "));
@@ -206,8 +207,10 @@ const std::vector<Stop>& Stops() {
              const fs::path picture = rest.substr(0, rest.find('\n'));
              EXPECT_TRUE(fs::is_regular_file(picture)) << picture;
          }},
-        // Sharing leaves the menu open.
-        {kNew, "help", Act::Again, "Help", "== Help ==\n"},
+        // Sharing leaves the menu open, until it closes itself.
+        {kNew, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
+        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
+        {kNew, "help", Act::Press, "Help", "== Help ==\n"},
         {kNew, "help: a question", Act::Press, "A purchase did not arrive.", "== Answer ==\n"},
         {kNew, "help: the contact form", Act::Press, "Contact us", "== Customer support: new ticket ==\n"},
         {kNew, "help: the ticket sent", Act::Press, "Send the ticket (ticket://1/Your%20ticket%20was%20sent)",
@@ -218,6 +221,16 @@ const std::vector<Stop>& Stops() {
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
         {kNew, "more games", Act::Press, "More games", "See our other games on the store?\n"},
         {kNew, "more games: the store", Act::Press, "Yes", "[open] "},
+        // The story read on: a speaker's line, the name asked and written, a thought, a choice.
+        {kNew, "story: a speaker's line", Act::Send, "", "Maren: You there, off the ferry."},
+        {kNew, "story: the name asked", Act::Send, "", "(type a line to answer: "},
+        {kNew, "story: the name written", Act::Send, "Ilse", "Ilse: I'm Ilse."},
+        {kNew, "story: a thought", Act::Send, "", "\"Nobody warned me the island would be this quiet.\""},
+        {kNew, "story: a choice", Act::Send, "", "] Follow Maren to the harbour office.\n"},
+        {kNew, "story: the choice taken", Act::Again, "Follow Maren to the harbour office.", "Maren: Good choice.",
+         [](Tour& t) {
+             EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).tokens.value("firstname", ""), "Ilse");
+         }},
 
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
