@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,18 @@ const std::vector<Stop>& Stops() {
          [](Tour& t) {
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).tokens.value("firstname", ""), "Ilse");
          }},
+        Relisted({kNew, "story: an image gained", Act::Send, "", "== New image unlocked! ==\n"}),
+        {kNew, "story: the image card closed", Act::Press, "Close", nullptr,
+         [](Tour& t) {
+             EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).images, (std::set<std::string>{"gain_harbour_dawn"}));
+         }},
+        {kNew, "story: read on", Act::Send, "", "The sun climbs over the harbour."},
+        {kNew, "story: a new chapter", Act::Send, "", "== Season 1 Chapter 1 ==\n"},
+        {kNew, "interstitial", Act::Press, "Continue", "[ad] interstitial shown\n"},
+        {kNew, "story: the next chapter", Act::Wait, nullptr, "A week later, the lighthouse lantern room"},
+        {kNew, "interstitial closed", Act::Wait, nullptr, "[ad] interstitial closed\n"},
+        {kNew, "story: a timed choice", Act::Send, "", "(8 s left)\n"},
+        {kNew, "story: the timed choice run out", Act::Wait, nullptr, "Maren: Too slow, Ilse."},
 
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
