@@ -5,11 +5,7 @@
 // gameserver/). Only what cannot be written down once for every machine is replaced: the server's
 // port is a free one, `"$(mktemp -d)"` is a fresh folder, and a snapshots folder is one of the
 // test's own. A documented play the test could not run as written fails here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,22 +13,18 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "PlayHarness.h"
 #include "TempDir.h"
-#include "engine/Json.h"
 #include "tools/gameserver/GameServer.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kSource = QUENDAL_SOURCE_DIR;
+using playharness::kSource;
 const char* const kDocuments[] = {"README.md", "docs/PLAYING.md", "docs/ARCHITECTURE.md"};
 constexpr const char* kFreshFolder = "\"$(mktemp -d)\"";
 constexpr const char* kStoryEnd = "Here ends the story of Quendal's new keeper.";
@@ -96,52 +88,6 @@ std::vector<DocumentedPlay> FindPlays() {
     return plays;
 }
 
-// The packaged content with the game pointed at `host`.
-void CopyContent(const fs::path& to, const std::string& host) {
-    fs::copy(kSource / "content", to, fs::copy_options::recursive);
-    auto settings = engine::ParseJson(testsupport::TempDir::ReadFile(to / "ConfigSettings.json"));
-    ASSERT_TRUE(settings && settings->is_object());
-    for (const char* key : {"host", "publisherConfigHost", "merrowHost", "merrowDevHost"})
-        (*settings)[key] = host;
-    std::ofstream(to / "ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
-}
-
-// Runs the game with `args`, standard input from `input` and both outputs into `output`; the
-// exit code, or none when it was still running after `limit` (it is stopped then).
-std::optional<int> RunGame(const std::vector<std::string>& args, const fs::path& input,
-                           const fs::path& output, std::chrono::seconds limit) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<std::string> words = args;
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 }  // namespace
 
 TEST(DocumentedPlays, TheDocumentsShowScriptedPlaysTheTestCanRunAsWritten) {
@@ -200,16 +146,16 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
     gameserver::GameServer server(options);
     server.SetConfigValue("minigame", "true");
     ASSERT_TRUE(server.Start()) << server.Error();
-    CopyContent(root / "content", server.BaseUrl());
+    playharness::CopyContent(root / "content", server.BaseUrl());
 
-    std::optional<int> code = RunGame(args, kSource / play.answers, root / "out.txt", 110s);
+    std::optional<int> code = playharness::RunGame(args, kSource / play.answers, root / "out.txt", 110s);
     const std::string out = root.Read("out.txt");
     server.Stop();
     ASSERT_TRUE(code) << "still running at the time-out:\n" << out;
     EXPECT_EQ(*code, 0) << out;
     EXPECT_NE(out.find(kStoryEnd), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << "every line found its screen:\n" << out;
-    EXPECT_EQ(Count(out, "== News ==\n"), 1u) << "the sample news, once:\n" << out;
+    EXPECT_EQ(playharness::Count(out, "== News ==\n"), 1u) << "the sample news, once:\n" << out;
     EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
     EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
     if (!pictures.empty()) {

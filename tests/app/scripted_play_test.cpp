@@ -7,114 +7,46 @@
 // already waiting, enters the secret scene and reads to the end of the story; the run then ends
 // with its input. Unpaced, frames follow each other at once and every reply lands in the frame
 // after its request, so the play reads the same each time.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <regex>
 #include <set>
 #include <span>
-#include <thread>
 
+#include "PlayHarness.h"
 #include "TempDir.h"
 #include "engine/Json.h"
 #include "engine/Texture2D.h"
 #include "tools/gameserver/GameServer.h"
 
-extern char** environ;
-
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kSource = QUENDAL_SOURCE_DIR;
+using playharness::Count;
+using playharness::kSource;
+using playharness::PlayFixture;
 
-// The packaged content with the game pointed at `host`.
-void CopyContent(const fs::path& to, const std::string& host) {
-    fs::copy(kSource / "content", to, fs::copy_options::recursive);
-    std::string text = testsupport::TempDir::ReadFile(to / "ConfigSettings.json");
-    auto settings = engine::ParseJson(text);
-    ASSERT_TRUE(settings && settings->is_object());
-    (*settings)["host"] = host;
-    (*settings)["publisherConfigHost"] = host;
-    (*settings)["merrowHost"] = host;
-    (*settings)["merrowDevHost"] = host;
-    std::ofstream(to / "ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
-    auto catalogue = engine::ParseJson(testsupport::TempDir::ReadFile(to / "Store" / "catalogue.json"));
-    ASSERT_TRUE(catalogue && catalogue->is_object());
-    (*catalogue)["notify"] = host + "store/notify";
-    std::ofstream(to / "Store" / "catalogue.json", std::ios::binary) << engine::DumpJson(*catalogue);
-}
-
-struct Exit {
-    bool finished = false;
-    int code = -1;
-};
-
-// Runs `quendal play` with stdin from `input` and stdout and stderr into `output`, for at most
-// `limit`; a run still going then is stopped.
-Exit RunPlay(const fs::path& content, const fs::path& data, const fs::path& input, const fs::path& output,
-             std::chrono::seconds limit, std::vector<std::string> extra = {}) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    std::string program = QUENDAL_EXECUTABLE;
-    std::vector<std::string> args = {program,  "play",        "--content", content.string(),
-                                     "--data", data.string(), "--unpaced"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    Exit exit;
-    if (spawned != 0) return exit;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0) return exit;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return exit;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    exit.finished = true;
-    exit.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return exit;
+std::map<std::string, int> Actions(const gameserver::GameServer& server) {
+    std::map<std::string, int> actions;
+    for (const auto& request : server.Requests()) ++actions[request.action];
+    return actions;
 }
 }  // namespace
 
 TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
-    testsupport::TempDir root;
-    gameserver::GameServer server(
-        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
-    ASSERT_TRUE(server.Start()) << server.Error();
-    CopyContent(root / "content", server.BaseUrl());
-    fs::create_directory(root / "data");
-
-    Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data/whole_story_answers.txt",
-                        root / "out.txt", 100s);
-    std::string out = root.Read("out.txt");
-    server.Stop();
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    PlayFixture play;
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    play.Play("whole_story_answers.txt");
+    const std::string& out = play.out;
+    gameserver::GameServer& server = play.server;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
     EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
     EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
@@ -128,13 +60,11 @@ TEST(ScriptedPlay, TheAnswerFileReadsTheWholeStoryToItsEnd) {
         EXPECT_EQ(out.find(internal), std::string::npos) << internal << "\n" << out;
 
     std::string saveId;
-    std::map<std::string, int> actions;
-    for (const auto& request : server.Requests()) {
-        ++actions[request.action];
+    std::map<std::string, int> actions = Actions(server);
+    for (const auto& request : server.Requests())
         if (request.action == "connect")
             for (const auto& [name, value] : request.fields)
                 if (name == "id") saveId = value;
-    }
     EXPECT_EQ(actions["config"], 1) << "one settings holder for the run";
     EXPECT_EQ(actions["chapter_end"], 1) << "the end of the story, told once";
     EXPECT_GE(actions["ts_nrj"], 1) << "the server-time poll runs while in the story";
@@ -158,10 +88,9 @@ float Luminance(engine::Color c) {
 }  // namespace
 
 TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
-    testsupport::TempDir root;
-    gameserver::GameServer server(
-        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
-    ASSERT_TRUE(server.Start()) << server.Error();
+    PlayFixture play;
+    gameserver::GameServer& server = play.server;
+    const testsupport::TempDir& root = play.root;
     // Pictures hold input while they are drawn, so the energy gift would arrive at another line:
     // this player has had it, and the answers are those of a returning reader.
     server.AddAction("getid", [&](const gameserver::ActionRequest&) {
@@ -169,15 +98,11 @@ TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
         server.Saves().TakeGift(id);
         return engine::Json{{"id", id}};
     });
-    CopyContent(root / "content", server.BaseUrl());
-    fs::create_directory(root / "data");
-    Exit exit = RunPlay(root / "content", root / "data",
-                        kSource / "tests/app/data/whole_story_answers_gift_taken.txt", root / "out.txt", 150s,
-                        {"--snapshots", (root / "pictures").string()});
-    std::string out = root.Read("out.txt");
-    server.Stop();
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    ASSERT_TRUE(play.Start()) << server.Error();
+    play.Play("whole_story_answers_gift_taken.txt", {"--snapshots", (root / "pictures").string()}, 150s);
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     EXPECT_NE(out.find("Here ends the story of Quendal's new keeper."), std::string::npos) << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos)
         << "waiting for pictures kept the script in step:\n"
@@ -223,25 +148,14 @@ TEST(ScriptedPlay, SnapshotsPictureEveryScreenAsAReaderSeesIt) {
 // The side menu as a player meets it: the news once, the menu with its energy and entries, the
 // settings' switches, the eight languages, a share with its picture, and the menu closing itself.
 TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
-    testsupport::TempDir root;
-    gameserver::GameServer server(
-        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""});
-    ASSERT_TRUE(server.Start()) << server.Error();
-    server.SetNews(gameserver::SampleNews());
-    CopyContent(root / "content", server.BaseUrl());
-    fs::create_directory(root / "data");
-    Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data/menu_answers.txt",
-                        root / "out.txt", 100s);
-    std::string out = root.Read("out.txt");
-    server.Stop();
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
-    auto count = [&out](const std::string& part) {
-        size_t n = 0;
-        for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(count("== News ==\n"), 1u) << "one news item, shown once:\n" << out;
+    PlayFixture play;
+    play.server.SetNews(gameserver::SampleNews());
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    play.Play("menu_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
+    EXPECT_EQ(Count(out, "== News ==\n"), 1u) << "one news item, shown once:\n" << out;
     EXPECT_NE(out.find("== ENERGY ==\n"), std::string::npos) << out;
     for (const char* entry :
          {"] Chapters\n", "] Shop\n", "] Settings\n", "] Language\n", "] Share\n", "] More games\n"})
@@ -267,21 +181,10 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
 
 namespace {
 // Runs one answer file against a fresh local game server, `configure` setting it up first.
-struct HelpPlay {
-    testsupport::TempDir root;
-    gameserver::GameServer server{
-        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
-    Exit exit;
-    std::string out;
-
+struct HelpPlay : PlayFixture {
     void Run(const char* answers, std::vector<std::string> extra = {}) {
-        ASSERT_TRUE(server.Start()) << server.Error();
-        CopyContent(root / "content", server.BaseUrl());
-        fs::create_directory(root / "data");
-        exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data" / answers,
-                       root / "out.txt", 100s, std::move(extra));
-        out = root.Read("out.txt");
-        server.Stop();
+        ASSERT_TRUE(Start()) << server.Error();
+        Play(answers, std::move(extra));
     }
     // Where `part` occurs at or after `from`; npos when it does not.
     size_t After(const std::string& part, size_t from) const {
@@ -314,8 +217,8 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     HelpPlay play;
     play.Run("help_answers.txt", {"--log"});
     const std::string& out = play.out;
-    ASSERT_TRUE(play.exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(play.exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     EXPECT_EQ(play.Languages(), (std::vector<std::string>{"EN"})) << out;
 
     size_t at = play.After(kQuestions, 0);
@@ -362,8 +265,8 @@ TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
     play.server.SetConfigValue("hdkt", "mail");
     play.Run("help_mail_answers.txt");
     const std::string& out = play.out;
-    ASSERT_TRUE(play.exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(play.exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     size_t at = play.After(kAnswer, play.After(kQuestions, 0));
     at = play.After("[open] mailto:support@quendal.example?subject=", at);
     ASSERT_NE(at, std::string::npos) << out;
@@ -380,105 +283,30 @@ TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
 // Written into a pipe, the address the device opens reaches the reader at once, while the
 // input is still open and no further line typed.
 TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
-    HelpPlay play;
+    PlayFixture play;
     play.server.SetConfigValue("hdkt", "mail");
-    ASSERT_TRUE(play.server.Start()) << play.server.Error();
-    CopyContent(play.root / "content", play.server.BaseUrl());
-    fs::create_directory(play.root / "data");
-    int input[2];
-    int output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&files, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, output[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&files, input[1]);
-    posix_spawn_file_actions_addclose(&files, output[0]);
-    std::string program = QUENDAL_EXECUTABLE;
-    std::vector<std::string> args = {program,     "play",
-                                     "--content", (play.root / "content").string(),
-                                     "--data",    (play.root / "data").string(),
-                                     "--unpaced"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    close(input[0]);
-    close(output[1]);
-    ASSERT_EQ(spawned, 0);
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    std::vector<std::string> args = playharness::PlayArgs(play.root / "content", play.root / "data");
+    args.push_back("--unpaced");
+    playharness::LiveGame game;
+    ASSERT_TRUE(game.Start(args));
     // Up to the press of Contact us; the input stays open.
-    const std::string lines = "4\n\n1\n\n\n\n1\n8\n5\n1\n";
-    ASSERT_EQ(write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (out.find("[open] mailto:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{output[0], POLLIN, 0};
-        if (poll(&ready, 1, 200) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(output[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    const bool opened = out.find("[open] mailto:") != std::string::npos;
-    close(input[1]);  // the end of input ends the run
-    for (char buffer[4096]; read(output[0], buffer, sizeof buffer) > 0;) {
-    }
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    for (const char* line : {"4", "", "1", "", "", "", "1", "8", "5", "1"}) game.Send(line);
+    const bool opened = game.WaitFor("[open] mailto:", 60s);
+    game.Finish();  // the end of input ends the run
     play.server.Stop();
-    EXPECT_TRUE(opened) << "the address waited in the output buffer:\n" << out;
+    EXPECT_TRUE(opened) << "the address waited in the output buffer:\n" << game.Output();
 }
-
-namespace {
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-std::map<std::string, int> Actions(const gameserver::GameServer& server) {
-    std::map<std::string, int> actions;
-    for (const auto& request : server.Requests()) ++actions[request.action];
-    return actions;
-}
-
-// A fresh local game server and an empty data folder, the game pointed at the server.
-struct PlayFixture {
-    testsupport::TempDir root;
-    gameserver::GameServer server{
-        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
-    std::string out;
-
-    bool Start() {
-        if (!server.Start()) return false;
-        CopyContent(root / "content", server.BaseUrl());
-        fs::create_directory(root / "data");
-        return true;
-    }
-    Exit Play(const std::string& answers) {
-        Exit exit = RunPlay(root / "content", root / "data", kSource / "tests/app/data" / answers,
-                            root / "out.txt", 100s);
-        out = root.Read("out.txt");
-        server.Stop();
-        return exit;
-    }
-};
-}  // namespace
 
 // The shop's free video: the button, the video on the ad network's screen, the reward alert,
 // then the countdown to the next one; the claim reaches the server once.
 TEST(ScriptedPlay, TheShopsFreeVideoPlaysRewardsOnceAndCountsDown) {
     PlayFixture play;
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    Exit exit = play.Play("shop_video_answers.txt");
+    play.Play("shop_video_answers.txt");
     const std::string& out = play.out;
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     const size_t widget = out.find("== A free video is ready: watch it for energy! ==\n");
     ASSERT_NE(widget, std::string::npos) << out;
     const size_t started = out.find("[ad] rewarded video started\n", widget);
@@ -503,10 +331,10 @@ TEST(ScriptedPlay, TheInterstitialShowsAtItsStepCountDuringTheStory) {
     ASSERT_TRUE(play.Start()) << play.server.Error();
     // A reader one counted step short of the interstitial.
     std::ofstream(play.root / "data/prefs.json") << R"({"format":1,"ints":{"NextCountForInterstitial":199}})";
-    Exit exit = play.Play("whole_story_answers.txt");
+    play.Play("whole_story_answers.txt");
     const std::string& out = play.out;
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     EXPECT_EQ(Count(out, "[ad] interstitial shown\n"), 1u) << out;
     EXPECT_EQ(Count(out, "[ad] interstitial closed\n"), 1u) << out;
     const size_t shown = out.find("[ad] interstitial shown\n");
@@ -520,10 +348,10 @@ TEST(ScriptedPlay, TheMenusCardGamePlaysToADoubledPrize) {
     PlayFixture play;
     play.server.SetConfigValue("minigame", "true");
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    Exit exit = play.Play("minigame_answers.txt");
+    play.Play("minigame_answers.txt");
     const std::string& out = play.out;
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     const size_t game = out.find("== The card game ==\n");
     ASSERT_NE(game, std::string::npos) << out;
     const size_t pick = out.find("Pick a card!\n", game);
@@ -561,10 +389,10 @@ TEST(ScriptedPlay, LeavingTheShopWithNoEnergyShowsThePromotedPicture) {
         return engine::Json{{"id", id}};
     });
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    Exit exit = play.Play("promo_answers.txt");
+    play.Play("promo_answers.txt");
     const std::string& out = play.out;
-    ASSERT_TRUE(exit.finished) << "still running at the time-out:\n" << out;
-    EXPECT_EQ(exit.code, 0) << out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    EXPECT_EQ(*play.exit, 0) << out;
     const size_t shop = out.find("== Shop ==\n");
     ASSERT_NE(shop, std::string::npos) << "a step at no energy opens the shop:\n" << out;
     const size_t promo = out.find("== More games ==\n", shop);

@@ -1,0 +1,106 @@
+#pragma once
+// The plays of tests/app run the real `quendal` executable against a real local game server over
+// loopback: the packaged content copied and pointed at the server, the game spawned with its
+// output in a file, and either an answer file piped in whole or lines written one at a time while
+// the test reads what the game shows (a live game, for plays that find buttons by their captions).
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "tools/gameserver/GameServer.h"
+
+namespace playharness {
+
+inline const std::filesystem::path kSource = QUENDAL_SOURCE_DIR;
+
+// The packaged content copied to `to`, with the game and the stand-in store's notices pointed at
+// the server at `host`.
+void CopyContent(const std::filesystem::path& to, const std::string& host);
+
+// `quendal play --content CONTENT --data DATA`, the arguments of a play before its own options.
+std::vector<std::string> PlayArgs(const std::filesystem::path& content, const std::filesystem::path& data);
+
+// Runs `args` (the program first) with standard input from `input` and both outputs into
+// `output`; the exit code, or none when it was still running after `limit` (it is stopped then).
+std::optional<int> RunGame(const std::vector<std::string>& args, const std::filesystem::path& input,
+                           const std::filesystem::path& output, std::chrono::seconds limit);
+
+// How often `part` occurs in `text`.
+size_t Count(const std::string& text, const std::string& part);
+
+// A fresh local game server with its default options and an empty data folder, the game's
+// content pointed at it. The test sets the server up before Start.
+struct PlayFixture {
+    PlayFixture() = default;
+    // A server with these options (the content folder and signing constant set here).
+    explicit PlayFixture(gameserver::GameServer::Options options);
+
+    testsupport::TempDir root;
+    gameserver::GameServer server{
+        gameserver::GameServer::Options{.contentDir = kSource / "content", .cryptoKey = ""}};
+    std::optional<int> exit;
+    std::string out;
+
+    // False, with the reason in server.Error(), when the server did not start.
+    bool Start();
+    // One run of `quendal play --unpaced` with the answers of tests/app/data/ANSWERS, then the
+    // server stopped; the output is in `out`.
+    void Play(const std::string& answers, std::vector<std::string> extra = {},
+              std::chrono::seconds limit = std::chrono::seconds(100));
+};
+
+// The game running with its input on a pipe: the test writes a line once the game shows what the
+// line answers. Output is collected on a thread of its own; every wait has a time-out, so a game
+// that never shows the text fails the test instead of hanging it.
+class LiveGame {
+public:
+    LiveGame() = default;
+    ~LiveGame();
+    LiveGame(const LiveGame&) = delete;
+    LiveGame& operator=(const LiveGame&) = delete;
+
+    // Spawns `args` (the program first); false when it could not be started.
+    bool Start(const std::vector<std::string>& args);
+    // Writes one line of input.
+    void Send(const std::string& line);
+    // Waits until `text` shows after the reading position and moves the position past it; false
+    // (the position unmoved) when the game ended or `limit` passed first.
+    bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    // The number of the live button captioned `caption` ("  [N] caption"), waiting until one
+    // shows after the reading position; the position moves past it. None on a time-out. With
+    // `listedBefore`, a screen listed earlier and uncovered again (a screen is listed anew only
+    // when it changes, not when a cover over it closes): the last listing before the position
+    // serves when none comes after it.
+    std::optional<int> WaitForButton(const std::string& caption, bool listedBefore = false,
+                                     std::chrono::seconds limit = std::chrono::seconds(20));
+    // Ends the input and waits for the game to end; its exit code, or none when it was still
+    // running after `limit` (it is stopped then).
+    std::optional<int> Finish(std::chrono::seconds limit = std::chrono::seconds(30));
+
+    // Everything the game wrote so far, and what came after the reading position.
+    std::string Output();
+    std::string Unread();
+    size_t Position() const { return _position; }
+
+private:
+    void Collect(int fd);
+
+    pid_t _pid = -1;
+    int _input = -1;
+    std::thread _reader;
+    std::mutex _mutex;
+    std::condition_variable _grown;
+    std::string _out;
+    bool _ended = false;
+    size_t _position = 0;
+};
+
+}  // namespace playharness
