@@ -33,7 +33,6 @@ const std::set<std::string> kNotPlacedYet = {
     "AspectRatioFitterUpdaterProcessScript",
     "AutoScale",
     "AutoSwitchScene",
-    "ChangeImageWithLanguage",
     "ConnectGPGSButton",
     "DeactivateObjectProcessScript",
     "DeactivateScriptProcessScript",
