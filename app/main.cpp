@@ -1,6 +1,7 @@
 // quendal: the game in a terminal.
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <iostream>
 
 #include <unistd.h>
@@ -20,9 +21,8 @@ const char* const kKeys =
     "  q           quit (the end of the input quits too)\n"
     "  other text  fills the shown input field and submits it\n"
     "\nSee docs/PLAYING.md for the whole manual.";
-}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App cli{"Quendal, an interactive story, played in the terminal."};
     cli.require_subcommand(1);
 
@@ -68,4 +68,15 @@ int main(int argc, char** argv) {
     options.interactive = isatty(STDIN_FILENO) != 0;
     if (play->parsed()) return quendal::Play(options, std::cin, std::cout);
     return 0;
+}
+}  // namespace
+
+// What escapes the game is said in one line, with the exit code of a game that failed.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "quendal: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -87,7 +87,7 @@ void BM_BareLeafPass(benchmark::State& state) {
     for (CharacterInstance* character : CharactersController::Instance()->ListCharactersInstances())
         for (auto* renderer : character->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
             leaves.push_back(renderer->gameObject());
-    if (leaves.size() != kCharacters * kGroups * kLeavesPerGroup)
+    if (leaves.size() != size_t{kCharacters} * kGroups * kLeavesPerGroup)
         state.SkipWithError("unexpected leaf count");
     int expression = 0;
     for (auto _ : state) {

@@ -40,12 +40,12 @@ Routine::~Routine() {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    RoutineTask* task = p.task;
-    if (task && !task->failed && p.continuation) {
-        task->currentPromise = p.parent;
+    RoutineTask* owner = p.task;
+    if (owner && !owner->failed && p.continuation) {
+        owner->currentPromise = p.parent;
         return p.continuation;
     }
-    if (task) task->done = true;
+    if (owner) owner->done = true;
     return std::noop_coroutine();
 }
 
@@ -62,11 +62,11 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) noexcept {
-    RoutineTask* task = promise->task;
-    if (!task) return;
-    task->current = h;
-    task->currentPromise = promise;
-    task->wait = std::move(state);
+    RoutineTask* owner = promise->task;
+    if (!owner) return;
+    owner->current = h;
+    owner->currentPromise = promise;
+    owner->wait = std::move(state);
 }
 
 namespace {
@@ -136,12 +136,12 @@ Awaiter Routine::promise_type::AwaitOperation(std::shared_ptr<AsyncOperation> op
     return {this, std::move(s)};
 }
 
-std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(Handle parent) noexcept {
-    promise_type& pp = parent.promise();
+std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
+    promise_type& pp = awaiting.promise();
     promise_type& cp = child.promise();
     cp.task = pp.task;
     cp.parent = &pp;
-    cp.continuation = parent;
+    cp.continuation = awaiting;
     if (pp.task) {
         pp.task->current = child;
         pp.task->currentPromise = &cp;

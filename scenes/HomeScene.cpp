@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -35,6 +36,7 @@
 #include "services/tracking/VarnServicesQRXTracker.h"
 #include "ui/screens/Accueil.h"
 #include "ui/screens/BannerWidget.h"
+#include "ui/screens/ChangeImageWithLanguage.h"
 #include "ui/screens/ConnectFacebookButton.h"
 #include "ui/screens/Credit.h"
 #include "ui/screens/JukeboxWidget.h"
@@ -409,6 +411,28 @@ TrackingService* KeptTrackingService() {
     GameObject::DontDestroyOnLoad(trackingGo);
     return tracking;
 }
+// The home title's banner behind its label, drawn in each language the game ships: the English
+// one until the current language's takes its place.
+void BuildTitleBanner(Transform* logo) {
+    auto* go = UiObject("TitleBanner", logo);
+    go->transform()->SetAsFirstSibling();
+    Stretch(go);
+    auto* image = go->AddComponent<engine::Image>();
+    image->raycastTarget = false;  // taps stay the logo's
+    image->sprite = UiSprite("title_en");
+    auto* swap = go->AddComponent<ChangeImageWithLanguage>();
+    swap->img = image;
+    swap->sprite_lg.emplace();
+    // The language's code as the interface keeps it, and its picture.
+    const std::pair<const char*, const char*> languages[] = {
+        {"FR", "title_fr"}, {"EN", "title_en"}, {"ES", "title_es"}, {"IT", "title_it"},
+        {"DE", "title_de"}, {"PT", "title_pt"}, {"PL", "title_pl"}, {"RU", "title_ru"}};
+    for (const auto& [code, picture] : languages) {
+        swap->lg.emplace_back(code);
+        swap->sprite_lg->push_back(UiSprite(picture));
+    }
+}
+
 // The home screen's small scripts: the language picker in its corner, and the title that
 // names the application (and says when it is a test build).
 void PlaceHomeScreenScripts(Transform* home) {
@@ -416,6 +440,7 @@ void PlaceHomeScreenScripts(Transform* home) {
     BuildLanguagePicker(home);
     if (Transform* title = home->Find("Credits/Logo/Label"))
         title->gameObject()->AddComponent<GetEpisodeName>();
+    if (Transform* logo = home->Find("Credits/Logo")) BuildTitleBanner(logo);
 }
 }  // namespace
 

@@ -33,7 +33,6 @@ const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "Sou
                                          "PixelPerfect", "Preloader"};
 // Still to be placed in the scenes (each needs a home the game uses it in).
 const std::set<std::string> kNotPlacedYet = {
-    "ChangeImageWithLanguage",
     "Desactivate",
     "MenuOpen",
     "SwitchBackgroundImage",

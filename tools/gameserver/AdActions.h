@@ -32,7 +32,7 @@ class SaveStore;
 class AdBook {
 public:
     static constexpr int VideoGain = 20;
-    static constexpr int64_t DefaultVideoPeriodSeconds = 4 * 3600;
+    static constexpr int64_t DefaultVideoPeriodSeconds = int64_t{4} * 3600;
     static constexpr int GainPerTurn = 10;
     static constexpr int MaxTurnNumber = 20;
     static constexpr const char* PromoPicturePath = "/promo/more_games.png";
