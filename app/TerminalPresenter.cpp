@@ -163,7 +163,7 @@ void TerminalPresenter::BreakStoryLine() {
 }
 
 void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage) {
-    if (!_story) _story.emplace();
+    if (!_story) _story = StoryPrinted{};
     StoryPrinted& s = *_story;
     auto closeLine = [this] { BreakStoryLine(); };
     // The speaker box and the text change a frame apart on a tap: a speaker change alone is
