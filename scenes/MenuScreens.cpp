@@ -72,6 +72,7 @@ constexpr int kNewsSortingOrder = 38;
 constexpr int kLogoZoomSortingOrder = 50;
 constexpr float kPageFadeSeconds = 0.15f;
 constexpr int kCopiedNoteSeconds = 2;
+constexpr float kAccountTextsHeight = 240;  // the account page's first two rows
 constexpr float kPrivacyDetailsSeconds = 10;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
@@ -605,6 +606,15 @@ void BuildHomeSettings() {
     r->pivot = p->pivot;
     r->anchoredPosition = p->anchoredPosition;
     r->sizeDelta = p->sizeDelta;
+    // What the tab is for and the code that moves the save stay above the profile rows.
+    for (const char* name : {"Text", "TransfertCompte"})
+        if (Transform* kept = placeholder->transform()->Find(name))
+            kept->SetParent(profilesGo->transform(), false);
+    if (Transform* list = profilesGo->transform()->Find("ScrollView")) {
+        auto* l = list->gameObject()->GetComponent<engine::RectTransform>();
+        l->sizeDelta = {0, -kAccountTextsHeight};
+        l->anchoredPosition = {0, -kAccountTextsHeight / 2};
+    }
     settings->_accountPages = profiles;
     engine::Object::DestroyImmediate(placeholder);
 }
