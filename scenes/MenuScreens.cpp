@@ -29,13 +29,16 @@
 #include "ui/screens/Actu.h"
 #include "ui/screens/ChangeLanguage.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/Desactivate.h"
 #include "ui/screens/EasterEgg.h"
 #include "ui/screens/LanguageButtonWidget.h"
 #include "ui/screens/LanguageField.h"
+#include "ui/screens/MenuOpen.h"
 #include "ui/screens/NotificationWidget.h"
 #include "ui/screens/OpenAppStore.h"
 #include "ui/screens/Screenshot.h"
 #include "ui/screens/ScreenshotHideOnAndroid6.h"
+#include "ui/screens/SwitchBackgroundImage.h"
 #include "ui/screens/UI_Actus.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
@@ -53,6 +56,7 @@
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
+#include "ui/toolkit/UIObjectFunctions.h"
 #include "ui/toolkit/UI_SelectionWindow.h"
 
 namespace scenes {
@@ -67,6 +71,9 @@ constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transitio
 constexpr int kNewsSortingOrder = 38;
 constexpr int kLogoZoomSortingOrder = 50;
 constexpr float kPageFadeSeconds = 0.15f;
+constexpr int kCopiedNoteSeconds = 2;
+constexpr float kAccountTextsHeight = 240;  // the account page's first two rows
+constexpr float kPrivacyDetailsSeconds = 10;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
 
@@ -291,6 +298,58 @@ void VibrationIcon(ToggleWidget* row) {
     row->GetComponent<engine::Button>()->onClick += Call(mute, &VibrationMute::ToggleVibration);
 }
 
+// The copy gives no sign of its own: a note beside the button says it is done, for a moment.
+void CopiedNote(UI_Settings* settings, GameObject* copy, Transform* page) {
+    engine::RichText* note = Label("Copied", page, i18n::Translate("SETTINGS_ID_COPIED"), 28);
+    note->color = engine::Color{0.15f, 0.8f, 0.3f, 1};
+    Place(note->gameObject(), {0.5f, 1}, {0, -540}, {700, 50});
+    note->gameObject()->SetActive(false);
+    auto* show = note->gameObject()->AddComponent<UIObjectFunctions>();
+    auto* hide = note->gameObject()->AddComponent<Desactivate>();
+    copy->GetComponent<engine::Button>()->onClick += engine::Delegate<void()>(
+        [show = engine::Ref<UIObjectFunctions>(show), hide = engine::Ref<Desactivate>(hide)] {
+            if (show) show->SetActive(true);
+            if (hide) hide->DesactivateAfter(kCopiedNoteSeconds);
+        });
+    // A closed screen stops the note's wait: the note goes with it, not into the next opening.
+    settings->OnHideEvent +=
+        engine::Delegate<void(KorvUI*)>([show = engine::Ref<UIObjectFunctions>(show)](KorvUI*) {
+            if (show) show->SetActive(false);
+        });
+}
+
+// What the game's statistics are for, under a toggle of the privacy page: the details close by
+// themselves after a while, on the back key, and with the page or the screen.
+GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
+    GameObject* toggleGo = AddButton("MoreInfos", page->transform(), i18n::Translate("GDPR_MORE_INFOS"), {});
+    auto* picture = toggleGo->AddComponent<SwitchBackgroundImage>();
+    picture->DefaultImage = UiSprite("language_off");
+    picture->ChangedImage = UiSprite("language_on");
+    auto* image = toggleGo->GetComponent<engine::Image>();
+    image->sprite = picture->DefaultImage;
+    image->color.a = picture->DefaultAlpha;
+
+    GameObject* panelGo = Popup("Details", page->transform(), {760, 420});
+    Place(panelGo, {0.5f, 1}, {0, -380}, {760, 420});
+    engine::RichText* text =
+        Label("Text", panelGo->transform(), i18n::Translate("GDPR_MORE_INFOS_EXPLI"), 30);
+    Stretch(text->gameObject());
+    auto* panel = panelGo->AddComponent<KorvUI>();
+    panelGo->SetActive(false);
+    panel->_displayStateInit = true;  // hidden already
+
+    auto* toggle = toggleGo->AddComponent<MenuOpen>();
+    toggle->Menu = panelGo;
+    toggle->secBeforeClose = kPrivacyDetailsSeconds;
+    toggleGo->GetComponent<engine::Button>()->onClick += Call(toggle, &MenuOpen::Toggle);
+    auto closeWith = engine::Delegate<void(KorvUI*)>([toggle = engine::Ref<MenuOpen>(toggle)](KorvUI*) {
+        if (toggle && toggle->AlreadyOpen) toggle->Close();
+    });
+    page->OnHideEvent += closeWith;
+    settings->OnHideEvent += closeWith;
+    return toggleGo;
+}
+
 void BuildSettings(Transform* canvas) {
     GameObject* go = Popup("UI_Settings", canvas, {900, 1400});
     auto* settings = go->AddComponent<UI_Settings>();
@@ -315,6 +374,7 @@ void BuildSettings(Transform* canvas) {
     settings->_fxWidget = Switch("Effects", options);
     GameObject* copy = AddButton("CopyId", options, i18n::Translate("SETTINGS_COPY_ID"),
                                  {Call(settings, &UI_Settings::CopyLongIDToClipboard)});
+    CopiedNote(settings, copy, options);
     VibrationIcon(settings->_vibrationWidget.get());
     Rows({settings->_soundWidget->gameObject(), settings->_vibrationWidget->gameObject(),
           settings->_fxWidget->gameObject(), copy},
@@ -348,7 +408,8 @@ void BuildSettings(Transform* canvas) {
     GameObject* privacy =
         AddButton("Consent", settings->_legalPages->transform(), i18n::Translate("GDPR_TITLE"),
                   {Call(static_cast<KorvUI*>(consent), &KorvUI::Show)});
-    Rows({settings->_legalPages->transform()->GetChild(0)->gameObject(), privacy}, 0, 100, 700);
+    GameObject* details = PrivacyDetails(settings, settings->_legalPages.get());
+    Rows({settings->_legalPages->transform()->GetChild(0)->gameObject(), privacy, details}, 0, 100, 700);
 
     GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
                                   {Call(settings, &UI_Settings::DoCheckBeforeClosing),
@@ -545,6 +606,15 @@ void BuildHomeSettings() {
     r->pivot = p->pivot;
     r->anchoredPosition = p->anchoredPosition;
     r->sizeDelta = p->sizeDelta;
+    // What the tab is for and the code that moves the save stay above the profile rows.
+    for (const char* name : {"Text", "TransfertCompte"})
+        if (Transform* kept = placeholder->transform()->Find(name))
+            kept->SetParent(profilesGo->transform(), false);
+    if (Transform* list = profilesGo->transform()->Find("ScrollView")) {
+        auto* l = list->gameObject()->GetComponent<engine::RectTransform>();
+        l->sizeDelta = {0, -kAccountTextsHeight};
+        l->anchoredPosition = {0, -kAccountTextsHeight / 2};
+    }
     settings->_accountPages = profiles;
     engine::Object::DestroyImmediate(placeholder);
 }

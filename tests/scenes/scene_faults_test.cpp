@@ -72,6 +72,15 @@ TEST_F(HomeScene, TheProfileBadgeOpensTheSettingsOnTheAccountTabHoldingTheProfil
     EXPECT_EQ(profiles->DisplayState(), State::SHOWN);
     EXPECT_EQ(screen->_optionsPage->DisplayState(), State::HIDDEN);
     EXPECT_TRUE(profiles->_dictUIItems.Find(UI_Profiles::NoSaveKey)) << "a new player's page lists no save";
+    // Above the rows, the account page's own texts: what the tab is for and the save's code.
+    auto shownText = [&](const std::string& path) {
+        engine::Transform* t = profiles->transform()->Find(path);
+        auto* label = t ? t->gameObject()->GetComponent<engine::RichText>() : nullptr;
+        return label && label->gameObject()->activeInHierarchy() ? label->text : "(none)";
+    };
+    EXPECT_EQ(shownText("Text"), i18n::Translate("SETTINGS_ACCOUNT_TEXT"));
+    EXPECT_EQ(shownText("TransfertCompte/Title"), i18n::Translate("VOTRE_CODE"));
+    EXPECT_EQ(shownText("TransfertCompte/Code"), SavesManager::Instance()->_currentSaveId);
 
     BackKey();
     EXPECT_FALSE(Shown(screen));

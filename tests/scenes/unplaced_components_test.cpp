@@ -31,13 +31,6 @@ const std::set<std::string> kNoCaller = {"ExampleScript", "InfiniteScroll", "Sou
                                          // and the unused engine ad service.
                                          "AutoSwitchScene", "MyEngineAds", "MyOBB", "Parallax",
                                          "PixelPerfect", "Preloader"};
-// Still to be placed in the scenes (each needs a home the game uses it in).
-const std::set<std::string> kNotPlacedYet = {
-    "Desactivate",
-    "MenuOpen",
-    "SwitchBackgroundImage",
-    "UIObjectFunctions",
-};
 
 // The source text without comments and the insides of literals, so neither reads as code.
 std::string CodeOnly(const std::string& text) {
@@ -218,18 +211,15 @@ std::set<std::string> UnplacedComponents(const fs::path& root) {
 
 TEST(UnplacedComponents, EveryGameComponentIsCreatedOrListedAsHavingNoCaller) {
     const auto unplaced = UnplacedComponents(QUENDAL_SOURCE_DIR);
-    std::set<std::string> unexpected, stale;
+    std::set<std::string> unexpected;
     for (const auto& name : unplaced)
-        if (!kNoCaller.count(name) && !kNotPlacedYet.count(name)) unexpected.insert(name);
-    for (const auto& name : kNotPlacedYet)
-        if (!unplaced.count(name)) stale.insert(name);
+        if (!kNoCaller.count(name)) unexpected.insert(name);
     auto join = [](const std::set<std::string>& names) {
         std::string all;
         for (const auto& n : names) all += " " + n;
         return all;
     };
     EXPECT_TRUE(unexpected.empty()) << "created by no scene builder or game code:" << join(unexpected);
-    EXPECT_TRUE(stale.empty()) << "placed now, take them off the list:" << join(stale);
     for (const auto& name : kNoCaller) EXPECT_TRUE(unplaced.count(name)) << name << " is created now";
 }
 
