@@ -155,6 +155,7 @@ struct Reader {
             ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
+            view.backKeyPending = screen->_registerBackButtonOnShowHide;
             if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
                 view.settling =
                     seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
@@ -234,7 +235,8 @@ struct Reader {
 
     // Where reachable screens begin in drawing order: at the shown screen that took the back key
     // last, the one a full-screen popup or panel registers while it is open. Entries bound to
-    // hidden screens or to plain callbacks name no screen and are passed over.
+    // hidden screens or to plain callbacks name no screen and are passed over. A screen still
+    // settling registers after every entry there now: the last of those comes first.
     size_t FirstReachable(const std::vector<ScreenView>& views) {
         BackButton* stack = BackButton::GetInstance();
         if (!stack) return 0;
@@ -245,6 +247,16 @@ struct Reader {
                 stack->List.begin(), stack->List.end(), bound.begin(), bound.end(),
                 [](const auto& entry, engine::Object* object) { return entry.BoundObject() == object; });
         });
+        // A shown screen that puts its Hide on the stack once its show has settled, not there yet.
+        for (size_t i = views.size(); i-- > 0;) {
+            if (!views[i].backKeyPending) continue;
+            const uint64_t id = views[i].id;
+            const bool registered = std::any_of(bound.begin(), bound.end(), [id](engine::Object* object) {
+                auto* component = dynamic_cast<engine::Component*>(object);
+                return component && component->gameObject()->GetInstanceID() == id;
+            });
+            if (!registered) return i;
+        }
         for (auto entry = bound.rbegin(); entry != bound.rend(); ++entry) {
             auto* component = dynamic_cast<engine::Component*>(*entry);
             if (!component) continue;
