@@ -6,6 +6,7 @@
 
 #include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
+#include "economy/MiniGame.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -260,7 +261,11 @@ struct Reader {
         for (auto entry = bound.rbegin(); entry != bound.rend(); ++entry) {
             auto* component = dynamic_cast<engine::Component*>(*entry);
             if (!component) continue;
-            if (auto index = ScreenOf(views, component->gameObject())) return *index;
+            engine::GameObject* go = component->gameObject();
+            // The card game's controller lives beside the screen it shows: its entry is that screen's.
+            if (auto* game = dynamic_cast<MiniGame*>(component); game && game->Panel)
+                go = game->Panel->gameObject();
+            if (auto index = ScreenOf(views, go)) return *index;
         }
         return 0;
     }
