@@ -6,6 +6,7 @@
 
 #include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
+#include "economy/MiniGame.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -155,6 +156,7 @@ struct Reader {
             ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
+            view.backKeyPending = screen->_registerBackButtonOnShowHide;
             if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
                 view.settling =
                     seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
@@ -234,7 +236,8 @@ struct Reader {
 
     // Where reachable screens begin in drawing order: at the shown screen that took the back key
     // last, the one a full-screen popup or panel registers while it is open. Entries bound to
-    // hidden screens or to plain callbacks name no screen and are passed over.
+    // hidden screens or to plain callbacks name no screen and are passed over. A screen still
+    // settling registers after every entry there now: the last of those comes first.
     size_t FirstReachable(const std::vector<ScreenView>& views) {
         BackButton* stack = BackButton::GetInstance();
         if (!stack) return 0;
@@ -245,10 +248,24 @@ struct Reader {
                 stack->List.begin(), stack->List.end(), bound.begin(), bound.end(),
                 [](const auto& entry, engine::Object* object) { return entry.BoundObject() == object; });
         });
+        // A shown screen that puts its Hide on the stack once its show has settled, not there yet.
+        for (size_t i = views.size(); i-- > 0;) {
+            if (!views[i].backKeyPending) continue;
+            const uint64_t id = views[i].id;
+            const bool registered = std::any_of(bound.begin(), bound.end(), [id](engine::Object* object) {
+                auto* component = dynamic_cast<engine::Component*>(object);
+                return component && component->gameObject()->GetInstanceID() == id;
+            });
+            if (!registered) return i;
+        }
         for (auto entry = bound.rbegin(); entry != bound.rend(); ++entry) {
             auto* component = dynamic_cast<engine::Component*>(*entry);
             if (!component) continue;
-            if (auto index = ScreenOf(views, component->gameObject())) return *index;
+            engine::GameObject* go = component->gameObject();
+            // The card game's controller lives beside the screen it shows: its entry is that screen's.
+            if (auto* game = dynamic_cast<MiniGame*>(component); game && game->Panel)
+                go = game->Panel->gameObject();
+            if (auto index = ScreenOf(views, go)) return *index;
         }
         return 0;
     }

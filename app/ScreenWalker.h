@@ -13,7 +13,9 @@
 //
 // Screens are taken in drawing order (canvas sorting order, then the object tree). The shown
 // screen that took the back key last, and every screen drawn after it, are reachable; the
-// screens drawn before it are covered. Only reachable screens number their buttons (in drawing
+// screens drawn before it are covered. A screen that takes the back key once its show has
+// settled counts as having taken it from the moment it is shown, so a popup is listed once,
+// numbered as it is pressed. Only reachable screens number their buttons (in drawing
 // order, from 1). The native web view is drawn over everything while it is visible.
 //
 // The screens are walked again only when something they were read from changed: the engine's
@@ -47,6 +49,9 @@ struct ScreenView {
     // Beneath the screen that took the back key last: shown, but its buttons, switches,
     // input field and taps are out of reach, and it numbers nothing.
     bool covered = false;
+    // It puts its Hide on the back-key stack once its show has settled: until then it covers
+    // what it will cover then.
+    bool backKeyPending = false;
     // Counters still running towards their values: printed once they rest.
     bool settling = false;
     // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").

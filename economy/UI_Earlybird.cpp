@@ -3,6 +3,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Time.h"
 #include "framework/KorvCoroutine.h"
+#include "framework/MyPlayerPrefs.h"
 #include "framework/ReadableTime.h"
 #include "framework/i18n.h"
 #include "player/SavesManager.h"
@@ -69,10 +70,18 @@ void UI_Earlybird::CallbackGetServerPromo(const engine::Json& reply) {
     SavesManager::SetSaveInt(SaveId(), EARLYBIRD_END, end);
     SavesManager::SetSaveInt(SaveId(), EARLYBIRD_ALREADY, 0);
     alreadyBought = false;
-    if (timeRemaining > ReminderBeforeEnd)
+    // Every reply carries the offer: its reminder is replaced only when the end moves, not set
+    // again (cancelling the one before) at each reply.
+    const std::string reminderKey = SavesManager::SaveKey(SaveId(), EARLYBIRD_NOTIF);
+    const bool reminderSet =
+        end == _reminderEnd ||
+        (end == storedEnd && DeviceLocalNotification::GetNotif(MyPlayerPrefs::GetInt(reminderKey, 0)));
+    if (timeRemaining > ReminderBeforeEnd && !reminderSet) {
+        _reminderEnd = end;
         KorvCoroutine::Start(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
-            true, SavesManager::SaveKey(SaveId(), EARLYBIRD_NOTIF),
-            static_cast<int>(timeRemaining) - ReminderBeforeEnd, i18n::Translate("PROMO_24H"), true, 1));
+            true, reminderKey, static_cast<int>(timeRemaining) - ReminderBeforeEnd,
+            i18n::Translate("PROMO_24H"), true, 1));
+    }
     if (timeRemaining > 0) ShowGameButton(true);
 }
 

@@ -2,7 +2,7 @@
 // The early-bird offer's popup: a time-limited energy pack the game server opens with an end
 // time. It keeps the end time and the bought flag per save, counts the time left down every
 // frame, shows the in-game offer button while time remains and the offer is not bought, and
-// schedules a reminder a day before the end.
+// schedules a reminder a day before the end, once per offer end.
 #include <cstdint>
 
 #include "engine/GameObject.h"
@@ -44,4 +44,5 @@ public:
 
 private:
     void ShowGameButton(bool show);
+    int32_t _reminderEnd = 0;  // the offer end this run set a reminder for
 };

@@ -61,6 +61,13 @@ protected:
         engine::Engine::StepSeconds(1.1);
     }
 
+    static size_t Occurrences(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    }
+
     std::shared_ptr<gameserver::GameServer> server;
     std::ostringstream out;
     TerminalPresenter presenter{out, false};
@@ -83,4 +90,25 @@ TEST_F(HomePresenter, TheLogosRhythmReachesItsEasterEggThroughItsNumber) {
     Taps(logo, 2);
     EXPECT_EQ(viewer->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN) << out.str();
     EXPECT_TRUE(engine::GameObject::FindObjectOfType<EasterEgg>()->already);
+}
+
+// The language list takes the back key only once its show has settled; it is listed once, at
+// once numbered from [1] as a press reaches it.
+TEST_F(HomePresenter, TheLanguageListIsListedOnceNumberedAsItIsPressed) {
+    const int open = NumberOf("English");
+    ASSERT_GT(open, 0) << out.str();
+    const size_t from = out.str().size();
+    presenter.Handle(std::to_string(open));
+    engine::Engine::Step(1.0 / 60);
+    presenter.Present();
+    const std::string first = out.str().substr(from);
+    EXPECT_NE(first.find("  [1] Close\n"), std::string::npos) << first;
+    EXPECT_EQ(NumberOf("Français"), 2);
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::Engine::Step(1.0 / 60);
+        presenter.Present();
+    }
+    const std::string listed = out.str().substr(from);
+    EXPECT_EQ(Occurrences(listed, "] Close\n"), 1u) << listed;
+    EXPECT_EQ(Occurrences(listed, "] Français\n"), 1u) << listed;
 }

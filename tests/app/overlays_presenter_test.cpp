@@ -59,8 +59,9 @@ TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseBu
     out.str("");
     presenter.Handle("1");
     shown = Frame();
-    EXPECT_NE(shown.find("[image: gain_harbour_dawn]\n  [3] " + T("CLOSE") + "\n"), std::string::npos)
-        << shown;
+    // The viewer covers the card from its first listing: its Close is [1] at once.
+    EXPECT_NE(shown.find("  [1] " + T("CLOSE") + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[3]"), std::string::npos) << shown;
     presenter.Handle("");  // the viewer, on top, has one button
     Frame();
     EXPECT_EQ(UI_ZoomImage::Instance()->DisplayState(), State::HIDDEN);

@@ -126,10 +126,10 @@ const std::vector<Stop>& Stops() {
             "the badge opens the settings with PROFILE lit but shows no page: the account text and the "
             "code are missing until the PROFILE tab is pressed by hand"),
         {kNew, "settings closed by the back key", Act::Send, "b", "] Play\n"},
-        Relisted({kNew, "home language picker", Act::Again, "English", "] Pусский\n"}),
+        {kNew, "home language picker", Act::Again, "English", "] Pусский\n"},
 
         {kNew, "home in French", Act::Again, "Français", "] Jouer\n"},
-        Relisted({kNew, "home language picker, in French", Act::Again, "Français", "] Pусский\n"}),
+        {kNew, "home language picker, in French", Act::Again, "Français", "] Pусский\n"},
 
         {kNew, "home in English again", Act::Again, "English", "] Play\n"},
         {kNew, "jukebox", Act::Again, "Next", "[playing: "},
@@ -153,7 +153,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
         {kNew, "shop", Act::Press, "Shop", "== Shop ==\n"},
         {kNew, "shop: the smallest pack", Act::Wait, nullptr, "\n0.99 €\n"},
-        Relisted({kNew, "shop: a purchase", Act::Press, "Buy", "== Energy bought ==\n"}),
+        {kNew, "shop: a purchase", Act::Press, "Buy", "== Energy bought ==\n"},
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 120) << "the pack's 100 on the server, with the gift"; }},
         {kNew, "shop: free video offer", Act::Again, "Yes", "Watch a video to earn 20 energy?\n"},
@@ -168,7 +168,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "early-bird offer", Act::Again, "Early-bird offer", "A big energy pack, for a limited time only.\n"},
         {kNew, "early-bird offer closed", Act::Press, "Close", "] Menu\n"},
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        Relisted({kNew, "card game", Act::Press, "Card game", "== The card game ==\n"}),
+        {kNew, "card game", Act::Press, "Card game", "== The card game ==\n"},
         {kNew, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
         {kNew, "card game: a pick", Act::Again, "2", "you win energy!\n"},
         {kNew, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n"},
@@ -184,7 +184,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "settings: a switch", Act::Press, "[x] Sounds", "] [ ] Sounds\n"},
         {kNew, "settings: account tab", Act::Again, "PROFILE", "Your save is kept on the game server.\n"},
         {kNew, "settings: privacy tab", Act::Again, "PRIVACY", "Your data stays with the game and its server.\n"},
-        Relisted({kNew, "settings: the consent popup", Act::Press, "Your privacy", "== Your privacy ==\n"}),
+        {kNew, "settings: the consent popup", Act::Press, "Your privacy", "== Your privacy ==\n"},
         {kNew, "settings: a new consent choice", Act::Press, "[x] Game statistics", "] [ ] Game statistics\n"},
         {kNew, "settings: the choice confirmed", Act::Again, "Confirm", nullptr,
          [](Tour& t) {

@@ -638,6 +638,29 @@ TEST_F(EarlybirdTest, ABoughtOfferStaysBoughtUntilANewEndTime) {
     EXPECT_TRUE(offer()->GameButtonEnabled());
 }
 
+TEST_F(EarlybirdTest, EachReplyCarryingTheSameOfferKeepsItsReminderAndANewEndReplacesIt) {
+    Load();
+    testsupport::OpenLocalNotifications();
+    using Controller = platform::NotificationController;
+    int set = 0;
+    int cancelled = 0;
+    Controller::SetListener([&](Controller::Change change, const Controller::Reminder&) {
+        ++(change == Controller::Change::Cancelled ? cancelled : set);
+    });
+    for (int reply = 0; reply < 5; ++reply) {  // the game server sends it with every reply
+        offer()->CallbackGetServerPromo(Offer(90000 - reply));
+        engine::Engine::Step();
+    }
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(cancelled, 0);
+
+    offer()->CallbackGetServerPromo(Offer(100000, kEnd + 10000));
+    engine::Engine::Step();
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(cancelled, 1) << "the old end's reminder";
+    Controller::SetListener(nullptr);
+}
+
 // ----- Free pack
 
 class FreeBuyTest : public ShopFixture {
