@@ -245,21 +245,24 @@ const std::vector<Stop>& Stops() {
         {kNew, "interstitial closed", Act::Wait, nullptr, "[ad] interstitial closed\n"},
         {kNew, "story: a timed choice", Act::Send, "", "(8 s left)\n"},
         {kNew, "story: the timed choice run out", Act::Wait, nullptr, "Maren: Too slow, Ilse."},
-        {kNew, "side story unlocked", Act::Send, "", "A new side story is open!\n"},
+        Relisted({kNew, "side story unlocked", Act::Send, "", "A new side story is open!\n"}),
         {kNew, "side story: to the side stories", Act::Press, "See the side stories", "== Chapters and stories ==\n",
          [](Tour& t) { ASSERT_TRUE(t.game.WaitForButton("The Harbour Lantern")) << t.game.Unread(); }},
         {kNew, "side stories closed", Act::Again, "Close", "] Menu\n"},
         {kNew, "story: before the secret scene", Act::Send, "", "Under the stairs, a low door stands ajar."},
-        {kNew, "secret-scene offer", Act::Wait, nullptr, "Your choices open the secret scene!\n"},
+        {kNew, "secret-scene offer", Act::Send, "", "Your choices open the secret scene!\n"},
         {kNew, "secret scene", Act::Press, "Discover the secret story",
          "Behind the door, the old keeper's charts cover every wall."},
         {kNew, "secret scene: read on", Act::Send, "", "Ilse: Someone marked a reef here"},
         {kNew, "secret scene: its end", Act::Send, "", "You climb on, and winter closes over Quendal."},
         {kNew, "season 2", Act::Send, "", "== Season 2 Chapter 1 ==\n"},
         {kNew, "season 2: its first line", Act::Press, "Continue", "Spring. A storm is coming in"},
-        {kNew, "season 2: a choice", Act::Again, "Light the great lamp.", "Ilse: Let them see us from the reef."},
+        {kNew, "season 2: a choice", Act::Send, "", "] Light the great lamp.\n"},
+        {kNew, "season 2: the choice taken", Act::Again, "Light the great lamp.", "Ilse: Let them see us from the reef."},
         {kNew, "season 2: read on", Act::Send, "", "They made it in, every one of them"},
         {kNew, "season 2: the last line", Act::Send, "", "Here ends the story of Quendal's new keeper."},
+        // No rating prompt: it comes on the 100th step after a secret scene is entered, and the
+        // sample story ends nine steps after its only one.
         {kNew, "end of the story", Act::Send, "", "You have reached the end of the story for now.",
          [](Tour& t) {
              EXPECT_EQ(t.Asked("chapter_end"), 1);
@@ -268,6 +271,13 @@ const std::vector<Stop>& Stops() {
         {kNew, "end of the story closed", Act::Press, "OK", nullptr},
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
         {kNew, "album", Act::Press, "Album", "== Album ==\n"},
+        {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
+        {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
+        {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter 0 ==\n"},
+        Gap({kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n"},
+            "two presses of \"Tap twice to zoom\", one line each, open no viewer: unpaced, more of the game's "
+            "clock passes between two lines than its double tap allows"),
+        {kNew, "album: the slideshow closed", Act::Again, "Close", nullptr},
 
         // A test build: the debug bar beside the dialogue box, the debug menu with every window it
         // opens, and the environment switch (run with the game's log, where the service tests and
