@@ -115,7 +115,7 @@ LiveGame::~LiveGame() {
     if (_pid > 0) Finish(5s);
 }
 
-bool LiveGame::Start(const std::vector<std::string>& args) {
+bool LiveGame::Start(const std::vector<std::string>& args, const fs::path& workdir) {
     int input[2];
     int output[2];
     if (pipe2(input, O_CLOEXEC) != 0) return false;
@@ -129,6 +129,7 @@ bool LiveGame::Start(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&files, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&files, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&files, output[1], STDERR_FILENO);
+    if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&files, workdir.c_str());
     std::vector<std::string> words = args;
     std::vector<char*> argv = Argv(words);
     const int spawned = posix_spawn(&_pid, argv[0], &files, nullptr, argv.data(), environ);

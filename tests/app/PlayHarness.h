@@ -67,8 +67,9 @@ public:
     LiveGame(const LiveGame&) = delete;
     LiveGame& operator=(const LiveGame&) = delete;
 
-    // Spawns `args` (the program first); false when it could not be started.
-    bool Start(const std::vector<std::string>& args);
+    // Spawns `args` (the program first), in the folder `workdir` when one is given (what the
+    // game writes beside itself lands there); false when it could not be started.
+    bool Start(const std::vector<std::string>& args, const std::filesystem::path& workdir = {});
     // Writes one line of input.
     void Send(const std::string& line);
     // Waits until `text` shows after the reading position and moves the position past it; false

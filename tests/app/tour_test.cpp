@@ -69,7 +69,7 @@ struct Tour {
 };
 
 // Each run plays the stops that name it.
-enum class Run { NewPlayer, Maintenance };
+enum class Run { NewPlayer, Maintenance, TestBuild };
 
 struct Stop {
     enum class Act {
@@ -91,6 +91,7 @@ struct Stop {
 using Act = Stop::Act;
 constexpr Run kNew = Run::NewPlayer;
 constexpr Run kClosed = Run::Maintenance;
+constexpr Run kTest = Run::TestBuild;
 
 // A popup listed first with the numbers it would have over live screens, and a frame later, once
 // those are covered, with the numbers a press reaches: the stop waits for the second listing.
@@ -244,6 +245,102 @@ const std::vector<Stop>& Stops() {
         {kNew, "interstitial closed", Act::Wait, nullptr, "[ad] interstitial closed\n"},
         {kNew, "story: a timed choice", Act::Send, "", "(8 s left)\n"},
         {kNew, "story: the timed choice run out", Act::Wait, nullptr, "Maren: Too slow, Ilse."},
+        Relisted({kNew, "side story unlocked", Act::Send, "", "A new side story is open!\n"}),
+        {kNew, "side story: to the side stories", Act::Press, "See the side stories", "== Chapters and stories ==\n",
+         [](Tour& t) { ASSERT_TRUE(t.game.WaitForButton("The Harbour Lantern")) << t.game.Unread(); }},
+        {kNew, "side stories closed", Act::Again, "Close", "] Menu\n"},
+        {kNew, "story: before the secret scene", Act::Send, "", "Under the stairs, a low door stands ajar."},
+        {kNew, "secret-scene offer", Act::Send, "", "Your choices open the secret scene!\n"},
+        {kNew, "secret scene", Act::Press, "Discover the secret story",
+         "Behind the door, the old keeper's charts cover every wall."},
+        {kNew, "secret scene: read on", Act::Send, "", "Ilse: Someone marked a reef here"},
+        {kNew, "secret scene: its end", Act::Send, "", "You climb on, and winter closes over Quendal."},
+        {kNew, "season 2", Act::Send, "", "== Season 2 Chapter 1 ==\n"},
+        {kNew, "season 2: its first line", Act::Press, "Continue", "Spring. A storm is coming in"},
+        {kNew, "season 2: a choice", Act::Send, "", "] Light the great lamp.\n"},
+        {kNew, "season 2: the choice taken", Act::Again, "Light the great lamp.", "Ilse: Let them see us from the reef."},
+        {kNew, "season 2: read on", Act::Send, "", "They made it in, every one of them"},
+        {kNew, "season 2: the last line", Act::Send, "", "Here ends the story of Quendal's new keeper."},
+        // No rating prompt: it comes on the 100th step after a secret scene is entered, and the
+        // sample story ends nine steps after its only one.
+        {kNew, "end of the story", Act::Send, "", "You have reached the end of the story for now.",
+         [](Tour& t) {
+             EXPECT_EQ(t.Asked("chapter_end"), 1);
+             EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).position, (gameserver::StoryPosition{3, 2, 2}));
+         }},
+        {kNew, "end of the story closed", Act::Press, "OK", nullptr},
+        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
+        {kNew, "album", Act::Press, "Album", "== Album ==\n"},
+        {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
+        {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
+        {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter 0 ==\n"},
+        Gap({kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n"},
+            "two presses of \"Tap twice to zoom\", one line each, open no viewer: unpaced, more of the game's "
+            "clock passes between two lines than its double tap allows"),
+        {kNew, "album: the slideshow closed", Act::Again, "Close", nullptr},
+
+        // A test build: the debug bar beside the dialogue box, the debug menu with every window it
+        // opens, and the environment switch (run with the game's log, where the service tests and
+        // the browsers say what they did).
+        {kTest, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kTest, "home of a test build", Act::Again, "Confirm", "] Quendal | TEST\n"},
+        {kTest, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
+        {kTest, "energy gift", Act::Press, "Continue", "You earned 20 energy!\n"},
+        {kTest, "story with the debug bar", Act::Press, "OK", "the night ferry noses into Quendal."},
+        {kTest, "autobot on", Act::Again, "[ ] Autobot", "] [x] Autobot\n"},
+        {kTest, "autobot off", Act::Press, "[x] Autobot", "] [ ] Autobot\n"},
+        Relisted({kTest, "debug menu", Act::Again, "Debug", "== Debug ==\n"}),
+        {kTest, "debug: status", Act::Press, "Status", "== Status ==\nInfluence\n"},
+        {kTest, "debug: missing assets", Act::Again, "Missing assets", "== Missing assets ==\n"},
+        {kTest, "debug: missing assets opening by themselves", Act::Press, "[ ] Open on each new entry",
+         "] [x] Open on each new entry\n"},
+        {kTest, "debug: quality", Act::Again, "Quality", "== Quality ==\n"},
+        {kTest, "debug: the speaker highlight switched off", Act::Press, "[x] Speaker highlight on",
+         "] [ ] Speaker highlight on\n"},
+        {kTest, "debug: the background browser", Act::Again, "Backgrounds", "== Backgrounds ==\n"},
+        Relisted({kTest, "debug: a background shown", Act::Press, "storm", "[image: storm]\n"}),
+        {kTest, "debug: the background closed", Act::Press, "Close", "== Debug ==\n"},
+        {kTest, "debug: the character browser", Act::Again, "Characters", "== Characters ==\n"},
+        Relisted({kTest, "debug: the character explorer", Act::Press, "maren",
+                  "== Character explorer ==\nmaren_calm_casual\n"}),
+        {kTest, "debug: the next layer", Act::Press, "Next layer", "== Character explorer ==\nmaren_happy_travail\n"},
+        Relisted({kTest, "debug: the explorer closed", Act::Again, "Close explorer", "== Debug ==\n"}),
+        {kTest, "debug: the sound browser", Act::Again, "Sounds", "== Sounds ==\n"},
+        {kTest, "debug: a sound played", Act::Press, "bell", "Opening file: bell\n"},
+        {kTest, "debug: the autobot's settings", Act::Again, "Autobot", "== Autobot ==\n"},
+        {kTest, "debug: the autobot's pace", Act::Press, "[ ] Fast", "] [x] Fast\n"},
+        {kTest, "debug: the service tests", Act::Again, "Service tests", "== Service tests ==\nAds service\n"},
+        {kTest, "service tests: ads", Act::Press, "Init ads service", "AdsServiceSingleTest: Ads service initialized"},
+        {kTest, "service tests: a video", Act::Again, "Is a video available", "Is video available: "},
+        {kTest, "service tests: consent", Act::Again, "Consent settings", "GDPRServiceSingleTest: GDPR settings validated"},
+        {kTest, "service tests: tracking", Act::Again, "Track a rating", "tracking Rated: 5"},
+        // What it stores cannot be seen: the environment switch below wipes the stored settings
+        // before the game writes them out.
+        {kTest, "service tests: stored preferences", Act::Again, "Store the test values", nullptr},
+        Gap({kTest, "service tests: the application looked up", Act::Again, "Look up this application", nullptr},
+            "the button finds this application's entry and drops it: nothing is shown or logged"),
+        {kTest, "service tests: an error reported", Act::Again, "Throw an exception", "[error] Exception: "},
+        {kTest, "debug: the effects explorer", Act::Again, "Effects", "== Effects ==\n  (type a line to answer: dust"},
+        {kTest, "debug: an effect tried", Act::Send, "rain", "fx: rain"},
+        {kTest, "debug: the mood explorer", Act::Again, "Moods", "== Moods ==\n100%\n2s\n"},
+        {kTest, "debug: the next mood", Act::Again, "Next mood", "(type a line to answer: "},
+        {kTest, "debug: sprites extracted", Act::Again, "Extract sprites", "[debug] extracted 2 sprites to ",
+         [](Tour& t) {
+             EXPECT_TRUE(fs::is_regular_file(t.play.root / "Extracted_Sprites/debug_sheet/autobot_on.png"));
+         }},
+        {kTest, "environment switch", Act::Again, "Switch to PROD", "Switch to PROD ?"},
+        {kTest, "environment switch: the consent popup", Act::Press, "Yes", "== Your privacy ==\n"},
+        {kTest, "environment switch: the production home", Act::Again, "Confirm", "] Quendal\n"},
+        {kTest, "environment switch: play", Act::Again, "Play", "Connect your account to save your progress"},
+        {kTest, "environment switch: the story", Act::Press, "Continue", "the night ferry noses into Quendal.",
+         [](Tour& t) {
+             t.later.emplace_back([](Tour& end) {
+                 EXPECT_EQ(end.Asked("getid"), 2) << "a new save for the production back end";
+             });
+         }},
+        Gap({kTest, "environment switch back", Act::Again, "Switch to TEST", nullptr},
+            "after the switch to PROD the story has no Debug button (the debug canvas is turned off "
+            "outside a test build), so nothing offers \"Switch to TEST\""),
 
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
@@ -296,11 +393,13 @@ void Play(Tour& tour, Run run) {
 }
 
 // One run over a started server: the game spawned, the stops of `run` played, the input ended.
-void Go(Tour& tour, Run run) {
+void Go(Tour& tour, Run run, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args =
         playharness::PlayArgs(tour.play.root / "content", tour.play.root / "data");
     args.push_back("--unpaced");
-    ASSERT_TRUE(tour.game.Start(args));
+    args.insert(args.end(), extra.begin(), extra.end());
+    // In the test folder, where a debug tool writes beside the game.
+    ASSERT_TRUE(tour.game.Start(args, tour.play.root.Path()));
     Play(tour, run);
     const std::optional<int> code = tour.game.Finish();
     tour.play.server.Stop();
@@ -333,4 +432,10 @@ TEST(Tour, UnderMaintenanceTheHomeScreenSaysUntilWhenAndOffersNoPlay) {
     Tour tour(options);
     ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
     Go(tour, Run::Maintenance);
+}
+
+TEST(Tour, ATestBuildOpensEveryDebugWindowAndSwitchesTheEnvironment) {
+    Tour tour;
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::TestBuild, {"--test-build", "--log"});
 }
