@@ -331,10 +331,18 @@ void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& 
     auto* app = appGo->AddComponent<AllInOneTest>();
     if (auto settings = ConfigSettings::Settings())
         app->_appInfos = {{settings->appName, settings->appDisplayName, settings->host, {}}};
+    // The record found is shown below the button, one "key: value" line each.
+    engine::Ref<engine::RichText> found = Label("Found", appGo->transform());
     AddButton("Look up this application", appGo->transform(),
-              engine::Delegate<void()>([tool = engine::Ref<AllInOneTest>(app)] {
-                  if (!tool) return;
-                  if (auto settings = ConfigSettings::Settings()) tool->LaunchTest(settings->appName);
+              engine::Delegate<void()>([tool = engine::Ref<AllInOneTest>(app), found] {
+                  auto settings = ConfigSettings::Settings();
+                  if (!tool || !found || !settings) return;
+                  std::string text;
+                  if (const AppInfos* infos = tool->LaunchTest(settings->appName))
+                      for (const auto& [key, value] : infos->Infos()) text += key + ": " + value + "\n";
+                  else
+                      text = "no record of " + settings->appName + "\n";
+                  found->text = text;
               }));
 
     GameObject* errorsGo = block("Error reporting");

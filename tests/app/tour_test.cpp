@@ -314,8 +314,8 @@ const std::vector<Stop>& Stops() {
         // What it stores cannot be seen: the environment switch below wipes the stored settings
         // before the game writes them out.
         {kTest, "service tests: stored preferences", Act::Again, "Store the test values", nullptr},
-        Gap({kTest, "service tests: the application looked up", Act::Again, "Look up this application", nullptr},
-            "the button finds this application's entry and drops it: nothing is shown or logged"),
+        {kTest, "service tests: the application looked up", Act::Again, "Look up this application",
+         "appDisplayName: Quendal\n"},
         {kTest, "service tests: an error reported", Act::Again, "Throw an exception", "[error] Exception: "},
         {kTest, "debug: the effects explorer", Act::Again, "Effects", "== Effects ==\n  (type a line to answer: dust"},
         {kTest, "debug: an effect tried", Act::Send, "rain", "fx: rain"},
