@@ -615,9 +615,8 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
 }  // namespace engine::render
 
 namespace {
-const engine::RunReset runReset("engine::render::Compositor", engine::ResetStage::Engine,
-                                [] {
-                                    engine::render::Compositor::SetHiddenTest(nullptr);
-                                    engine::render::Compositor::ForgetToldArt();
-                                });
+const engine::RunReset runReset("engine::render::Compositor", engine::ResetStage::Engine, [] {
+    engine::render::Compositor::SetHiddenTest(nullptr);
+    engine::render::Compositor::ForgetToldArt();
+});
 }  // namespace
