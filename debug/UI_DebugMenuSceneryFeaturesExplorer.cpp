@@ -2,7 +2,7 @@
 
 #include "ui/toolkit/TabsWidget.h"
 
-void UI_DebugMenuSceneryFeaturesExplorer::SelectTab(std::string tabName) {
+void UI_DebugMenuSceneryFeaturesExplorer::SelectTab(const std::string& tabName) {
     if (_tabsWidget) _tabsWidget->SelectButton(tabName);
     if (DisplayState() == DisplayStateAttribute::HIDDEN) Show();
 }

@@ -8,5 +8,5 @@
 class UI_DebugMenuSceneryFeaturesExplorer : public KorvUI {
 public:
     engine::Ref<TabsWidget> _tabsWidget;
-    void SelectTab(std::string tabName);
+    void SelectTab(const std::string& tabName);
 };

@@ -26,7 +26,7 @@ void BanqueCallback::OnDestroy() {
     KorvMono::OnDestroy();
 }
 
-void BanqueCallback::callback(std::string sku, int32_t story) {
+void BanqueCallback::callback(const std::string& sku, int32_t story) {
     const std::string root = Config::inAppRoot();
     if (sku == root + "timeconsuming") {
         RefreshEnergyCount(sku, story);

@@ -8,7 +8,7 @@
 
 class BanqueCallback : public KorvMono {
 public:
-    void callback(std::string sku, int32_t story);
+    void callback(const std::string& sku, int32_t story);
     void RefreshEnergyCount(const std::string& sku, int32_t story);
 
     void Start() override;

@@ -105,7 +105,7 @@ void IronSourceInterstitialAds::OnAdReady() {
     if (stillWanted) LaunchInterstitialFromPlugin();
 }
 
-void IronSourceInterstitialAds::OnAdLoadFailed(std::string error) {
+void IronSourceInterstitialAds::OnAdLoadFailed(const std::string& error) {
     _isLoading = false;
     _wanted = false;
     Temporary(*this, "Interstitial load failed: code " + error);
@@ -115,7 +115,7 @@ void IronSourceInterstitialAds::OnAdShowSucceeded() {
     Temporary(*this, "Interstitial is about to open");
 }
 
-void IronSourceInterstitialAds::OnAdShowFailed(std::string error) {
+void IronSourceInterstitialAds::OnAdShowFailed(const std::string& error) {
     Temporary(*this, "Interstitial failed to show: code " + error);
 }
 

@@ -28,9 +28,9 @@ public:
 private:
     void LaunchInterstitialFromPlugin();
     void OnAdReady();
-    void OnAdLoadFailed(std::string error);
+    void OnAdLoadFailed(const std::string& error);
     void OnAdShowSucceeded();
-    void OnAdShowFailed(std::string error);
+    void OnAdShowFailed(const std::string& error);
     void OnAdClicked();
     void OnAdOpened();
     void OnAdClosed();

@@ -85,13 +85,13 @@ void IronSourceRewardingVideoAds::OnAdEnded() {
     engine::Debug::Log("MY IRON SOURCE RewardedVideoAdEndedEvent");
 }
 
-void IronSourceRewardingVideoAds::OnAdRewarded(std::string placement) {
+void IronSourceRewardingVideoAds::OnAdRewarded(const std::string& placement) {
     if (ConsoleLog::EnableTemporaryLogs())
         engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Video watched", placement));
     TriggerOnVideoWatchedCallbackEvent(true);
 }
 
-void IronSourceRewardingVideoAds::OnAdShowFailed(std::string error) {
+void IronSourceRewardingVideoAds::OnAdShowFailed(const std::string& error) {
     engine::Debug::Log("MY IRON SOURCE RewardedVideoAdShowFailedEvent: " + error);
     TriggerOnVideoWatchedCallbackEvent(false);
 }

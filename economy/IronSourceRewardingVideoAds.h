@@ -24,6 +24,6 @@ private:
     void OnAvailabilityChanged(bool available);
     void OnAdStarted();
     void OnAdEnded();
-    void OnAdRewarded(std::string placement);
-    void OnAdShowFailed(std::string error);
+    void OnAdRewarded(const std::string& placement);
+    void OnAdShowFailed(const std::string& error);
 };

@@ -10,7 +10,7 @@ public:
     static MyEngineAds* Instance() { return _instance.get(); }
 
     bool Available() const { return false; }
-    void PlayVideo(engine::Delegate<void(bool)> /*callback*/) {}
+    void PlayVideo(const engine::Delegate<void(bool)>& /*callback*/) {}
     void HandleShowResult() {}
     void Test() {}
 

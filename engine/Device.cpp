@@ -178,7 +178,7 @@ std::string Device::TimeZoneOffset() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     if (!::localtime_r(&now, &local)) return "+00:00";
-    const long minutes = std::labs(local.tm_gmtoff / 60) % (24 * 60);
+    const long minutes = std::labs(local.tm_gmtoff / 60) % (24L * 60);
     char text[16];
     std::snprintf(text, sizeof text, "%c%02d:%02d", local.tm_gmtoff < 0 ? '-' : '+',
                   static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));

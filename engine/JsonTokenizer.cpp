@@ -1,6 +1,7 @@
 #include "engine/JsonTokenizer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -166,7 +167,8 @@ private:
         table.assign(table.size() * 2, Entry{});
         const size_t mask = table.size() - 1;
         for (size_t i = 0; i < members.size(); ++i) {
-            const size_t hash = std::hash<std::string_view>{}(members.begin()[i].first);
+            const size_t hash =
+                std::hash<std::string_view>{}(members.begin()[static_cast<std::ptrdiff_t>(i)].first);
             size_t at = hash & mask;
             while (table[at].index != kFree) at = (at + 1) & mask;
             table[at] = {static_cast<uint32_t>(i), Tag(hash)};

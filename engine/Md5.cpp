@@ -35,8 +35,8 @@ std::string Md5Hex(std::string_view data) {
     unsigned int length = 0;
     if (!context.Digest(data, digest, &length)) return {};
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(length * 2, '\0');
-    for (unsigned int i = 0; i < length; ++i) {
+    std::string hex(size_t{length} * 2, '\0');
+    for (size_t i = 0; i < length; ++i) {
         hex[2 * i] = kHex[digest[i] >> 4];
         hex[2 * i + 1] = kHex[digest[i] & 0x0F];
     }

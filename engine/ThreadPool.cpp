@@ -44,7 +44,8 @@ std::atomic<Pool*> g_pool{nullptr};
 class Pool {
 public:
     explicit Pool(int workers) {
-        for (int i = 0; i < workers; ++i) _workers.emplace_back([this](std::stop_token stop) { Run(stop); });
+        for (int i = 0; i < workers; ++i)
+            _workers.emplace_back([this](const std::stop_token& stop) { Run(stop); });
     }
     // Running items are asked to stop; jthread's destructor then asks each worker to stop and
     // joins it.
@@ -95,7 +96,7 @@ public:
     int Size() const { return static_cast<int>(_workers.size()); }
 
 private:
-    void Run(std::stop_token stop) {
+    void Run(const std::stop_token& stop) {
         for (;;) {
             std::shared_ptr<JobState> job;
             {

@@ -165,7 +165,9 @@ void WebRequest::Start() {
     auto has = [this](std::string_view name) { return HasHeader(name); };
     std::vector<std::string> lines;
     for (const auto& [name, value] : _requestHeaders)
-        lines.push_back(value.empty() ? name + ";" : name + ": " + value);  // "Name;" sends it empty
+        lines.push_back(value.empty()
+                            ? name + ";"
+                            : std::string(name).append(": ").append(value));  // "Name;" sends it empty
     if (_method == "POST") {
         // The size makes curl send Content-Length, never chunked; the body lives in _body.
         curl_easy_setopt(easy, CURLOPT_POST, 1L);

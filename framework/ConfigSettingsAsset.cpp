@@ -101,7 +101,7 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     return s;
 }
 
-void ConfigSettingsAsset::Init(std::function<void()> callback) {
+void ConfigSettingsAsset::Init(const std::function<void()>& callback) {
     if (ConsoleLog::EnableVerboseLogs())
         engine::Debug::Log(
             ConsoleLog::LogFormat("ConfigSettingsAsset", "Loading Config from server", URL_CONFIG));

@@ -146,7 +146,7 @@ public:
     static std::shared_ptr<ConfigSettingsAsset> FromJson(const nlohmann::ordered_json& data);
 
     // The server configuration request; the callback follows in every outcome.
-    void Init(std::function<void()> callback);
+    void Init(const std::function<void()>& callback);
 
     // Applies a server configuration reply. Some keys change their setting only when present;
     // "hdkt", "minigame", "iapPromo", "iapPromoFactor" and the maintenance times fall back to

@@ -61,7 +61,7 @@ public:
     static std::string GetValueText(const engine::Json& value);
     static void AppendValueText(std::string& out, const engine::Json& value);
 
-    static std::string GetLogCode(std::string code, std::string /*color*/) { return code; }
+    static std::string GetLogCode(std::string code, const std::string& /*color*/) { return code; }
 
     // Sends the request, waits for it, verifies and dispatches the reply, then calls back.
     engine::Routine WaitForRequest(std::shared_ptr<engine::WebRequest> request, CallbackEventHandler callback,

@@ -143,7 +143,7 @@ void OutfitsAndLayers() {
     const Figure casual{0xe8b996, 0x6d4c41, 0x8e3b46, 0xf0e0c0, false};
     const Figure work{0xe8b996, 0x6d4c41, 0x37474f, 0xffb300, true};
     for (const auto& [suffix, figure] : {std::pair{"casual", casual}, std::pair{"travail", work}}) {
-        cairo_surface_t* body = Draw(450, 900, [&](cairo_t* cr) { Body(cr, figure); });
+        cairo_surface_t* body = Draw(450, 900, [&f = figure](cairo_t* cr) { Body(cr, f); });
         Save(body, std::string("CH/maren_body_") + suffix);
         cairo_surface_destroy(body);
     }
@@ -151,7 +151,7 @@ void OutfitsAndLayers() {
     const Figure tobiasWork{0xc68642, 0x212121, 0x263238, 0xeceff1, false};
     for (const auto& [suffix, figure] :
          {std::pair{"casual", tobiasCasual}, std::pair{"travail", tobiasWork}}) {
-        cairo_surface_t* body = Draw(450, 900, [&](cairo_t* cr) { Body(cr, figure); });
+        cairo_surface_t* body = Draw(450, 900, [&f = figure](cairo_t* cr) { Body(cr, f); });
         Save(body, std::string("CH/tobias_body_") + suffix);
         cairo_surface_destroy(body);
     }

@@ -226,7 +226,7 @@ void KeeperRoom(cairo_t* cr) {
     // Charts pinned on every wall.
     const unsigned paper[] = {0xe9dcc0, 0xdccfb0, 0xefe3c8};
     for (int i = 0; i < 9; ++i) {
-        double x = 40 + (i % 3) * 220, y = 120 + (i / 3) * 230;
+        const int x = 40 + (i % 3) * 220, y = 120 + (i / 3) * 230;
         Set(cr, paper[i % 3]);
         cairo_rectangle(cr, x, y, 190, 190);
         cairo_fill(cr);

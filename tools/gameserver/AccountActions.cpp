@@ -52,7 +52,7 @@ void AddMergeField(engine::Json& reply, SaveStore& saves, const std::string& sav
     if (auto into = saves.TakeMerge(saveId)) reply["fusion_id"] = *into;
 }
 
-void AddAccountActions(GameServer& server, std::shared_ptr<SaveStore> saves) {
+void AddAccountActions(GameServer& server, const std::shared_ptr<SaveStore>& saves) {
     server.AddAction("fblink", InOneTransaction(saves, [saves](const ActionRequest& r) {
                          return Link(*saves, r, "fbid", Network::Facebook);
                      }));

@@ -176,7 +176,7 @@ bool GameServer::Start() {
     _server = std::make_unique<httplib::Server>();
     // One request a connection: stop() never waits on an idle keep-alive connection.
     _server->set_keep_alive_max_count(1);
-    _server->set_payload_max_length(8 * 1024 * 1024);
+    _server->set_payload_max_length(size_t{8} * 1024 * 1024);
     // A connection that stalls holds a worker only this long, and there are workers enough for
     // dozens of stalled ones at once, so a well-behaved client is still answered at once.
     _server->set_keep_alive_timeout(ConnectionTimeoutSeconds);
@@ -463,16 +463,16 @@ GameServer::Reply GameServer::Respond(const Arrival& arrival) {
 }
 
 namespace {
-void Write(GameServer::Reply reply, httplib::Response& res) {
+void Write(const GameServer::Reply& reply, httplib::Response& res) {
     res.status = reply.status;
     std::string type;
     for (auto& [name, value] : reply.headers) {
         if (name == "Content-Type")
-            type = std::move(value);
+            type = value;
         else
             res.set_header(name, value);
     }
-    if (!type.empty() || !reply.body.empty()) res.set_content(std::move(reply.body), type);
+    if (!type.empty() || !reply.body.empty()) res.set_content(reply.body, type);
 }
 
 const char* Reason(int status) {

@@ -126,9 +126,10 @@ engine::Json TokenSave(SaveStore& saves, const ActionRequest& request) {
 }
 }  // namespace
 
-void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides,
-                      std::shared_ptr<ScoreBook> scores) {
+void AddPlayerActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                      const std::shared_ptr<const StorySource>& story,
+                      const std::shared_ptr<const SideStorySource>& sides,
+                      const std::shared_ptr<ScoreBook>& scores) {
     server.AddAction("getid",
                      InOneTransaction(saves, [saves](const ActionRequest& r) { return GetId(*saves, r); }));
     server.AddAction("ts_nrj",

@@ -22,8 +22,9 @@ namespace gameserver {
 class GameServer;
 
 // A main-story step taken moves the save's influence scores by the row it was taken from.
-void AddPlayerActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                      std::shared_ptr<const StorySource> story, std::shared_ptr<const SideStorySource> sides,
-                      std::shared_ptr<ScoreBook> scores = nullptr);
+void AddPlayerActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                      const std::shared_ptr<const StorySource>& story,
+                      const std::shared_ptr<const SideStorySource>& sides,
+                      const std::shared_ptr<ScoreBook>& scores = nullptr);
 
 }  // namespace gameserver

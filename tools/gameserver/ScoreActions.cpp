@@ -22,7 +22,7 @@ std::map<std::string, int> ScoreBook::Scores(const std::string& id) const {
     return found == _scores.end() ? std::map<std::string, int>{} : found->second;
 }
 
-void AddScoreActions(GameServer& server, std::shared_ptr<ScoreBook> scores) {
+void AddScoreActions(GameServer& server, const std::shared_ptr<ScoreBook>& scores) {
     server.AddAction("score", [scores](const ActionRequest& request) {
         engine::Json values = engine::Json::object();
         for (const auto& [name, value] : scores->Scores(request.Value("id"))) values[name] = value;

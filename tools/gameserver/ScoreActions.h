@@ -27,6 +27,6 @@ private:
     std::map<std::string, std::map<std::string, int>> _scores;
 };
 
-void AddScoreActions(GameServer& server, std::shared_ptr<ScoreBook> scores);
+void AddScoreActions(GameServer& server, const std::shared_ptr<ScoreBook>& scores);
 
 }  // namespace gameserver

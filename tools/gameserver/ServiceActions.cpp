@@ -79,8 +79,8 @@ engine::Json RegisterDevice(DeviceBook& devices, const ActionRequest& r) {
 }
 }  // namespace
 
-void AddServiceActions(GameServer& server, std::shared_ptr<ErrorLogBook> errorLog,
-                       std::shared_ptr<DeviceBook> devices) {
+void AddServiceActions(GameServer& server, const std::shared_ptr<ErrorLogBook>& errorLog,
+                       const std::shared_ptr<DeviceBook>& devices) {
     server.AddAction("error_log", [errorLog](const ActionRequest& r) {
         if (auto connect = r.Find("qrx_connect")) errorLog->Record(r.Value("id"), *connect);
         return engine::Json::object();

@@ -56,7 +56,7 @@ private:
     int _registrations = 0;
 };
 
-void AddServiceActions(GameServer& server, std::shared_ptr<ErrorLogBook> errorLog,
-                       std::shared_ptr<DeviceBook> devices);
+void AddServiceActions(GameServer& server, const std::shared_ptr<ErrorLogBook>& errorLog,
+                       const std::shared_ptr<DeviceBook>& devices);
 
 }  // namespace gameserver

@@ -157,9 +157,9 @@ engine::Json ChapterEnd(SaveStore& saves, const SideStorySource& sides, const Ac
 }
 }  // namespace
 
-void AddSessionActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                       std::shared_ptr<const StorySource> story,
-                       std::shared_ptr<const SideStorySource> sides) {
+void AddSessionActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                       const std::shared_ptr<const StorySource>& story,
+                       const std::shared_ptr<const SideStorySource>& sides) {
     server.AddAction("connect", InOneTransaction(saves, [saves, story, sides](const ActionRequest& r) {
                          return Connect(*saves, *story, *sides, r);
                      }));

@@ -23,8 +23,8 @@ namespace gameserver {
 
 class GameServer;
 
-void AddSessionActions(GameServer& server, std::shared_ptr<SaveStore> saves,
-                       std::shared_ptr<const StorySource> story,
-                       std::shared_ptr<const SideStorySource> sides);
+void AddSessionActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                       const std::shared_ptr<const StorySource>& story,
+                       const std::shared_ptr<const SideStorySource>& sides);
 
 }  // namespace gameserver

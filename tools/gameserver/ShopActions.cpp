@@ -123,7 +123,8 @@ engine::Json Ok(const char* value) {
 }
 
 // Adds the global keys to what an action answers.
-Action WithKeys(Action inner, std::shared_ptr<SaveStore> saves, std::shared_ptr<ShopBook> shop) {
+Action WithKeys(Action inner, const std::shared_ptr<SaveStore>& saves,
+                const std::shared_ptr<ShopBook>& shop) {
     return [inner = std::move(inner), saves, shop](const ActionRequest& request) {
         engine::Json reply = inner ? inner(request) : engine::Json::object();
         if (reply.is_object()) shop->AddKeys(reply, request.Value("id"), saves->Now());
@@ -132,7 +133,8 @@ Action WithKeys(Action inner, std::shared_ptr<SaveStore> saves, std::shared_ptr<
 }
 }  // namespace
 
-void AddShopActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::shared_ptr<ShopBook> shop) {
+void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                    const std::shared_ptr<ShopBook>& shop) {
     for (const char* name : {"connect", "ts_nrj"})
         server.AddAction(name, WithKeys(server.ActionNamed(name), saves, shop));
     server.AddAction("free_buy", InOneTransaction(saves, [saves, shop](const ActionRequest& r) {

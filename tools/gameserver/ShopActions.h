@@ -58,6 +58,7 @@ private:
     std::map<std::string, int> _claimed;
 };
 
-void AddShopActions(GameServer& server, std::shared_ptr<SaveStore> saves, std::shared_ptr<ShopBook> shop);
+void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
+                    const std::shared_ptr<ShopBook>& shop);
 
 }  // namespace gameserver
