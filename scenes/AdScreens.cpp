@@ -84,7 +84,8 @@ void BuildMiniGame(Transform* canvas) {
             engine::Delegate<void()>([game = engine::Ref<MiniGame>(game), i] {
                 if (game) game->Choose(i);
             });
-        card->transform()->set_position({static_cast<float>(i - kCards / 2) * 2.0f, 0, 0});
+        const int column = i - kCards / 2;  // the middle card at 0
+        card->transform()->set_position({static_cast<float>(column) * 2.0f, 0, 0});
         Label("Label", card->transform(), 36)->text = std::to_string(i + 1);
         game->CardSlots.emplace_back(card);
     }

@@ -339,7 +339,8 @@ void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& 
                   if (!tool || !found || !settings) return;
                   std::string text;
                   if (const AppInfos* infos = tool->LaunchTest(settings->appName))
-                      for (const auto& [key, value] : infos->Infos()) text += key + ": " + value + "\n";
+                      for (const auto& [key, value] : infos->Infos())
+                          text.append(key).append(": ").append(value).append("\n");
                   else
                       text = "no record of " + settings->appName + "\n";
                   found->text = text;

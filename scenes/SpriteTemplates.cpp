@@ -110,7 +110,8 @@ engine::GameObject* Build(const std::string& path, const std::string& name, engi
 void RegisterSpriteTemplates(const std::string& folder) {
     RegisterComponents();
     for (const std::string& name : engine::Resources::ListFolder(folder)) {
-        std::string path = folder + "/" + name;
+        std::string path = folder;
+        path.append("/").append(name);
         engine::Prefab::Register(
             path, [path, name](engine::Transform* parent) { return Build(path, name, parent); });
     }

@@ -128,7 +128,8 @@ void RegisterFolder(const std::string& folder,
                     engine::GameObject* (*build)(const std::string&, const std::string&,
                                                  engine::Transform*)) {
     for (const std::string& name : engine::Resources::ListFolder(folder)) {
-        std::string path = folder + "/" + name;
+        std::string path = folder;
+        path.append("/").append(name);
         engine::Prefab::Register(
             path, [path, name, build](engine::Transform* parent) { return build(path, name, parent); });
     }

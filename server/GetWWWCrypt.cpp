@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -365,10 +366,14 @@ public:
         _at.fill(kAbsent);
         const auto& keys = DispatchKeys();
         for (size_t i = 0; i < members.size(); ++i)
-            if (auto key = keys.find(members.begin()[i].first); key != keys.end()) _at[key->second] = i;
+            if (auto key = keys.find(members.begin()[static_cast<std::ptrdiff_t>(i)].first);
+                key != keys.end())
+                _at[key->second] = i;
     }
     bool Has(DispatchKey key) const { return _at[key] != kAbsent; }
-    engine::Json& Value(DispatchKey key) const { return _members.begin()[_at[key]].second; }
+    engine::Json& Value(DispatchKey key) const {
+        return _members.begin()[static_cast<std::ptrdiff_t>(_at[key])].second;
+    }
     void Found(DispatchKey key, size_t index) { _at[key] = index; }
     // The member's text as a whole number; nothing when absent or not a whole number.
     std::optional<int> Int(DispatchKey key) const {

@@ -95,7 +95,7 @@ void Load(JavaObject& self, const std::string& address) {
         Report(*view, "CallOnError", error->second);
         return;
     }
-    view->history.resize(static_cast<size_t>(view->index + 1));
+    view->history.resize(static_cast<size_t>(view->index) + 1);
     view->history.push_back(address);
     view->index = static_cast<int>(view->history.size()) - 1;
     Loaded(view, self);

@@ -39,7 +39,7 @@ std::string MerrowRegistration::DevFormOf(const std::string& host) {
 
 std::string MerrowRegistration::Host(Environment environment) {
     auto settings = ConfigSettings::Settings();
-    const std::string prod = settings ? settings->merrowHost : std::string();
+    std::string prod = settings ? settings->merrowHost : std::string();
     if (environment == Environment::Prod) return prod;
     if (settings && !settings->merrowDevHost.empty()) return settings->merrowDevHost;
     return prod.empty() ? prod : DevFormOf(prod);
