@@ -119,7 +119,7 @@ void FXInstance::OnPerformanceQualityChangedEventHandler(PerformanceQuality qual
 }
 
 float FXInstance::GetFloatParameter(std::string parameterName, float defaultParameter) {
-    auto it = _parameters.find(engine::ToLowerAscii(std::move(parameterName)));
+    auto it = _parameters.find(engine::ToLowerAscii(parameterName));  // the name is logged below
     if (it != _parameters.end()) return MathAndConversions::FloatParse(it->second);
     if (_debugLogs && ConsoleLog::EnableErrorLogs())
         engine::Debug::LogError(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this),

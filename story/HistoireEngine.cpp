@@ -848,8 +848,9 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
 void HistoireEngine::TrackStepEventTrackingData(ProgressionValues position) {
     Energie* energy = Energie::GetInstance();
     EnergySpentType source = EnergySpentType::TUTORIAL;
+    // Daily energy first, the bought bonus next; the first chapter counts as daily energy.
     if (energy && energy->CurrentEnergy() > 0)
-        source = EnergySpentType::DAILY;
+        source = EnergySpentType::DAILY;  // NOLINT(bugprone-branch-clone): the order is the rule
     else if (energy && energy->CurrentEnergyBonus() > 0)
         source = EnergySpentType::IAP;
     else if (position.chapterAbsoluteId == 1)

@@ -47,6 +47,7 @@ namespace {
     X(vs_platform_device_id)
 
 struct Api {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a symbol name, not an expression
 #define VS_POINTER(name) decltype(&::name) name = nullptr;
     VS_SYMBOLS(VS_POINTER)
 #undef VS_POINTER

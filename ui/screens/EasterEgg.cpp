@@ -11,7 +11,7 @@ void EasterEgg::Update() {
     KorvMono::Update();
     if (nbClick > 0) {
         ElapseTime += engine::Time::deltaTime;
-        if (ElapseTime > pauseBeforeEnd) {
+        if (ElapseTime > pauseBeforeEnd) {  // NOLINT(bugprone-branch-clone): too slow, or too many taps
             ResetRhythm();
         } else if (ElapseTime > pauseBetweenSequence) {
             if (StepInside() && nbClick == sequence[static_cast<size_t>(step)]) {

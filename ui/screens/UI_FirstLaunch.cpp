@@ -73,7 +73,8 @@ void UI_FirstLaunch::Display(CallbackEventHandler cContinue, CallbackEventHandle
 }
 
 void UI_FirstLaunch::Answer(const CallbackEventHandler& action) {
-    CallbackEventHandler chosen = action;  // the action may display the prompt again
+    // A copy: the action may display the prompt again.
+    CallbackEventHandler chosen = action;  // NOLINT(performance-unnecessary-copy-initialization)
     Hide();
     BackButton::Unregister(BackKey(this));
     if (chosen) chosen();

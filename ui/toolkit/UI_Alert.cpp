@@ -15,7 +15,7 @@ BackButton::BackButtonCallback BackKey(UI_Alert* alert) {
 
 // The alert follows no parent screen: it skips the screen base's start step.
 void UI_Alert::Start() {
-    KorvMono::Start();
+    KorvMono::Start();  // NOLINT(bugprone-parent-virtual-call): skipping the screen base is the point
     _instance = this;
 }
 

@@ -39,7 +39,8 @@ void UI_PopupChoice::Display(CallbackEventHandler callbackChoice1, CallbackEvent
 }
 
 void UI_PopupChoice::Answer(const CallbackEventHandler& callback) {
-    CallbackEventHandler chosen = callback;  // the callback may display the popup again
+    // A copy: the callback may display the popup again.
+    CallbackEventHandler chosen = callback;  // NOLINT(performance-unnecessary-copy-initialization)
     Hide();
     BackButton::Unregister(BackKey(this));
     if (chosen) chosen();
