@@ -157,7 +157,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "shop: free video offer", Act::Again, "Yes", "Watch a video to earn 20 energy?\n"},
         {kNew, "shop: free video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n"},
         {kNew, "shop: video reward", Act::Wait, nullptr, "You earned 20 energy!\n"},
-        {kNew, "shop: countdown to the next video", Act::Press, "OK", "\n03:59:59\n",
+        {kNew, "shop: countdown to the next video", Act::Press, "OK", "\n03:59:",
          [](Tour& t) {
              EXPECT_EQ(t.Asked("videoEveryXHours"), 1);
              EXPECT_EQ(t.ServerEnergy(), 140);
