@@ -37,6 +37,10 @@ public:
     float fontSize = 36;
     FontStyles fontStyle = FontStyles::Normal;
     TextAlignmentOptions alignment = TextAlignmentOptions::TopLeft;
+    // Auto-sizing: the text is drawn at the largest size from fontSize down to fontSizeMin at
+    // which it fits its rectangle without breaking a word (at fontSizeMin when none does).
+    bool enableAutoSizing = false;
+    float fontSizeMin = 18;
 
     // UTF-16 units of the text as written.
     size_t Length() const { return Utf16Length(text); }

@@ -17,6 +17,7 @@
 #include "framework/i18n.h"
 #include "platform/scrollsnap/ScrollSnap.h"
 #include "scenes/ChapterScreens.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/AlbumItemWidget.h"
 #include "ui/screens/ClickToZoom.h"
@@ -211,7 +212,7 @@ void BuildAlbum() {
     Place(Label("Subtitle", collectionGo->transform(), 34, i18n::Translate("ALBUM_SECRET_SCENES_TITLE"))
               ->gameObject(),
           {0.5f, 1}, {0, -80}, {680, 50});
-    GameObject* tabsGo = TabStrip(collectionGo->transform(), {0.5f, 1}, {0, -140}, {700, 80});
+    GameObject* tabsGo = kit::TabStrip(collectionGo->transform(), {0.5f, 1}, {0, -140}, {700, 80});
     auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
     bar->spacing = 8;
     FitOnShow(collection, bar);

@@ -17,6 +17,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/Toggle.h"
 #include "framework/i18n.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "story/Chapter.h"
 #include "story/DeactivateForTobin290.h"
@@ -332,7 +333,7 @@ void BuildChapters() {
     Stretch(close->gameObject());
     close->alignment = engine::TextAlignmentOptions::Center;
 
-    GameObject* tabsGo = TabStrip(go->transform(), {0.5f, 1}, {0, -90}, {700, 80});
+    GameObject* tabsGo = kit::TabStrip(go->transform(), {0.5f, 1}, {0, -90}, {700, 80});
     auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
     bar->spacing = 8;
     FitOnShow(chapters, bar);

@@ -1,6 +1,7 @@
 #include "scenes/GlobalPopups.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -10,6 +11,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -30,6 +32,9 @@ constexpr int kPopupSortingOrder = 100;
 // Short fades: a popup is readable at once and gone as fast.
 constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kBackgroundFadeSeconds = 0.15f;
+constexpr float kPanelWidth = 900;
+constexpr float kMessageLines = 4;
+constexpr float kPopupButtonTextSize = 40;
 
 // A panel that starts invisible and fades in when its screen shows.
 void Fading(GameObject* go, float seconds) {
@@ -38,18 +43,15 @@ void Fading(GameObject* go, float seconds) {
     fade->Duration = seconds;
 }
 
-engine::RichText* Label(const std::string& name, Transform* parent, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    return label;
+// A button of the popup's column; returns its label, which the popup writes.
+engine::RichText* AddButton(const std::string& name, Transform* parent, engine::Delegate<void()> onClick) {
+    return kit::Button(name, parent, std::move(onClick), {}, kPopupButtonTextSize).label;
 }
 
-// A button with its label; returns the label.
-engine::RichText* AddButton(const std::string& name, Transform* parent, engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    return Label("Label", go->transform(), 40);
+// The popup's panel fits its column: the message, then its buttons.
+void FitColumn(GameObject* panel) {
+    const float height = kit::Stack(panel, kit::kPadding, kMessageLines) + kit::kPadding;
+    kit::AtCentre(panel, {kPanelWidth, height});
 }
 
 template <class Popup>
@@ -62,8 +64,9 @@ Popup* PopupScreen(const std::string& name, Transform* canvas, Transform*& panel
     // The popups put their own answer on the back-key stack when displayed; registering Hide
     // as well would let the back key close them unanswered and leave that answer behind.
     popup->_registerBackButtonOnShowHide = false;
-    panel = UiObject("Panel", go->transform())->transform();
-    panel->gameObject()->AddComponent<engine::Image>();
+    GameObject* frame = kit::Panel("Panel", go->transform());
+    kit::AtCentre(frame, {kPanelWidth, kPanelWidth});  // its width for the column; FitColumn sets its height
+    panel = frame->transform();
     return popup;
 }
 }  // namespace
@@ -80,33 +83,36 @@ void BuildGlobalPopups(engine::Scene&) {
     auto* backgroundGo = UiObject("UI_InterfaceBackground", canvas);
     Stretch(backgroundGo);
     CoverWholeScreen(backgroundGo);  // the dim darkens the whole screen behind a fitted popup
-    backgroundGo->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+    backgroundGo->AddComponent<engine::Image>()->color = kit::kDimColour;
     Fading(backgroundGo, kBackgroundFadeSeconds);
     backgroundGo->AddComponent<UI_InterfaceBackground>();
 
     Transform* panel = nullptr;
     auto* choice = PopupScreen<UI_PopupChoice>("UI_PopupChoice", canvas, panel);
-    choice->_mainTextLabel = Label("MainText", panel, 44);
+    choice->_mainTextLabel =
+        kit::Label("MainText", panel, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     choice->_choice1Label =
         AddButton("ButtonChoice1", panel, engine::Delegate<void()>::Bind(choice, &UI_PopupChoice::Choice1));
     choice->_choice2Label =
         AddButton("ButtonChoice2", panel, engine::Delegate<void()>::Bind(choice, &UI_PopupChoice::Choice2));
     choice->_choice3Label =
         AddButton("ButtonCancel", panel, engine::Delegate<void()>::Bind(choice, &UI_PopupChoice::Cancel));
-    Column(panel->gameObject(), {900, 820});
+    FitColumn(panel->gameObject());
 
     auto* confirm = PopupScreen<UI_Confirm>("UI_Confirm", canvas, panel);
-    confirm->_mainTextLabel = Label("MainText", panel, 44);
+    confirm->_mainTextLabel =
+        kit::Label("MainText", panel, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     confirm->_yesLabel =
         AddButton("ButtonYes", panel, engine::Delegate<void()>::Bind(confirm, &UI_Confirm::Yes));
     confirm->_noLabel =
         AddButton("ButtonNo", panel, engine::Delegate<void()>::Bind(confirm, &UI_Confirm::No));
-    Column(panel->gameObject(), {900, 680});
+    FitColumn(panel->gameObject());
 
     auto* alert = PopupScreen<UI_Alert>("UI_Alert", canvas, panel);
-    alert->_mainTextLabel = Label("MainText", panel, 44);
+    alert->_mainTextLabel =
+        kit::Label("MainText", panel, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     alert->_okLabel = AddButton("ButtonOK", panel, engine::Delegate<void()>::Bind(alert, &UI_Alert::Yes));
-    Column(panel->gameObject(), {900, 540});
+    FitColumn(panel->gameObject());
 }
 
 }  // namespace scenes

@@ -4,12 +4,9 @@
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
-#include "engine/ScrollRect.h"
-#include "ui/toolkit/HorizontalScrollToSelected.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 
@@ -55,38 +52,6 @@ engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder, cons
 
 void CoverWholeScreen(engine::GameObject* go) {
     go->AddComponent<SafeAreaInverter>();
-}
-
-namespace {
-// Keeps a row as wide as its laid-out children, so that a row wider than its view can scroll.
-class FitWidthToChildren final : public engine::Behaviour {
-public:
-    engine::Ref<engine::LayoutGroup> layout;
-
-    void LateUpdate() override {
-        auto* rect = GetComponent<engine::RectTransform>();
-        if (!layout || !rect) return;
-        const float width = layout->preferredWidth();
-        if (rect->rect().width != width)
-            rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
-    }
-};
-}  // namespace
-
-engine::GameObject* TabStrip(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size) {
-    auto* strip = UiObject("TabStrip", parent);
-    Place(strip, anchor, position, size);
-    auto* tabs = UiObject("Tabs", strip->transform());
-    Stretch(tabs);
-    auto* row = tabs->AddComponent<engine::HorizontalLayoutGroup>();
-    tabs->AddComponent<FitWidthToChildren>()->layout = row;
-    auto* scroll = strip->AddComponent<engine::ScrollRect>();
-    scroll->vertical = false;
-    scroll->content = tabs->GetComponent<engine::RectTransform>();
-    scroll->viewport = strip->GetComponent<engine::RectTransform>();
-    strip->AddComponent<HorizontalScrollToSelected>();
-    return tabs;
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {

@@ -37,12 +37,6 @@ engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder,
 // Lets a child of a safe panel still cover the whole screen (a dim or a backdrop).
 void CoverWholeScreen(engine::GameObject* go);
 
-// A tab bar that scrolls sideways, hung from `anchor` of `parent` at `position` and of `size`:
-// returns its "Tabs" row, which lays the tabs out left to right; the tab reached by pad or keys
-// scrolls into view.
-engine::GameObject* TabStrip(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
-                             engine::Vector2 size);
-
 // The interface picture "Sprites/UI/<name>" (none when missing).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
 // Centres the panel at `size` on a dark backing (when it has no image of its own) and lays

@@ -474,8 +474,8 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
             if (auto* image = go->GetComponent<Image>(); image && image->enabled())
                 DrawImage(cr, *image, box, alpha);
             if (auto* label = go->GetComponent<RichText>(); label && label->enabled())
-                DrawText(cr, box, label->text, label->fontSize, label->fontStyle == FontStyles::Bold,
-                         label->color, label->alignment, alpha);
+                DrawText(cr, box, label->text, Compositor::DrawnFontSize(*label, box.w, box.h),
+                         label->fontStyle == FontStyles::Bold, label->color, label->alignment, alpha);
             else if (auto* field = go->GetComponent<InputField>(); field && field->enabled())
                 DrawText(cr, {box.x + 16, box.y, box.w - 32, box.h}, field->text(), 36, false,
                          Color{0.1f, 0.1f, 0.12f, 1}, TextAlignmentOptions::Left, alpha);
@@ -492,11 +492,12 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
 
 }  // namespace
 
-Compositor::TextExtent Compositor::MeasureText(const RichText& label, double width) {
-    if (label.text.empty() || !(label.fontSize > 0)) return {};
-    PangoLayout* layout = LayOut(nullptr, width, label.text, label.fontSize,
-                                 label.fontStyle == FontStyles::Bold, label.alignment);
-    TextExtent extent;
+namespace {
+Compositor::TextExtent Measure(const RichText& label, double width, float fontSize) {
+    if (label.text.empty() || !(fontSize > 0)) return {};
+    PangoLayout* layout =
+        LayOut(nullptr, width, label.text, fontSize, label.fontStyle == FontStyles::Bold, label.alignment);
+    Compositor::TextExtent extent;
     pango_layout_get_pixel_size(layout, &extent.width, &extent.height);
     // The widest unbreakable run: a word wider than the box is broken inside it.
     if (width > 0) {
@@ -514,6 +515,25 @@ Compositor::TextExtent Compositor::MeasureText(const RichText& label, double wid
     }
     g_object_unref(layout);
     return extent;
+}
+
+}  // namespace
+
+Compositor::TextExtent Compositor::MeasureText(const RichText& label, double width, double height) {
+    return Measure(label, width, height > 0 ? DrawnFontSize(label, width, height) : label.fontSize);
+}
+
+float Compositor::DrawnFontSize(const RichText& label, double width, double height) {
+    if (!label.enableAutoSizing || label.text.empty() || !(label.fontSize > label.fontSizeMin) ||
+        !(width > 0) || !(height > 0))
+        return label.fontSize;
+    // Whole steps of 2 px: a size that fits is found in a few layouts, and labels sized alike
+    // stay alike.
+    for (float size = label.fontSize; size > label.fontSizeMin; size -= 2) {
+        const TextExtent extent = Measure(label, width, size);
+        if (extent.height <= height + 1 && !extent.wordBroken) return size;
+    }
+    return label.fontSizeMin;
 }
 
 bool Compositor::PaintsPanel(const Image& image) {

@@ -41,12 +41,15 @@ public:
     static bool Paints(const Image& image);
 
     // A label's text as drawn, wrapped at `width` (no wrap at 0): its pixel size, and whether a
-    // line break falls inside a word because the word is wider than the width.
+    // line break falls inside a word because the word is wider than the width. An auto-sizing
+    // label is measured at the size it is drawn at in a box `height` high (its fontSize at 0).
     struct TextExtent {
         int width = 0, height = 0;
         bool wordBroken = false;
     };
-    static TextExtent MeasureText(const RichText& label, double width);
+    static TextExtent MeasureText(const RichText& label, double width, double height = 0);
+    // The size the label's text is drawn at in a box of that size.
+    static float DrawnFontSize(const RichText& label, double width, double height);
 
     using HiddenTest = std::function<bool(const GameObject&)>;
     static void SetHiddenTest(HiddenTest test);

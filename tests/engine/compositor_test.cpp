@@ -283,3 +283,31 @@ TEST_F(Compositor, CaptureIsTheFinishedFrameWrittenAtItsEnd) {
     EXPECT_FALSE(ScreenCapture::HasPending());
     EXPECT_EQ(ScreenCapture::CaptureScreenshotAsTexture()->GetPixel32(0, 0), kSky32);
 }
+
+// An auto-sizing label shrinks to the largest size that fits its box without breaking a word,
+// no further than its floor; a plain label keeps its size and is measured at it.
+TEST_F(Compositor, AutoSizingTextShrinksToFitItsBoxDownToItsFloor) {
+    auto* go = GameObject::Create("Label");
+    go->AddComponent<RectTransform>();
+    auto* label = go->AddComponent<RichText>();
+    label->fontSize = 40;
+    label->text = "Boutique";
+    const double roomy = 400, narrow = 120, height = 60;
+    const float wide = static_cast<float>(render::Compositor::MeasureText(*label, 0).width);
+    ASSERT_GT(wide, narrow) << "the word must not fit the narrow box at its own size";
+
+    EXPECT_EQ(render::Compositor::DrawnFontSize(*label, narrow, height), 40) << "off: its own size";
+    EXPECT_TRUE(render::Compositor::MeasureText(*label, narrow, height).wordBroken);
+
+    label->enableAutoSizing = true;
+    label->fontSizeMin = 10;
+    EXPECT_EQ(render::Compositor::DrawnFontSize(*label, roomy, height), 40) << "it fits: no shrink";
+    const float shrunk = render::Compositor::DrawnFontSize(*label, narrow, height);
+    EXPECT_LT(shrunk, 40);
+    EXPECT_FALSE(render::Compositor::MeasureText(*label, narrow, height).wordBroken);
+    EXPECT_GT(render::Compositor::MeasureText(*label, narrow, height).width, 0);
+    EXPECT_LE(render::Compositor::MeasureText(*label, narrow, height).width, narrow);
+
+    label->fontSizeMin = 36;  // the floor holds even when the text does not fit at it
+    EXPECT_EQ(render::Compositor::DrawnFontSize(*label, narrow, height), 36);
+}

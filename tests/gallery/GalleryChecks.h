@@ -136,7 +136,7 @@ private:
     // Where the label's text lies, unclipped, laid out as the compositor draws it.
     static Box TextBox(const engine::RichText& label, const Box& box) {
         const double w = box.x1 - box.x0, h = box.y1 - box.y0;
-        const auto size = engine::render::Compositor::MeasureText(label, w);
+        const auto size = engine::render::Compositor::MeasureText(label, w, h);
         using A = engine::TextAlignmentOptions;
         double x0 = box.x0;
         switch (label.alignment) {
@@ -185,7 +185,8 @@ private:
         for (size_t i = 0; i < _widgets.size(); ++i) {
             const Widget& w = _widgets[i];
             if (!w.label) continue;
-            const auto size = engine::render::Compositor::MeasureText(*w.label, w.box.x1 - w.box.x0);
+            const auto size =
+                engine::render::Compositor::MeasureText(*w.label, w.box.x1 - w.box.x0, w.box.y1 - w.box.y0);
             if (size.height > w.box.y1 - w.box.y0 + 1 || size.wordBroken)
                 Add("text-cut", w.go,
                     "needs " + std::to_string(size.width) + "x" + std::to_string(size.height) + " in " +

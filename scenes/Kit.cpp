@@ -1,0 +1,214 @@
+#include "scenes/Kit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
+#include "framework/MyLocalize.h"
+#include "framework/i18n.h"
+#include "ui/toolkit/HorizontalScrollToSelected.h"
+
+namespace scenes::kit {
+
+using engine::GameObject;
+using engine::Transform;
+
+namespace {
+// Keeps a laid-out container as long as its children need along the layout's axis, laying
+// them out each frame: rows added or switched on at run time take their place at once, and a
+// list longer than its view can scroll.
+class FitToLayout final : public engine::Behaviour {
+public:
+    engine::Ref<engine::LayoutGroup> layout;
+    bool vertical = true;
+
+    void LateUpdate() override {
+        auto* rect = GetComponent<engine::RectTransform>();
+        if (!layout || !rect) return;
+        layout->LayoutNow();
+        if (vertical) {
+            const float height = layout->preferredHeight();
+            if (rect->rect().height != height)
+                rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+        } else {
+            const float width = layout->preferredWidth();
+            if (rect->rect().width != width)
+                rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
+        }
+    }
+};
+
+engine::RectTransform* Anchor(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
+                              engine::Vector2 size) {
+    return Place(go, anchor, position, size);
+}
+}  // namespace
+
+engine::RichText* Label(const std::string& name, Transform* parent, float size, const std::string& text,
+                        engine::TextAlignmentOptions alignment) {
+    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
+    label->fontSize = size;
+    label->text = text;
+    label->alignment = alignment;
+    label->color = kTextColour;
+    label->enableAutoSizing = true;
+    label->fontSizeMin = std::max(label->fontSizeMin, size * kShrinkFloor);
+    return label;
+}
+
+engine::RichText* KeyLabel(const std::string& name, Transform* parent, float size, const std::string& key,
+                           engine::TextAlignmentOptions alignment) {
+    // Written now as well: a screen shown in its first frame reads its texts before they localize.
+    engine::RichText* label = Label(name, parent, size, i18n::Translate(key), alignment);
+    label->gameObject()->AddComponent<MyLocalize>()->key = key;
+    return label;
+}
+
+ButtonParts Button(const std::string& name, Transform* parent, engine::Delegate<void()> onClick,
+                   const std::string& text, float size) {
+    ButtonParts parts;
+    parts.go = UiObject(name, parent);
+    parts.go->GetComponent<engine::RectTransform>()->sizeDelta = kButtonSize;
+    parts.go->AddComponent<engine::Image>()->sprite = UiSprite("button");
+    parts.button = parts.go->AddComponent<engine::Button>();
+    if (onClick) parts.button->onClick += std::move(onClick);
+    parts.label = Label("Label", parts.go->transform(), size, text, engine::TextAlignmentOptions::Center);
+    // The rim of the button picture stays clear of the text.
+    Inset(parts.label->gameObject(), 8, 8, 24, 24);
+    return parts;
+}
+
+ButtonParts KeyButton(const std::string& name, Transform* parent, const std::string& key,
+                      engine::Delegate<void()> onClick, float size) {
+    ButtonParts parts = Button(name, parent, std::move(onClick), i18n::Translate(key), size);
+    parts.label->gameObject()->AddComponent<MyLocalize>()->key = key;
+    return parts;
+}
+
+GameObject* Panel(const std::string& name, Transform* parent, engine::Color colour) {
+    auto* go = UiObject(name, parent);
+    go->AddComponent<engine::Image>()->color = colour;
+    return go;
+}
+
+GameObject* Dim(Transform* parent) {
+    GameObject* dim = Panel("Dim", parent, kDimColour);
+    Stretch(dim);
+    CoverWholeScreen(dim);
+    return dim;
+}
+
+GameObject* PopupFrame(GameObject* screen, engine::Vector2 size) {
+    Stretch(screen);
+    Dim(screen->transform());
+    GameObject* panel = Panel("Panel", screen->transform());
+    AtCentre(panel, size);
+    return panel;
+}
+
+engine::RectTransform* AtTop(GameObject* go, float fromTop, engine::Vector2 size, float x) {
+    return Anchor(go, {0.5f, 1}, {x, -fromTop}, size);
+}
+
+engine::RectTransform* AtBottom(GameObject* go, float fromBottom, engine::Vector2 size, float x) {
+    return Anchor(go, {0.5f, 0}, {x, fromBottom}, size);
+}
+
+engine::RectTransform* AtCentre(GameObject* go, engine::Vector2 size, engine::Vector2 offset) {
+    return Anchor(go, {0.5f, 0.5f}, offset, size);
+}
+
+engine::RectTransform* Band(GameObject* go, float fromTop, float height, float margin) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->anchoredPosition = {0, -fromTop};
+    r->sizeDelta = {-2 * margin, height};
+    return r;
+}
+
+engine::RectTransform* Inset(GameObject* go, float top, float bottom, float left, float right) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 0.5f};
+    r->sizeDelta = {-(left + right), -(top + bottom)};
+    r->anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
+    return r;
+}
+
+float Stack(GameObject* panel, float top, float lines) {
+    auto* rect = panel->GetComponent<engine::RectTransform>();
+    if (!rect) return top;
+    const float width = rect->rect().width - 2 * kPadding;
+    float y = top;
+    bool first = true;
+    for (Transform* child : panel->transform()->children()) {
+        GameObject* go = child->gameObject();
+        auto* r = go->GetComponent<engine::RectTransform>();
+        // A dim or backing that fills the panel is no row of it.
+        if (!r || !go->activeSelf() || r->anchorMin != r->anchorMax) continue;
+        engine::Vector2 size = r->sizeDelta;
+        if (size.x <= 0 || size.y <= 0) {
+            if (go->GetComponent<engine::Button>())
+                size = kButtonSize;
+            else if (auto* label = go->GetComponent<engine::RichText>())
+                size = {width, label->fontSize * 1.3f * lines};
+            else
+                size = {width, width};
+        }
+        if (!first) y += kSpacing;
+        first = false;
+        AtTop(go, y, size);
+        if (auto* image = go->GetComponent<engine::Image>();
+            image && !go->GetComponent<engine::Button>() && image->sprite)
+            image->preserveAspect = true;
+        y += size.y;
+    }
+    return y;
+}
+
+GameObject* List(const std::string& name, Transform* parent, float spacing) {
+    GameObject* view = UiObject(name, parent);
+    Stretch(view);
+    GameObject* content = UiObject("Content", view->transform());
+    auto* r = content->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->sizeDelta = {0, 0};
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    content->AddComponent<FitToLayout>()->layout = layout;
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content = r;
+    scroll->viewport = view->GetComponent<engine::RectTransform>();
+    return content;
+}
+
+GameObject* TabStrip(Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
+                     engine::Vector2 size) {
+    auto* strip = UiObject("TabStrip", parent);
+    Place(strip, anchor, position, size);
+    auto* tabs = UiObject("Tabs", strip->transform());
+    Stretch(tabs);
+    auto* row = tabs->AddComponent<engine::HorizontalLayoutGroup>();
+    auto* fit = tabs->AddComponent<FitToLayout>();
+    fit->layout = row;
+    fit->vertical = false;
+    auto* scroll = strip->AddComponent<engine::ScrollRect>();
+    scroll->vertical = false;
+    scroll->content = tabs->GetComponent<engine::RectTransform>();
+    scroll->viewport = strip->GetComponent<engine::RectTransform>();
+    strip->AddComponent<HorizontalScrollToSelected>();
+    return tabs;
+}
+
+}  // namespace scenes::kit

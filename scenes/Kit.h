@@ -1,0 +1,110 @@
+#pragma once
+// The widget kit the scene builders lay every screen out with: one style (text sizes, colours,
+// spacing, the button picture), labels and buttons whose text fits its box, panels, the popup
+// frame over the dimmed game, lists, tab strips, and placement measured from the edges of the
+// parent (a screen's parent is its canvas's safe area), so a builder reads as the screen's
+// structure and a style change is made here once.
+#include <string>
+
+#include "engine/Delegate.h"
+#include "engine/Math.h"
+#include "engine/RichText.h"
+#include "scenes/SceneObjects.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class Transform;
+}  // namespace engine
+
+namespace scenes::kit {
+
+// Text sizes.
+inline constexpr float kTitleSize = 52;
+inline constexpr float kTextSize = 40;
+inline constexpr float kButtonTextSize = 36;
+inline constexpr float kSmallTextSize = 30;
+inline constexpr float kPinTextSize = 26;
+// A label may shrink to this share of its size to fit its box rather than be cut.
+inline constexpr float kShrinkFloor = 0.6f;
+
+// Spacing: between a screen's edge and what it holds, inside a panel, between stacked widgets.
+inline constexpr float kMargin = 40;
+inline constexpr float kPadding = 50;
+inline constexpr float kSpacing = 28;
+
+// Sizes.
+inline constexpr engine::Vector2 kButtonSize{600, 110};
+inline constexpr engine::Vector2 kSmallButtonSize{280, 90};
+inline constexpr engine::Vector2 kCloseButtonSize{400, 100};
+// The band the story's energy header and sound button take at the top of the safe area: the
+// story's full screens start below it.
+inline constexpr float kHeaderHeight = 180;
+
+// Colours.
+inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 0.97f};
+inline constexpr engine::Color kRowColour{0.14f, 0.19f, 0.29f, 1};
+inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
+inline constexpr engine::Color kTextColour{1, 1, 1, 1};
+inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
+inline constexpr engine::Color kPinColour{1, 0.35f, 0.3f, 1};
+
+// A label of `text` (none: written at run time), shrinking to fit its box.
+engine::RichText* Label(const std::string& name, engine::Transform* parent, float size,
+                        const std::string& text = {},
+                        engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+// A label of the text key `key`, in the player's language and following a change of it.
+engine::RichText* KeyLabel(const std::string& name, engine::Transform* parent, float size,
+                           const std::string& key,
+                           engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+
+// A button in the button picture, its label centred over the whole of it.
+struct ButtonParts {
+    engine::GameObject* go = nullptr;
+    engine::Button* button = nullptr;
+    engine::RichText* label = nullptr;
+};
+ButtonParts Button(const std::string& name, engine::Transform* parent, engine::Delegate<void()> onClick = {},
+                   const std::string& text = {}, float size = kButtonTextSize);
+ButtonParts KeyButton(const std::string& name, engine::Transform* parent, const std::string& key,
+                      engine::Delegate<void()> onClick = {}, float size = kButtonTextSize);
+
+// An opaque panel in `colour` (the screens' dark backing by default).
+engine::GameObject* Panel(const std::string& name, engine::Transform* parent,
+                          engine::Color colour = kPanelColour);
+// A dim over the whole screen, the safe area's margins included, under what follows it.
+engine::GameObject* Dim(engine::Transform* parent);
+// Makes `screen` a popup: it covers its parent, a dim over the game beneath, and an opaque
+// panel of `size` in its middle, which is returned for the popup's content.
+engine::GameObject* PopupFrame(engine::GameObject* screen, engine::Vector2 size);
+
+// Placement in the parent's rectangle. `fromTop` / `fromBottom` measure from that edge to the
+// object's near edge; `x` moves it right of the centre line.
+engine::RectTransform* AtTop(engine::GameObject* go, float fromTop, engine::Vector2 size, float x = 0);
+engine::RectTransform* AtBottom(engine::GameObject* go, float fromBottom, engine::Vector2 size, float x = 0);
+engine::RectTransform* AtCentre(engine::GameObject* go, engine::Vector2 size, engine::Vector2 offset = {});
+// A row across the parent, `margin` in from each side, `height` high, `fromTop` below its top.
+engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
+// Fills the parent but for the four margins.
+engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, float left = kMargin,
+                             float right = kMargin);
+
+// Lays the direct children of `panel` out top to bottom from `top`, centred, each at its own
+// size (set it with AtTop first or let the defaults take it: labels the panel's inner width and
+// `lines` lines of their size, buttons the button size, pictures square), kSpacing apart.
+// Returns the height used, from the panel's top to the last child's bottom.
+float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
+
+// A vertical list filling `parent` inside `padding`, its children `spacing` apart, that scrolls
+// when they need more height: returns the list's content object, which the rows go in.
+engine::GameObject* List(const std::string& name, engine::Transform* parent, float spacing = kSpacing / 2);
+
+// A tab bar that scrolls sideways, hung from `anchor` of `parent` at `position` and of `size`:
+// returns its "Tabs" row, which lays the tabs out left to right; the tab reached by pad or keys
+// scrolls into view.
+engine::GameObject* TabStrip(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
+                             engine::Vector2 size);
+
+}  // namespace scenes::kit
