@@ -1,5 +1,6 @@
 #include "services/notifications/MerrowRegistration.h"
 
+#include "engine/Log.h"
 #include "engine/WWWForm.h"
 #include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
@@ -75,5 +76,9 @@ engine::Routine MerrowRegistration::RegisterRoutine(std::string url, Callback ca
     if (settings && settings->merrowTimeoutSeconds > 0) request->SetTimeout(settings->merrowTimeoutSeconds);
     co_await request->SendWebRequest();
     const bool succeeded = !request->IsNetworkError() && request->Status() >= 200 && request->Status() < 300;
+    // The caller hears only that it failed; the log keeps why.
+    if (!succeeded)
+        engine::Debug::Log("MerrowRegistration: " +
+                           (request->Error().empty() ? "HTTP " + std::to_string(request->Status()) : request->Error()));
     callback(request->Text(), succeeded);
 }
