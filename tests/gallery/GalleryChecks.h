@@ -12,14 +12,21 @@
 //   buttons-overlap  two buttons of the screen overlap (not one inside the other);
 //   blank            a quarter of the picture or more is plain black (nothing drawn: a popup
 //                    over black, a stage not covering the screen), or three fifths near-white
-//                    (a blank sheet);
-//   white-box        an image without a texture covers its rectangle in near-white.
+//                    (a blank sheet); for a popup, a quarter of what lies behind it is black;
+//   white-box        an image without a texture covers its rectangle in near-white;
+//   undimmed         behind a popup something is brighter than its dim lets the game be: a
+//                    widget drawn over the dim (a header left bright, another screen left up);
+//   see-through      a popup's text was put on a panel that lets the game through (faint, or
+//                    its art missing), or what lies beneath shows through (or is drawn over) a
+//                    colour panel of the popup where nothing of the popup covers it.
+// A popup is a screen that draws a dim over the game: its own, or the shared one it shows.
 // Only what is drawn counts: active objects, enabled components, not under a screen that is
 // not shown, not in a group faded out.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Button.h"
@@ -100,11 +107,17 @@ struct Widget {
 
 class ScreenChecks {
 public:
-    ScreenChecks(engine::GameObject* screen, const engine::Texture2D& picture)
+    // `with`: objects shown with the screen that are its own, such as the shared dim a popup
+    // shows under itself.
+    ScreenChecks(engine::GameObject* screen, const engine::Texture2D& picture,
+                 const std::vector<engine::GameObject*>& with = {})
         : _screen(screen), _picture(picture) {
         _display = {0, 0, static_cast<double>(engine::Device::Width()),
                     static_cast<double>(engine::Device::Height())};
         Collect(screen);
+        for (engine::GameObject* go : with) FindDim(go);
+        for (const Widget& w : _widgets)
+            if (IsDim(w)) _dimAlpha = std::max(_dimAlpha, Alpha(w));
     }
 
     std::vector<Fault> Run() {
@@ -112,6 +125,10 @@ public:
         Buttons();
         Blank();
         WhiteBoxes();
+        if (_dimAlpha > 0) {
+            Behind();
+            SeeThrough();
+        }
         return std::move(_faults);
     }
 
@@ -249,11 +266,147 @@ private:
 
     void Blank() {
         const double black = Share(_display, Black), white = Share(_display, White);
-        auto percent = [](double share) {
-            return std::to_string(static_cast<int>(std::lround(share * 100)));
-        };
-        if (black >= 0.25) Add("blank", _screen, percent(black) + "% of the picture black");
-        if (white >= 0.6) Add("blank", _screen, percent(white) + "% of the picture near-white");
+        if (black >= 0.25) Add("blank", _screen, Percent(black) + "% of the picture black");
+        if (white >= 0.6) Add("blank", _screen, Percent(white) + "% of the picture near-white");
+    }
+
+    static float Alpha(const Widget& w) { return w.image->color.a * engine::CanvasGroup::GroupAlpha(w.go); }
+    // A colour panel over the whole screen that lets the game show through, darkened.
+    bool IsDim(const Widget& w) const {
+        if (!w.image || (w.image->sprite && w.image->sprite->texture)) return false;
+        const float alpha = Alpha(w);
+        return alpha >= 0.2f && alpha < 0.9f && w.box.Meet(_display).Area() >= 0.95 * _display.Area();
+    }
+    void FindDim(engine::GameObject* go) {
+        if (!go->activeInHierarchy() || !(engine::CanvasGroup::GroupAlpha(go) > 0.01f)) return;
+        if (auto* image = go->GetComponent<engine::Image>(); Paints(image)) {
+            Widget w{go, BoxOf(go), image, nullptr, {}, nullptr};
+            if (IsDim(w)) _dimAlpha = std::max(_dimAlpha, Alpha(w));
+        }
+        for (engine::Transform* child : go->transform()->children()) FindDim(child->gameObject());
+    }
+
+    // The picture's pixels, as a mask of those a test picks (row by row from the bottom).
+    struct Mask {
+        int width = 0, height = 0;
+        std::vector<char> on;
+        long Count() const { return static_cast<long>(std::count(on.begin(), on.end(), 1)); }
+    };
+    Mask EmptyMask() const {
+        return {_picture.width(), _picture.height(),
+                std::vector<char>(
+                    static_cast<size_t>(_picture.width()) * static_cast<size_t>(_picture.height()), 0)};
+    }
+    // Sets (or clears) the mask's pixels in a screen box grown by `grow` picture pixels.
+    void Mark(Mask& mask, const Box& box, char value, int grow = 0) const {
+        const double kx = mask.width / _display.x1, ky = mask.height / _display.y1;
+        const Box in = box.Meet(_display);
+        if (in.Empty()) return;
+        const int x0 = std::max(0, static_cast<int>(std::floor(in.x0 * kx)) - grow);
+        const int x1 = std::min(mask.width, static_cast<int>(std::ceil(in.x1 * kx)) + grow);
+        const int y0 = std::max(0, static_cast<int>(std::floor(in.y0 * ky)) - grow);
+        const int y1 = std::min(mask.height, static_cast<int>(std::ceil(in.y1 * ky)) + grow);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) mask.on[static_cast<size_t>(y) * mask.width + x] = value;
+    }
+    // Where the mask's pixels pass `test`: their share of the mask and the screen box around them.
+    template <class Test>
+    std::pair<double, Box> Where(const Mask& mask, Test test) const {
+        long all = 0, hit = 0;
+        int x0 = mask.width, y0 = mask.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x) {
+                if (!mask.on[static_cast<size_t>(y) * mask.width + x]) continue;
+                ++all;
+                if (!test(_picture.GetPixel32(x, y))) continue;
+                ++hit;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        const double kx = _display.x1 / mask.width, ky = _display.y1 / mask.height;
+        const Box box = hit ? Box{x0 * kx, y0 * ky, (x1 + 1) * kx, (y1 + 1) * ky} : Box{};
+        return {all ? static_cast<double>(hit) / static_cast<double>(all) : 0, box};
+    }
+    static std::string Percent(double share) {
+        return std::to_string(static_cast<int>(std::lround(share * 100)));
+    }
+
+    // Behind a popup: what its own widgets (the dim aside) leave of the picture shows the game,
+    // dimmed, and nothing brighter.
+    void Behind() {
+        Mask behind = EmptyMask();
+        Mark(behind, _display, 1);
+        for (const Widget& w : _widgets) {
+            if (IsDim(w) || (!w.image && !w.label)) continue;
+            Mark(behind, w.box, 0, 2);
+            if (w.label) Mark(behind, w.text, 0, 2);
+        }
+        if (behind.Count() < static_cast<long>(behind.on.size()) / 20) return;  // the popup covers the screen
+        const auto [black, unused] = Where(behind, Black);
+        if (black >= 0.25)
+            Add("blank", _screen, "the popup over black: " + Percent(black) + "% of what lies behind it");
+        // The dim lets at most (1 - alpha) of the game through; a little more for rounding.
+        const int most = static_cast<int>((1 - _dimAlpha) * 255) + 24;
+        const auto [bright, where] =
+            Where(behind, [most](engine::Color32 p) { return p.r > most || p.g > most || p.b > most; });
+        if (bright >= 0.005)
+            Add("undimmed", _screen,
+                Percent(bright) +
+                    "% of what lies behind the popup is brighter than its dim lets the game be, within " +
+                    where.Text());
+    }
+
+    // A popup's texts lie on its opaque panels, and nothing beneath shows through a colour panel.
+    void SeeThrough() {
+        for (const Widget& w : _widgets) {
+            if (!w.label) continue;
+            // The panel the text was put on: its nearest ancestor with a visible image. Straight
+            // on the dim (a loader's line) it is readable; on a faint panel or one whose art is
+            // missing, the game beneath runs through it.
+            for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
+                auto* image = t->gameObject()->GetComponent<engine::Image>();
+                if (!image || !image->enabled() || !(image->color.a > 0)) {
+                    if (t->gameObject() == _screen) break;
+                    continue;
+                }
+                const Widget* on = nullptr;
+                for (const Widget& p : _widgets)
+                    if (p.go == t->gameObject()) on = &p;
+                if (!on || !on->image)
+                    Add("see-through", w.go, "its panel " + t->gameObject()->name() + " draws nothing");
+                else if (!IsDim(*on) && Alpha(*on) < 0.9f)
+                    Add("see-through", w.go,
+                        "its panel " + on->go->name() + " is drawn at alpha " +
+                            std::to_string(Alpha(*on)).substr(0, 4));
+                break;
+            }
+        }
+        for (size_t i = 0; i < _widgets.size(); ++i) {
+            const Widget& panel = _widgets[i];
+            if (!panel.image || panel.image->sprite || panel.image->type != engine::ImageType::Simple ||
+                IsDim(panel) || Alpha(panel) < 0.9f)
+                continue;
+            Mask free = EmptyMask();
+            Mark(free, panel.box, 1, -2);
+            for (size_t j = i + 1; j < _widgets.size(); ++j) {
+                const Widget& over = _widgets[j];
+                if (!over.image && !over.label) continue;
+                Mark(free, over.box, 0, 2);
+                if (over.label) Mark(free, over.text, 0, 2);
+            }
+            if (free.Count() < 50) continue;
+            // The panel's colour, with as much of the beneath as its alpha lets through.
+            const engine::Color c = panel.image->color;
+            const int slack = static_cast<int>((1 - Alpha(panel)) * 255) + 20;
+            auto off = [&](uint8_t got, float want) {
+                return std::abs(static_cast<int>(got) - static_cast<int>(std::lround(want * 255))) > slack;
+            };
+            const auto [share, where] = Where(
+                free, [&](engine::Color32 p) { return off(p.r, c.r) || off(p.g, c.g) || off(p.b, c.b); });
+            if (share >= 0.01)
+                Add("see-through", panel.go,
+                    Percent(share) + "% of the panel shows something not the popup's, within " +
+                        where.Text());
+        }
     }
 
     void WhiteBoxes() {
@@ -270,10 +423,12 @@ private:
     Box _display;
     std::vector<Widget> _widgets;
     std::vector<Fault> _faults;
+    float _dimAlpha = 0;  // the popup's dim; 0 for a screen that is no popup
 };
 
-inline std::vector<Fault> CheckScreen(engine::GameObject* screen, const engine::Texture2D& picture) {
-    return ScreenChecks(screen, picture).Run();
+inline std::vector<Fault> CheckScreen(engine::GameObject* screen, const engine::Texture2D& picture,
+                                      const std::vector<engine::GameObject*>& with = {}) {
+    return ScreenChecks(screen, picture, with).Run();
 }
 
 }  // namespace gallery

@@ -156,3 +156,100 @@ TEST_F(GalleryChecks, AnImageWithNoPictureDrawsNothingAndIsToldOnceButAColourPan
     bare->color = {0, 0, 0, 0.5f};  // a dim
     EXPECT_NEAR(at(110, 160), 38, 1) << "a colour panel still draws";
 }
+
+namespace {
+
+// A popup over the game: the game's canvas (a lit backdrop and its line of text) under a popup
+// canvas holding a dim, a navy panel with a message and an OK button.
+class PopupChecks : public GalleryChecks {
+public:
+    void SetUp() override {
+        GalleryChecks::SetUp();
+        screen->SetActive(false);
+        game = Ui("Game", nullptr, {0, 0}, {400, 600});
+        game->AddComponent<engine::Canvas>();
+        Ui("Backdrop", game, {0, 0}, {400, 600})->AddComponent<engine::Image>()->color = {0.8f, 0.7f, 0.5f,
+                                                                                          1};
+        line = Ui("Line", game, {60, 300}, {280, 40});
+        auto* said = line->AddComponent<engine::RichText>();
+        said->text = "The bell rings twice";
+        said->fontSize = 24;
+        popup = Ui("Popup", nullptr, {0, 0}, {400, 600});
+        popup->AddComponent<engine::Canvas>()->sortingOrder = 10;
+        Ui("Dim", popup, {0, 0}, {400, 600})->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+        panel = Ui("Panel", popup, {50, 200}, {300, 220});
+        panel->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.4f, 1};
+        auto* message = Ui("Message", panel, {20, 130}, {260, 70})->AddComponent<engine::RichText>();
+        message->text = "Chapters are read in order.";
+        message->fontSize = 20;
+        auto* ok = Ui("Ok", panel, {50, 20}, {200, 80});
+        ok->AddComponent<engine::Image>()->color = {0.8f, 0.6f, 0.2f, 1};
+        ok->AddComponent<engine::Button>();
+        auto* okLabel = Ui("Label", ok, {10, 10}, {180, 60})->AddComponent<engine::RichText>();
+        okLabel->text = "OK";
+        okLabel->fontSize = 30;
+        okLabel->alignment = engine::TextAlignmentOptions::Center;
+    }
+
+    std::vector<gallery::Fault> Check() {
+        auto picture = engine::render::Compositor::Render(200, 300);
+        return gallery::CheckScreen(popup, *picture);
+    }
+
+    GameObject* game = nullptr;
+    GameObject* line = nullptr;
+    GameObject* popup = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PopupChecks, APopupOverTheDimmedGameHasNoFault) {
+    EXPECT_EQ(Text(Check()), "");
+}
+
+TEST_F(PopupChecks, WhatLiesBehindOrShowsThroughAPopupIsFound) {
+    struct Case {
+        const char* fault;
+        std::function<void(PopupChecks&)> make;
+        const char* check;
+        const char* widget;
+    };
+    const Case cases[] = {
+        {"the popup over black", [](PopupChecks& t) { t.game->SetActive(false); }, "blank", "Popup"},
+        {"a header left bright above the dim",
+         [](PopupChecks&) {
+             auto* header = Ui("Header", nullptr, {0, 540}, {400, 60});
+             header->AddComponent<engine::Canvas>()->sortingOrder = 20;
+             header->AddComponent<engine::Image>()->color = {0.9f, 0.9f, 0.6f, 1};
+         },
+         "undimmed", "Popup"},
+        {"a faint panel under the message",
+         [](PopupChecks& t) { t.panel->GetComponent<engine::Image>()->color.a = 0.5f; }, "see-through",
+         "Popup/Panel/Message"},
+        {"a panel whose art is missing",
+         [](PopupChecks& t) {
+             t.panel->GetComponent<engine::Image>()->sprite =
+                 std::make_shared<engine::Sprite>("UI/Skin/Container", engine::Rect{0, 0, 64, 64});
+         },
+         "see-through", "Popup/Panel/Message"},
+        {"the game's text drawn through the panel",
+         [](PopupChecks&) {
+             auto* over = Ui("Dialogue", nullptr, {60, 290}, {280, 40});
+             over->AddComponent<engine::Canvas>()->sortingOrder = 20;
+             auto* said = over->AddComponent<engine::RichText>();
+             said->text = "The bell rings twice";
+             said->fontSize = 24;
+         },
+         "see-through", "Popup/Panel"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.make(*this);
+        const auto faults = Check();
+        bool found = false;
+        for (const auto& f : faults) found |= f.check == c.check && f.widget == c.widget;
+        EXPECT_TRUE(found) << c.fault << ": expected " << c.check << " at " << c.widget << ", found\n"
+                           << Text(faults);
+    }
+}

@@ -1,14 +1,16 @@
 // The gallery: every screen and popup of the two built scenes, each shown on its own over the
-// scene as it opens, pictured as `play --snapshots` pictures the game, and checked
-// (GalleryChecks.h). The screens' known faults are listed below; a fault not listed fails, and
-// so does a listed one that no longer occurs, so the list shrinks as screens are mended.
-// QUENDAL_GALLERY_DIR=<folder> also writes each picture there, named by scene and screen
-// (scripts/gallery).
+// scene as a player meets it (the home screen up, the story's first line written and its fade
+// over), pictured as `play --snapshots` pictures the game, and checked (GalleryChecks.h). The
+// popups the game fills before it shows them open with one of the game's own messages. The screens' known
+// faults are listed below; a fault not listed fails, and so does a listed one that no longer occurs, so the
+// list shrinks as screens are mended. QUENDAL_GALLERY_DIR=<folder> also writes each picture there, named by
+// scene and screen (scripts/gallery).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,11 +19,20 @@
 #include "../scenes/RealScenesFixture.h"
 #include "GalleryChecks.h"
 #include "app/SnapshotWriter.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/ScreenCapture.h"
 #include "engine/render/Compositor.h"
+#include "framework/i18n.h"
+#include "story/UI_Dialogue.h"
+#include "story/UI_TransitionPanel.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/UI_Alert.h"
+#include "ui/toolkit/UI_Confirm.h"
+#include "ui/toolkit/UI_InterfaceBackground.h"
+#include "ui/toolkit/UI_PopupChoice.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
@@ -35,6 +46,11 @@ struct KnownFault {
     const char* why;
 };
 const KnownFault kKnownFaults[] = {
+    {"home/UI_Alert", "text-cut", "its message squeezed into the label's first 100 px square, words broken"},
+    {"home/UI_Confirm", "text-cut",
+     "its message squeezed into the label's first 100 px square, words broken"},
+    {"home/UI_PopupChoice", "text-cut",
+     "its message squeezed into the label's first 100 px square, words broken"},
     {"home/UI_FirstLaunch", "buttons-overlap", "its Continue, Facebook and Cancel buttons lie on one spot"},
     {"home/UI_GDPRConsentPopup", "text-cut", "every label squeezed into a 100 px column, words broken"},
     {"home/UI_GDPRConsentPopup", "text-covered", "the squeezed labels run over each other"},
@@ -50,14 +66,17 @@ const KnownFault kKnownFaults[] = {
     {"story/UI_DebugMenuCharacterExplorer", "text-covered",
      "its labels run under the buttons laid over them"},
     {"story/UI_DebugMenuCharacterExplorer", "text-cut", "its labels squeezed, words broken"},
-    {"story/UI_Chapters", "blank",
-     "opened after the debug windows it draws nothing, only the header over black"},
+    {"story/UI_Alert", "text-cut", "its message squeezed into the label's first 100 px square, words broken"},
     {"story/UI_Chapters", "text-off-box", "the tabs' \"New\" pins hang past their tabs' top edge"},
     {"story/UI_Chapters", "text-cut", "a chapter row's image counter needs 36 px in a 34 px label"},
+    {"story/UI_Confirm", "text-cut",
+     "its message squeezed into the label's first 100 px square, words broken"},
     {"story/UI_Earlybird", "text-covered", "the Buy button lies on the price"},
     {"story/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
     {"story/UI_MiniGame", "text-covered", "the five cards lie on each other, over their labels"},
     {"story/UI_MiniGame", "buttons-overlap", "the five cards and Close lie on one spot"},
+    {"story/UI_PopupChoice", "text-cut",
+     "its message squeezed into the label's first 100 px square, words broken"},
     {"story/UI_SecretSceneSelector", "text-cut", "its labels squeezed into a 100 px column, words broken"},
     {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
     {"story/UI_SecretSceneSelector", "buttons-overlap",
@@ -79,6 +98,19 @@ const std::set<std::string> kPartsOfOthers = {
     "home/UI_InterfaceBackground",  // the dim the popups share, shown by each popup
     "story/UI_InterfaceBackground",
     "story/UI_EarlybirdButton",  // the early-bird offer's button, part of the story's header
+};
+
+// Screens the game fills before it shows them, opened as the game opens them (by object name).
+const std::map<std::string, std::function<void()>> kOpenedFilled = {
+    {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
+    {"UI_Confirm",
+     [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},
+    {"UI_PopupChoice",
+     [] {
+         UI_PopupChoice::Instance()->Display({}, {}, {}, i18n::Translate("CHAPTER_IN_PROGRESS"),
+                                             i18n::Translate("CHAPTER_CONTINUE"),
+                                             i18n::Translate("CHAPTER_RESET"));
+     }},
 };
 
 bool Shown(const KorvUI* ui) {
@@ -144,7 +176,29 @@ protected:
         }
     }
 
-    // Pictures the scene as it opens, then each of its screens shown on its own over it.
+    // The story as a player meets it: its loading panel gone, its first line written whole and
+    // the transition panel faded out. The save has had its energy gift, so no alert comes on the
+    // game's clock while the screens are pictured.
+    void ReachFirstLine() {
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        SavesManager::Instance()->SetId(id);
+        LoadStory();
+        ASSERT_TRUE(StepFramesUntil(
+            [] {
+                const UI_Dialogue* dialogue = UI_Dialogue::Instance();
+                const PanelLoader* loader = PanelLoader::GetInstance();
+                const UI_TransitionPanel* fade = UI_TransitionPanel::Instance();
+                return dialogue && !dialogue->_rawMainText.empty() && !dialogue->_typeWriterEnabled &&
+                       !(loader && Shown(loader->UI())) &&
+                       !(fade &&
+                         (Shown(fade) || engine::CanvasGroup::GroupAlpha(fade->gameObject()) > 0.01f));
+            },
+            3000))
+            << "the story's first line";
+    }
+
+    // Pictures the scene as it stands, then each of its screens shown on its own over it.
     void PictureScenes(const std::string& scene) {
         std::vector<engine::Ref<KorvUI>> screens = TopScreens();
         std::set<const KorvUI*> opening;
@@ -155,7 +209,10 @@ protected:
             if (!ui || opening.count(ui.get())) continue;
             const std::string name = scene + "/" + ui->gameObject()->name();
             if (kPartsOfOthers.count(name)) continue;
-            ui->Show();
+            if (auto open = kOpenedFilled.find(ui->gameObject()->name()); open != kOpenedFilled.end())
+                open->second();
+            else
+                ui->Show();
             // Its fade and card animations done, as `--snapshots` waits for them; in long frames,
             // since nothing here needs the frames themselves.
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
@@ -176,8 +233,15 @@ protected:
                                                           quendal::SnapshotWriter::Height / scale);
         if (!folder.empty()) engine::ScreenCapture::WritePng(*picture, folder / FileName(name));
         auto& faults = found[name];
-        for (const KorvUI* ui : shown)
-            for (auto& fault : gallery::CheckScreen(ui->gameObject(), *picture)) faults.push_back(fault);
+        for (const KorvUI* ui : shown) {
+            // The dim a popup shows under itself, shared by the scene's popups, is the popup's.
+            std::vector<engine::GameObject*> with;
+            if (ui->_displayInterfaceBackground)
+                if (UI_InterfaceBackground* dim = UI_InterfaceBackground::Instance(); dim && Shown(dim))
+                    with.push_back(dim->gameObject());
+            for (auto& fault : gallery::CheckScreen(ui->gameObject(), *picture, with))
+                faults.push_back(fault);
+        }
     }
 
     std::filesystem::path folder;
@@ -189,8 +253,9 @@ protected:
 
 TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
     LoadHome();
+    engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
     PictureScenes("home");
-    LoadStory();
+    ReachFirstLine();
     PictureScenes("story");
 
     for (const std::string& problem : Verdict(found, kKnownFaults, kByDesign)) ADD_FAILURE() << problem;
