@@ -8,7 +8,8 @@ void UI_AutobotWidget::Start() {
     if (_autobot)
         _autobot->OnChangeStateEvent +=
             engine::Delegate<void(bool)>::Bind(this, &UI_AutobotWidget::OnChangeState);
-    _image = gameObject()->GetComponent<engine::Image>();
+    // The picture set in the scene (an icon on the button), else the object's own image.
+    if (!_image) _image = gameObject()->GetComponent<engine::Image>();
     UpdatePicture();
 }
 

@@ -5,5 +5,7 @@
 void DeactivateOnRelease::Start() {
     KorvMono::Start();
     auto settings = ConfigSettings::Settings();
-    if (!settings || !settings->testBuild) gameObject()->SetActive(false);
+    const bool test =
+        settings && (settings->testBuild || (_keepWhileLoadedAsTestBuild && settings->testBuildAsLoaded));
+    if (!test) gameObject()->SetActive(false);
 }

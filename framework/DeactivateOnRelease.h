@@ -4,5 +4,9 @@
 
 class DeactivateOnRelease : public KorvMono {
 public:
+    // Kept for the whole run of a process loaded as a test build, even once the environment
+    // switch has turned the test-build flag off: what switches back must stay reachable.
+    bool _keepWhileLoadedAsTestBuild = false;
+
     void Start() override;
 };

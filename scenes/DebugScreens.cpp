@@ -1,5 +1,6 @@
 #include "scenes/DebugScreens.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,12 +25,15 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Prefab.h"
+#include "engine/Rect.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "framework/ConfigSettings.h"
 #include "framework/DeactivateOnRelease.h"
 #include "framework/TestCompression.h"
 #include "framework/ThrowMeAnException.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
@@ -46,53 +50,93 @@ constexpr const char* kAssetRowTemplate = "Debug/AssetRow";
 constexpr const char* kLayerRowTemplate = "Debug/LayerRow";
 constexpr const char* kHeadingRowTemplate = "Debug/HeadingRow";
 
-engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text = "") {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = 30;
-    label->text = text;
+// The debug tools are dense: rows of small text, a tool's lines close together.
+constexpr float kText = 28;
+constexpr float kRowHeight = 52;
+constexpr float kRowSpacing = 6;
+constexpr float kTitleHeight = 70;
+// The main window: its menu of pages in a column on the left, the shown page beside it.
+constexpr float kMenuWidth = 340;
+constexpr float kFootHeight = 90;
+// The windows' backing: the kit's panel colour, opaque, so no story text shows through.
+constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
+
+engine::RectTransform* RectOf(GameObject* go) {
+    return go->GetComponent<engine::RectTransform>();
+}
+
+// Sizes a row of a list, block or page: the whole width of its parent, `height` high (the
+// parent's layout places it).
+GameObject* Row(GameObject* go, float height = kRowHeight) {
+    const float width = RectOf(go->transform()->parent()->gameObject())->rect().width;
+    Place(go, {0, 1}, {0, 0}, {width, height});
+    return go;
+}
+
+engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text = "",
+                        float lines = 1) {
+    engine::RichText* label = kit::Label(name, parent, kText, text, engine::TextAlignmentOptions::Left);
+    Row(label->gameObject(), lines > 1 ? kText * 1.3f * lines : kRowHeight);
+    if (lines > 1) label->alignment = engine::TextAlignmentOptions::TopLeft;
     return label;
 }
 
+// A heading of a page or block.
+engine::RichText* Title(Transform* parent, const std::string& text) {
+    engine::RichText* title = Label("Title", parent, text);
+    title->color = kit::kMutedTextColour;
+    return title;
+}
+
+GameObject* AddButton(const std::string& text, Transform* parent, engine::Delegate<void()> onClick,
+                      float height = kRowHeight) {
+    kit::ButtonParts parts = kit::Button(text, parent, std::move(onClick), text, kText);
+    Row(parts.go, height);
+    kit::Inset(parts.label->gameObject(), 4, 4, 20, 20);
+    return parts.go;
+}
+
 template <class Owner>
-void AddButton(const std::string& text, Transform* parent, Owner* owner, void (Owner::*method)()) {
-    auto* go = UiObject(text, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += engine::Delegate<void()>::Bind(owner, method);
-    Label("Label", go->transform(), text);
+GameObject* AddButton(const std::string& text, Transform* parent, Owner* owner, void (Owner::*method)()) {
+    return AddButton(text, parent, engine::Delegate<void()>::Bind(owner, method));
 }
 
-void AddButton(const std::string& text, Transform* parent, engine::Delegate<void()> onClick) {
-    auto* go = UiObject(text, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    Label("Label", go->transform(), text);
-}
-
-// A page of the main window: hidden until its button shows it (and hides the others). Pages stay
-// active while hidden: they follow the story from the scene's start, showing one can mark its
-// switches first, and a page's hide can restart its items routine.
+// A page of the main window, filling its page area: hidden until its button shows it (and
+// hides the others). Pages stay active while hidden: they follow the story from the scene's
+// start, showing one can mark its switches first, and a page's hide can restart its items
+// routine. Its rows lay themselves out below its title.
 template <class Page>
-Page* AddPage(const std::string& title, Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
-    auto* go = UiObject(title, window);
-    Stretch(go);
+Page* AddPage(const std::string& title, Transform* parent, engine::Vector2 at, float width,
+              std::vector<engine::Ref<KorvUI>>& pages) {
+    auto* go = UiObject(title, parent);
+    Place(go, {0, 1}, at, {width, 0});
+    kit::Group(go, kRowSpacing);
     auto* page = go->AddComponent<Page>();
     page->_deactivateObjectByDefaultOnHide = false;
-    Label("Title", go->transform(), title);
+    Title(go->transform(), title);
     pages.emplace_back(page);
     return page;
 }
 
-// A setting the terminal reads as "[x] caption" or "[ ] caption": a button beside a tab that
+// A block of a page (its rows under a heading), laid out top to bottom.
+GameObject* Block(const std::string& name, Transform* parent, const std::string& heading = {}) {
+    auto* go = Row(UiObject(name, parent), 0);
+    kit::Group(go, kRowSpacing);
+    Title(go->transform(), heading.empty() ? name : heading);
+    return go;
+}
+
+// A setting the terminal reads as "[x] caption" or "[ ] caption": a button holding a tab that
 // stays out of sight, its caption marked as the tab is selected and deselected. The tab joins
 // the group of the nearest tab group above it; outside a group it is a toggle of its own.
 ::TabButton* AddSwitch(const std::string& id, const std::string& caption, Transform* parent,
                        engine::Delegate<void()> onClick) {
-    auto* buttonGo = UiObject(caption, parent);
-    buttonGo->AddComponent<engine::Image>();
-    buttonGo->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    engine::Ref<engine::RichText> label = Label("Label", buttonGo->transform(), "[ ] " + caption);
+    GameObject* buttonGo = AddButton(caption, parent, std::move(onClick));
+    engine::Ref<engine::RichText> label = buttonGo->GetComponentInChildren<engine::RichText>();
+    label->text = "[ ] " + caption;
+    label->alignment = engine::TextAlignmentOptions::Left;
     // A hidden screen's objects are out of the terminal's view, so the tab has none of its own.
-    auto* tab = UiObject("Tab " + id, parent)->AddComponent<::TabButton>();
+    auto* tab = UiObject("Tab " + id, buttonGo->transform())->AddComponent<::TabButton>();
     tab->_id = id;
     tab->_deactivateObjectByDefaultOnHide = false;
     tab->_onSelectEvent += engine::Delegate<void()>([label, caption] {
@@ -112,11 +156,10 @@ template <class Owner>
 
 // An exclusive group of switches under its own heading.
 TabsWidget* AddGroup(const std::string& title, Transform* parent) {
-    auto* go = UiObject(title, parent);
+    GameObject* go = Block(title, parent);
     auto* tabs = go->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;
-    Label("Title", go->transform(), title);
     return tabs;
 }
 
@@ -140,19 +183,19 @@ void ShowOnly(const std::vector<engine::Ref<KorvUI>>& pages, KorvUI* shown) {
 
 // A browser row: its button opens the asset.
 GameObject* BuildAssetRow(Transform* parent) {
-    auto* go = UiObject("AssetRow", parent);
-    go->AddComponent<engine::Image>();
-    auto* row = go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
+    kit::ButtonParts parts = kit::Button("AssetRow", parent, {}, {}, kText);
+    Row(parts.go);
+    kit::Inset(parts.label->gameObject(), 4, 4, 20, 20);
+    auto* row = parts.go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
     row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    go->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
-    row->_label = Label("Label", go->transform());
-    return go;
+    parts.button->onClick += engine::Delegate<void()>::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
+    row->_label = parts.label;
+    return parts.go;
 }
 
 // A layer row: its switch ticks the layer.
 GameObject* BuildLayerRow(Transform* parent) {
-    auto* go = UiObject("LayerRow", parent);
+    GameObject* go = Row(kit::Panel("LayerRow", parent, kit::kRowColour));
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
     auto* toggle = go->AddComponent<ToggleExtended>();
     row->_toggle = toggle;
@@ -160,38 +203,80 @@ GameObject* BuildLayerRow(Transform* parent) {
         engine::Delegate<void(bool)>([r = engine::Ref<UI_DebugMenuCharacterExplorerLayerItem>(row)](bool) {
             if (r) r->UI_Click();
         });
-    row->_label = Label("Label", go->transform());
+    row->_label = kit::Label("Label", go->transform(), kText, {}, engine::TextAlignmentOptions::Left);
+    kit::Inset(row->_label->gameObject(), 4, 4, 20, 20);
     return go;
 }
 
 GameObject* BuildHeadingRow(Transform* parent) {
-    auto* go = UiObject("HeadingRow", parent);
+    GameObject* go = Row(UiObject("HeadingRow", parent));
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
-    row->_label = Label("Label", go->transform());
+    row->_label = kit::Label("Label", go->transform(), kText, {}, engine::TextAlignmentOptions::Left);
+    row->_label->color = kit::kMutedTextColour;
+    Stretch(row->_label->gameObject());
     return go;
 }
 
+// Where the main window puts what it holds, from its safe area's size: its panel below the
+// story's header, its title, the menu of pages in a column on the left, the shown page beside
+// it and Close at the foot.
+struct WindowLayout {
+    float width = 0, height = 0;
+    float panelTop = kit::kHeaderHeight, panelSide = kit::kMargin;
+    float inner = 30;  // from the panel's edges to what it holds
+    float Top() const { return panelTop + inner + kTitleHeight + kit::kSpacing; }
+    float Bottom() const { return panelSide + inner + kFootHeight + kit::kSpacing; }
+    float MenuLeft() const { return panelSide + inner; }
+    float PageLeft() const { return MenuLeft() + kMenuWidth + inner; }
+    float PageWidth() const { return width - panelSide - inner - PageLeft(); }
+    float AreaHeight() const { return height - Top() - Bottom(); }
+};
+WindowLayout g_layout;  // the window being built; read by the page builders
+
+// Puts a page of the window in its page area (its rows give it its height).
+void InPageArea(GameObject* go, float height = 0) {
+    Place(go, {0, 1}, {g_layout.PageLeft(), -g_layout.Top()}, {g_layout.PageWidth(), height});
+}
+
+template <class Page>
+Page* AddWindowPage(const std::string& title, Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
+    return AddPage<Page>(title, window, {g_layout.PageLeft(), -g_layout.Top()}, g_layout.PageWidth(), pages);
+}
+
 void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
-                std::vector<engine::Ref<KorvUI>>& pages);
+                std::vector<engine::Ref<KorvUI>>& pages) {
+    auto* browser = AddWindowPage<UI_DebugMenuAssetsBrowserWindow>(title, window, pages);
+    browser->_type = type;
+    browser->_prefabItem = kAssetRowTemplate;
+    // The rows scroll below the title: a background folder may hold many.
+    GameObject* rows = Row(UiObject("Browser", browser->transform()), g_layout.AreaHeight() - kRowHeight * 2);
+    browser->_itemParent = kit::List("Rows", rows->transform(), kRowSpacing)->transform();
+}
 
 // The stage features panel: the effect and mood explorers as two tabs, opened on either.
 UI_DebugMenuSceneryFeaturesExplorer* BuildFeaturesPanel(Transform* window) {
     auto* panelGo = UiObject("Stage features", window);
-    Stretch(panelGo);
+    InPageArea(panelGo, g_layout.AreaHeight());
     auto* panel = panelGo->AddComponent<UI_DebugMenuSceneryFeaturesExplorer>();
     // Kept active while hidden, so a tab can be selected before the panel shows.
     panel->_deactivateObjectByDefaultOnHide = false;
     panel->_tabsWidget = AddGroup("Stage features", panelGo->transform());
+    Place(panel->_tabsWidget->gameObject(), {0, 1}, {0, 0}, {g_layout.PageWidth(), 0});
+    // The two explorers take the same place below the tabs, one shown at a time.
+    const engine::Vector2 below{0, -(kRowHeight * 3 + kRowSpacing * 2 + kit::kSpacing)};
+    const float width = g_layout.PageWidth();
     std::vector<engine::Ref<KorvUI>> explorers;
-    auto* fx = AddPage<UI_DebugMenuFXExplorer>("Effects", panelGo->transform(), explorers);
-    fx->_input = UiObject("Effects", fx->transform())->AddComponent<engine::InputField>();
+    auto* fx = AddPage<UI_DebugMenuFXExplorer>("Effects", panelGo->transform(), below, width, explorers);
+    GameObject* fxField = Row(kit::Panel("Effects", fx->transform(), kit::kRowColour));
+    fx->_input = fxField->AddComponent<engine::InputField>();
     fx->_input->onSubmit +=
         engine::Delegate<void(std::string)>([page = engine::Ref<UI_DebugMenuFXExplorer>(fx)](std::string) {
             if (page) page->OnValidateInputField();
         });
 
-    auto* looks = AddPage<UI_DebugMenuLooksExplorer>("Moods", panelGo->transform(), explorers);
-    looks->_label = UiObject("Mood", looks->transform())->AddComponent<engine::InputField>();
+    auto* looks = AddPage<UI_DebugMenuLooksExplorer>("Moods", panelGo->transform(), below, width, explorers);
+    GameObject* moodField = Row(kit::Panel("Mood", looks->transform(), kit::kRowColour));
+    looks->_label = moodField->AddComponent<engine::InputField>();
     looks->_label->onSubmit += engine::Delegate<void(std::string)>(
         [page = engine::Ref<UI_DebugMenuLooksExplorer>(looks)](std::string) {
             if (page) page->OnExitInput();
@@ -210,11 +295,11 @@ UI_DebugMenuSceneryFeaturesExplorer* BuildFeaturesPanel(Transform* window) {
 void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& pages);
 
 void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
-    auto* status = AddPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
-    status->_label = Label("Scores", status->transform());
+    auto* status = AddWindowPage<UI_DebugMenuCurrentStatusWindow>("Status", window, pages);
+    status->_label = Label("Scores", status->transform(), {}, 16);
 
-    auto* missing = AddPage<UI_DebugMenuMissingAssetsWindow>("Missing assets", window, pages);
-    missing->_label = Label("List", missing->transform());
+    auto* missing = AddWindowPage<UI_DebugMenuMissingAssetsWindow>("Missing assets", window, pages);
+    missing->_label = Label("List", missing->transform(), {}, 12);
     AddButton("Suggestions", missing->transform(), missing,
               &UI_DebugMenuMissingAssetsWindow::SearchSuggestionsForAll);
     AddButton("Clear list", missing->transform(), missing,
@@ -222,12 +307,11 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     missing->_autoOpenTabButton = AddSwitch("AUTO_OPEN", "Open on each new entry", missing->transform(),
                                             missing, &UI_DebugMenuMissingAssetsWindow::ToggleAutoOpen);
 
-    auto* settings = AddPage<UI_DebugMenuSettingsWindow>("Quality", window, pages);
+    auto* settings = AddWindowPage<UI_DebugMenuSettingsWindow>("Quality", window, pages);
     using Settings = UI_DebugMenuSettingsWindow;
     // The frame rate changes every frame: a block of its own, so only these lines are printed again.
-    auto* rate = UiObject("Frame rate", settings->transform());
+    GameObject* rate = Block("Frame rate", settings->transform(), "Frames per second (now, last average)");
     rate->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    Label("Title", rate->transform(), "Frames per second (now, last average)");
     settings->_fpsLabel = Label("Fps", rate->transform());
     settings->_lastAverageFpsLabel = Label("AverageFps", rate->transform());
     settings->_memoryUsageLabel = Label("Memory", settings->transform());
@@ -251,7 +335,7 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddBrowser("Characters", MissingAssetType::CHARACTER, window, pages);
     AddBrowser("Sounds", MissingAssetType::SOUND, window, pages);
 
-    auto* bot = AddPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
+    auto* bot = AddWindowPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
     using Bot = UI_DebugMenuAutobotWindow;
     bot->_speedTabs = AddGroup("Pace", bot->transform());
     Transform* speeds = bot->_speedTabs->transform();
@@ -273,59 +357,62 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddSwitch("ALWAYS_UNLOCK", "Always take", secrets, bot, &Bot::SetSecretSceneChoiceModeUnlock);
     AddSwitch("ALWAYS_NON_UNLOCK", "Always refuse", secrets, bot, &Bot::SetSecretSceneChoiceModeNormal);
     AddSwitch("NONE", "None (you choose)", secrets, bot, &Bot::SetSecretSceneChoiceModeNone);
-    auto* popups = UiObject("Popups", bot->transform());
+    GameObject* popups = Block("Popups", bot->transform());
     popups->AddComponent<KorvUI>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    Label("Title", popups->transform(), "Popups");
     bot->_autoClosePopupBtn = AddSwitch("AUTO_CLOSE_POPUP", "Close popups (else stop)", popups->transform(),
                                         bot, &Bot::ToggleAutoClosePopup);
 
     BuildServiceTestsPage(window, pages);
 }
+
 // The single-service checks, one block each: every button calls one service and logs what
-// comes back.
+// comes back. The page is the window's longest: its rows are lower.
 void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
-    auto* page = AddPage<KorvUI>("Service tests", window, pages);
+    auto* page = AddWindowPage<KorvUI>("Service tests", window, pages);
     Transform* tests = page->transform();
+    constexpr float kLow = 44;
+    auto add = [](const std::string& text, Transform* parent, engine::Delegate<void()> onClick) {
+        AddButton(text, parent, std::move(onClick), kLow);
+    };
     auto block = [tests](const std::string& title) {
-        auto* go = UiObject(title, tests);
-        Label("Title", go->transform(), title);
+        GameObject* go = Block(title, tests);
+        RectOf(go->transform()->GetChild(0)->gameObject())->sizeDelta.y = kLow;
         return go;
     };
+    using Click = engine::Delegate<void()>;
 
     GameObject* adsGo = block("Ads service");
     auto* ads = adsGo->AddComponent<AdsServiceSingleTest>();
-    AddButton("Init ads service", adsGo->transform(), ads, &AdsServiceSingleTest::UIClick_InitAdsService);
-    AddButton("Interstitial in 3 s", adsGo->transform(), ads,
-              &AdsServiceSingleTest::UIClick_DisplayInterstitial);
-    AddButton("Is a video available", adsGo->transform(), ads,
-              &AdsServiceSingleTest::UIClick_IsVideoAvailable);
-    AddButton("Play a rewarded video", adsGo->transform(), ads,
-              &AdsServiceSingleTest::UIClick_PlayRewardingVideo);
+    Transform* a = adsGo->transform();
+    add("Init ads service", a, Click::Bind(ads, &AdsServiceSingleTest::UIClick_InitAdsService));
+    add("Interstitial in 3 s", a, Click::Bind(ads, &AdsServiceSingleTest::UIClick_DisplayInterstitial));
+    add("Is a video available", a, Click::Bind(ads, &AdsServiceSingleTest::UIClick_IsVideoAvailable));
+    add("Play a rewarded video", a, Click::Bind(ads, &AdsServiceSingleTest::UIClick_PlayRewardingVideo));
 
     GameObject* consentGo = block("Consent service");
     auto* consent = consentGo->AddComponent<GDPRServiceSingleTest>();
-    AddButton("Consent settings", consentGo->transform(), consent,
-              &GDPRServiceSingleTest::UIClick_GDPRManager_ShowPopupSettings);
-    AddButton("Validate consent", consentGo->transform(), consent,
-              &GDPRServiceSingleTest::UIClick_GDPRManager_Validate);
+    Transform* c = consentGo->transform();
+    add("Consent settings", c,
+        Click::Bind(consent, &GDPRServiceSingleTest::UIClick_GDPRManager_ShowPopupSettings));
+    add("Validate consent", c, Click::Bind(consent, &GDPRServiceSingleTest::UIClick_GDPRManager_Validate));
 
     GameObject* trackingGo = block("Tracking service");
     auto* tracking = trackingGo->AddComponent<TrackingServiceSingleTest>();
     using Tracking = TrackingServiceSingleTest;
     Transform* t = trackingGo->transform();
-    AddButton("Init tracking service", t, tracking, &Tracking::UIClick_InitTrackingService);
-    AddButton("Log in to the app-events tracker", t, tracking, &Tracking::UIClick_LogToFBTracker);
-    AddButton("Track a purchase", t, tracking, &Tracking::UIClick_TrackPurchaseDone);
-    AddButton("Track a rating", t, tracking, &Tracking::UIClick_TrackRated);
-    AddButton("Track the tutorial", t, tracking, &Tracking::UIClick_TrackTutorialCompleted);
-    AddButton("Track a level", t, tracking, &Tracking::UIClick_TrackProgressLevel);
-    AddButton("Track a rewarded video", t, tracking, &Tracking::UIClick_TrackRewardingVideoWatched);
-    AddButton("Track a story step", t, tracking, &Tracking::UIClick_TrackProgressEvent);
+    add("Init tracking service", t, Click::Bind(tracking, &Tracking::UIClick_InitTrackingService));
+    add("Log in to the app-events tracker", t, Click::Bind(tracking, &Tracking::UIClick_LogToFBTracker));
+    add("Track a purchase", t, Click::Bind(tracking, &Tracking::UIClick_TrackPurchaseDone));
+    add("Track a rating", t, Click::Bind(tracking, &Tracking::UIClick_TrackRated));
+    add("Track the tutorial", t, Click::Bind(tracking, &Tracking::UIClick_TrackTutorialCompleted));
+    add("Track a level", t, Click::Bind(tracking, &Tracking::UIClick_TrackProgressLevel));
+    add("Track a rewarded video", t, Click::Bind(tracking, &Tracking::UIClick_TrackRewardingVideoWatched));
+    add("Track a story step", t, Click::Bind(tracking, &Tracking::UIClick_TrackProgressEvent));
 
     GameObject* prefsGo = block("Stored preferences");
     auto* prefs = prefsGo->AddComponent<PlayerPrefsTest>();
     prefs->_listItems = {{"PlayerPrefsTest", 1}};  // a key of its own: nothing the game reads
-    AddButton("Store the test values", prefsGo->transform(), prefs, &PlayerPrefsTest::LaunchTest);
+    add("Store the test values", prefsGo->transform(), Click::Bind(prefs, &PlayerPrefsTest::LaunchTest));
 
     GameObject* appGo = block("Application");
     auto* app = appGo->AddComponent<AllInOneTest>();
@@ -333,54 +420,82 @@ void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& 
         app->_appInfos = {{settings->appName, settings->appDisplayName, settings->host, {}}};
     // The record found is shown below the button, one "key: value" line each.
     engine::Ref<engine::RichText> found = Label("Found", appGo->transform());
-    AddButton("Look up this application", appGo->transform(),
-              engine::Delegate<void()>([tool = engine::Ref<AllInOneTest>(app), found] {
-                  auto settings = ConfigSettings::Settings();
-                  if (!tool || !found || !settings) return;
-                  std::string text;
-                  if (const AppInfos* infos = tool->LaunchTest(settings->appName))
-                      for (const auto& [key, value] : infos->Infos())
-                          text.append(key).append(": ").append(value).append("\n");
-                  else
-                      text = "no record of " + settings->appName + "\n";
-                  found->text = text;
-              }));
+    RectOf(found->gameObject())->sizeDelta.y = 0;  // no room taken before a look-up
+    add("Look up this application", appGo->transform(), Click([tool = engine::Ref<AllInOneTest>(app), found] {
+            auto settings = ConfigSettings::Settings();
+            if (!tool || !found || !settings) return;
+            std::string text;
+            int lines = 0;
+            if (const AppInfos* infos = tool->LaunchTest(settings->appName))
+                for (const auto& [key, value] : infos->Infos()) {
+                    text.append(key).append(": ").append(value).append("\n");
+                    ++lines;
+                }
+            else
+                text = "no record of " + settings->appName + "\n";
+            found->text = text;
+            found->alignment = engine::TextAlignmentOptions::TopLeft;
+            RectOf(found->gameObject())->sizeDelta.y = kText * 1.3f * static_cast<float>(std::max(lines, 1));
+        }));
+    // Drawn above its button once it says something.
+    found->transform()->SetAsLastSibling();
 
     GameObject* errorsGo = block("Error reporting");
     errorsGo->AddComponent<TestCompression>();
     auto* thrower = errorsGo->AddComponent<ThrowMeAnException>();
-    AddButton("Throw an exception", errorsGo->transform(), thrower, &ThrowMeAnException::CrashForMe);
+    add("Throw an exception", errorsGo->transform(), Click::Bind(thrower, &ThrowMeAnException::CrashForMe));
 }
 
-void AddBrowser(const std::string& title, MissingAssetType type, Transform* window,
-                std::vector<engine::Ref<KorvUI>>& pages) {
-    auto* browser = AddPage<UI_DebugMenuAssetsBrowserWindow>(title, window, pages);
-    browser->_type = type;
-    browser->_prefabItem = kAssetRowTemplate;
-    browser->_itemParent = UiObject("Rows", browser->transform())->transform();
+// Lays the tabs of an exclusive group out side by side below its heading: the explorer's
+// groups sit over the stage, where height is scarce.
+constexpr float kStripHeight = kRowHeight * 2 + kRowSpacing;
+TabsWidget* AddStrip(const std::string& title, Transform* parent, float fromTop,
+                     const std::vector<std::pair<const char*, const char*>>& tabs) {
+    auto* go = UiObject(title, parent);
+    kit::Band(go, fromTop, kStripHeight, kit::kPadding);
+    auto* group = go->AddComponent<TabsWidget>();
+    group->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    group->_deactivateObjectByDefaultOnHide = false;
+    kit::Band(Title(go->transform(), title)->gameObject(), 0, kRowHeight, 0);
+    const float n = static_cast<float>(tabs.size());
+    const float each = (RectOf(go)->rect().width - kRowSpacing * (n - 1)) / n;
+    float x = 0;
+    for (const auto& [id, caption] : tabs) {
+        auto target = std::make_shared<engine::Ref<::TabButton>>();
+        *target = AddSwitch(id, caption, go->transform(), engine::Delegate<void()>([target] {
+                                if (*target) (*target)->SelectTab();
+                            }));
+        Place((*target)->transform()->parent()->gameObject(), {0, 1}, {x, -(kRowHeight + kRowSpacing)},
+              {each, kRowHeight});
+        x += each + kRowSpacing;
+    }
+    return group;
 }
 
-// A switch of an exclusive group that selects its own tab when pressed.
-void AddGroupSwitch(const std::string& id, const std::string& caption, TabsWidget* group) {
-    auto target = std::make_shared<engine::Ref<::TabButton>>();
-    *target = AddSwitch(id, caption, group->transform(), engine::Delegate<void()>([target] {
-                            if (*target) (*target)->SelectTab();
-                        }));
-}
-
-// The character explorer, over the stage while open.
+// The character explorer, over the stage while open: its tabs in a band below the header, the
+// layers and the steps through them in a panel at the foot, the character between them.
 KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     auto* go = UiObject("UI_DebugMenuCharacterExplorer", canvas);
     Stretch(go);
+    GameObject* top = kit::Panel("Top", go->transform(), kOpaquePanel);
+    const float topHeight = kit::kPadding + kTitleHeight + 2 * kStripHeight + kRowHeight + 3 * kit::kSpacing;
+    kit::Band(top, kit::kHeaderHeight, topHeight, kit::kMargin);
+    Transform* head = top->transform();
     // The tab groups come before the explorer: their tabs have joined them when it wakes and
     // selects its first zoom and filter.
-    TabsWidget* zoom = AddGroup("Zoom", go->transform());
-    for (const auto& [id, caption] :
-         {std::pair{"dezoom", "Dezoom"}, std::pair{"normal", "Normal"}, std::pair{"medium", "Medium shot"},
-          std::pair{"zoom", "Zoom"}, std::pair{"closeup", "Close-up"}})
-        AddGroupSwitch(id, caption, zoom);
-    TabsWidget* filter = AddGroup("Sort layers by", go->transform());
-    for (const char* id : {"Character", "Expression", "Outfit"}) AddGroupSwitch(id, id, filter);
+    engine::RichText* title =
+        kit::Label("Title", head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
+    kit::Band(title->gameObject(), kit::kPadding / 2, kTitleHeight, kit::kPadding);
+    const float rows = kit::kPadding / 2 + kTitleHeight + kit::kSpacing;
+    TabsWidget* zoom = AddStrip("Zoom", head, rows,
+                                {{"dezoom", "Dezoom"},
+                                 {"normal", "Normal"},
+                                 {"medium", "Medium"},
+                                 {"zoom", "Zoom"},
+                                 {"closeup", "Close-up"}});
+    TabsWidget* filter =
+        AddStrip("Sort layers by", head, rows + kStripHeight + kit::kSpacing,
+                 {{"Character", "Character"}, {"Expression", "Expression"}, {"Outfit", "Outfit"}});
     auto* explorer = go->AddComponent<UI_DebugMenuCharacterExplorer>();
     explorer->_zoomTabsWidget = zoom;
     explorer->_displayLayersTabsWidget = filter;
@@ -388,26 +503,43 @@ KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     explorer->_debugMenuMainWindow = mainWindow;
     explorer->_prefabLayerItem = kLayerRowTemplate;
     explorer->_prefabLayerFilterNameItem = kHeadingRowTemplate;
-    Label("Title", go->transform(), "Character explorer");
-    explorer->_layerLabel = Label("Layer", go->transform());
-    auto* previous = UiObject("Previous", go->transform());
-    previous->AddComponent<engine::Image>();
-    previous->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(explorer, &UI_DebugMenuCharacterExplorer::UI_PreviousLayer);
-    Label("Label", previous->transform(), "Previous layer");
-    explorer->_previousArrow = previous;
-    auto* next = UiObject("Next", go->transform());
-    next->AddComponent<engine::Image>();
-    next->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(explorer, &UI_DebugMenuCharacterExplorer::UI_NextLayer);
-    Label("Label", next->transform(), "Next layer");
-    explorer->_nextArrow = next;
-    explorer->_parentLayerItems = UiObject("Layers", go->transform())->transform();
-    AddButton("Close explorer", go->transform(), explorer, &UI_DebugMenuCharacterExplorer::CloseExplorer);
+    explorer->_layerLabel = kit::Label("Layer", head, kText, {}, engine::TextAlignmentOptions::Left);
+    kit::Band(explorer->_layerLabel->gameObject(), rows + 2 * (kStripHeight + kit::kSpacing), kRowHeight,
+              kit::kPadding);
+
+    GameObject* foot = kit::Panel("Foot", go->transform(), kOpaquePanel);
+    constexpr float kLayersHeight = 5 * (kRowHeight + kRowSpacing);
+    const float footHeight =
+        kit::kPadding + kLayersHeight + 2 * (kit::kSpacing + kRowHeight + 20) + kit::kPadding;
+    auto* footRect = Place(foot, {0.5f, 0}, {0, kit::kMargin}, {0, footHeight});
+    footRect->anchorMin = {0, 0};
+    footRect->anchorMax = {1, 0};
+    footRect->sizeDelta = {-2 * kit::kMargin, footHeight};
+    GameObject* layers = UiObject("LayerList", foot->transform());
+    kit::Band(layers, kit::kPadding, kLayersHeight, kit::kPadding);
+    explorer->_parentLayerItems = kit::List("Layers", layers->transform(), kRowSpacing)->transform();
+    const float footWidth = RectOf(foot)->rect().width - 2 * kit::kPadding;
+    const float half = (footWidth - kit::kSpacing) / 2;
+    const float steps = kit::kPadding + kLayersHeight + kit::kSpacing;
+    auto step = [&](const char* name, const char* caption, void (UI_DebugMenuCharacterExplorer::*method)(),
+                    float x) {
+        GameObject* button = kit::Button(name, foot->transform(), Call(explorer, method), caption, kText).go;
+        kit::AtTop(button, steps, {half, kRowHeight + 20}, x);
+        return button;
+    };
+    explorer->_previousArrow =
+        step("Previous", "Previous layer", &UI_DebugMenuCharacterExplorer::UI_PreviousLayer,
+             -(half + kit::kSpacing) / 2);
+    explorer->_nextArrow =
+        step("Next", "Next layer", &UI_DebugMenuCharacterExplorer::UI_NextLayer, (half + kit::kSpacing) / 2);
+    GameObject* close =
+        kit::Button("Close explorer", foot->transform(),
+                    Call(explorer, &UI_DebugMenuCharacterExplorer::CloseExplorer), "Close explorer", kText)
+            .go;
+    kit::AtTop(close, steps + kRowHeight + 20 + kit::kSpacing, {kit::kCloseButtonSize.x, kRowHeight + 20});
     return explorer;
 }
 }  // namespace
-
 void BuildDebugScreens() {
     if (!engine::Prefab::Exists(kAssetRowTemplate)) {
         engine::Prefab::Register(kAssetRowTemplate, BuildAssetRow);
@@ -415,37 +547,73 @@ void BuildDebugScreens() {
         engine::Prefab::Register(kHeadingRowTemplate, BuildHeadingRow);
     }
     Transform* canvas = ScreenCanvas("DebugCanvas", kDebugSortingOrder)->transform();
-    canvas->parent()->gameObject()->AddComponent<DeactivateOnRelease>();
+    // A process loaded as a test build keeps the menu and its environment switch for the whole
+    // run, so a switch to production can be switched back; the tools go with the test build.
+    canvas->parent()->gameObject()->AddComponent<DeactivateOnRelease>()->_keepWhileLoadedAsTestBuild = true;
+    auto testOnly = [](GameObject* go) {
+        go->AddComponent<DeactivateOnRelease>();
+        return go;
+    };
 
-    // The bar beside the dialogue box, shown from the start.
+    // The bar below the story's header, shown from the start: the menu's button and the
+    // autobot's play and stop switch, side by side at the right.
     auto* barGo = UiObject("UI_DebugMenu", canvas);
+    const engine::Vector2 barButton = kit::kSmallButtonSize;
+    Place(barGo, {1, 1}, {-kit::kMargin, -kit::kHeaderHeight},
+          {2 * barButton.x + kit::kSpacing, barButton.y});
     auto* menu = barGo->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
 
+    // The main window: a panel over the dimmed story.
     auto* windowGo = UiObject("DebugMainWindow", canvas);
     Stretch(windowGo);
-    windowGo->AddComponent<engine::Image>();
     auto* window = windowGo->AddComponent<KorvUI>();
     window->_registerBackButtonOnShowHide = true;
     menu->_mainWindow = window;
-    Label("Title", windowGo->transform(), "Debug");
+    const engine::Rect area = RectOf(windowGo)->rect();
+    g_layout = WindowLayout{};
+    g_layout.width = area.width;
+    g_layout.height = area.height;
+    kit::Dim(windowGo->transform());
+    GameObject* panel = kit::Panel("Panel", windowGo->transform(), kOpaquePanel);
+    kit::Inset(panel, g_layout.panelTop, g_layout.panelSide, g_layout.panelSide, g_layout.panelSide);
+    engine::RichText* title = kit::Label("Title", windowGo->transform(), kit::kTitleSize, "Debug",
+                                         engine::TextAlignmentOptions::Left);
+    kit::Band(title->gameObject(), g_layout.panelTop + g_layout.inner, kTitleHeight, g_layout.MenuLeft());
+
+    // The menu of pages, a scrolling column. The environment switch comes first: it is all a
+    // process loaded as a test build keeps once switched to production.
+    Transform* entries = kit::List("Menu", windowGo->transform(), kRowSpacing)->transform();
+    Place(entries->parent()->gameObject(), {0, 1}, {g_layout.MenuLeft(), -g_layout.Top()},
+          {kMenuWidth, g_layout.AreaHeight()});
+    GameObject* switchGo = AddButton(DebugEnvironmentSwitcherWidget::LabelText(), entries, {});
+    switchGo->set_name("Environment");
+    auto* environment = switchGo->AddComponent<DebugEnvironmentSwitcherWidget>();
+    environment->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    switchGo->GetComponent<engine::Button>()->onClick +=
+        engine::Delegate<void()>::Bind(environment, &DebugEnvironmentSwitcherWidget::UI_Click);
+    environment->_label = switchGo->GetComponentInChildren<engine::RichText>();
 
     std::vector<engine::Ref<KorvUI>> pages;
     BuildPages(windowGo->transform(), pages);
     // The stage features panel takes part in the page switch but opens through its explorers.
     UI_DebugMenuSceneryFeaturesExplorer* features = BuildFeaturesPanel(windowGo->transform());
     pages.emplace_back(features);
-    for (const auto& page : pages)
+    for (const auto& page : pages) {
+        testOnly(page->gameObject());
         if (page.get() != features)
-            AddButton(page->gameObject()->name(), windowGo->transform(),
-                      engine::Delegate<void()>([pages, shown = page] { ShowOnly(pages, shown.get()); }));
+            testOnly(
+                AddButton(page->gameObject()->name(), entries,
+                          engine::Delegate<void()>([pages, shown = page] { ShowOnly(pages, shown.get()); })));
+    }
     for (const auto& [id, caption] : {std::pair{"FX", "Effects"}, std::pair{"LOOKS", "Moods"}})
-        AddButton(caption, windowGo->transform(),
-                  engine::Delegate<void()>(
-                      [pages, panel = engine::Ref<UI_DebugMenuSceneryFeaturesExplorer>(features), tab = id] {
-                          ShowOnly(pages, nullptr);
-                          if (panel) panel->SelectTab(tab);
-                      }));
+        testOnly(AddButton(
+            caption, entries,
+            engine::Delegate<void()>(
+                [pages, panel = engine::Ref<UI_DebugMenuSceneryFeaturesExplorer>(features), tab = id] {
+                    ShowOnly(pages, nullptr);
+                    if (panel) panel->SelectTab(tab);
+                })));
 
     // A new missing asset brings its page up when the page asks for it.
     for (const auto& page : pages)
@@ -457,50 +625,62 @@ void BuildDebugScreens() {
                 });
 
     auto* extractor = GameObject::Create("ExtractSpriteSheetTest")->AddComponent<ExtractSpriteSheetTest>();
-    extractor->gameObject()->AddComponent<DeactivateOnRelease>();
+    testOnly(extractor->gameObject());
     extractor->_spritesheetNames = {kDebugSpriteSheet};
-    engine::Ref<engine::RichText> extracted = Label("Extracted", windowGo->transform());
-    AddButton("Extract sprites", windowGo->transform(),
-              engine::Delegate<void()>([tool = engine::Ref<ExtractSpriteSheetTest>(extractor), extracted] {
-                  if (!tool || !extracted) return;
-                  tool->LaunchTest();
-                  std::string text;
-                  for (const std::string& line : tool->_report) text += "[debug] " + line + "\n";
-                  extracted->text = text;
-              }));
-    auto* switchGo = UiObject("Environment", windowGo->transform());
-    auto* environment = switchGo->AddComponent<DebugEnvironmentSwitcherWidget>();
-    environment->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    switchGo->AddComponent<engine::Image>();
-    switchGo->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(environment, &DebugEnvironmentSwitcherWidget::UI_Click);
-    environment->_label = Label("Label", switchGo->transform(), DebugEnvironmentSwitcherWidget::LabelText());
-    // Drawn before the pages, so the terminal lists it with the menu rather than under a page.
-    switchGo->transform()->SetAsFirstSibling();
-    AddButton("Close", windowGo->transform(), menu, &UI_DebugMenu::CloseMainWindow);
+    engine::Ref<engine::RichText> extracted = Label("Extracted", entries);
+    RectOf(extracted->gameObject())->sizeDelta.y = 0;  // no room taken before an extraction
+    testOnly(extracted->gameObject());
+    testOnly(AddButton(
+        "Extract sprites", entries,
+        engine::Delegate<void()>([tool = engine::Ref<ExtractSpriteSheetTest>(extractor), extracted] {
+            if (!tool || !extracted) return;
+            tool->LaunchTest();
+            std::string text;
+            for (const std::string& line : tool->_report) text += "[debug] " + line + "\n";
+            extracted->text = text;
+            extracted->alignment = engine::TextAlignmentOptions::TopLeft;
+            RectOf(extracted->gameObject())->sizeDelta.y =
+                kText * 1.3f * static_cast<float>(tool->_report.size() * 2);
+        })));
+    // The report shows below its button.
+    extracted->transform()->SetAsLastSibling();
+    GameObject* close = kit::Button("Close", windowGo->transform(),
+                                    Call(menu, &UI_DebugMenu::CloseMainWindow), "Close", kit::kButtonTextSize)
+                            .go;
+    kit::AtBottom(close, g_layout.panelSide + g_layout.inner, {kit::kCloseButtonSize.x, kFootHeight});
 
-    AddButton("Debug", barGo->transform(), menu, &UI_DebugMenu::OpenMainWindow);
-    auto* botGo = UiObject("UI_AutobotWidget", barGo->transform());
-    botGo->AddComponent<engine::Image>();
-    auto* widget = botGo->AddComponent<UI_AutobotWidget>();
+    GameObject* debug =
+        kit::Button("Debug", barGo->transform(), Call(menu, &UI_DebugMenu::OpenMainWindow), "Debug", kText)
+            .go;
+    Place(debug, {0, 0.5f}, {0, 0}, barButton);
+    kit::ButtonParts bot = kit::Button("UI_AutobotWidget", barGo->transform(), {}, "[ ] Autobot", kText);
+    testOnly(bot.go);
+    Place(bot.go, {1, 0.5f}, {0, 0}, barButton);
+    auto* widget = bot.go->AddComponent<UI_AutobotWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    // The picture says whether the bot plays, at the button's left; the terminal reads the
+    // caption instead.
+    GameObject* icon = UiObject("State", bot.go->transform());
+    constexpr float kIcon = 48;
+    Place(icon, {0, 0.5f}, {22, 0}, {kIcon, kIcon});
+    widget->_image = icon->AddComponent<engine::Image>();
+    widget->_image->preserveAspect = true;
+    kit::Inset(bot.label->gameObject(), 4, 4, 22 + kIcon + 8, 16);
     if (auto sheet = engine::Resources::LoadAllSprites(kDebugSpriteSheet))
         for (const auto& sprite : *sheet) {
             if (sprite->name == "autobot_on") widget->_spriteOn = sprite;
             if (sprite->name == "autobot_off") widget->_spriteOff = sprite;
         }
-    botGo->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>([w = engine::Ref<UI_AutobotWidget>(widget)] {
-            if (w) w->OnPointerDown({});
-        });
-    // The picture says whether the bot plays; the terminal reads the caption instead.
-    widget->_stateLabel = Label("Label", botGo->transform(), "[ ] Autobot");
+    bot.button->onClick += engine::Delegate<void()>([w = engine::Ref<UI_AutobotWidget>(widget)] {
+        if (w) w->OnPointerDown({});
+    });
+    widget->_stateLabel = bot.label;
     widget->_stateCaption = "Autobot";
 
     // The pages close with the main window they sit in. The explorer is a window of its own and
     // stays out of the menu's close list: hiding it brings the main window and the dialogue box
     // back, so closing the menu would reopen it. It hides the main window while it is open.
-    BuildCharacterExplorer(canvas, window);
+    testOnly(BuildCharacterExplorer(canvas, window)->gameObject());
 }
 
 }  // namespace scenes

@@ -193,6 +193,12 @@ GameObject* List(const std::string& name, Transform* parent, float spacing) {
     return content;
 }
 
+void Group(GameObject* go, float spacing) {
+    auto* layout = go->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    go->AddComponent<FitToLayout>()->layout = layout;
+}
+
 GameObject* TabStrip(Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
                      engine::Vector2 size) {
     auto* strip = UiObject("TabStrip", parent);

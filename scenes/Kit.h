@@ -101,6 +101,11 @@ float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
 // when they need more height: returns the list's content object, which the rows go in.
 engine::GameObject* List(const std::string& name, engine::Transform* parent, float spacing = kSpacing / 2);
 
+// Lays the active children of `go` out top to bottom, `spacing` apart, each at its own size,
+// and keeps its height what they need, every frame: a block of rows inside a list or a page,
+// whose rows may come and go at run time.
+void Group(engine::GameObject* go, float spacing = kSpacing / 2);
+
 // A tab bar that scrolls sideways, hung from `anchor` of `parent` at `position` and of `size`:
 // returns its "Tabs" row, which lays the tabs out left to right; the tab reached by pad or keys
 // scrolls into view.

@@ -335,9 +335,13 @@ const std::vector<Stop>& Stops() {
                  EXPECT_EQ(end.Asked("getid"), 2) << "a new save for the production back end";
              });
          }},
-        Gap({kTest, "environment switch back", Act::Again, "Switch to TEST", nullptr},
-            "after the switch to PROD the story has no Debug button (the debug canvas is turned off "
-            "outside a test build), so nothing offers \"Switch to TEST\""),
+        // The process was loaded as a test build: the menu stays, holding the switch back alone.
+        {kTest, "environment switch: the energy gift", Act::Wait, nullptr, "You earned 20 energy!\n"},
+        {kTest, "environment switch: the gift taken", Act::Press, "OK", nullptr},
+        {kTest, "environment switch back: the menu", Act::Again, "Debug", "] Switch to TEST\n"},
+        {kTest, "environment switch back", Act::Again, "Switch to TEST", "Switch to TEST ?"},
+        {kTest, "environment switch back: the consent popup", Act::Press, "Yes", "== Your privacy ==\n"},
+        {kTest, "environment switch back: the test home", Act::Again, "Confirm", "] Quendal | TEST\n"},
 
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},

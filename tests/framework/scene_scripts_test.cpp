@@ -87,13 +87,22 @@ TEST_F(SceneScripts, SplashSwitchesOnceAfterItsDelaysOrAfterTheFirstTap) {
     EXPECT_EQ(log.Count("AutoSwitchScene: Starting next scene: SplashNext"), 2u);
 }
 
+// The marker follows the test-build flag; one kept for the run of a process loaded as a test
+// build stays after the environment switch has turned the flag off.
 TEST_F(SceneScripts, ReleaseMarkerStaysOnlyInTestBuilds) {
-    for (bool testBuild : {true, false}) {
-        settings->testBuild = testBuild;
+    const struct {
+        bool testBuild, loadedAsTestBuild, keepWhileLoaded, stays;
+    } cases[] = {
+        {true, true, false, true}, {false, false, false, false}, {false, true, false, false},
+        {false, true, true, true}, {false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        settings->testBuild = c.testBuild;
+        settings->testBuildAsLoaded = c.loadedAsTestBuild;
         auto* go = GameObject::Create("debug-only");
-        go->AddComponent<DeactivateOnRelease>();
+        go->AddComponent<DeactivateOnRelease>()->_keepWhileLoadedAsTestBuild = c.keepWhileLoaded;
         Engine::Step();
-        EXPECT_EQ(go->activeSelf(), testBuild);
+        EXPECT_EQ(go->activeSelf(), c.stays) << c.testBuild << c.loadedAsTestBuild << c.keepWhileLoaded;
     }
 }
 

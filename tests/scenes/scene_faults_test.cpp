@@ -3,6 +3,7 @@
 // the support view's discard line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "debug/UI_DebugMenuCharacterExplorerLayerItem.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
 #include "framework/LocationCheck.h"
@@ -133,6 +136,62 @@ TEST_F(DebugMenu, TheSwitchToProductionEndsOnTheConsentPopupWhoseAnswerOpensTheH
     EXPECT_FALSE(Shown(accueil->_startAppLoadingUI.get())) << "no longer loading";
     EXPECT_TRUE(Shown(accueil->_playButton.get()));
     EXPECT_TRUE(MyPlayerPrefs::HasKey(KorvPlayerPrefs::GDPR_TRACKING));
+}
+
+// The captions of the debug controls a player sees now: active, in no hidden screen.
+std::vector<std::string> DebugButtons() {
+    std::vector<std::string> captions;
+    for (auto* button : GameObject::FindObjectsOfType<engine::Button>()) {
+        engine::GameObject* go = button->gameObject();
+        auto* canvas = go->GetComponentInParent<engine::Canvas>();
+        if (!go->activeInHierarchy() || !canvas || canvas->gameObject()->name() != "DebugCanvas") continue;
+        bool shown = true;
+        for (engine::Transform* t = go->transform(); t && shown; t = t->parent())
+            if (auto* ui = t->gameObject()->GetComponent<KorvUI>())
+                shown = ui->DisplayState() == State::SHOWN;
+        if (!shown) continue;
+        if (auto* label = go->GetComponentInChildren<engine::RichText>()) captions.push_back(label->text);
+    }
+    std::sort(captions.begin(), captions.end());
+    return captions;
+}
+
+// Switched to production, the process loaded as a test build keeps the menu with the switch
+// alone, and switching back brings every tool back; a production process has no menu at all.
+TEST_F(DebugMenu, AfterTheSwitchToProductionTheMenuOffersTheSwitchBackAlone) {
+    LoadHome();
+    TrackingService::Instance()->GetTracker(TrackerType::VARNOK_QRX)->SetAsInitialized();
+    LoadStory();
+    auto openMenu = [] {
+        Press("Debug");
+        Engine::Step();
+    };
+    openMenu();
+    const std::vector<std::string> tools = DebugButtons();
+    ASSERT_GT(tools.size(), 10u);
+    Press("Switch to PROD");
+    UI_Confirm::Instance()->Yes();
+    ASSERT_TRUE(StepFramesUntil([] { return ActiveScene() == scenes::kHomeScene; }));
+    ASSERT_FALSE(ConfigSettings::Settings()->testBuild);
+
+    LoadStory();
+    EXPECT_EQ(DebugButtons(), (std::vector<std::string>{"Debug"}))
+        << "the tools are gone with the test build";
+    openMenu();
+    EXPECT_EQ(DebugButtons(), (std::vector<std::string>{"Close", "Debug", "Switch to TEST"}));
+    Press("Switch to TEST");
+    ASSERT_TRUE(Shown(UI_Confirm::Instance()));
+    UI_Confirm::Instance()->Yes();
+    ASSERT_TRUE(StepFramesUntil([] { return ActiveScene() == scenes::kHomeScene; }));
+    EXPECT_TRUE(ConfigSettings::Settings()->testBuild);
+
+    LoadStory();
+    openMenu();
+    EXPECT_EQ(DebugButtons(), tools) << "the test build's tools are back";
+
+    settings->testBuild = settings->testBuildAsLoaded = false;
+    LoadStory();
+    EXPECT_EQ(DebugButtons(), std::vector<std::string>{}) << "a production process shows no debug menu";
 }
 
 // The moods come in the order of the looks table, not in name order.
