@@ -35,10 +35,6 @@ struct KnownFault {
     const char* why;
 };
 const KnownFault kKnownFaults[] = {
-    {"home/UI_FirstLaunch", "buttons-overlap", "its Continue, Facebook and Cancel buttons lie on one spot"},
-    {"home/UI_GDPRConsentPopup", "text-cut", "every label squeezed into a 100 px column, words broken"},
-    {"home/UI_GDPRConsentPopup", "text-covered", "the squeezed labels run over each other"},
-    {"home/UI_GDPRConsentPopup", "buttons-overlap", "More information and Validate lie on one spot"},
     {"home/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
     {"story/(opening)", "buttons-overlap", "the Debug button and the autobot switch lie on one spot"},
     {"story/(opening)", "text-covered", "the Debug button's label runs under the autobot switch"},
@@ -62,9 +58,6 @@ const KnownFault kKnownFaults[] = {
     {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
     {"story/UI_SecretSceneSelector", "buttons-overlap",
      "the secret-scene and normal-story buttons lie on one spot"},
-    {"story/UI_Support", "text-cut", "the Help title squeezed into a 100 px column"},
-    {"story/UI_Support", "text-covered", "the Help title and questions run under Close"},
-    {"story/UI_Support", "buttons-overlap", "the question rows lie on Close and on each other"},
     {"story/UI_UnlockedSideStory", "text-cut", "its header squeezed into a 100 px column, words broken"},
     {"story/UI_UnlockedSideStory", "text-covered", "its header runs under the Go to chapters button"},
 };
