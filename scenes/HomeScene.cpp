@@ -24,6 +24,7 @@
 #include "framework/i18n.h"
 #include "player/MyGPGS.h"
 #include "scenes/AdScreens.h"
+#include "scenes/Kit.h"
 #include "scenes/LoaderScreens.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
@@ -59,30 +60,47 @@ using engine::Transform;
 // The consent popup draws above the home screen and below the global popups.
 constexpr int kConsentSortingOrder = 50;
 constexpr float kPopupFadeSeconds = 0.2f;
+constexpr float kConsentWidth = 940;
+constexpr float kConsentTextLines = 5;
+// The home screen: the title block at the top, the buttons at the foot.
+constexpr float kLogoTop = 90;
+constexpr engine::Vector2 kLogoSize{660, 110};
+constexpr float kLogoTextSize = 72;
+constexpr float kEpisodeHeight = 60;
+constexpr float kCreditsHeight = 100;
+constexpr engine::Vector2 kMaintenanceSize{660, 200};
+constexpr float kMaintenanceOffset = -120;
+constexpr engine::Vector2 kBadgeSize{280, 80};
+constexpr float kBadgeIconSize = 44;
+constexpr float kBadgeIconInset = 18;
+constexpr float kInitialsHeight = 36;
+constexpr engine::Vector2 kJukeboxButtonSize{200, 80};
+constexpr float kJukeboxBottom = 160;
+constexpr float kFacebookBottom = 285;
+constexpr float kPlayBottom = 400;
+constexpr engine::Vector2 kPlaySize{600, 120};
+constexpr engine::Vector2 kGaugeSize{600, 24};
+constexpr float kGaugeOffset = 90;
+constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
+constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.85f};
+// A line of text is this many times its size high.
+constexpr float kLineHeight = 1.3f;
 
-// A label showing the interface text of a key, in the language of this build of the scene.
-engine::RichText* Label(const std::string& name, Transform* parent, const std::string& key, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = i18n::GetInstance()->getTranslation(key);
-    return label;
+// Fits the popup's panel to its column: the stacked widgets and a margin under the last.
+void FitPanel(GameObject* panel) {
+    const float height = kit::Stack(panel) + kit::kPadding;
+    kit::AtCentre(panel, {panel->GetComponent<engine::RectTransform>()->sizeDelta.x, height});
 }
 
-engine::Button* AddButton(const std::string& name, Transform* parent, const std::string& key,
-                          engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    auto* button = go->AddComponent<engine::Button>();
-    button->onClick += std::move(onClick);
-    Label("Label", go->transform(), key, 40);
-    return button;
-}
-
+// A switch row: the button picture with its label, as the settings' consent switches.
 engine::Toggle* AddToggle(const std::string& name, Transform* parent, const std::string& key) {
     auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kit::kButtonSize;
+    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* toggle = go->AddComponent<engine::Toggle>();
-    Label("Label", go->transform(), key, 36);
+    engine::RichText* label = kit::KeyLabel("Label", go->transform(), kit::kButtonTextSize, key,
+                                            engine::TextAlignmentOptions::Center);
+    kit::Inset(label->gameObject(), 8, 8, 24, 24);
     return toggle;
 }
 
@@ -98,74 +116,69 @@ engine::Delegate<void(bool)> OnSwitch(UI_GDPRConsentPopup* popup, Method method)
 UI_GDPRConsentPopup* BuildConsentPopup() {
     Transform* canvas = ScreenCanvas("GDPRCanvas", kConsentSortingOrder)->transform();
     auto* go = UiObject("UI_GDPRConsentPopup", canvas);
-    Stretch(go);
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kPopupFadeSeconds;
     auto* popup = go->AddComponent<UI_GDPRConsentPopup>();
     popup->_sourceDisplay = UI_GDPRConsentPopup::SourceDisplay::START_APP;
 
-    Transform* panel = UiObject("Panel", go->transform())->transform();
-    panel->gameObject()->AddComponent<engine::Image>();
-    Label("Title", panel, "GDPR_TITLE", 48);
-    Label("Text", panel, "GDPR_EXPLI", 36);
+    GameObject* panelGo = kit::PopupFrame(go, {kConsentWidth, kConsentWidth});
+    Transform* panel = panelGo->transform();
+    const float inner = kConsentWidth - 2 * kit::kPadding;
+    kit::AtTop(
+        kit::KeyLabel("Title", panel, kit::kTitleSize, "GDPR_TITLE", engine::TextAlignmentOptions::Center)
+            ->gameObject(),
+        0, {inner, kit::kTitleSize * kLineHeight});
+    kit::AtTop(
+        kit::KeyLabel("Text", panel, kit::kSmallTextSize, "GDPR_EXPLI", engine::TextAlignmentOptions::Top)
+            ->gameObject(),
+        0, {inner, kit::kSmallTextSize * kLineHeight * kConsentTextLines});
     popup->_trackingToggle = AddToggle("TrackingToggle", panel, "GDPR_TRACKING");
     popup->_trackingToggle->onValueChanged +=
         OnSwitch(popup, &UI_GDPRConsentPopup::UIClick_SetTrackingConsent);
     popup->_marketingToggle = AddToggle("MarketingToggle", panel, "GDPR_MARKETING");
     popup->_marketingToggle->onValueChanged +=
         OnSwitch(popup, &UI_GDPRConsentPopup::UIClick_SetMarketingConsent);
-    AddButton("ButtonMoreInfos", panel, "GDPR_MORE_INFOS",
-              Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos));
-    AddButton("ButtonValidate", panel, "GDPR_VALIDATE",
-              Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent));
+    kit::KeyButton("ButtonMoreInfos", panel, "GDPR_MORE_INFOS",
+                   Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos));
+    kit::KeyButton("ButtonValidate", panel, "GDPR_VALIDATE",
+                   Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent));
+    FitPanel(panelGo);
 
-    auto* moreGo = UiObject("MoreInfos", go->transform());
-    Stretch(moreGo);
-    moreGo->AddComponent<engine::Image>();
+    // The explanation takes the panel's place, over it and of its size.
+    GameObject* moreGo = kit::Panel("MoreInfos", go->transform());
     popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
-    Label("Text", moreGo->transform(), "GDPR_MORE_INFOS_EXPLI", 36);
-    AddButton("ButtonClose", moreGo->transform(), "OK",
-              Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos));
+    kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI",
+                  engine::TextAlignmentOptions::Top);
+    kit::KeyButton("ButtonClose", moreGo->transform(), "OK",
+                   Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos));
+    const engine::Vector2 size = panelGo->GetComponent<engine::RectTransform>()->sizeDelta;
+    kit::AtCentre(moreGo, size);
+    // The explanation takes the height the button leaves it.
+    kit::AtTop(moreGo->transform()->Find("Text")->gameObject(), 0,
+               {inner, size.y - 3 * kit::kPadding - kit::kButtonSize.y});
+    kit::Stack(moreGo);
     return popup;
 }
 
-// Places the object's rectangle, centred on `position` from the anchor point of its parent.
-void Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = {0.5f, 0.5f};
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-}
-
-// A button drawn in the button picture, its label centred on it.
-void ButtonLook(engine::Button* button) {
-    if (auto* image = button->GetComponent<engine::Image>(); image && !image->sprite)
-        image->sprite = UiSprite("button");
-    for (auto* label : button->GetComponentsInChildren<engine::RichText>(true)) {
-        label->alignment = engine::TextAlignmentOptions::Center;
-        Stretch(label->gameObject());
-    }
-}
-
-void Centred(engine::RichText* label) {
-    label->alignment = engine::TextAlignmentOptions::Center;
-    Stretch(label->gameObject());
-}
-
-// A hidden panel (its object inactive until shown) with one label.
-KorvUI* Panel(const std::string& name, Transform* parent, const std::string& key) {
+// A hidden panel (its object inactive until shown) with one label filling it.
+KorvUI* HiddenPanel(const std::string& name, Transform* parent, const std::string& key) {
     auto* go = UiObject(name, parent);
     auto* panel = go->AddComponent<KorvUI>();
-    Label("Label", go->transform(), key, 36);
+    engine::RichText* label =
+        kit::Label("Label", go->transform(), kit::kSmallTextSize,
+                   key.empty() ? std::string() : i18n::Translate(key), engine::TextAlignmentOptions::Center);
+    Stretch(label->gameObject());
     go->SetActive(false);
     panel->_displayStateInit = true;  // hidden already: its first Hide has nothing to do
     return panel;
 }
 
-engine::Image* Icon(const std::string& name, Transform* parent, bool active) {
+engine::Image* Icon(const std::string& name, Transform* parent, const std::string& picture, bool active) {
     auto* go = UiObject(name, parent);
     auto* image = go->AddComponent<engine::Image>();
+    image->sprite = UiSprite(picture);
+    image->preserveAspect = true;
+    image->raycastTarget = false;  // taps stay the badge's
     go->SetActive(active);
     return image;
 }
@@ -192,76 +205,84 @@ void BuildBanner(Transform* home) {
 
 void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     auto* go = UiObject("Credits", home);
+    Stretch(go);
     auto* credit = go->AddComponent<Credit>();
     credit->_uiLogo = BuildLogo("Logo", go->transform());
+    kit::AtTop(credit->_uiLogo->gameObject(), kLogoTop, kLogoSize);
+    auto* title = credit->_uiLogo->GetComponentInChildren<engine::RichText>(true);
+    title->fontSize = kLogoTextSize;
+    title->fontSizeMin = kLogoTextSize * kit::kShrinkFloor;
     // The game's title stands in for its logo.
-    if (auto settings = ConfigSettings::Settings())
-        credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->text = settings->appDisplayName;
-    credit->_uiEpisodeName = Panel("EpisodeName", go->transform(), "CREDIT_EPISODE");
+    if (auto settings = ConfigSettings::Settings()) title->text = settings->appDisplayName;
+    credit->_uiEpisodeName = HiddenPanel("EpisodeName", go->transform(), "CREDIT_EPISODE");
+    kit::AtTop(credit->_uiEpisodeName->gameObject(), kLogoTop + kLogoSize.y + kit::kSpacing,
+               {kLogoSize.x, kEpisodeHeight});
     auto* textGo = UiObject("CreditsText", go->transform());
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
-    credit->_ideaFromLabel = Label("IdeaFrom", textGo->transform(), "", 28);
-    credit->_authorsLabel = Label("Authors", textGo->transform(), "", 28);
+    kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});
+    credit->_ideaFromLabel = kit::Label("IdeaFrom", textGo->transform(), kit::kPinTextSize, {},
+                                        engine::TextAlignmentOptions::Center);
+    kit::Band(credit->_ideaFromLabel->gameObject(), 0, kCreditsHeight / 2, 0);
+    credit->_authorsLabel = kit::Label("Authors", textGo->transform(), kit::kPinTextSize, {},
+                                       engine::TextAlignmentOptions::Center);
+    kit::Band(credit->_authorsLabel->gameObject(), kCreditsHeight / 2, kCreditsHeight / 2, 0);
     textGo->SetActive(false);
-    Stretch(go);
-    Put(credit->_uiLogo->gameObject(), {0.5f, 1}, {0, -140}, {660, 110});
-    Put(credit->_uiEpisodeName->gameObject(), {0.5f, 1}, {0, -230}, {660, 60});
-    Put(textGo, {0.5f, 0}, {0, 70}, {660, 100});
-    for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) Centred(label);
-    credit->_uiLogo->GetComponentInChildren<engine::RichText>(true)->fontSize = 72;
     BuildLogoEasterEgg(credit->_uiLogo->gameObject());
     afterInit->_monoList.emplace_back(credit);
 }
 
+// The announcements of a maintenance, over the middle of the home screen.
 void BuildMaintenance(Transform* home, KorvUI* play) {
     auto* go = UiObject("MaintenanceWidget", home);
+    Stretch(go);
     auto* widget = go->AddComponent<MaintenanceWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    widget->_startMaintenanceUI = Panel("StartMaintenance", go->transform(), "");
+    widget->_startMaintenanceUI = HiddenPanel("StartMaintenance", go->transform(), "");
     widget->_startMaintenanceLabel =
         widget->_startMaintenanceUI->GetComponentInChildren<engine::RichText>(true);
-    widget->_endMaintenanceUI = Panel("EndMaintenance", go->transform(), "");
+    widget->_endMaintenanceUI = HiddenPanel("EndMaintenance", go->transform(), "");
     widget->_endMaintenanceLabel = widget->_endMaintenanceUI->GetComponentInChildren<engine::RichText>(true);
     widget->_playButton = play;
-    Stretch(go);
     for (KorvUI* banner : {widget->_startMaintenanceUI.get(), widget->_endMaintenanceUI.get()}) {
-        banner->gameObject()->AddComponent<engine::Image>()->color = {0.09f, 0.13f, 0.21f, 0.9f};
-        Put(banner->gameObject(), {0.5f, 0.5f}, {0, -120}, {660, 200});
-        Centred(banner->GetComponentInChildren<engine::RichText>(true));
+        banner->gameObject()->AddComponent<engine::Image>()->color = kit::kPanelColour;
+        kit::AtCentre(banner->gameObject(), kMaintenanceSize, {0, kMaintenanceOffset});
     }
 }
 
+// The profile badge in the top right corner: the button with the profile's title, the icon of
+// the kind of save at its left end, and the initials of a linked account under it.
 void BuildProfileBadge(Transform* home) {
     auto* go = UiObject("ProfilesWidget", home);
+    Place(go, {1, 1}, {-kit::kMargin, -kit::kMargin}, kBadgeSize);
     auto* badge = go->AddComponent<ProfilesWidget>();
     badge->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    badge->_container = Icon("Container", go->transform(), true);
-    auto* button = UiObject("Button", go->transform());
-    button->AddComponent<engine::Image>();
-    button->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(badge, &ProfilesWidget::UI_ClickOnWidget);
-    badge->_titleLabel = Label("Title", button->transform(), "PROFILE", 32);
-    badge->_offlineImg = Icon("Offline", go->transform(), false);
-    badge->_deviceImg = Icon("Device", go->transform(), false);
-    badge->_appleImg = Icon("Apple", go->transform(), false);
-    badge->_appleImg->type = engine::ImageType::Filled;
-    badge->_facebookImg = Icon("Facebook", go->transform(), false);
-    badge->_facebookImg->type = engine::ImageType::Filled;
-    badge->_playerProfileNameLabel = Label("Initials", go->transform(), "", 28);
-    badge->_playerProfileNameLabel->gameObject()->SetActive(false);
-
-    Put(go, {1, 1}, {-150, -50}, {280, 80});
-    Stretch(button);
-    ButtonLook(button->GetComponent<engine::Button>());
-    for (engine::Image* icon : {badge->_container.get(), badge->_offlineImg.get(), badge->_deviceImg.get(),
-                                badge->_appleImg.get(), badge->_facebookImg.get()})
-        Put(icon->gameObject(), {0, 0.5f}, {-20, 0}, {36, 36});
+    // The badge's backing; the button draws over it.
+    badge->_container = Icon("Container", go->transform(), "", true);
+    Stretch(badge->_container->gameObject());
     badge->_container->color.a = 0;
-    badge->_offlineImg->color = {0.6f, 0.6f, 0.6f, 1};
-    badge->_deviceImg->color = {0.4f, 0.75f, 0.45f, 1};
-    badge->_appleImg->color = {0.92f, 0.92f, 0.92f, 1};
-    badge->_facebookImg->color = {0.26f, 0.4f, 0.7f, 1};
-    Put(badge->_playerProfileNameLabel->gameObject(), {0.5f, 0}, {0, -20}, {280, 36});
+    // The badge writes its title itself: the profile's title with the number of profiles.
+    kit::ButtonParts button = kit::Button(
+        "Button", go->transform(), engine::Delegate<void()>::Bind(badge, &ProfilesWidget::UI_ClickOnWidget),
+        i18n::Translate("PROFILE"), kit::kSmallTextSize);
+    Stretch(button.go);
+    button.label->gameObject()->set_name("Title");
+    badge->_titleLabel = button.label;
+    // The title clears the icon at the button's left end.
+    kit::Inset(button.label->gameObject(), 8, 8, kBadgeIconInset + kBadgeIconSize, 24);
+    badge->_offlineImg = Icon("Offline", go->transform(), "profile_offline", false);
+    badge->_deviceImg = Icon("Device", go->transform(), "profile_device", false);
+    badge->_appleImg = Icon("Apple", go->transform(), "profile_apple", false);
+    badge->_appleImg->type = engine::ImageType::Filled;
+    badge->_facebookImg = Icon("Facebook", go->transform(), "profile_facebook", false);
+    badge->_facebookImg->type = engine::ImageType::Filled;
+    for (engine::Image* icon : {badge->_offlineImg.get(), badge->_deviceImg.get(), badge->_appleImg.get(),
+                                badge->_facebookImg.get()})
+        Place(icon->gameObject(), {0, 0.5f}, {kBadgeIconInset, 0}, {kBadgeIconSize, kBadgeIconSize});
+    badge->_playerProfileNameLabel =
+        kit::Label("Initials", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
+    kit::AtBottom(badge->_playerProfileNameLabel->gameObject(), -kInitialsHeight,
+                  {kBadgeSize.x, kInitialsHeight});
+    badge->_playerProfileNameLabel->gameObject()->SetActive(false);
 
     auto* logins = UiObject("OnLoginEvents", home);
     logins->AddComponent<OnLoginEvents>();
@@ -270,34 +291,57 @@ void BuildProfileBadge(Transform* home) {
 void BuildJukebox(Transform* home) {
     auto* go = UiObject("JukeboxWidget", home);
     go->SetActive(false);  // its fields are set before it wakes
+    kit::AtBottom(go, kJukeboxBottom, {kLogoSize.x, kJukeboxButtonSize.y});
     auto* jukebox = go->AddComponent<JukeboxWidget>();
     jukebox->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     auto* container = UiObject("Player", go->transform());
+    Stretch(container);
     jukebox->_container = container;
     using Action = engine::Delegate<void()>;
-    AddButton("Previous", container->transform(), "JUKEBOX_PREVIOUS",
+    Transform* player = container->transform();
+    const float step = kJukeboxButtonSize.x + kit::kSpacing;
+    auto place = [](kit::ButtonParts parts, float x) {
+        kit::AtCentre(parts.go, kJukeboxButtonSize, {x, 0});
+        return parts.go;
+    };
+    place(kit::KeyButton(
+              "Previous", player, "JUKEBOX_PREVIOUS",
               [target = engine::Ref<JukeboxWidget>(jukebox)] {
                   if (target) target->PlayJukebox(false);
-              });
-    jukebox->_pauseButton = AddButton("Pause", container->transform(), "JUKEBOX_PAUSE",
-                                      Action::Bind(jukebox, &JukeboxWidget::PauseJukebox))
-                                ->gameObject();
-    jukebox->_resumeButton = AddButton("Resume", container->transform(), "JUKEBOX_RESUME",
-                                       Action::Bind(jukebox, &JukeboxWidget::ResumeJukebox))
-                                 ->gameObject();
+              },
+              kit::kSmallTextSize),
+          -step);
+    // Pause and resume take turns in the middle.
+    jukebox->_pauseButton =
+        place(kit::KeyButton("Pause", player, "JUKEBOX_PAUSE",
+                             Action::Bind(jukebox, &JukeboxWidget::PauseJukebox), kit::kSmallTextSize),
+              0);
+    jukebox->_resumeButton =
+        place(kit::KeyButton("Resume", player, "JUKEBOX_RESUME",
+                             Action::Bind(jukebox, &JukeboxWidget::ResumeJukebox), kit::kSmallTextSize),
+              0);
     jukebox->_pauseButton->SetActive(false);  // nothing plays yet
-    Put(go, {0.5f, 0}, {0, 200}, {660, 90});
-    Stretch(container);
-    AddButton("Next", container->transform(), "JUKEBOX_NEXT", [target = engine::Ref<JukeboxWidget>(jukebox)] {
-        if (target) target->PlayJukebox(true);
-    });
-    float x[] = {-220, 0, 0, 220};  // previous, pause and resume in one place, next
-    int i = 0;
-    for (auto* button : container->GetComponentsInChildren<engine::Button>(true)) {
-        ButtonLook(button);
-        Put(button->gameObject(), {0.5f, 0.5f}, {x[i++ % 4], 0}, {200, 80});
-    }
+    place(kit::KeyButton(
+              "Next", player, "JUKEBOX_NEXT",
+              [target = engine::Ref<JukeboxWidget>(jukebox)] {
+                  if (target) target->PlayJukebox(true);
+              },
+              kit::kSmallTextSize),
+          step);
     go->SetActive(true);
+}
+
+// The loading panels: a dark sheet over the home with the loading text in its middle.
+void LoadingLook(KorvUI* panel) {
+    GameObject* go = panel->gameObject();
+    Stretch(go);
+    CoverWholeScreen(go);
+    go->AddComponent<engine::Image>()->color = kLoadingColour;
+    auto* label = panel->GetComponentInChildren<engine::RichText>(true);
+    label->fontSize = kit::kTextSize;
+    label->fontSizeMin = kit::kTextSize * kit::kShrinkFloor;
+    label->alignment = engine::TextAlignmentOptions::Center;
+    kit::AtCentre(label->gameObject(), {kLogoSize.x, kit::kTextSize * kLineHeight});
 }
 
 struct HomeScreenParts {
@@ -326,49 +370,41 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     BuildProfileBadge(home);
     BuildJukebox(home);
 
-    auto* fbGo = UiObject("FacebookButton", canvas);
-    fbGo->AddComponent<engine::Image>();
+    kit::ButtonParts fbParts = kit::Button("FacebookButton", canvas, {}, SignInText("Facebook"));
+    GameObject* fbGo = fbParts.go;
     auto* fb = fbGo->AddComponent<ConnectFacebookButton>();
     fb->_isLinker = true;
-    fb->_label = Label("Label", fbGo->transform(), "", 36);
-    fb->_label->text = SignInText("Facebook");
-    fbGo->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(fb, &ConnectFacebookButton::Toggle);
-    ButtonLook(fbGo->GetComponent<engine::Button>());
-    Put(fbGo, {0.5f, 0}, {0, 330}, {600, 90});
+    fb->_label = fbParts.label;
+    fbParts.button->onClick += engine::Delegate<void()>::Bind(fb, &ConnectFacebookButton::Toggle);
+    kit::AtBottom(fbGo, kFacebookBottom, kit::kButtonSize);
     fbGo->SetActive(false);
     fb->_displayStateInit = true;
     accueil->_fbButton = fb;
 
     // Drawn last of the controls: the topmost button, the one a tap presses.
-    auto* playGo = UiObject("PlayGameButton", canvas);
-    playGo->AddComponent<engine::Image>();
+    kit::ButtonParts playParts = kit::Button(
+        "PlayGameButton", canvas,
+        engine::Delegate<void()>::Bind(accueil, static_cast<void (Accueil::*)()>(&Accueil::LaunchGame)),
+        i18n::Translate("JOUER"), kit::kTitleSize);
+    GameObject* playGo = playParts.go;
     auto* play = playGo->AddComponent<PlayGameButton>();
-    playGo->AddComponent<engine::Button>()->onClick +=
-        engine::Delegate<void()>::Bind(accueil, static_cast<void (Accueil::*)()>(&Accueil::LaunchGame));
-    Label("Label", playGo->transform(), "JOUER", 48);
+    kit::AtBottom(playGo, kPlayBottom, kPlaySize);
     // Hidden until the framework is initialized.
-    ButtonLook(playGo->GetComponent<engine::Button>());
-    Put(playGo, {0.5f, 0}, {0, 460}, {600, 120});
     playGo->SetActive(false);
     play->_displayStateInit = true;
     accueil->_playButton = play;
     BuildMaintenance(home, play);
 
     accueil->_loadingUI = BuildLoaderWindow("LoadingUI", canvas);
-    auto* startLoading = Panel("StartAppLoadingUI", canvas, "LOADING");
-    for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) {
-        panel->gameObject()->AddComponent<engine::Image>()->color = {0.05f, 0.07f, 0.12f, 0.85f};
-        Stretch(panel->gameObject());
-        Centred(panel->GetComponentInChildren<engine::RichText>(true));
-    }
+    auto* startLoading = HiddenPanel("StartAppLoadingUI", canvas, "LOADING");
+    for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) LoadingLook(panel);
     // The bar under "Loading..." fills while the story loads.
     auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
-    Put(gauge, {0.5f, 0.5f}, {0, -90}, {600, 24});
+    kit::AtCentre(gauge, kGaugeSize, {0, -kGaugeOffset});
     auto* bar = gauge->AddComponent<engine::Image>();
     bar->type = engine::ImageType::Filled;
     bar->fillAmount = 0;
-    bar->color = {0.4f, 0.75f, 0.45f, 1};
+    bar->color = kGaugeColour;
     auto* fill = gauge->AddComponent<ImageFill>();
     fill->_image = bar;
     accueil->_loadingUI->OnShowEvent +=

@@ -43,6 +43,22 @@ public:
     }
 };
 
+// Re-stacks its panel every frame and fits the panel's height to the column.
+class StackToFit final : public engine::Behaviour {
+public:
+    float top = kPadding;
+    float lines = 2;
+
+    void LateUpdate() override { Fit(); }
+    void Fit() {
+        auto* rect = GetComponent<engine::RectTransform>();
+        if (!rect) return;
+        const float height = Stack(gameObject(), top, lines) + kPadding;
+        if (rect->rect().height != height)
+            rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+    }
+};
+
 engine::RectTransform* Anchor(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
                               engine::Vector2 size) {
     return Place(go, anchor, position, size);
@@ -172,6 +188,13 @@ float Stack(GameObject* panel, float top, float lines) {
         y += size.y;
     }
     return y;
+}
+
+void KeepStacked(GameObject* panel, float top, float lines) {
+    auto* fit = panel->AddComponent<StackToFit>();
+    fit->top = top;
+    fit->lines = lines;
+    fit->Fit();
 }
 
 GameObject* List(const std::string& name, Transform* parent, float spacing) {

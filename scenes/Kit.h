@@ -97,6 +97,10 @@ engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, fl
 // Returns the height used, from the panel's top to the last child's bottom.
 float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
 
+// Keeps `panel` stacked as Stack does and as high as its column and a kPadding under it, each
+// frame, about its own pivot: a widget shown or hidden at run time takes or gives back its place.
+void KeepStacked(engine::GameObject* panel, float top = kPadding, float lines = 2);
+
 // A vertical list filling `parent` inside `padding`, its children `spacing` apart, that scrolls
 // when they need more height: returns the list's content object, which the rows go in.
 engine::GameObject* List(const std::string& name, engine::Transform* parent, float spacing = kSpacing / 2);

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/AppNameLabelProcessScript.h"
 #include "ui/toolkit/AspectRatioFitterUpdaterProcessScript.h"
@@ -39,22 +40,24 @@ constexpr float kLogoIdleSeconds = 30;
 constexpr float kRingFillSeconds = 0.6f;
 constexpr float kRingFadeSeconds = 0.3f;
 constexpr const char* kLoadingKey = "LOADING";
+constexpr float kTitleSize = 72;
+constexpr float kPanelTextWidth = 900;
 
 // A label whose text is the interface text of `key`, translated at each show of `screen`.
 engine::RichText* LocalizedLabel(const std::string& name, Transform* parent, KorvUI* screen, float size) {
-    auto* go = UiObject(name, parent);
-    auto* label = go->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = kLoadingKey;
-    screen->_processScripts.emplace_back(go->AddComponent<LocalizationProcessScript>());
+    engine::RichText* label =
+        kit::Label(name, parent, size, kLoadingKey, engine::TextAlignmentOptions::Center);
+    screen->_processScripts.emplace_back(label->gameObject()->AddComponent<LocalizationProcessScript>());
     return label;
 }
 
 // A spinner turning once a second while its screen is up.
 void Spinner(Transform* parent, engine::Vector2 position, engine::Vector2 size) {
     auto* go = UiObject("Spinner", parent);
-    Place(go, {0.5f, 0.5f}, position, size);
-    go->AddComponent<engine::Image>()->raycastTarget = false;
+    kit::AtCentre(go, size, position);
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = UiSprite("spinner");
+    image->raycastTarget = false;
     go->AddComponent<TweenUIRotate>()->_speed = 1;
 }
 
@@ -66,8 +69,9 @@ std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float secon
 KorvUI* BuildLogo(const std::string& name, Transform* parent) {
     auto* go = UiObject(name, parent);
     auto* logo = go->AddComponent<UI_Logo>();
-    auto* title = UiObject("Label", go->transform())->AddComponent<engine::RichText>();
-    title->fontSize = 36;
+    Stretch(
+        kit::Label("Label", go->transform(), kit::kButtonTextSize, {}, engine::TextAlignmentOptions::Center)
+            ->gameObject());
 
     // A logo sprite set later keeps its proportions: the picture's ratio follows the sprite.
     auto* picture = UiObject("Picture", go->transform());
@@ -82,10 +86,12 @@ KorvUI* BuildLogo(const std::string& name, Transform* parent) {
     fit->_graphic = logo->_image;
     picture->SetActive(true);
 
+    // The light sweeps under the title's text, over what is behind it.
     auto* shineGo = UiObject("Shine", go->transform());
+    shineGo->transform()->SetAsFirstSibling();
     Stretch(shineGo);
     auto* shineImage = shineGo->AddComponent<engine::Image>();
-    shineImage->color = {1, 1, 1, 0.25f};
+    shineImage->sprite = UiSprite("logo_shine");
     shineImage->raycastTarget = false;
     auto* shine = shineGo->AddComponent<DeactivateObjectProcessScript>();
     shine->_timeBeforeDeactivate = kShineSeconds;
@@ -115,7 +121,7 @@ KorvUI* BuildLoaderWindow(const std::string& name, Transform* parent) {
     auto* window = go->AddComponent<UI_LoaderWindow>();
     // Set here: the window first wakes inside its first show, after that show sets the alpha.
     window->_canvasGroup = group;
-    LocalizedLabel("Label", go->transform(), window, 36);
+    LocalizedLabel("Label", go->transform(), window, kit::kTextSize);
     go->SetActive(false);
     window->_displayStateInit = true;
     return window;
@@ -131,15 +137,13 @@ void BuildStoryLoaders() {
     panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
-    auto* titleGo = UiObject("Title", panelGo->transform());
-    Place(titleGo, {0.5f, 0.5f}, {0, 160}, {900, 120});
-    auto* title = titleGo->AddComponent<engine::RichText>();
-    title->fontSize = 72;
-    title->alignment = engine::TextAlignmentOptions::Center;
+    auto* titleGo =
+        kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
+            ->gameObject();
+    kit::AtCentre(titleGo, {kPanelTextWidth, 120}, {0, 160});
     panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
-    auto* label = LocalizedLabel("Label", panelGo->transform(), panel, 40);
-    label->alignment = engine::TextAlignmentOptions::Center;
-    Place(label->gameObject(), {0.5f, 0.5f}, {0, 20}, {900, 80});
+    auto* label = LocalizedLabel("Label", panelGo->transform(), panel, kit::kTextSize);
+    kit::AtCentre(label->gameObject(), {kPanelTextWidth, 80}, {0, 20});
     Spinner(panelGo->transform(), {0, -140}, {96, 96});
     // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
     panelGo->AddComponent<PanelLoader>();
@@ -154,6 +158,7 @@ void BuildStoryLoaders() {
     ring->type = engine::ImageType::Filled;
     ring->fillAmount = 0;
     ring->raycastTarget = false;
+    ring->sprite = UiSprite("loader_ring");
     ring->color = {1, 1, 1, 0};
     auto* fill = ringGo->AddComponent<TweenUIImageFill>();
     fill->_duration = kRingFillSeconds;

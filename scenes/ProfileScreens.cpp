@@ -14,10 +14,12 @@
 #include "engine/ScrollRect.h"
 #include "framework/i18n.h"
 #include "player/ConnectGPGSButton.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/ConnectAppleButton.h"
 #include "ui/screens/ConnectFacebookButton.h"
 #include "ui/screens/ScrollRectTweener.h"
+#include "ui/screens/SignInText.h"
 #include "ui/screens/UI_FBConnect.h"
 #include "ui/screens/UI_FirstLaunch.h"
 #include "ui/screens/UI_ItemProfile.h"
@@ -34,6 +36,11 @@ using engine::Transform;
 constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kRowHeight = 160;
+constexpr float kPanelWidth = 900;
+constexpr float kTextLines = 3;
+// A line of text is this many times its size high.
+constexpr float kLineHeight = 1.3f;
+constexpr float kCloseSize = 90;
 
 engine::RichText* Label(const std::string& name, Transform* parent, float size) {
     auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
@@ -60,15 +67,14 @@ Screen* FadingScreen(const std::string& name, Transform* parent) {
 
 template <class ConnectButton>
 GameObject* ConnectButtonObject(const std::string& name, Transform* parent, bool isLinker) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    auto* connect = go->AddComponent<ConnectButton>();
+    kit::ButtonParts parts = kit::Button(name, parent);
+    auto* connect = parts.go->AddComponent<ConnectButton>();
     // The buttons never hide themselves through their display state.
     connect->_deactivateObjectByDefaultOnHide = false;
     connect->_isLinker = isLinker;
-    connect->_label = Label("Label", go->transform(), 36);
-    go->AddComponent<engine::Button>()->onClick += Call(connect, &ConnectButton::Toggle);
-    return go;
+    connect->_label = parts.label;
+    parts.button->onClick += Call(connect, &ConnectButton::Toggle);
+    return parts.go;
 }
 
 GameObject* Badge(const std::string& name, Transform* parent, engine::Ref<engine::RichText>* label) {
@@ -154,29 +160,67 @@ void BuildProfilePage(Transform* canvas) {
     BuildGamesServiceButton(t);
 }
 
+// A small square button marked "X" in the panel's top right corner that closes it, on a layer
+// over the panel so the panel's column leaves it be.
+void CornerClose(const std::string& name, Transform* panel, engine::Delegate<void()> onClick) {
+    GameObject* corner = UiObject("Corner", panel);
+    Stretch(corner);
+    kit::ButtonParts close = kit::Button(name, corner->transform(), std::move(onClick), "X");
+    Place(close.go, {1, 1}, {-kit::kSpacing, -kit::kSpacing}, {kCloseSize, kCloseSize});
+    kit::Inset(close.label->gameObject(), 0, 0, 0, 0);
+}
+
+// Centres the panel and keeps its column (its shown widgets) stacked under its corner button,
+// the panel as high as the column.
+void FitColumn(GameObject* panel) {
+    kit::AtCentre(panel, {kPanelWidth, kPanelWidth});
+    kit::KeepStacked(panel, kit::kSpacing + kCloseSize, kTextLines);
+}
+
+// The popup's message at the head of its column, in the column's width.
+engine::RichText* Text(Transform* panel, const std::string& key) {
+    engine::RichText* label =
+        kit::Label("Text", panel, kit::kTextSize, i18n::Translate(key), engine::TextAlignmentOptions::Top);
+    kit::AtTop(label->gameObject(), 0,
+               {kPanelWidth - 2 * kit::kPadding, kit::kTextSize * kLineHeight * kTextLines});
+    return label;
+}
+
 void BuildFirstLaunch(Transform* canvas) {
     auto* prompt = FadingScreen<UI_FirstLaunch>("UI_FirstLaunch", canvas);
-    Transform* panel = UiObject("Panel", prompt->transform())->transform();
-    panel->gameObject()->AddComponent<engine::Image>();
-    prompt->_mainTextLabel = Label("Text", panel, 36);
-    auto* cont = Tappable("Continue", panel, Call(prompt, &UI_FirstLaunch::Continue));
-    prompt->_continueLabel = Label("Label", cont->transform(), 40);
-    auto* apple = Tappable("Apple", panel, Call(prompt, &UI_FirstLaunch::AppleSignIn));
-    prompt->_appleLabel = Label("Label", apple->transform(), 40);
-    prompt->_appleSignInButton = apple;
-    auto* fb = Tappable("Facebook", panel, Call(prompt, &UI_FirstLaunch::FacebookSignIn));
-    prompt->_facebookLabel = Label("Label", fb->transform(), 40);
-    auto* cancel = Tappable("Cancel", panel, Call(prompt, &UI_FirstLaunch::Cancel));
-    Label("Label", cancel->transform(), 40)->text = "X";
+    GameObject* panelGo = kit::PopupFrame(prompt->gameObject(), {kPanelWidth, kPanelWidth});
+    Transform* panel = panelGo->transform();
+    // Written as each display writes them.
+    prompt->_mainTextLabel = Text(panel, "EXPLI_CONNECTION");
+    prompt->_continueLabel = kit::Button("Continue", panel, Call(prompt, &UI_FirstLaunch::Continue),
+                                         i18n::Translate("CHAPTER_CONTINUE"))
+                                 .label;
+    kit::ButtonParts facebook =
+        kit::Button("Facebook", panel, Call(prompt, &UI_FirstLaunch::FacebookSignIn), SignInText("Facebook"));
+    prompt->_facebookLabel = facebook.label;
+    // Hidden until the Apple manager reports in: the column makes room for it when it shows.
+    kit::ButtonParts apple =
+        kit::Button("Apple", panel, Call(prompt, &UI_FirstLaunch::AppleSignIn), SignInText("Apple"));
+    prompt->_appleLabel = apple.label;
+    prompt->_appleSignInButton = apple.go;
+    apple.go->SetActive(false);
+    CornerClose("Cancel", panel, Call(prompt, &UI_FirstLaunch::Cancel));
+    FitColumn(panelGo);
 }
 
 void BuildFBConnect(Transform* canvas) {
     auto* popup = FadingScreen<UI_FBConnect>("UI_FBConnect", canvas);
-    Transform* container = UiObject("container", popup->transform())->transform();
-    container->gameObject()->AddComponent<engine::Image>();
-    ConnectButtonObject<ConnectFacebookButton>("FBConnect", container, true);
-    auto* close = Tappable("Close", container, Call(static_cast<KorvUI*>(popup), &KorvUI::Hide));
-    Label("Label", close->transform(), 40)->text = "X";
+    kit::Dim(popup->transform());
+    // Named for the focus path the popup selects its sign-in button by.
+    GameObject* container = kit::Panel("container", popup->transform());
+    Text(container->transform(), "EXPLI_CONNECTION");
+    GameObject* connect =
+        ConnectButtonObject<ConnectFacebookButton>("FBConnect", container->transform(), true);
+    auto* button = connect->GetComponent<ConnectFacebookButton>();
+    button->_label->text = SignInText("Facebook");
+    button->_displayState = KorvUI::DisplayStateAttribute::SHOWN;  // drawn whenever the popup is
+    CornerClose("Close", container->transform(), Call(static_cast<KorvUI*>(popup), &KorvUI::Hide));
+    FitColumn(container);
 }
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "scenes/SupportScreens.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "economy/UI_Shop.h"
 #include "engine/Button.h"
@@ -14,6 +16,7 @@
 #include "framework/ConfigSettings.h"
 #include "framework/MyLocalize.h"
 #include "player/FBLinker.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "services/support/HDKTManager.h"
 #include "services/support/HDKTService.h"
@@ -32,52 +35,46 @@ using engine::Transform;
 // Over the story's screens, under the global popups (the connection error shows over it).
 constexpr int kSupportSortingOrder = 42;
 constexpr const char* kFacebookPage = "https://facebook.com/quendal.example";
-
-engine::RichText* Label(const std::string& name, Transform* parent, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    return label;
-}
-
-void LocalizedLabel(const std::string& name, Transform* parent, float size, const std::string& key) {
-    Label(name, parent, size)->gameObject()->AddComponent<MyLocalize>()->key = key;
-}
+constexpr engine::Vector2 kQuestionSize{900, 110};
+constexpr engine::Vector2 kNavButtonSize{200, 40};
+constexpr float kTitleHeight = 70;
+constexpr float kAnswerWidth = 940;
+constexpr float kAnswerLines = 8;
+// A line of text is this many times its size high.
+constexpr float kLineHeight = 1.3f;
 
 GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
                       engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    LocalizedLabel("Label", go->transform(), 36, key);
-    return go;
+    return kit::KeyButton(name, parent, key, std::move(onClick)).go;
 }
 
 GameObject* BuildQuestion(Transform* parent) {
     auto* go = UiObject("UI_SupportQuestion", parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kQuestionSize;
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* view = go->AddComponent<SupportViewReponse>();
     go->AddComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(view, &SupportViewReponse::OnClick);
-    Stretch(Label("Question", go->transform(), 32)->gameObject());
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {800, 100};
+    engine::RichText* question = kit::Label("Question", go->transform(), kit::kSmallTextSize, {},
+                                            engine::TextAlignmentOptions::Center);
+    kit::Inset(question->gameObject(), 8, 8, 24, 24);
     return go;
 }
 
+// The ticket view's bar across its top: Back and Exit at its two ends, on the panel colour.
 GameObject* BuildNavBar(Transform* parent) {
     auto* go = UiObject("HDKTNavBar", parent);
     auto* rect = go->GetComponent<engine::RectTransform>();
     rect->anchorMin = {0, 1};
     rect->anchorMax = {1, 1};
     rect->pivot = {0.5f, 1};
-    go->AddComponent<engine::Image>();
+    go->AddComponent<engine::Image>()->color = kit::kPanelColour;
     go->AddComponent<NavBarScript>();
-    for (auto [name, key] :
-         {std::pair{"Back", "SUPPORT_VIEW_BACK"}, std::pair{"Exit", "SUPPORT_VIEW_EXIT"}}) {
-        auto* button = UiObject(name, go->transform());
-        button->AddComponent<engine::Image>();
-        button->AddComponent<engine::Button>();
-        LocalizedLabel("Label", button->transform(), 28, key);
-        button->SetActive(false);  // shown once its listener is set
+    for (auto [name, key, anchor] : {std::tuple{"Back", "SUPPORT_VIEW_BACK", engine::Vector2{0, 0.5f}},
+                                     std::tuple{"Exit", "SUPPORT_VIEW_EXIT", engine::Vector2{1, 0.5f}}}) {
+        kit::ButtonParts button = kit::KeyButton(name, go->transform(), key, {}, kit::kPinTextSize);
+        Place(button.go, anchor, {anchor.x == 0 ? kit::kSpacing : -kit::kSpacing, 0}, kNavButtonSize);
+        button.go->SetActive(false);  // shown once its listener is set
     }
     return go;
 }
@@ -105,59 +102,75 @@ void BuildService() {
     service->_hdktManagerPrefab = kHDKTManagerTemplate;
 }
 
+// The help screen over the dimmed story: the question list under its title with Close at its
+// foot, and the answer panel that takes the list's place.
 void BuildHelpScreen(Transform* canvas) {
     auto* go = UiObject("UI_Support", canvas);
     Stretch(go);
     auto* screen = go->AddComponent<UI_Support>();
     screen->_prefabChoixQuestion = kSupportQuestionTemplate;
+    kit::Dim(go->transform());
 
-    auto* popup = UiObject("SupportPopup", go->transform());
-    popup->AddComponent<engine::Image>();
-    Stretch(popup);
-    LocalizedLabel("Title", popup->transform(), 48, "SUPPORT_FAQ_TITLE");
-    AddButton("CloseBtn", popup->transform(), "CLOSE",
-              engine::Delegate<void()>::Bind(screen, &UI_Support::Hide));
-    auto* grid = UiObject("Grid", popup->transform());
-    grid->AddComponent<engine::VerticalLayoutGroup>();
+    GameObject* popup = kit::Panel("SupportPopup", go->transform());
+    kit::Inset(popup, kit::kHeaderHeight, kit::kMargin);
+    kit::Band(kit::KeyLabel("Title", popup->transform(), kit::kTitleSize, "SUPPORT_FAQ_TITLE",
+                            engine::TextAlignmentOptions::Center)
+                  ->gameObject(),
+              kit::kPadding, kTitleHeight, kit::kPadding);
+    GameObject* close = AddButton("CloseBtn", popup->transform(), "CLOSE",
+                                  engine::Delegate<void()>::Bind(screen, &UI_Support::Hide));
+    kit::AtBottom(close, kit::kPadding, kit::kCloseButtonSize);
+    // The questions scroll between the title and Close.
+    GameObject* view = UiObject("Questions", popup->transform());
+    kit::Inset(view, 2 * kit::kPadding + kTitleHeight, 2 * kit::kPadding + kit::kCloseButtonSize.y,
+               kit::kPadding, kit::kPadding);
+    GameObject* grid = kit::List("Grid", view->transform());
     screen->_supportPopup = popup;
     screen->_supportPopupGrid = grid;
 
-    auto* panel = UiObject("PanelReponse", go->transform());
-    panel->AddComponent<engine::Image>();
+    GameObject* panel = kit::Panel("PanelReponse", go->transform());
     auto* answer = panel->AddComponent<KorvUI>();
     screen->_panelReponse = answer;
-    LocalizedLabel("Title", panel->transform(), 44, "SUPPORT_ANSWER_TITLE");
-    screen->_textQuestion = Label("Question", panel->transform(), 36)->gameObject();
-    screen->_textReponse = Label("Reponse", panel->transform(), 32)->gameObject();
-    auto* siCela = UiObject("SiCela", panel->transform());
-    siCela->AddComponent<engine::RichText>()->fontSize = 30;
-    siCela->AddComponent<MyLocalize>()->key = "SUPPORT_IF_NOT_SOLVED";
-    screen->_siCela = siCela;
-    auto* contact = UiObject("ContactUs", panel->transform());
-    contact->AddComponent<engine::Image>();
+    const float inner = kAnswerWidth - 2 * kit::kPadding;
+    auto text = [&](const std::string& name, float size, float lines,
+                    engine::TextAlignmentOptions alignment) {
+        engine::RichText* label = kit::Label(name, panel->transform(), size, {}, alignment);
+        kit::AtTop(label->gameObject(), 0, {inner, size * kLineHeight * lines});
+        return label;
+    };
+    engine::RichText* title = text("Title", kit::kTitleSize, 1, engine::TextAlignmentOptions::Center);
+    title->gameObject()->AddComponent<MyLocalize>()->key = "SUPPORT_ANSWER_TITLE";
+    screen->_textQuestion =
+        text("Question", kit::kTextSize, 2, engine::TextAlignmentOptions::Top)->gameObject();
+    screen->_textReponse =
+        text("Reponse", kit::kSmallTextSize, kAnswerLines, engine::TextAlignmentOptions::TopLeft)
+            ->gameObject();
+    engine::RichText* siCela = text("SiCela", kit::kSmallTextSize, 2, engine::TextAlignmentOptions::Top);
+    siCela->gameObject()->AddComponent<MyLocalize>()->key = "SUPPORT_IF_NOT_SOLVED";
+    screen->_siCela = siCela->gameObject();
+    GameObject* contact = AddButton("ContactUs", panel->transform(), "SUPPORT_CONTACT", {});
     auto* contactUs = contact->AddComponent<ContactUs>();
-    contact->AddComponent<engine::Button>()->onClick +=
+    contact->GetComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(contactUs, &ContactUs::OnClick);
-    LocalizedLabel("Label", contact->transform(), 36, "SUPPORT_CONTACT");
     screen->_contactUsBtn = contact;
     screen->_fbLiaisonBtn = AddButton("FBLink", panel->transform(), "SUPPORT_FB_LINK", [] {
         if (FBLinker* fb = FBLinker::Instance()) fb->LogIn(true);
     });
     // The link out to the game's page on the social network.
-    auto* fbPage = UiObject("FBPage", panel->transform());
-    fbPage->AddComponent<engine::Image>();
+    GameObject* fbPage = AddButton("FBPage", panel->transform(), "SUPPORT_FB_PAGE", {});
     auto* link = fbPage->AddComponent<OpenUrlBtn>();
     link->url = kFacebookPage;
-    fbPage->AddComponent<engine::Button>()->onClick +=
+    fbPage->GetComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(link, &OpenUrlBtn::Open);
-    LocalizedLabel("Label", fbPage->transform(), 36, "SUPPORT_FB_PAGE");
     screen->_fbPageBtn = fbPage;
     screen->_shopBtn = AddButton("Shop", panel->transform(), "SUPPORT_SHOP", [] {
         if (UI_Shop* shop = UI_Shop::Instance.get()) shop->Show();
     });
     AddButton("Close", panel->transform(), "CLOSE",
               engine::Delegate<void()>::Bind(screen, &UI_Support::CloseReponse));
-    Column(panel, {900, 1500});
+    // The answer's action buttons come and go with the answer: the panel keeps to those shown.
+    kit::AtCentre(panel, {kAnswerWidth, kAnswerWidth});
+    kit::KeepStacked(panel);
 }
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The interface frames.
 #include "Art.h"
 
+#include <cmath>
+
 namespace artgen {
 
 namespace {
@@ -20,6 +22,110 @@ void Panel(const std::string& name, int w, int h, unsigned fill, unsigned border
     cairo_surface_destroy(s);
 }
 
+void Save(const std::string& name, int w, int h, const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* s = Draw(w, h, paint);
+    artgen::Save(s, name);
+    cairo_surface_destroy(s);
+}
+
+// A round badge of the kind of save: a coloured disc with a gold rim and a light mark on it.
+void SaveBadge(const std::string& name, unsigned fill, const std::function<void(cairo_t*)>& mark) {
+    constexpr int kSize = 64;
+    Save(name, kSize, kSize, [&](cairo_t* cr) {
+        Circle(cr, kSize / 2.0, kSize / 2.0, kSize / 2.0 - 3);
+        Set(cr, fill);
+        cairo_fill_preserve(cr);
+        Set(cr, 0xd4a017);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        Set(cr, 0xf5f1e6);
+        mark(cr);
+    });
+}
+
+void SaveBadges() {
+    // Offline: a cloud crossed out.
+    SaveBadge("UI/profile_offline", 0x5b6475, [](cairo_t* cr) {
+        Circle(cr, 25, 36, 9);
+        Circle(cr, 36, 31, 11);
+        Circle(cr, 44, 38, 7);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 20, 36, 26, 9);
+        cairo_fill(cr);
+        Set(cr, 0xc0392b);
+        cairo_set_line_width(cr, 5);
+        cairo_move_to(cr, 16, 48);
+        cairo_line_to(cr, 48, 16);
+        cairo_stroke(cr);
+    });
+    // This device: a phone.
+    SaveBadge("UI/profile_device", 0x2e8b57, [](cairo_t* cr) {
+        RoundRect(cr, 22, 14, 20, 36, 4);
+        cairo_fill(cr);
+        Set(cr, 0x2e8b57);
+        cairo_rectangle(cr, 25, 19, 14, 24);
+        cairo_fill(cr);
+    });
+    // Apple: a round fruit with its leaf.
+    SaveBadge("UI/profile_apple", 0x3a3a3a, [](cairo_t* cr) {
+        Circle(cr, 27, 38, 10);
+        Circle(cr, 37, 38, 10);
+        cairo_fill(cr);
+        cairo_move_to(cr, 32, 26);
+        cairo_curve_to(cr, 34, 18, 40, 15, 44, 16);
+        cairo_curve_to(cr, 42, 22, 38, 26, 32, 26);
+        cairo_fill(cr);
+    });
+    // Facebook: a lower-case f.
+    SaveBadge("UI/profile_facebook", 0x3b5998, [](cairo_t* cr) {
+        cairo_set_line_width(cr, 6);
+        cairo_move_to(cr, 32, 50);
+        cairo_line_to(cr, 32, 24);
+        cairo_curve_to(cr, 32, 17, 36, 15, 42, 15);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 24, 31);
+        cairo_line_to(cr, 40, 31);
+        cairo_stroke(cr);
+    });
+}
+
+// The loading marks: a ring of dots fading round (the spinner turns it), a gold ring (the
+// story's request indicator fills it) and the light that sweeps over the home title.
+void LoadingMarks() {
+    Save("UI/spinner", 96, 96, [](cairo_t* cr) {
+        constexpr int kDots = 10;
+        for (int i = 0; i < kDots; ++i) {
+            const double a = 2 * kPi * i / kDots;
+            Circle(cr, 48 + 34 * std::cos(a), 48 + 34 * std::sin(a), 7);
+            Set(cr, 0xf1c40f, 0.25 + 0.75 * i / (kDots - 1));
+            cairo_fill(cr);
+        }
+    });
+    Save("UI/loader_ring", 80, 80, [](cairo_t* cr) {
+        cairo_arc(cr, 40, 40, 30, 0, 2 * kPi);
+        Set(cr, 0x14213d, 0.8);
+        cairo_set_line_width(cr, 14);
+        cairo_stroke_preserve(cr);
+        Set(cr, 0xf1c40f);
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+    });
+    Save("UI/logo_shine", 660, 110, [](cairo_t* cr) {
+        cairo_pattern_t* light = cairo_pattern_create_linear(180, 0, 420, 0);
+        cairo_pattern_add_color_stop_rgba(light, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(light, 0.5, 1, 1, 1, 0.45);
+        cairo_pattern_add_color_stop_rgba(light, 1, 1, 1, 1, 0);
+        cairo_move_to(cr, 250, 0);
+        cairo_line_to(cr, 380, 0);
+        cairo_line_to(cr, 330, 110);
+        cairo_line_to(cr, 200, 110);
+        cairo_close_path(cr);
+        cairo_set_source(cr, light);
+        cairo_fill(cr);
+        cairo_pattern_destroy(light);
+    });
+}
+
 }  // namespace
 
 void Interface() {
@@ -27,6 +133,8 @@ void Interface() {
     Panel("UI/dialogue_box", 1000, 460, 0x14213d, 0xd4a017, 0.92, 36);
     Panel("UI/speaker_tag", 420, 90, 0x8b5e34, 0xf1c40f, 1, 30);
     Panel("UI/button", 600, 110, 0x2e4a6b, 0xd4a017, 1, 40);
+    SaveBadges();
+    LoadingMarks();
 }
 
 }  // namespace artgen
