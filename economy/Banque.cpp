@@ -319,12 +319,36 @@ void Banque::CompletePurchase(const Store::Product& product, int32_t story) {
     engine::Messenger::Broadcast<std::string, int32_t>(PURCHASE_COMPLETE, product.id, story);
 }
 
+const char* Banque::FailureTextKey(Store::PurchaseFailureReason reason) {
+    using Reason = Store::PurchaseFailureReason;
+    switch (reason) {
+        case Reason::PaymentDeclined:
+            return "PURCHASE_FAIL_DECLINED";
+        case Reason::PurchasingUnavailable:
+            return "PURCHASE_FAIL_UNAVAILABLE";
+        case Reason::ExistingPurchasePending:
+            return "PURCHASE_FAIL_PENDING";
+        case Reason::ProductUnavailable:
+            return "PURCHASE_FAIL_PRODUCT";
+        case Reason::SignatureInvalid:
+            return "PURCHASE_FAIL_UNCONFIRMED";
+        case Reason::DuplicateTransaction:
+            return "PURCHASE_FAIL_DUPLICATE";
+        case Reason::UserCancelled:
+        case Reason::Unknown:
+            break;
+    }
+    return "PURCHASE_FAIL_UNKNOWN";
+}
+
 void Banque::OnPurchaseFailed(const Store::Product& product, Store::PurchaseFailureReason reason) {
     if (reason != Store::PurchaseFailureReason::UserCancelled) {
+        // The player reads why in words; the store's code name stays in the log below.
+        const std::shared_ptr<i18n> texts = i18n::GetInstance();
         if (UI_Shop* shop = UI_Shop::Instance.get())
-            shop->OpenReponse(
-                i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR) + "\n" + Store::Name(reason),
-                i18n::GetInstance()->getTranslation(BANQUE_PURCHASE_ERROR_RESP));
+            shop->OpenReponse(texts->getTranslation(BANQUE_PURCHASE_ERROR) + "\n" +
+                                  texts->getTranslation(FailureTextKey(reason)),
+                              texts->getTranslation(BANQUE_PURCHASE_ERROR_RESP));
     }
     Log(*this, "OnPurchaseFailed: FAIL. Product: '" + product.storeSpecificId +
                    "', PurchaseFailureReason: " + Store::Name(reason));

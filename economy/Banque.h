@@ -28,6 +28,8 @@ public:
     static constexpr const char* BANQUE_PURCHASE_ERROR_RESP = "PURCHASE_FAILED_RESP_GP";
     // The fixed product keys, in catalogue order.
     static const std::vector<std::string>& FixedProductKeys();
+    // The text key of what the player reads for a failed purchase.
+    static const char* FailureTextKey(platform::Store::PurchaseFailureReason reason);
 
     static engine::Ref<Banque> Instance;
 

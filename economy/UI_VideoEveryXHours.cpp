@@ -137,6 +137,7 @@ bool UI_VideoEveryXHours::UpdateUI(const engine::Json& reply) {
 
 void UI_VideoEveryXHours::SetNextVideoAvailable(bool videoAvailableToday, int secUntilNextOne) {
     isAvailableNow = videoAvailableToday && secUntilNextOne <= 0;
+    WriteTitle();
     if (videoAvailableToday) {
         if (engine::Image* picture = image.get()) picture->set_sprite(spriteOff);
         if (Chrono* chrono = timer.get()) {
@@ -156,8 +157,14 @@ void UI_VideoEveryXHours::SetNextVideoAvailable(bool videoAvailableToday, int se
     CheckAvailable();
 }
 
+void UI_VideoEveryXHours::WriteTitle() {
+    if (engine::RichText* label = title.get())
+        label->text = i18n::Translate(isAvailableNow ? "VIDEO_DISPO" : "VIDEO_PROCHAINE");
+}
+
 void UI_VideoEveryXHours::OnTimerEnded() {
     isAvailableNow = true;
+    WriteTitle();
     if (engine::Image* picture = image.get()) picture->set_sprite(spriteOn);
     Show();
 }

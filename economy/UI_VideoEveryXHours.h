@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Json.h"
+#include "engine/RichText.h"
 #include "engine/Routine.h"
 #include "engine/Sprite.h"
 #include "ui/toolkit/Chrono.h"
@@ -24,6 +25,8 @@ public:
     engine::Ref<engine::Image> image;
     engine::Ref<engine::GameObject> subButton;
     engine::Ref<engine::Button> mainButton;
+    // Says a video is ready once the wait is over, and what the countdown counts to before.
+    engine::Ref<engine::RichText> title;
     std::shared_ptr<engine::Sprite> spriteOff;
     std::shared_ptr<engine::Sprite> spriteOn;
     bool isAvailableNow = false;
@@ -53,6 +56,7 @@ private:
     void OnStateReply(const engine::Json& reply);
     void OnServerError();
     void OnTimerEnded();
+    void WriteTitle();
     void SeeVideo();
     void OnVideoResult(bool result);
     void OnClaimReply(const engine::Json& reply);

@@ -20,8 +20,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
-#include "framework/MyLocalize.h"
 #include "framework/i18n.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 
@@ -40,24 +40,23 @@ std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
     return engine::Sprite::Create(texture, engine::Rect{0, 0, 4, 4}, engine::Vector2{0.5f, 0.5f});
 }
 
-engine::RichText* Label(const std::string& name, Transform* parent, float size, const std::string& key = {}) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    if (key.empty()) return label;
-    // Written now as well: a screen shown in its first frame reads its texts before they localize.
-    label->text = i18n::Translate(key);
-    label->gameObject()->AddComponent<MyLocalize>()->key = key;
+constexpr float kPanelWidth = 900;
+constexpr float kCardGap = 25;
+constexpr float kPromoWidth = kPanelWidth - 2 * kit::kPadding;
+constexpr engine::Color kPictureBacking{0.14f, 0.19f, 0.29f, 1};
+// The video panel's texts start right of the badge its pictures draw at their left.
+constexpr float kVideoTextLeft = 250;
+constexpr float kVideoTextWidth = 620;
+
+// A text of a popup's column: `lines` lines of its size high, across the column.
+engine::RichText* ColumnText(engine::RichText* label, float lines) {
+    kit::AtTop(label->gameObject(), 0, {kPanelWidth - 2 * kit::kPadding, label->fontSize * 1.3f * lines});
     return label;
 }
 
-GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
-                      engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    auto* button = go->AddComponent<engine::Button>();
-    if (onClick) button->onClick += std::move(onClick);
-    Label("Label", go->transform(), 36, key);
-    return go;
+// A popup's panel fits its column.
+void FitColumn(GameObject* panel) {
+    kit::AtCentre(panel, {kPanelWidth, kit::Stack(panel) + kit::kPadding});
 }
 
 void BuildMiniGame(Transform* canvas) {
@@ -70,12 +69,22 @@ void BuildMiniGame(Transform* canvas) {
     for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
 
-    auto* panelGo = UiObject("UI_MiniGame", canvas);
-    auto* panel = panelGo->AddComponent<KorvUI>();
+    auto* screen = UiObject("UI_MiniGame", canvas);
+    auto* panel = screen->AddComponent<KorvUI>();
     game->Panel = panel;
-    Label("Title", panelGo->transform(), 48, "MINIGAME_TITLE");
-    game->Expli = Label("Expli", panelGo->transform(), 36, "MINIGAME_EXPLI");
-    auto* row = UiObject("Cards", panelGo->transform());
+    Transform* column = kit::PopupFrame(screen, {kPanelWidth, kPanelWidth})->transform();
+    ColumnText(
+        kit::KeyLabel("Title", column, kit::kTitleSize, "MINIGAME_TITLE", engine::TextAlignmentOptions::Top),
+        1);
+    game->Expli = ColumnText(
+        kit::KeyLabel("Expli", column, kit::kTextSize, "MINIGAME_EXPLI", engine::TextAlignmentOptions::Top),
+        2);
+    // The cards side by side across the column; the shuffle moves them by their positions.
+    const float rowWidth = kPanelWidth - 2 * kit::kPadding;
+    const float cardWidth = (rowWidth - (kCards - 1) * kCardGap) / kCards;
+    const engine::Vector2 cardSize{cardWidth, cardWidth * 1.5f};
+    auto* row = UiObject("Cards", column);
+    kit::AtTop(row, 0, {rowWidth, cardSize.y});
     for (int i = 0; i < kCards; ++i) {
         auto* card = UiObject("Card" + std::to_string(i + 1), row->transform());
         card->AddComponent<engine::Image>()->sprite = game->BackSprite;
@@ -84,13 +93,14 @@ void BuildMiniGame(Transform* canvas) {
             engine::Delegate<void()>([game = engine::Ref<MiniGame>(game), i] {
                 if (game) game->Choose(i);
             });
-        const int column = i - kCards / 2;  // the middle card at 0
-        card->transform()->set_position({static_cast<float>(column) * 2.0f, 0, 0});
-        Label("Label", card->transform(), 36)->text = std::to_string(i + 1);
+        kit::AtLeft(card, static_cast<float>(i) * (cardWidth + kCardGap), cardSize);
+        Stretch(kit::Label("Label", card->transform(), kit::kTitleSize, std::to_string(i + 1),
+                           engine::TextAlignmentOptions::Center)
+                    ->gameObject());
         game->CardSlots.emplace_back(card);
     }
     // Pressed, the start button gives way to the cards until the round ends.
-    GameObject* start = AddButton("ButtonStart", panelGo->transform(), "MINIGAME_START", {});
+    GameObject* start = kit::KeyButton("ButtonStart", column, "MINIGAME_START").go;
     start->GetComponent<engine::Button>()->onClick += engine::Delegate<void()>(
         [game = engine::Ref<MiniGame>(game), start = engine::Ref<GameObject>(start)] {
             if (!game || !start) return;
@@ -98,24 +108,30 @@ void BuildMiniGame(Transform* canvas) {
             game->Turn();
         });
     game->StartBtn = start;
-    AddButton("ButtonClose", panelGo->transform(), "CLOSE",
-              engine::Delegate<void()>::Bind(game, &MiniGame::Close));
-    Column(panelGo, {900, 1300});
+    kit::KeyButton("ButtonClose", column, "CLOSE", engine::Delegate<void()>::Bind(game, &MiniGame::Close));
+    FitColumn(column->gameObject());
     panel->_displayState = KorvUI::DisplayStateAttribute::HIDDEN;
-    panelGo->SetActive(false);
+    screen->SetActive(false);
 }
 
 void BuildCrossPromo(Transform* canvas) {
     auto* go = UiObject("UI_MoreApps", canvas);
     auto* popup = go->AddComponent<UI_MoreApps>();
-    Label("Title", go->transform(), 44, "MORE_APPS");
-    auto* picture = UiObject("Picture", go->transform());
+    Transform* column = kit::PopupFrame(go, {kPanelWidth, kPanelWidth})->transform();
+    ColumnText(
+        kit::KeyLabel("Title", column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
+    // The promoted game's picture, tapped to open it, framed at its own proportions.
+    auto* frame = kit::Panel("Frame", column, kPictureBacking);
+    kit::AtTop(frame, 0, {kPromoWidth, kPromoWidth * UI_MoreApps::PictureHeight / UI_MoreApps::PictureWidth});
+    auto* picture = UiObject("Picture", frame->transform());
+    kit::Inset(picture, 8, 8, 8, 8);
     popup->image = picture->AddComponent<engine::Image>();
+    popup->image->preserveAspect = true;
     picture->AddComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(popup, &UI_MoreApps::OpenURL);
-    AddButton("Close", go->transform(), "CLOSE",
-              engine::Delegate<void()>::Bind(static_cast<KorvUI*>(popup), &KorvUI::Hide));
-    Column(go, {1000, 900});
+    kit::KeyButton("Close", column, "CLOSE",
+                   engine::Delegate<void()>::Bind(static_cast<KorvUI*>(popup), &KorvUI::Hide));
+    FitColumn(column->gameObject());
     // Left active though hidden: it wakes with the scene and so is the one the shop finds.
 }
 
@@ -124,21 +140,29 @@ void BuildCrossPromo(Transform* canvas) {
 GameObject* BuildVideoWidget(Transform* shop) {
     auto* go = UiObject("UI_VideoEveryXHours", shop);
     auto* widget = go->AddComponent<UI_VideoEveryXHours>();
-    Label("Title", go->transform(), 40, "VIDEO_DISPO");
+    // The picture is the panel: a play sign once a video is ready, a clock while one is awaited;
+    // the texts sit right of its badge.
     widget->image = go->AddComponent<engine::Image>();
-    widget->spriteOn = UiSprite("button");
-    widget->spriteOff = UiSprite("button");
-    auto* timerGo = UiObject("Timer", go->transform());
-    auto* chrono = timerGo->AddComponent<Chrono>();
-    chrono->_label = timerGo->AddComponent<engine::RichText>();
+    widget->spriteOff = UiSprite("video_waiting");
+    widget->spriteOn = UiSprite("video_ready");
+    widget->image->sprite = widget->spriteOff;
+    // The widget writes its title as its state changes.
+    widget->title = kit::Label("Title", go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
+                               engine::TextAlignmentOptions::Left);
+    Place(widget->title->gameObject(), {0, 1}, {kVideoTextLeft, -30}, {kVideoTextWidth, 120});
+    engine::RichText* countdown =
+        kit::Label("Timer", go->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Left);
+    auto* chrono = countdown->gameObject()->AddComponent<Chrono>();
+    chrono->_label = countdown;
+    Place(countdown->gameObject(), {0, 0}, {kVideoTextLeft, 40}, {300, 90});
     // The countdown shows whenever it runs: it switches its own object on and off.
     chrono->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->timer = chrono;
-    auto* watch = AddButton("ButtonWatch", go->transform(), "OUI",
-                            engine::Delegate<void()>::Bind(widget, &UI_VideoEveryXHours::PlayVideo));
-    widget->mainButton = watch->GetComponent<engine::Button>();
+    auto watch = kit::KeyButton("ButtonWatch", go->transform(), "OUI",
+                                engine::Delegate<void()>::Bind(widget, &UI_VideoEveryXHours::PlayVideo));
+    kit::AtRight(watch.go, 30, kit::kSmallButtonSize, -70);
+    widget->mainButton = watch.button;
     widget->subButton = UiObject("Available", go->transform());
-    Column(go, {700, 400});
     return go;
 }
 

@@ -139,6 +139,14 @@ engine::RectTransform* AtCentre(GameObject* go, engine::Vector2 size, engine::Ve
     return Anchor(go, {0.5f, 0.5f}, offset, size);
 }
 
+engine::RectTransform* AtLeft(GameObject* go, float inset, engine::Vector2 size, float y) {
+    return Anchor(go, {0, 0.5f}, {inset, y}, size);
+}
+
+engine::RectTransform* AtRight(GameObject* go, float inset, engine::Vector2 size, float y) {
+    return Anchor(go, {1, 0.5f}, {-inset, y}, size);
+}
+
 engine::RectTransform* Band(GameObject* go, float fromTop, float height, float margin) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {0, 1};

@@ -85,6 +85,9 @@ engine::GameObject* PopupFrame(engine::GameObject* screen, engine::Vector2 size)
 engine::RectTransform* AtTop(engine::GameObject* go, float fromTop, engine::Vector2 size, float x = 0);
 engine::RectTransform* AtBottom(engine::GameObject* go, float fromBottom, engine::Vector2 size, float x = 0);
 engine::RectTransform* AtCentre(engine::GameObject* go, engine::Vector2 size, engine::Vector2 offset = {});
+// Hung from the middle of the parent's left or right edge, `inset` in from it; `y` moves it up.
+engine::RectTransform* AtLeft(engine::GameObject* go, float inset, engine::Vector2 size, float y = 0);
+engine::RectTransform* AtRight(engine::GameObject* go, float inset, engine::Vector2 size, float y = 0);
 // A row across the parent, `margin` in from each side, `height` high, `fromTop` below its top.
 engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
 // Fills the parent but for the four margins.

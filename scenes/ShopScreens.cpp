@@ -18,15 +18,16 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RichText.h"
-#include "framework/i18n.h"
 #include "player/Energie.h"
 #include "scenes/AdScreens.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 
 namespace scenes {
 
 namespace {
 using engine::GameObject;
+using engine::TextAlignmentOptions;
 using engine::Transform;
 
 // The header comes after the story's screens, so its button takes the next free number and
@@ -35,51 +36,53 @@ constexpr int kHeaderSortingOrder = 46;
 constexpr int kShopSortingOrder = 47;
 constexpr int kShopPopupSortingOrder = 48;
 
-engine::RichText* Label(const std::string& name, Transform* parent, float size,
-                        const std::string& text = {}) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = text;
-    return label;
-}
+constexpr engine::Color kHeaderColour{0.05f, 0.06f, 0.1f, 0.8f};
+constexpr engine::Color kShopColour{0.08f, 0.08f, 0.12f, 1};
+constexpr engine::Color kRowColour{0.16f, 0.17f, 0.23f, 1};
 
-GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
-                      engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    engine::RichText* label = Label("Label", go->transform(), 36, i18n::Translate(key));
-    label->alignment = engine::TextAlignmentOptions::Center;
-    Stretch(label->gameObject());
-    return go;
-}
-
-// Places `go` by the anchor it hangs from (its pivot the same corner or edge).
-GameObject* Put(GameObject* go, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
-    Place(go, anchor, position, size);
-    return go;
-}
-GameObject* Put(engine::Component* part, engine::Vector2 anchor, engine::Vector2 position,
-                engine::Vector2 size) {
-    return Put(part->gameObject(), anchor, position, size);
-}
-
+constexpr float kShopWidth = 980;
 constexpr float kRowHeight = 110;
+constexpr float kRowGap = 10;
+constexpr float kPopupWidth = 900;
+constexpr engine::Vector2 kHeaderSize{420, 150};
+constexpr engine::Vector2 kFooterButtonSize{460, 110};
+constexpr engine::Vector2 kVideoSize{900, 300};
 
 void OpenShop() {
     if (Energie* energy = Energie::GetInstance()) energy->PopupBanque();
 }
 
 // The two counters, written into labels of `parent` by a widget that is not a screen of its own.
-void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget) {
-    widget->energyLabel = Label("Energy", parent, 36);
-    widget->energyBonusLabel = Label("EnergyBonus", parent, 32);
+void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignmentOptions alignment) {
+    widget->energyLabel = kit::Label("Energy", parent, 36, {}, alignment);
+    widget->energyBonusLabel = kit::Label("EnergyBonus", parent, 32, {}, alignment);
+}
+
+// A text of a popup's column: `lines` lines of its size high, across the column.
+engine::RichText* ColumnText(engine::RichText* label, float lines) {
+    kit::AtTop(label->gameObject(), 0, {kPopupWidth - 2 * kit::kPadding, label->fontSize * 1.3f * lines});
+    return label;
+}
+
+// A popup's panel fits its column: its texts, then its rows and buttons.
+void FitColumn(GameObject* panel) {
+    const float height = kit::Stack(panel) + kit::kPadding;
+    kit::AtCentre(panel, {kPopupWidth, height});
+}
+
+// A popup over the dimmed shop whose texts the game writes into direct children of `screen`:
+// the screen is the centred column itself, the dim and its opaque backing its first children.
+void DimmedColumn(GameObject* screen) {
+    kit::AtCentre(screen, {kPopupWidth, kPopupWidth});  // its width for the column; FitColumn sets its height
+    kit::Dim(screen->transform());
+    Stretch(kit::Panel("Backing", screen->transform()));
 }
 
 // One row: energy, bonus against tier 1, price and the buy button of the product `key`.
 void AddRow(const std::string& name, Transform* parent, Transform* shop, const std::string& key,
-            int32_t palier) {
-    auto* row = UiObject(name, parent);
+            int32_t palier, float fromTop) {
+    auto* row = kit::Panel(name, parent, kRowColour);
+    kit::AtTop(row, fromTop, {kShopWidth, kRowHeight - kRowGap});
     // A part of the shop of its own, so a reader sees each row's labels with its button.
     auto* part = row->AddComponent<KorvUI>();
     part->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -89,47 +92,118 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
     // into the visible label of the row.
     auto* energy = UiObject(name + "EnergyLabel", shop)->AddComponent<DisplayInAppEnergie>();
     energy->palier = palier;
-    energy->label = Label("Energy", row->transform(), 36);
-    Put(energy->label.get(), {0, 0.5f}, {30, 0}, {280, 60});
-    auto* bonus =
-        Label("Bonus", row->transform(), 30)->gameObject()->AddComponent<DisplayInAppEnergieBonus>();
+    energy->label = kit::Label("Energy", row->transform(), 36, {}, TextAlignmentOptions::Left);
+    kit::AtLeft(energy->label->gameObject(), 30, {280, 60});
+    engine::RichText* bonusLabel = kit::Label("Bonus", row->transform(), 30, {}, TextAlignmentOptions::Left);
+    auto* bonus = bonusLabel->gameObject()->AddComponent<DisplayInAppEnergieBonus>();
     bonus->palier = palier;
     bonus->productId = key;
-    Put(bonus, {0, 0.5f}, {320, 0}, {150, 60});
-    Put(Label("Price", row->transform(), 30)->gameObject()->AddComponent<DisplayInAppPrice>(), {0, 0.5f},
-        {480, 0}, {200, 60});
-    Put(AddButton("Buy", row->transform(), "SHOP_BUY",
-                  Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick)),
-        {1, 0.5f}, {-20, 0}, {240, 90});
+    kit::AtLeft(bonusLabel->gameObject(), 320, {150, 60});
+    engine::RichText* price = kit::Label("Price", row->transform(), 30, {}, TextAlignmentOptions::Left);
+    price->gameObject()->AddComponent<DisplayInAppPrice>();
+    kit::AtLeft(price->gameObject(), 480, {200, 60});
+    kit::AtRight(kit::KeyButton("Buy", row->transform(), "SHOP_BUY",
+                                Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick))
+                     .go,
+                 20, {240, 90});
 }
 
 // The header and the early-bird button beside it; returns the button.
 KorvUI* BuildHeader() {
     Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
-    auto* go = UiObject("HUDEnergyWidget", canvas);
+    auto* go = kit::Panel("HUDEnergyWidget", canvas, kHeaderColour);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
     // The top right corner, clear of the sound button on the left.
-    Put(go, {1, 1}, {-20, -20}, {420, 150});
-    go->AddComponent<engine::Image>()->color = engine::Color{0.05f, 0.06f, 0.1f, 0.8f};
-    Put(Label("Title", go->transform(), 30, i18n::Translate("ENERGIE")), {0, 1}, {20, -10}, {220, 40});
-    AddEnergyCounters(go->transform(), widget);
-    Put(widget->energyLabel.get(), {0, 1}, {20, -55}, {220, 45});
-    Put(widget->energyBonusLabel.get(), {0, 1}, {20, -100}, {220, 40});
-    Put(AddButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)), {1, 0.5f},
-        {-15, 0}, {160, 100});
+    Place(go, {1, 1}, {-20, -20}, kHeaderSize);
+    Place(kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "ENERGIE")->gameObject(), {0, 1},
+          {20, -10}, {220, 40});
+    AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
+    Place(widget->energyLabel->gameObject(), {0, 1}, {20, -55}, {220, 45});
+    Place(widget->energyBonusLabel->gameObject(), {0, 1}, {20, -100}, {220, 40});
+    kit::AtRight(kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go,
+                 15, {160, 100});
 
-    auto* buttonGo = UiObject("UI_EarlybirdButton", canvas);
+    auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
     auto* button = buttonGo->AddComponent<KorvUI>();
-    Put(buttonGo, {1, 1}, {-20, -190}, {420, 100});
-    Put(Label("Chrono", buttonGo->transform(), 30), {0, 0.5f}, {20, 0}, {200, 60});
-    Put(AddButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
-                      if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
-                  })),
-        {1, 0.5f}, {-15, 0}, {180, 90});
+    Place(buttonGo, {1, 1}, {-20, -40 - kHeaderSize.y}, {kHeaderSize.x, 100});
+    kit::AtLeft(
+        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
+            ->gameObject(),
+        20, {200, 60});
+    kit::AtRight(
+        kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
+                           if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
+                       }),
+                       kit::kSmallTextSize)
+            .go,
+        15, {180, 90});
     buttonGo->SetActive(false);
     return button;
+}
+
+// The shop's answer to a failed purchase, over the dimmed shop.
+KorvUI* BuildAnswerPanel(Transform* shopGo, UI_Shop* shop) {
+    auto* go = UiObject("AnswerPanel", shopGo);
+    auto* answer = go->AddComponent<KorvUI>();
+    DimmedColumn(go);
+    ColumnText(kit::Label("Text_question", go->transform(), kit::kTextSize, {}, TextAlignmentOptions::Top),
+               2);
+    ColumnText(
+        kit::Label("Text_reponse", go->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Top), 2);
+    kit::KeyButton("Ok", go->transform(), "OK", Call(shop, &UI_Shop::CloseReponse));
+    FitColumn(go);
+    go->SetActive(false);
+    return answer;
+}
+
+void BuildEnergyPurchased(Transform* popups) {
+    auto* go = UiObject("UI_EnergyPurchased", popups);
+    auto* bought = go->AddComponent<UI_EnergyPurchased>();
+    bought->_registerBackButtonOnShowHide = true;
+    // Hidden, it stays awake: the next purchase starts its display on it.
+    bought->_deactivateObjectByDefaultOnHide = false;
+    GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
+    ColumnText(kit::KeyLabel("Title", panel->transform(), kit::kTitleSize, "ENERGY_PURCHASED_TITLE",
+                             TextAlignmentOptions::Top),
+               1);
+    ColumnText(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "ENERGY_PURCHASED_TEXT",
+                             TextAlignmentOptions::Top),
+               2);
+    kit::KeyButton("Ok", panel->transform(), "OK", Call(static_cast<KorvUI*>(bought), &KorvUI::Hide));
+    FitColumn(panel);
+}
+
+void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
+    auto* go = UiObject("UI_Earlybird", popups);
+    auto* offer = go->AddComponent<UI_Earlybird>();
+    // Hidden, it stays awake: its countdown runs every frame.
+    offer->_deactivateObjectByDefaultOnHide = false;
+    offer->gameEarlyBirdButton = offerButton;
+    offer->chronoText =
+        offerButton->transform()->Find("Chrono")->gameObject()->GetComponent<engine::RichText>();
+    GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
+    ColumnText(kit::KeyLabel("Title", panel->transform(), kit::kTitleSize, "EARLYBIRD_TITLE",
+                             TextAlignmentOptions::Top),
+               1);
+    ColumnText(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "EARLYBIRD_TEXT",
+                             TextAlignmentOptions::Top),
+               2);
+    // The pack's price beside its buy button, on a row of its own.
+    auto* row = kit::Panel("Offer", panel->transform(), kRowColour);
+    kit::AtTop(row, 0, {kPopupWidth - 2 * kit::kPadding, kRowHeight});
+    row->AddComponent<buyOnclick>()->productId = "earlybird";
+    engine::RichText* price =
+        kit::Label("Price", row->transform(), kit::kTextSize, {}, TextAlignmentOptions::Left);
+    price->gameObject()->AddComponent<DisplayInAppPrice>();
+    kit::AtLeft(price->gameObject(), 30, {400, 70});
+    offer->priceButton = kit::KeyButton("Buy", row->transform(), "SHOP_BUY",
+                                        Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick))
+                             .go;
+    kit::AtRight(offer->priceButton.get(), 10, kit::kSmallButtonSize);
+    kit::KeyButton("Close", panel->transform(), "CLOSE", Call(offer, &UI_Earlybird::Hide));
+    FitColumn(panel);
 }
 }  // namespace
 
@@ -137,35 +211,38 @@ void BuildShopScreens() {
     KorvUI* offerButton = BuildHeader();
 
     Transform* canvas = ScreenCanvas("ShopCanvas", kShopSortingOrder)->transform();
-    auto* go = UiObject("UI_Shop", canvas);
+    auto* go = kit::Panel("UI_Shop", canvas, kShopColour);
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
-    go->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.08f, 0.12f, 0.96f};
     Stretch(go);
-    Put(Label("Title", go->transform(), 44, i18n::Translate("SHOP_TITLE")), {0.5f, 1}, {0, -60}, {900, 70});
+    kit::AtTop(
+        kit::KeyLabel("Title", go->transform(), 44, "SHOP_TITLE", TextAlignmentOptions::Center)->gameObject(),
+        60, {900, 70});
     // Not a screen of its own: its labels are the shop's.
     auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
-    AddEnergyCounters(go->transform(), counters);
-    Put(counters->energyLabel.get(), {0.5f, 1}, {-160, -150}, {300, 50});
-    Put(counters->energyBonusLabel.get(), {0.5f, 1}, {160, -150}, {300, 50});
+    AddEnergyCounters(go->transform(), counters, TextAlignmentOptions::Center);
+    kit::AtTop(counters->energyLabel->gameObject(), 150, {300, 50}, -160);
+    kit::AtTop(counters->energyBonusLabel->gameObject(), 150, {300, 50}, 160);
 
-    auto* rows = Put(UiObject("Rows", go->transform()), {0.5f, 1}, {0, -240}, {980, 8 * kRowHeight});
+    auto* rows = UiObject("Rows", go->transform());
+    kit::AtTop(rows, 240, {kShopWidth, 8 * kRowHeight});
     for (int tier = 1; tier <= 8; ++tier) {
         const bool early = tier == 8;
-        const std::string name = early ? "RowEarlybird" : "Row" + std::to_string(tier);
-        AddRow(name, rows->transform(), go->transform(), early ? "earlybird" : "inapp" + std::to_string(tier),
-               early ? -1 : tier);
-        GameObject* row = rows->transform()->Find(name)->gameObject();
-        Put(row, {0.5f, 1}, {0, -(tier - 1) * kRowHeight}, {980, kRowHeight - 10});
-        row->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0.06f};
+        AddRow(early ? "RowEarlybird" : "Row" + std::to_string(tier), rows->transform(), go->transform(),
+               early ? "earlybird" : "inapp" + std::to_string(tier), early ? -1 : tier,
+               static_cast<float>(tier - 1) * kRowHeight);
     }
     popup->HideIfFreeOne.emplace_back(rows);
 
-    auto* free = UiObject("FreePack", go->transform());
-    Label("Text", free->transform(), 36, i18n::Translate("SHOP_FREE_PACK"));
-    auto* claim = AddButton("Claim", free->transform(), "SHOP_FREE_CLAIM", {});
-    claim->GetComponent<engine::Button>()->onClick += Call(claim->AddComponent<freeBuy>(), &freeBuy::OnClick);
-    Column(free, {900, 420});
+    // Shown in place of the rows while the server offers a free pack.
+    auto* free = kit::Panel("FreePack", go->transform(), kRowColour);
+    kit::AtTop(free, 240, {kPopupWidth, kPopupWidth});
+    ColumnText(
+        kit::KeyLabel("Text", free->transform(), kit::kTextSize, "SHOP_FREE_PACK", TextAlignmentOptions::Top),
+        2);
+    auto claim = kit::KeyButton("Claim", free->transform(), "SHOP_FREE_CLAIM");
+    claim.button->onClick += Call(claim.go->AddComponent<freeBuy>(), &freeBuy::OnClick);
+    kit::AtTop(free, 240, {kPopupWidth, kit::Stack(free) + kit::kPadding});
     free->SetActive(false);
     popup->freeOneGO = free;
 
@@ -173,58 +250,20 @@ void BuildShopScreens() {
     offerWall->AddComponent<FreeOffer>();
     offerWall->SetActive(false);
 
-    // The free-energy video, asked for at each opening of the shop.
-    auto* video = BuildVideoWidget(go->transform())->GetComponent<engine::RectTransform>();
-    video->anchorMin = video->anchorMax = {0.5f, 0};
-    video->anchoredPosition = {0, 500};
-    video->sizeDelta = {900, 520};
+    // The free-energy video, asked for at each opening of the shop, above the footer.
+    kit::AtBottom(BuildVideoWidget(go->transform()), 2 * kit::kMargin + kFooterButtonSize.y + 60, kVideoSize);
 
-    auto* restore = AddButton("Restore", go->transform(), "SHOP_RESTORE", {});
-    restore->GetComponent<engine::Button>()->onClick +=
-        Call(restore->AddComponent<buyOnclick>(), &buyOnclick::Restore);
-    Put(restore, {0.5f, 0}, {-250, 110}, {460, 110});
-    Put(AddButton("Close", go->transform(), "CLOSE", Call(popup, &BanquePopup::Close)), {0.5f, 0}, {250, 110},
-        {460, 110});
+    auto restore = kit::KeyButton("Restore", go->transform(), "SHOP_RESTORE");
+    restore.button->onClick += Call(restore.go->AddComponent<buyOnclick>(), &buyOnclick::Restore);
+    kit::AtBottom(restore.go, kFooterButtonSize.y, kFooterButtonSize, -250);
+    kit::AtBottom(kit::KeyButton("Close", go->transform(), "CLOSE", Call(popup, &BanquePopup::Close)).go,
+                  kFooterButtonSize.y, kFooterButtonSize, 250);
 
-    auto* answerGo = UiObject("AnswerPanel", go->transform());
-    auto* answer = answerGo->AddComponent<KorvUI>();
-    answerGo->AddComponent<engine::Image>();
-    Label("Text_question", answerGo->transform(), 36);
-    Label("Text_reponse", answerGo->transform(), 32);
-    AddButton("Ok", answerGo->transform(), "OK", Call(shop, &UI_Shop::CloseReponse));
-    Column(answerGo, {900, 640});
-    answerGo->SetActive(false);
-    shop->popupErrorContact = answer;
+    shop->popupErrorContact = BuildAnswerPanel(go->transform(), shop);
 
     Transform* popups = ScreenCanvas("ShopPopupCanvas", kShopPopupSortingOrder)->transform();
-    auto* boughtGo = UiObject("UI_EnergyPurchased", popups);
-    auto* bought = boughtGo->AddComponent<UI_EnergyPurchased>();
-    bought->_registerBackButtonOnShowHide = true;
-    // Hidden, it stays awake: the next purchase starts its display on it.
-    bought->_deactivateObjectByDefaultOnHide = false;
-    Label("Title", boughtGo->transform(), 44, i18n::Translate("ENERGY_PURCHASED_TITLE"));
-    Label("Text", boughtGo->transform(), 36, i18n::Translate("ENERGY_PURCHASED_TEXT"));
-    AddButton("Ok", boughtGo->transform(), "OK", Call(static_cast<KorvUI*>(bought), &KorvUI::Hide));
-    boughtGo->AddComponent<engine::Image>();
-    Column(boughtGo, {900, 520});
-
-    auto* offerGo = UiObject("UI_Earlybird", popups);
-    auto* offer = offerGo->AddComponent<UI_Earlybird>();
-    // Hidden, it stays awake: its countdown runs every frame.
-    offer->_deactivateObjectByDefaultOnHide = false;
-    offer->gameEarlyBirdButton = offerButton;
-    offer->chronoText =
-        offerButton->transform()->Find("Chrono")->gameObject()->GetComponent<engine::RichText>();
-    Label("Title", offerGo->transform(), 44, i18n::Translate("EARLYBIRD_TITLE"));
-    Label("Text", offerGo->transform(), 36, i18n::Translate("EARLYBIRD_TEXT"));
-    auto* offerRow = UiObject("Offer", offerGo->transform());
-    offerRow->AddComponent<buyOnclick>()->productId = "earlybird";
-    Label("Price", offerRow->transform(), 30)->gameObject()->AddComponent<DisplayInAppPrice>();
-    offer->priceButton = AddButton("Buy", offerRow->transform(), "SHOP_BUY",
-                                   Call(offerRow->GetComponent<buyOnclick>(), &buyOnclick::OnClick));
-    AddButton("Close", offerGo->transform(), "CLOSE", Call(offer, &UI_Earlybird::Hide));
-    offerGo->AddComponent<engine::Image>();
-    Column(offerGo, {900, 700});
+    BuildEnergyPurchased(popups);
+    BuildEarlybird(popups, offerButton);
 
     GameObject::Create("BanqueCallback")->AddComponent<BanqueCallback>();
 }

@@ -1,8 +1,15 @@
 #include "platform/ads/AdMediation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
 #include "engine/RunReset.h"
 #include "engine/Time.h"
 
@@ -14,6 +21,15 @@ struct Due {
     double at = 0;      // nor before this time
     uint64_t order = 0;
     std::function<void()> raise;
+};
+
+// The network's own full-screen player, drawn over the whole game while an ad plays: a dark
+// sheet with the ad's title, the seconds left and a close button that wakes at the end.
+struct AdScreen {
+    engine::Ref<engine::GameObject> root;
+    engine::Ref<engine::RichText> countdown;
+    engine::Ref<engine::Button> close;
+    double end = 0;
 };
 
 struct State {
@@ -52,6 +68,8 @@ struct State {
     int interstitialLoads = 0;
     int interstitialShows = 0;
     int rewardedShows = 0;
+
+    AdScreen screen;
 };
 
 State& S() {
@@ -71,6 +89,69 @@ void Later(double after, std::function<void()> raise) {
 
 void Report(const std::string& line) {
     if (S().reporter) S().reporter(line);
+}
+
+// Above every canvas of the game.
+constexpr int kAdScreenSortingOrder = 1000;
+
+engine::GameObject* Part(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
+                         engine::Vector2 anchorMax, engine::Vector2 offsetMin = {},
+                         engine::Vector2 offsetMax = {}) {
+    auto* go = engine::GameObject::Create(name, parent);
+    auto* r = go->AddComponent<engine::RectTransform>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->pivot = {0.5f, 0.5f};
+    r->SetOffsetMin(offsetMin);
+    r->SetOffsetMax(offsetMax);
+    return go;
+}
+
+engine::RichText* Text(engine::GameObject* go, const std::string& text, float size) {
+    auto* label = go->AddComponent<engine::RichText>();
+    label->text = text;
+    label->fontSize = size;
+    label->alignment = engine::TextAlignmentOptions::Center;
+    label->color = engine::Color{1, 1, 1, 1};
+    return label;
+}
+
+std::string SecondsLeft(double end) {
+    return std::to_string(std::max(0, static_cast<int>(std::ceil(end - Now() - 1e-9)))) + " s";
+}
+
+void ShowScreen(const std::string& title, double length) {
+    auto& screen = S().screen;
+    if (screen.root) engine::Object::Destroy(screen.root.get());
+    auto* root = Part("AdNetworkScreen", nullptr, {0, 0}, {1, 1});
+    root->AddComponent<engine::Canvas>()->sortingOrder = kAdScreenSortingOrder;
+    engine::GameObject::DontDestroyOnLoad(root);
+    Part("Sheet", root->transform(), {0, 0}, {1, 1})->AddComponent<engine::Image>()->color =
+        engine::Color{0.03f, 0.03f, 0.05f, 1};
+    Text(Part("Title", root->transform(), {0.1f, 0.55f}, {0.9f, 0.65f}), title, 56);
+    screen.countdown = Text(Part("Countdown", root->transform(), {0.3f, 0.45f}, {0.7f, 0.52f}), "", 44);
+    auto* close = Part("Close", root->transform(), {1, 1}, {1, 1}, {-150, -150}, {-40, -40});
+    close->AddComponent<engine::Image>()->color = engine::Color{0.2f, 0.2f, 0.24f, 1};
+    screen.close = close->AddComponent<engine::Button>();
+    screen.close->interactable = false;
+    auto* mark = Part("Label", close->transform(), {0, 0}, {1, 1});
+    Text(mark, "X", 56);
+    screen.root = root;
+    screen.end = Now() + length;
+    screen.countdown->text = SecondsLeft(screen.end);
+}
+
+void TickScreen() {
+    auto& screen = S().screen;
+    if (!screen.root) return;
+    if (engine::RichText* label = screen.countdown.get()) label->text = SecondsLeft(screen.end);
+    if (engine::Button* close = screen.close.get()) close->interactable = Now() >= screen.end - 1e-9;
+}
+
+void CloseScreen() {
+    auto& screen = S().screen;
+    if (screen.root) engine::Object::Destroy(screen.root.get());
+    screen = AdScreen{};
 }
 
 void LoadRewarded() {
@@ -157,6 +238,7 @@ void AdMediation::ShowInterstitial() {
     s.interstitialShowing = true;
     const bool clicked = s.interstitialOutcome == InterstitialOutcome::Clicked;
     Report("interstitial shown");
+    ShowScreen("Advertisement", s.interstitialLength);
     Later(0, [] {
         S().interstitial.onAdOpened.Invoke();
         S().interstitial.onAdShowSucceeded.Invoke();
@@ -168,6 +250,7 @@ void AdMediation::ShowInterstitial() {
         });
     Later(s.interstitialLength, [] {
         Report("interstitial closed");
+        CloseScreen();
         S().interstitialShowing = false;
         S().interstitial.onAdClosed.Invoke();
     });
@@ -196,6 +279,7 @@ void AdMediation::ShowRewardedVideo() {
     const bool granted = s.rewardedOutcome == RewardedOutcome::Granted;
     const double length = s.rewardedLength;
     Report("rewarded video started");
+    ShowScreen("Rewarded video", granted ? length : length / 2);
     Later(0, [] {
         auto& st = S();
         st.rewarded.onAvailabilityChanged.Invoke(false);
@@ -212,6 +296,7 @@ void AdMediation::ShowRewardedVideo() {
         } else {
             Report("rewarded video closed before the reward");
         }
+        CloseScreen();
         st.rewardedShowing = false;
         st.rewarded.onAdClosed.Invoke();
         LoadRewarded();
@@ -235,6 +320,7 @@ void AdMediation::Poll() {
     std::sort(ready.begin(), ready.end(),
               [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
     for (auto& d : ready) d.raise();
+    TickScreen();
 }
 
 void AdMediation::SetRewardedFill(bool fills) {

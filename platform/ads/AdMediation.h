@@ -9,6 +9,9 @@
 // unit, plays RewardedLengthSeconds and grants its reward, then loads the next one; an
 // interstitial loads in InterstitialLoadSeconds, plays InterstitialLengthSeconds and closes.
 // Every call is recorded (Init, units, user id, consent, subscriptions, loads, shows, pauses).
+// While an ad plays, the stand-in draws its own player over the whole game, as the SDK's screen
+// covers it: a canvas above every other ("AdNetworkScreen") with the ad's title, the seconds
+// left and a close button that wakes when they run out.
 #include <functional>
 #include <string>
 #include <vector>

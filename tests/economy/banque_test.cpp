@@ -8,6 +8,7 @@
 #include "engine/Messenger.h"
 #include "engine/RichText.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "platform/store/Store.h"
 #include "scenes/GlobalPopups.h"
 #include "services/tracking/TrackingService.h"
@@ -146,12 +147,27 @@ TEST_F(BanqueTest, AFailedPurchaseShowsTheAnswerPanelUnlessThePlayerCancelled) {
     EXPECT_NE(panel->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
     EXPECT_TRUE(log.Contains("PurchaseFailureReason: UserCancelled"));
 
-    Store::SetPurchaseFailure(Store::PurchaseFailureReason::PaymentDeclined);
-    Banque::PurchaseStatic("app.inapp3", 0);
-    engine::Engine::StepFrames(3);
-    EXPECT_EQ(panel->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    // Every other reason is told in the player's words, never as the store's code name, which
+    // stays in the log.
     auto* question =
         panel->transform()->Find("Text_question")->gameObject()->GetComponent<engine::RichText>();
-    EXPECT_EQ(question->text.substr(question->text.find('\n')), "\nPaymentDeclined");
+    const auto translate = [](const std::string& key) { return i18n::GetInstance()->getTranslation(key); };
+    using Reason = Store::PurchaseFailureReason;
+    for (Reason reason : {Reason::PaymentDeclined, Reason::PurchasingUnavailable,
+                          Reason::ExistingPurchasePending, Reason::ProductUnavailable,
+                          Reason::SignatureInvalid, Reason::DuplicateTransaction, Reason::Unknown}) {
+        SCOPED_TRACE(Store::Name(reason));
+        UI_Shop::Instance->CloseReponse();
+        Store::SetPurchaseFailure(reason);
+        Banque::PurchaseStatic("app.inapp3", 0);
+        engine::Engine::StepFrames(3);
+        EXPECT_EQ(panel->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+        const std::string key = Banque::FailureTextKey(reason);
+        const std::string words = translate(key);
+        EXPECT_NE(words, key) << "a text of the table";
+        EXPECT_EQ(question->text, translate("PURCHASE_FAIL_TITLE") + "\n" + words);
+        EXPECT_EQ(question->text.find(Store::Name(reason)), std::string::npos);
+        EXPECT_TRUE(log.Contains(std::string("PurchaseFailureReason: ") + Store::Name(reason)));
+    }
     EXPECT_TRUE(completed.empty());
 }

@@ -158,7 +158,8 @@ TEST_F(BanquePopupTest, TheBackKeyClosesTheAnswerPanelFirstThenTheShop) {
     Press("UI_Shop/Rows/Row2/Buy");
     engine::Engine::Step();
     ASSERT_EQ(shop()->popupErrorContact->DisplayState(), State::SHOWN);
-    EXPECT_EQ(Text("UI_Shop/AnswerPanel/Text_question"), T("PURCHASE_FAIL_TITLE") + "\nPaymentDeclined");
+    EXPECT_EQ(Text("UI_Shop/AnswerPanel/Text_question"),
+              T("PURCHASE_FAIL_TITLE") + "\n" + T("PURCHASE_FAIL_DECLINED"));
     EXPECT_EQ(Text("UI_Shop/AnswerPanel/Text_reponse"), T("PURCHASE_FAILED_RESP_GP"));
     BackKey();
     EXPECT_EQ(shop()->popupErrorContact->DisplayState(), State::HIDDEN);
