@@ -67,7 +67,10 @@ engine::RectTransform* Anchor(GameObject* go, engine::Vector2 anchor, engine::Ve
 
 engine::RichText* Label(const std::string& name, Transform* parent, float size, const std::string& text,
                         engine::TextAlignmentOptions alignment) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
+    GameObject* go = UiObject(name, parent);
+    // Unsized until placed: a Stack then gives it the panel's width and its lines' height.
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+    auto* label = go->AddComponent<engine::RichText>();
     label->fontSize = size;
     label->text = text;
     label->alignment = alignment;
