@@ -359,6 +359,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     CoverWholeScreen(backdropGo);  // the pictures run under the notches too
     auto* backdrop = backdropGo->AddComponent<KorvUI>();
     backdrop->_deactivateObjectByDefaultOnHide = false;
+    // Drawn from the start: the consent question and the start-up loading sit over the pictures.
+    backdrop->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     BuildBanner(backdropGo->transform());
     auto* homeGo = UiObject("HomeScreen", canvas);
     Stretch(homeGo);
