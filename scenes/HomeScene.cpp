@@ -82,7 +82,7 @@ constexpr engine::Vector2 kPlaySize{600, 120};
 constexpr engine::Vector2 kGaugeSize{600, 24};
 constexpr float kGaugeOffset = 90;
 constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
-constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.85f};
+constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
 // A line of text is this many times its size high.
 constexpr float kLineHeight = 1.3f;
 
@@ -193,6 +193,10 @@ void BuildBanner(Transform* home) {
     Stretch(background);
     banner->_backgroundImage = background->AddComponent<engine::Image>();
     banner->_backgroundImage->preserveAspect = true;
+    // Its first picture is up at once, under the consent question and the start-up loading;
+    // the banner then goes on from it.
+    if (const auto pictures = BannerWidget::GetBackgroundsForThisUniverse(); !pictures.empty())
+        banner->_backgroundImage->sprite = BannerWidget::GetResource(pictures.front());
     auto* motion = UiObject("BannerMotion", go->transform());
     auto* tween = motion->AddComponent<TweenUIPosition>();
     tween->Destination = {0, 12};
@@ -359,6 +363,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     CoverWholeScreen(backdropGo);  // the pictures run under the notches too
     auto* backdrop = backdropGo->AddComponent<KorvUI>();
     backdrop->_deactivateObjectByDefaultOnHide = false;
+    // Drawn from the start: the consent question and the start-up loading sit over the pictures.
+    backdrop->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     BuildBanner(backdropGo->transform());
     auto* homeGo = UiObject("HomeScreen", canvas);
     Stretch(homeGo);

@@ -35,25 +35,20 @@ using engine::Transform;
 // Above the home screen, below the consent popup and the global popups.
 constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
-constexpr float kRowHeight = 160;
+// A profile row: its texts down its left side, its buttons down its right.
+constexpr float kRowHeight = 230;
+constexpr float kRowInset = 20;
+constexpr float kNameHeight = 56;
+constexpr float kIdHeight = 40;
+constexpr float kDeleteSize = 64;
+constexpr engine::Vector2 kBadgeSize{420, 60};
+constexpr engine::Vector2 kSignInSize{400, 70};
+constexpr engine::Vector2 kGamesServiceButtonSize{600, 90};
 constexpr float kPanelWidth = 900;
 constexpr float kTextLines = 3;
 // A line of text is this many times its size high.
 constexpr float kLineHeight = 1.3f;
 constexpr float kCloseSize = 90;
-
-engine::RichText* Label(const std::string& name, Transform* parent, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    return label;
-}
-
-GameObject* Tappable(const std::string& name, Transform* parent, engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    return go;
-}
 
 // A screen that fades: it stays active while hidden, so it starts with its scene.
 template <class Screen>
@@ -77,56 +72,85 @@ GameObject* ConnectButtonObject(const std::string& name, Transform* parent, bool
     return parts.go;
 }
 
+// Places a widget of a profile row from the row's corner `anchor`, `inset` in from it.
+void InRow(GameObject* go, engine::Vector2 anchor, engine::Vector2 inset, engine::Vector2 size) {
+    Place(go, anchor, {anchor.x == 0 ? inset.x : -inset.x, anchor.y == 0 ? inset.y : -inset.y}, size);
+}
+
+// A badge of the kind of save at the row's foot: its text on a dark plate.
 GameObject* Badge(const std::string& name, Transform* parent, engine::Ref<engine::RichText>* label) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    if (label) *label = Label("Label", go->transform(), 28);
+    GameObject* go = kit::Panel(name, parent);
+    InRow(go, {0, 0}, {kRowInset, kRowInset}, kBadgeSize);
+    engine::RichText* text =
+        kit::Label("Label", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
+    kit::Inset(text->gameObject(), 4, 4, kRowInset, kRowInset);
+    if (label) *label = text;
     return go;
 }
 
+// A save's row: its name and chapter, its id (a tap copies it), the badge of its kind of save,
+// the sign-ins that link it and its delete button in the corner.
 GameObject* BuildProfileRow(Transform* parent) {
-    auto* go = UiObject("UI_ItemProfile", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {900, kRowHeight};
-    go->AddComponent<engine::Image>();
+    GameObject* go = kit::Panel("UI_ItemProfile", parent, kit::kRowColour);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPanelWidth, kRowHeight};
     auto* row = go->AddComponent<UI_ItemProfile>();
     // Rows of other saves stay listed; hiding only unmarks them.
     row->_deactivateObjectByDefaultOnHide = false;
     go->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnContainer);
     Transform* t = go->transform();
-    row->_profileNameLabel = Label("Name", t, 40);
-    auto* id = Tappable("ID", t, Call(row, &UI_ItemProfile::UI_ClickOnID));
+    const float textWidth = kPanelWidth - 3 * kRowInset - kDeleteSize;
+    row->_profileNameLabel = kit::Label("Name", t, kit::kTextSize, {}, engine::TextAlignmentOptions::Left);
+    InRow(row->_profileNameLabel->gameObject(), {0, 1}, {kRowInset, kRowInset}, {textWidth, kNameHeight});
+    // The id is a text that takes taps; nothing is drawn behind it.
+    auto* id = UiObject("ID", t);
+    id->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+    id->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnID);
     row->_idLabel = id->AddComponent<engine::RichText>();
+    row->_idLabel->fontSize = kit::kPinTextSize;
+    row->_idLabel->enableAutoSizing = true;
+    row->_idLabel->fontSizeMin = kit::kPinTextSize * kit::kShrinkFloor;
+    row->_idLabel->alignment = engine::TextAlignmentOptions::Left;
+    InRow(id, {0, 1}, {kRowInset, kRowInset + kNameHeight}, {textWidth, kIdHeight});
     row->_noSaveObject = Badge("NoSave", t, nullptr);
     row->_deviceSaveObject = Badge("DeviceSave", t, &row->_deviceSaveLabel);
     row->_appleSaveObject = Badge("AppleSave", t, &row->_appleSaveLabel);
     row->_facebookSaveObject = Badge("FacebookSave", t, &row->_facebookSaveLabel);
-    // Signing in beside a save links that save to the account.
+    // Signing in beside a save links that save to the account: Facebook at the foot, Apple
+    // over it.
     row->_signInAppleButton = ConnectButtonObject<ConnectAppleButton>("SignInApple", t, true);
+    InRow(row->_signInAppleButton.get(), {1, 0}, {kRowInset, 2 * kRowInset + kSignInSize.y}, kSignInSize);
     row->_signInFacebookButton = ConnectButtonObject<ConnectFacebookButton>("SignInFacebook", t, true);
-    auto* del = Tappable("Delete", t, Call(row, &UI_ItemProfile::UI_ClickOnDeleteButton));
-    Label("Label", del->transform(), 32)->text = "X";
-    row->_deleteButton = del;
+    InRow(row->_signInFacebookButton.get(), {1, 0}, {kRowInset, kRowInset}, kSignInSize);
+    for (GameObject* signIn : {row->_signInAppleButton.get(), row->_signInFacebookButton.get()})
+        signIn->GetComponentInChildren<engine::RichText>(true)->fontSize = kit::kPinTextSize;
+    kit::ButtonParts del = kit::Button("Delete", t, Call(row, &UI_ItemProfile::UI_ClickOnDeleteButton), "X");
+    InRow(del.go, {1, 1}, {kRowInset, kRowInset}, {kDeleteSize, kDeleteSize});
+    kit::Inset(del.label->gameObject(), 0, 0, 0, 0);
+    row->_deleteButton = del.go;
     return go;
 }
 
 // The games-service sign-in under the profiles, with the achievements list once signed in.
 void BuildGamesServiceButton(Transform* page) {
-    auto* go = UiObject("ConnectGPGSButton", page);
-    go->AddComponent<engine::Image>();
+    kit::ButtonParts parts = kit::Button("ConnectGPGSButton", page);
+    GameObject* go = parts.go;
     auto* connect = go->AddComponent<ConnectGPGSButton>();
     connect->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     connect->_deactivateObjectByDefaultOnHide = false;  // up whenever the page is
-    connect->label = Label("Label", go->transform(), 36);
+    connect->label = parts.label;
     connect->label->text = i18n::Translate(connect->connexionLocKey);
-    go->AddComponent<engine::Button>()->onClick += Call(connect, &ConnectGPGSButton::Toggle);
-    Place(go, {0.5f, 0}, {0, 20}, {600, 90});
-
-    auto* list = Tappable("Achievements", page, Call(connect, &ConnectGPGSButton::ShowAchievementsList));
-    Label("Label", list->transform(), 36)->text = i18n::Translate("ACHIEVEMENTS");
-    Place(list, {0.5f, 0}, {0, 130}, {600, 90});
-    engine::RichText* title = Label("GPGSTitle", page, 32);
-    title->text = i18n::Translate("GPGS_TITLE");
-    Place(title->gameObject(), {0.5f, 0}, {0, 230}, {600, 60});
+    parts.button->onClick += Call(connect, &ConnectGPGSButton::Toggle);
+    // At the page's foot: the title, the achievements once signed in, the sign-in.
+    kit::AtBottom(go, kit::kSpacing, kGamesServiceButtonSize);
+    GameObject* list =
+        kit::Button("Achievements", page, Call(connect, &ConnectGPGSButton::ShowAchievementsList),
+                    i18n::Translate("ACHIEVEMENTS"))
+            .go;
+    kit::AtBottom(list, 2 * kit::kSpacing + kGamesServiceButtonSize.y, kGamesServiceButtonSize);
+    engine::RichText* title = kit::Label("GPGSTitle", page, kit::kSmallTextSize,
+                                         i18n::Translate("GPGS_TITLE"), engine::TextAlignmentOptions::Center);
+    kit::AtBottom(title->gameObject(), 3 * kit::kSpacing + 2 * kGamesServiceButtonSize.y,
+                  {kGamesServiceButtonSize.x, kit::kSmallTextSize * kLineHeight * 1.5f});
     connect->achievementButton = list->AddComponent<KorvUI>();
     list->SetActive(false);
     connect->achievementButton->_displayStateInit = true;  // hidden already
@@ -157,6 +181,12 @@ void BuildProfilePage(Transform* canvas) {
     // Another account: a log-in that switches to that account's save.
     page->_fbButtonOtherAccount = ConnectButtonObject<ConnectFacebookButton>("FBOtherAccount", t, false);
     page->_appleButtonOtherAccount = ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", t, false);
+    // Over the games-service block at the page's foot.
+    const float above =
+        4 * kit::kSpacing + 2 * kGamesServiceButtonSize.y + kit::kSmallTextSize * kLineHeight * 1.5f;
+    kit::AtBottom(page->_fbButtonOtherAccount.get(), above, kit::kButtonSize);
+    kit::AtBottom(page->_appleButtonOtherAccount.get(), above + kit::kButtonSize.y + kit::kSpacing,
+                  kit::kButtonSize);
     BuildGamesServiceButton(t);
 }
 

@@ -12,6 +12,8 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/ConfigSettings.h"
@@ -141,6 +143,49 @@ TEST_F(SupportScreenTest, TheAnswerShowsTheButtonsItsActionNames) {
     screen->OpenReponse(-1);
     screen->OpenReponse(7);
     EXPECT_EQ(screen->_panelReponse->DisplayState(), State::HIDDEN) << "an index outside the list is ignored";
+}
+
+// The answer panel keeps to the widgets its answer shows: stacked inside it without overlapping,
+// the panel shorter when fewer show, and no gap where a hidden button would be.
+TEST_F(SupportScreenTest, TheAnswerPanelStacksOnlyItsShownWidgetsInsideIt) {
+    server->AddAction("getfaq", [](const gameserver::ActionRequest&) {
+        engine::Json list = engine::Json::array();
+        for (const char* act : {"fb", "banque", "none"})
+            list.push_back({{"q", std::string("Q ") + act}, {"r", std::string("R ") + act}, {"act", act}});
+        return engine::Json{{"faq", engine::DumpJson(list)}};
+    });
+    ASSERT_TRUE(Open());
+    auto rectOf = [](GameObject* go) {
+        return engine::RectTransformUtility::PixelRect(*go->GetComponent<engine::RectTransform>());
+    };
+    std::vector<float> heights;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(screen->actions[i]);
+        Questions()[i]->GetComponent<engine::Button>()->Press();
+        Engine::Step();
+        GameObject* panel = screen->_panelReponse->gameObject();
+        const engine::Rect box = rectOf(panel);
+        std::vector<engine::Rect> rows;
+        for (engine::Transform* child : panel->transform()->children())
+            if (child->gameObject()->activeSelf()) rows.push_back(rectOf(child->gameObject()));
+        ASSERT_FALSE(rows.empty());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_GE(rows[r].x, box.x);
+            EXPECT_LE(rows[r].x + rows[r].width, box.x + box.width);
+            EXPECT_GE(rows[r].y, box.y) << "row " << r << " inside the panel's foot";
+            EXPECT_LE(rows[r].y + rows[r].height, box.y + box.height);
+            // Top to bottom, each under the one before with no hidden row's gap between.
+            if (r > 0) {
+                const float gap = rows[r - 1].y - (rows[r].y + rows[r].height);
+                EXPECT_GE(gap, 0) << "row " << r << " overlaps the one above";
+                EXPECT_LT(gap, 60) << "row " << r;
+            }
+        }
+        heights.push_back(box.height);
+        screen->CloseReponse();
+    }
+    EXPECT_GT(heights[0], heights[1]) << "three widgets take more room than one";
+    EXPECT_GT(heights[1], heights[2]) << "one button more than none";
 }
 
 TEST_F(SupportScreenTest, ClosingReportsTheQuestionsReadInThisOpeningOnly) {
