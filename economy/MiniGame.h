@@ -83,6 +83,7 @@ private:
     void OnCheckError();
     void OnLoseOk();
     void TakePrize();
+    engine::Routine OfferVideoRoutine();
     void PlayOn();
     void WantToSeeAVideo();
     void SeeAVideo();
