@@ -280,13 +280,6 @@ void MiniGame::OnLoseOk() {
 }
 
 void MiniGame::TakePrize() {
-    // The prize's question closes first, so the video offer opens as a popup of its own rather
-    // than as new words in the one that is closing.
-    StartCoroutine(OfferVideoRoutine());
-}
-
-engine::Routine MiniGame::OfferVideoRoutine() {
-    co_await engine::NextFrame{};
     WantToSeeAVideo();
 }
 

@@ -83,7 +83,6 @@ private:
     void OnCheckError();
     void OnLoseOk();
     void TakePrize();
-    engine::Routine OfferVideoRoutine();
     void PlayOn();
     void WantToSeeAVideo();
     void SeeAVideo();

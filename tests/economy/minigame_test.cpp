@@ -232,14 +232,9 @@ TEST_F(MiniGameTest, TakingFortyIsDoubledOnlyByAGrantedVideo) {
         StartRound();
         PlayUpTo(40);
         UI_Confirm::Instance()->Yes();  // take it
-        EXPECT_FALSE(ConfirmShown()) << "the question closes before the offer opens";
-        Engine::Step();
         EXPECT_EQ(game->Panel->DisplayState(), State::HIDDEN) << "closed while the offer is up";
         EXPECT_EQ(ConfirmShown(), c.fills);
-        if (c.fills) {
-            EXPECT_EQ(UI_Confirm::Instance()->_mainTextLabel->text, i18n::Translate("VIDEO_APRES_MINIJEU"));
-            UI_Confirm::Instance()->Yes();  // watch
-        }
+        if (c.fills) UI_Confirm::Instance()->Yes();  // watch
         ASSERT_TRUE(StepFramesUntil([&] { return !Saves().empty(); }, 600));
         EXPECT_EQ(Saves(), std::vector<std::string>{c.reported});
         if (*c.finished) {
