@@ -1,14 +1,23 @@
 // The advertisement service, its two ad-mediation linkers and the mediation stand-in: start-up
 // and counting, test builds, consent, the interstitial's one load and late show, and every
-// rewarded-video outcome reaching the caller exactly once.
+// rewarded-video outcome reaching the caller exactly once, and the stand-in's player drawn while
+// an ad plays.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "AdsSupport.h"
 #include "GameTest.h"
 #include "economy/AdsService.h"
 #include "economy/IronSourceInterstitialAds.h"
 #include "economy/IronSourceRewardingVideoAds.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
+#include "engine/RichText.h"
+#include "engine/render/Compositor.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -342,4 +351,67 @@ TEST_F(AdsServiceTest, TheSessionsVideoCountStartsAtZeroOncePerRun) {
     engine::PlayerPrefs::SetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, 2);
     engine::GameObject::Create("AdsService")->AddComponent<AdsService>();  // a later scene's
     EXPECT_EQ(engine::PlayerPrefs::GetInt(KorvPlayerPrefs::ADS_SESSION_COUNT, -1), 2);
+}
+
+// While an ad plays the network's own player covers the game, in the pictures too: its title,
+// the seconds left counting down, a close button that wakes at the end; gone once the ad closes.
+TEST_F(AdsServiceTest, APlayingAdIsDrawnAsTheNetworksFullScreenPlayerUntilItCloses) {
+    AdsService* ads = testsupport::BuildLinkedAdsService();
+    ads->Init();
+    Engine::StepSeconds(AdMediation::DefaultLoadSeconds + 0.1);
+    auto Screen = [] { return engine::GameObject::Find("AdNetworkScreen"); };
+    auto Text = [&](const char* part) {
+        return Screen()->transform()->Find(part)->gameObject()->GetComponent<engine::RichText>()->text;
+    };
+    auto Closable = [&] {
+        return Screen()
+            ->transform()
+            ->Find("Close")
+            ->gameObject()
+            ->GetComponent<engine::Button>()
+            ->interactable;
+    };
+    // The picture's centre is the player's dark sheet, whatever the game drew beneath.
+    auto DrawnDark = [] {
+        auto picture = engine::render::Compositor::Render(54, 96);
+        const engine::Color32 centre = picture->GetPixel32(27, 40);
+        return centre.r < 30 && centre.g < 30 && centre.b < 30;
+    };
+    struct Case {
+        const char* ad;
+        std::function<void()> show;
+        double length;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"rewarded video", [&] { ads->PlayRewardingVideo(Recording()); },
+         AdMediation::DefaultRewardedLengthSeconds, "Rewarded video"},
+        {"interstitial", [&] { ads->DisplayInterstitial(); }, AdMediation::DefaultInterstitialLengthSeconds,
+         "Advertisement"},
+    };
+    // A bright screen of the game's, on a high canvas, for the player to cover.
+    auto* backdrop = engine::GameObject::Create("Backdrop");
+    auto* rect = backdrop->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    backdrop->AddComponent<engine::Canvas>()->sortingOrder = 100;
+    backdrop->AddComponent<engine::Image>()->color = engine::Color{0.9f, 0.8f, 0.2f, 1};
+    ASSERT_FALSE(DrawnDark());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ad);
+        ASSERT_FALSE(Screen());
+        c.show();
+        ASSERT_TRUE(StepFramesUntil([&] { return Screen() != nullptr; }));
+        EXPECT_EQ(Text("Title"), c.title);
+        EXPECT_EQ(Text("Countdown"), std::to_string(static_cast<int>(c.length)) + " s");
+        EXPECT_FALSE(Closable());
+        EXPECT_TRUE(DrawnDark());
+        Engine::StepSeconds(1);
+        EXPECT_EQ(Text("Countdown"), std::to_string(static_cast<int>(c.length) - 1) + " s");
+        ASSERT_TRUE(StepFramesUntil([&] { return !AdMediation::AdOnScreen(); }, 600));
+        Engine::Step();
+        EXPECT_FALSE(Screen()) << "gone with the ad";
+        Engine::StepSeconds(AdMediation::DefaultLoadSeconds + 0.1);  // the next one loads
+    }
 }

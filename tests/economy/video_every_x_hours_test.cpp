@@ -63,6 +63,8 @@ protected:
         widget->timer = timerGo->AddComponent<Chrono>();
         widget->timer->_label = timerGo->AddComponent<engine::RichText>();
         widget->subButton = engine::GameObject::Create("Sub", go->transform());
+        widget->title =
+            engine::GameObject::Create("Title", go->transform())->AddComponent<engine::RichText>();
         widget->mainButton =
             engine::GameObject::Create("Main", go->transform())->AddComponent<engine::Button>();
         Engine::Step();  // its first frame: it listens
@@ -97,6 +99,8 @@ TEST_F(VideoEveryXHoursTest, AnHourToWaitCountsDownWithAReminderThenTheVideoIsAv
     EXPECT_EQ(widget->image->sprite, widget->spriteOff);
     EXPECT_TRUE(widget->timer->_isStarted);
     EXPECT_FALSE(widget->isAvailableNow);
+    EXPECT_EQ(widget->title->text, i18n::Translate("VIDEO_PROCHAINE"))
+        << "not \"ready\" while it counts down";
     Engine::Step();
     const int reminder = MyPlayerPrefs::GetInt(UI_VideoEveryXHours::ReminderKey, 0);
     auto scheduled = DeviceLocalNotification::GetNotif(reminder);
@@ -108,6 +112,7 @@ TEST_F(VideoEveryXHoursTest, AnHourToWaitCountsDownWithAReminderThenTheVideoIsAv
     EXPECT_TRUE(widget->isAvailableNow);
     EXPECT_EQ(widget->image->sprite, widget->spriteOn);
     EXPECT_EQ(widget->DisplayState(), State::SHOWN);
+    EXPECT_EQ(widget->title->text, i18n::Translate("VIDEO_DISPO"));
 
     // Available at once: the waiting reminder is cancelled and none replaces it.
     widget->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "0"}});
