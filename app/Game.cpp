@@ -375,22 +375,23 @@ private:
     // Quit is taken at once; any other line waits until the game has settled (not busy in this
     // frame nor the one before, and no line taken in the one before) and a screen can take that
     // kind of line. A closed input whose next line nothing takes for ten seconds ends the run; a
-    // closed input with every line taken ends it once the game has settled, so the last line's
-    // request is not cut off.
+    // closed input with every line taken ends it once the game has settled and its pictures are
+    // taken, so the last line's request is not cut off and the last screen is pictured.
     bool TakeLine() {
         bool settled = !_busy;
         _busy = TerminalPresenter::Busy();
         settled = settled && !_busy;
         const double now = engine::Time::unscaledTimeAsDouble;
+        const bool pictured = !_snapshots || _snapshots->Idle();
         auto line = _reader.Peek();
         if (!line) {
-            if (_reader.Ended()) return !settled;
+            // The last screen's picture is taken before the run ends.
+            if (_reader.Ended()) return !(settled && pictured);
             _waitingSince = now;
             return true;
         }
         TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
         bool quit = command.action == TerminalPresenter::Action::Quit;
-        bool pictured = !_snapshots || _snapshots->Idle();
         if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
             _reader.Poll();
             _waitingSince = now;

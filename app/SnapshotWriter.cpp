@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 
 #include "app/TerminalPresenter.h"
+#include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/render/Compositor.h"
 #include "story/UI_TransitionPanel.h"
+#include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
 
@@ -24,12 +27,27 @@ std::string FileLabel(const std::string& name) {
     return out.empty() ? "screen" : out;
 }
 
-// The black panel laid over the story between scenes is up or still fading.
-bool TransitionUp() {
-    UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
-    if (!panel || !panel->gameObject()->activeInHierarchy()) return false;
-    return panel->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN ||
-           engine::CanvasGroup::GroupAlpha(panel->gameObject()) > 0.01f;
+bool UpOrFading(const KorvUI* ui) {
+    if (!ui || !ui->gameObject()->activeInHierarchy()) return false;
+    return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN ||
+           engine::CanvasGroup::GroupAlpha(ui->gameObject()) > 0.01f;
+}
+
+// The game is hidden behind the black panel laid over the story between scenes.
+bool GameCovered() {
+    return UpOrFading(UI_TransitionPanel::Instance());
+}
+
+// The sorting order of the canvas the screen is drawn on: a higher one draws on top.
+int DrawnAt(uint64_t id) {
+    for (const KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>())
+        if (ui->gameObject()->GetInstanceID() == id) {
+            for (engine::Transform* t = ui->transform(); t; t = t->parent())
+                if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>())
+                    return canvas->sortingOrder;
+            break;
+        }
+    return std::numeric_limits<int>::min();
 }
 
 bool PartOfAnother(const TerminalPresenter::ScreenView& view) {
@@ -50,6 +68,17 @@ void SnapshotWriter::Write(const std::string& label) {
     engine::ScreenCapture::WritePng(*picture, _folder / (number + FileLabel(label) + ".png"));
 }
 
+void SnapshotWriter::WriteAll() {
+    for (const Pending& pending : _pending) Write(pending.label);
+    _pending.clear();
+}
+
+bool SnapshotWriter::Settled(const Pending& pending, float now) const {
+    const float waited = now - pending.since;
+    if (waited >= CoverLimit) return true;
+    return (pending.story || waited >= PopupSettleSeconds) && !GameCovered();
+}
+
 void SnapshotWriter::AfterFrame() {
     if (!_ready) return;
     const float now = engine::Time::unscaledTime;
@@ -63,39 +92,36 @@ void SnapshotWriter::AfterFrame() {
             if (view.textDone && key != _storyTaken &&
                 (!view.text.empty() || !view.buttons.empty() || view.input)) {
                 _storyTaken = key;
-                if (_pending) Write(_pending->label);
-                _pending = Pending{!view.buttons.empty() ? "choice"
-                                   : view.input          ? "input"
-                                                         : "dialogue",
-                                   now, true};
+                WriteAll();
+                _pending.push_back(Pending{!view.buttons.empty() ? "choice"
+                                           : view.input          ? "input"
+                                                                 : "dialogue",
+                                           now, true, 0});
             }
             continue;
         }
         if (PartOfAnother(view)) continue;
         popups.insert(view.id);
-        if (!_popupsShown.count(view.id)) {
-            // Screens that open in the same frame (a shop and its rows) make one picture, named
-            // after the first.
-            if (_pending && _pending->since == now && !_pending->story) continue;
-            if (_pending) Write(_pending->label);
-            _pending = Pending{view.name, now, false};
+        if (_popupsShown.count(view.id)) continue;
+        if (!_pending.empty() && _pending.back().since == now && !_pending.back().story) {
+            Pending& frame = _pending.back();
+            if (const int order = DrawnAt(view.id); order > frame.order) {
+                frame.label = view.name;
+                frame.order = order;
+            }
+        } else {
+            _pending.push_back(Pending{view.name, now, false, DrawnAt(view.id)});
         }
     }
     _popupsShown = std::move(popups);
-    if (!_pending) return;
-    const float waited = now - _pending->since;
-    const bool settled =
-        _pending->story ? !TransitionUp() || waited >= StorySettleLimit : waited >= PopupSettleSeconds;
-    if (settled) {
-        Write(_pending->label);
-        _pending.reset();
+    while (!_pending.empty() && Settled(_pending.front(), now)) {
+        Write(_pending.front().label);
+        _pending.pop_front();
     }
 }
 
 void SnapshotWriter::BeforeInput() {
-    if (!_ready || !_pending) return;
-    Write(_pending->label);
-    _pending.reset();
+    if (_ready) WriteAll();
 }
 
 }  // namespace quendal

@@ -1,16 +1,20 @@
 #pragma once
 // `quendal play --snapshots DIR`: writes the screen as a PNG each time a new story screen or
 // popup is shown, numbered in order ("0007-dialogue.png", "0008-ui_unlockedimage.png").
-// A story screen is taken once its text is fully shown and the full-screen transition panel
-// has faded out (at most StorySettleLimit seconds); a popup once it has been up for half a
-// second (its fade and card animations done). The play takes no line of input while a
-// picture waits (Idle), so a scripted play is pictured as a reader sees it. A screen that is
-// a single button and nothing else (the chapters button, the home screen's play button, a
-// tab) belongs to the screen around it and gets no picture of its own. Pictures are drawn
-// only then, never on other frames.
+// Each is taken once the game shows behind it, the full-screen transition panel faded out (at
+// most CoverLimit seconds): a story screen once its text is fully shown, a popup once it has
+// been up for half a second (its fade and card animations done). Pictures are taken in the
+// order their screens came: a popup that opens while another waits for the game waits behind
+// it, and a new story screen takes what waits at once (the screen it replaces is gone).
+// Screens that open in the same frame make one picture, named after the one drawn on the
+// highest canvas (a popup over a loading screen), the first of them on a tie (a shop and its
+// rows). The play takes no line of input while a picture waits (Idle), so a scripted play is
+// pictured as a reader sees it. A screen that is a single button and nothing else (the
+// chapters button, the home screen's play button, a tab) belongs to the screen around it and
+// gets no picture of its own. Pictures are drawn only then, never on other frames.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -21,7 +25,9 @@ public:
     static constexpr int Width = 720;
     static constexpr int Height = 1280;
     static constexpr float PopupSettleSeconds = 0.5f;
-    static constexpr float StorySettleLimit = 6;
+    // Longer than the story's first screen stays under its transition panel, so a popup that
+    // comes meanwhile is pictured over the game.
+    static constexpr float CoverLimit = 10;
 
     // The folder is created when missing; false when it cannot be.
     explicit SnapshotWriter(std::filesystem::path folder);
@@ -32,7 +38,7 @@ public:
     // Before a line of input is applied: writes what is waiting.
     void BeforeInput();
     // No picture is waiting.
-    bool Idle() const { return !_pending; }
+    bool Idle() const { return _pending.empty(); }
 
     int written() const { return _count; }
 
@@ -41,15 +47,18 @@ private:
         std::string label;
         float since = 0;
         bool story = false;
+        int order = 0;  // the canvas order of the screen it is named after
     };
+    bool Settled(const Pending& pending, float now) const;
     void Write(const std::string& label);
+    void WriteAll();
 
     std::filesystem::path _folder;
     bool _ready = false;
     int _count = 0;
     std::set<uint64_t> _popupsShown;  // popups up in the last frame
     std::string _storyTaken;          // the story screen last written
-    std::optional<Pending> _pending;
+    std::deque<Pending> _pending;     // in the order the screens came
 };
 
 }  // namespace quendal

@@ -10,14 +10,20 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "PlayHarness.h"
 #include "TempDir.h"
+#include "engine/Texture2D.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace {
@@ -111,6 +117,110 @@ TEST(DocumentedPlays, TheDocumentsShowScriptedPlaysTheTestCanRunAsWritten) {
     }
 }
 
+// The pictures of the sample story's new player, numbered in order, named by their screens.
+std::vector<std::string> Pictures(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::shared_ptr<engine::Texture2D> ReadPicture(const fs::path& path) {
+    const std::string bytes = testsupport::TempDir::ReadFile(path);
+    return engine::Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// The share of the picture in its commonest colour (to a sixteenth a channel): most of it for
+// a popup over black or over a bare loading screen, little over the game's pictures.
+double Plain(const engine::Texture2D& picture) {
+    std::map<uint32_t, long> counts;
+    long most = 0, all = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const engine::Color32 p = picture.GetPixel32(x, y);
+            const uint32_t key = (p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4);
+            most = std::max(most, ++counts[key]);
+            ++all;
+        }
+    return static_cast<double>(most) / static_cast<double>(all);
+}
+
+// The share of pixels two pictures differ in, by more than a little in some channel.
+double Differ(const engine::Texture2D& a, const engine::Texture2D& b) {
+    long differ = 0, all = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+            const engine::Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+            differ += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
+            ++all;
+        }
+    return static_cast<double>(differ) / static_cast<double>(all);
+}
+
+// The popups and the name input of the sample story's new player, in the order the play meets
+// them: each has its picture, drawn over the game (not over black or a bare loading screen)
+// and showing itself (it differs from the screen beneath: the picture before it, or the one
+// named `beneath`). A popup that comes while the story's screen waits for its fade is taken
+// with it, so only its ground is checked.
+struct Met {
+    const char* screen;
+    const char* beneath;  // nullptr: the picture before it; "": no comparison
+    const char* fault;    // why it is not drawn over the game yet; nullptr when it is
+};
+const Met kMet[] = {
+    {"ui_gdprconsentpopup", "", "asked before the home screen loads, over the start's loading screen"},
+    {"ui_firstlaunch", "bannerwidget", "its panel squeezed into 100 px: the picture is the home screen's"},
+    {"ui_actus", "", "it opens under the story's loading panel"},
+    {"ui_alert", "", nullptr},
+    {"input", nullptr, nullptr},
+    {"ui_unlockedimage", nullptr, nullptr},
+    {"ui_newchapter", nullptr, nullptr},
+    {"ui_unlockedsidestory", nullptr, nullptr},
+    {"ui_secretsceneselector", nullptr, "its labels and buttons squeezed into a 100 px square"},
+    {"ui_endgame", nullptr, nullptr},
+};
+
+std::vector<std::string> PicturedOverTheGame(const fs::path& folder) {
+    const std::vector<std::string> names = Pictures(folder);
+    std::vector<std::string> problems;
+    size_t from = 0;
+    for (const Met& met : kMet) {
+        const std::string suffix = std::string("-") + met.screen + ".png";
+        size_t at = from;
+        while (at < names.size() && !names[at].ends_with(suffix)) ++at;
+        if (at == names.size()) {
+            problems.push_back(std::string(met.screen) + ": no picture after " +
+                               (from ? names[from - 1] : std::string("the start")));
+            continue;
+        }
+        from = at + 1;
+        auto picture = ReadPicture(folder / names[at]);
+        if (!picture) {
+            problems.push_back(names[at] + ": unreadable");
+            continue;
+        }
+        std::string wrong;
+        if (const double plain = Plain(*picture); plain > 0.4)
+            wrong = std::to_string(std::lround(plain * 100)) + "% of it one plain colour";
+        std::string beneath;
+        if (!met.beneath)
+            beneath = at ? names[at - 1] : "";
+        else if (*met.beneath)
+            for (size_t i = at; i-- > 0 && beneath.empty();)
+                if (names[i].ends_with(std::string("-") + met.beneath + ".png")) beneath = names[i];
+        if (wrong.empty() && !beneath.empty())
+            if (auto under = ReadPicture(folder / beneath); under && Differ(*picture, *under) < 0.03)
+                wrong = "hardly differs from " + beneath;
+        if (!wrong.empty() && !met.fault)
+            problems.push_back(names[at] + " is not drawn over the game: " + wrong);
+        if (wrong.empty() && met.fault)
+            problems.push_back(names[at] + " is drawn over the game now (" + met.fault +
+                               "): clear its fault");
+    }
+    return problems;
+}
+
 class ScriptedPlayAsDocumented : public ::testing::TestWithParam<DocumentedPlay> {};
 
 // The play reads the sample story to its end, as a new player meets it, with every line taken.
@@ -163,6 +273,7 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
         for (const auto& entry : fs::directory_iterator(pictures))
             written += entry.path().extension() == ".png";
         EXPECT_GT(written, 20u) << "every story screen and popup pictured";
+        for (const std::string& problem : PicturedOverTheGame(pictures)) ADD_FAILURE() << problem;
     }
 }
 
