@@ -13,11 +13,11 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
-#include "framework/i18n.h"
 #include "scenes/AdScreens.h"
 #include "scenes/AlbumScreens.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/DebugScreens.h"
+#include "scenes/Kit.h"
 #include "scenes/LoaderScreens.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneObjects.h"
@@ -56,36 +56,33 @@ constexpr int kVignetteSortingOrder = 5;  // over the stage, under the dialogue
 constexpr int kDialogueSortingOrder = 10;
 constexpr int kHudSortingOrder = 20;
 constexpr int kOverlaySortingOrder = 40;
-constexpr int kZoomSortingOrder = 45;
-constexpr float kCardFadeSeconds = 0.3f;
-constexpr float kCardAnimationSeconds = 0.6f;
+// Over the energy header (46), the shop and its popups, so their dim covers them; under the
+// loading panel and the global popups.
+constexpr int kCardSortingOrder = 49;
+constexpr int kZoomSortingOrder = 51;  // over the cards it is opened from
+// The cards settle within half a second, close button included, as a glance takes them in.
+constexpr float kCardFadeSeconds = 0.2f;
+constexpr float kCardAnimationSeconds = 0.1f;
+constexpr float kCloseFadeSeconds = 0.1f;
+constexpr float kCardWidth = 900;
+constexpr float kCardImageSize = 700;
+constexpr float kMessageLines = 3;
+constexpr float kLineHeight = 1.3f;
 constexpr float kPanelFadeSeconds = 0.5f;
 constexpr float kRedPulseSeconds = 0.5f;
+constexpr engine::Vector2 kDialogueBoxSize{1000, 460};
+constexpr engine::Vector2 kSpeakerTagSize{420, 90};
+constexpr float kSpeakerTagX = -250;  // its left edge 40 px in from the box's
+constexpr engine::Vector2 kChoiceSize{900, 150};
+constexpr engine::Vector2 kInputFieldSize{800, 110};
 
 // The tap entry points live on the story engine of the moment.
 void SubmitInput(std::string) {
     if (auto* engineInstance = HistoireEngine::Instance.get()) engineInstance->SubmitInputPnjTexte();
 }
 
-// Places a rectangle by its lower-left corner from the parent's lower left.
-engine::RectTransform* BottomLeft(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
-                                  engine::Vector2 size) {
-    auto* r = go->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = {0, 0};
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-    return r;
-}
-
-// Fills the parent less `inset` on each side.
-void Inset(GameObject* go, engine::Vector2 inset) {
-    auto* r = Stretch(go);
-    r->sizeDelta = {-2 * inset.x, -2 * inset.y};
-}
-
 UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float fontSize,
-                             const std::string& picture) {
+                             const std::string& picture, bool shrinkToFit = false) {
     auto* go = UiObject(name, parent);
     auto* box = go->AddComponent<UI_DialogueSubframe>();
     box->_background = go->AddComponent<engine::Image>();
@@ -93,6 +90,11 @@ UI_DialogueSubframe* TextBox(const std::string& name, Transform* parent, float f
     auto* label = UiObject("Label", go->transform())->AddComponent<engine::RichText>();
     label->fontSize = fontSize;
     box->_label = label;
+    // A long name shrinks to fit the speaker's tag rather than run out of it.
+    if (shrinkToFit) {
+        label->enableAutoSizing = true;
+        label->fontSizeMin = fontSize * kit::kShrinkFloor;
+    }
     return box;
 }
 
@@ -102,7 +104,7 @@ engine::RichText* ChoiceButton(const std::string& name, Transform* parent, UI_Di
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     go->AddComponent<engine::Button>()->onClick += Call(box, onTap);
     auto* labelGo = UiObject("Label", go->transform());
-    Inset(labelGo, {30, 10});
+    kit::Inset(labelGo, 10, 10, 30, 30);
     auto* label = labelGo->AddComponent<engine::RichText>();
     label->fontSize = 34;
     label->alignment = engine::TextAlignmentOptions::Center;
@@ -117,13 +119,12 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
         ChoiceButton("Choice1", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice1);
     box->_label2 =
         ChoiceButton("Choice2", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice2);
-    BottomLeft(box->_label1->transform()->parent()->gameObject(), {0.5f, 0}, {-450, 330}, {900, 150});
-    BottomLeft(box->_label2->transform()->parent()->gameObject(), {0.5f, 0}, {-450, 140}, {900, 150});
+    kit::AtBottom(box->_label1->transform()->parent()->gameObject(), 330, kChoiceSize);
+    kit::AtBottom(box->_label2->transform()->parent()->gameObject(), 140, kChoiceSize);
 
     auto* bar = UiObject("TimerBar", go->transform());
     bar->AddComponent<engine::Image>()->color = engine::Color{0.95f, 0.77f, 0.06f, 1};
-    BottomLeft(bar, {0.5f, 0}, {-450, 90}, {900, 22})->pivot = {0.5f, 0};
-    bar->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 90};
+    kit::AtBottom(bar, 90, {kChoiceSize.x, 22});
     auto* scale = bar->AddComponent<TweenUIScale>();
     scale->Origine = {1, 1};
     scale->Destination = {0, 1};
@@ -151,8 +152,12 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     auto* go = UiObject("InputDialogue", parent);
     auto* box = go->AddComponent<UI_DialogueSubframeInput>();
     Stretch(go);
+    // The field sits in the dialogue box, under the speaker's tag, as the lines before it did.
+    auto* backing = UiObject("Box", go->transform());
+    backing->AddComponent<engine::Image>()->sprite = UiSprite("dialogue_box");
+    kit::AtBottom(backing, kit::kMargin, kDialogueBoxSize);
     auto* fieldGo = UiObject("InputField", go->transform());
-    BottomLeft(fieldGo, {0.5f, 0}, {-400, 140}, {800, 110});
+    kit::AtBottom(fieldGo, kit::kMargin + (kDialogueBoxSize.y - kInputFieldSize.y) / 2, kInputFieldSize);
     fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
     auto* field = fieldGo->AddComponent<engine::InputField>();
     field->characterLimit = 20;
@@ -170,11 +175,12 @@ Transform* BuildDialogue() {
     // The box is up for the whole scene; its boxes show and hide themselves.
     dialogue->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
-    BottomLeft(main->gameObject(), {0, 0}, {40, 40}, {1000, 460});
-    Inset(main->_label->gameObject(), {60, 55});
-    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag");
-    BottomLeft(dialogue->_speakerUI->gameObject(), {0, 0}, {80, 455}, {420, 90});
-    Inset(dialogue->_speakerUI->_label->gameObject(), {20, 0});
+    kit::AtBottom(main->gameObject(), kit::kMargin, kDialogueBoxSize);
+    kit::Inset(main->_label->gameObject(), 55, 55, 60, 60);
+    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
+    // On the box's top edge, towards its left.
+    kit::AtBottom(dialogue->_speakerUI->gameObject(), 455, kSpeakerTagSize, kSpeakerTagX);
+    kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
     dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     dialogue->_speakerUI->_label->fontStyle = engine::FontStyles::Bold;
     // The whole main box is the tap area.
@@ -183,6 +189,8 @@ Transform* BuildDialogue() {
     dialogue->_mainDialogue = main;
     dialogue->_choiceDialogue = ChoiceBox(go->transform());
     dialogue->_inputUI = InputBox(go->transform());
+    // The tag lies over the input's box as over the main one.
+    dialogue->_speakerUI->transform()->SetAsLastSibling();
     return canvas;
 }
 
@@ -193,34 +201,18 @@ void BuildDialogueWrapper(Transform* canvas) {
     Stretch(go);
     auto* wrapper = go->AddComponent<UI_DialogueWrapper>();
     UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
-    Place(main->gameObject(), {0.5f, 1}, {0, -160}, {1000, 420});
-    Inset(main->_label->gameObject(), {60, 55});
-    wrapper->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag");
-    Place(wrapper->_speakerUI->gameObject(), {0.5f, 1}, {-260, -110}, {420, 90});
-    Inset(wrapper->_speakerUI->_label->gameObject(), {20, 0});
+    kit::AtTop(main->gameObject(), 160, {kDialogueBoxSize.x, 420});
+    kit::Inset(main->_label->gameObject(), 55, 55, 60, 60);
+    wrapper->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
+    kit::AtTop(wrapper->_speakerUI->gameObject(), 110, kSpeakerTagSize, -260);
+    kit::Inset(wrapper->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
     wrapper->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     wrapper->_mainDialogue = main;
     wrapper->_choiceDialogue = ChoiceBox(go->transform());
     wrapper->_inputUI = InputBox(go->transform());
+    wrapper->_speakerUI->transform()->SetAsLastSibling();
     go->SetActive(false);
     wrapper->_displayStateInit = true;  // hidden already: its first Hide has nothing to do
-}
-
-// A label showing the interface text of a key, in the language of this build of the scene.
-engine::RichText* Label(const std::string& name, Transform* parent, const std::string& key, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = i18n::Translate(key);
-    return label;
-}
-
-GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
-                      engine::Delegate<void()> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    Label("Label", go->transform(), key, 36);
-    return go;
 }
 
 // A fade through the object's own canvas group, starting invisible.
@@ -237,20 +229,38 @@ engine::Animation* AddAnimation(GameObject* go, const std::string& clip, float s
     return animation;
 }
 
+// The card's panel fits its column.
+void FitCard(GameObject* panel) {
+    kit::AtCentre(panel, {kCardWidth, kit::Stack(panel) + kit::kPadding});
+}
+
+// A label of the card's inner width, `lines` lines of its size high.
+engine::RichText* CardLabel(engine::RichText* label, float lines) {
+    kit::AtTop(label->gameObject(), 0,
+               {kCardWidth - 2 * kit::kPadding, label->fontSize * kLineHeight * lines});
+    return label;
+}
+
 void BuildImageCard(Transform* canvas) {
     auto* go = UiObject("UI_UnlockedImage", canvas);
     // The card fades: hidden, it stays active so its close button can fade back out.
     AddFade(go, kCardFadeSeconds);
     auto* card = go->AddComponent<UI_UnlockedImage>();
     card->_animationCard = AddAnimation(go, "CardIn", kCardAnimationSeconds);
-    auto* title = Label("Title", go->transform(), "IMAGE_UNLOCKED", 44);
+    GameObject* panel = kit::PopupFrame(go, {kCardWidth, kCardWidth});
+    Transform* column = panel->transform();
+    auto* title = CardLabel(kit::KeyLabel("Title", column, kit::kTitleSize, "IMAGE_UNLOCKED",
+                                          engine::TextAlignmentOptions::Center),
+                            1);
     card->_animationText = AddAnimation(title->gameObject(), "TextIn", kCardAnimationSeconds);
-    card->_image = UiObject("Image", go->transform())->AddComponent<engine::Image>();
-    AddButton("Zoom", go->transform(), "IMAGE_ZOOM", Call(card, &UI_UnlockedImage::UI_ClickOnImage));
-    auto* close = AddButton("Close", go->transform(), "CLOSE", Call(card, &UI_UnlockedImage::Hide));
-    card->_closeBtnTweener = AddFade(close, kCardFadeSeconds);
-    go->AddComponent<engine::Image>();
-    Column(go, {900, 1300});
+    auto* image = UiObject("Image", column);
+    kit::AtTop(image, 0, {kCardImageSize, kCardImageSize});
+    card->_image = image->AddComponent<engine::Image>();
+    card->_image->preserveAspect = true;
+    kit::KeyButton("Zoom", column, "IMAGE_ZOOM", Call(card, &UI_UnlockedImage::UI_ClickOnImage));
+    auto close = kit::KeyButton("Close", column, "CLOSE", Call(card, &UI_UnlockedImage::Hide));
+    card->_closeBtnTweener = AddFade(close.go, kCloseFadeSeconds);
+    FitCard(panel);
 }
 
 void BuildZoomImage() {
@@ -259,18 +269,14 @@ void BuildZoomImage() {
     Stretch(go);
     auto* zoom = go->AddComponent<UI_ZoomImage>();
     zoom->_registerBackButtonOnShowHide = true;
+    kit::Dim(go->transform());
     auto* image = UiObject("Image", go->transform());
     Stretch(image);
     zoom->_image = image->AddComponent<engine::Image>();
     zoom->_image->preserveAspect = true;
-    go->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
-    auto* closeGo =
-        AddButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
-    BottomLeft(closeGo, {0.5f, 0}, {-300, 80}, {600, 110});
-    closeGo->GetComponent<engine::Image>()->sprite = UiSprite("button");
-    auto* closeLabel = closeGo->GetComponentInChildren<engine::RichText>();
-    closeLabel->alignment = engine::TextAlignmentOptions::Center;
-    Stretch(closeLabel->gameObject());
+    auto close =
+        kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    kit::AtBottom(close.go, kit::kMargin * 2, kit::kButtonSize);
 }
 
 void BuildHud() {
@@ -290,11 +296,7 @@ void BuildHud() {
     mute->sound_off = UiSprite("sound_off");
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
-    auto* r = muteGo->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = {0, 1};
-    r->pivot = {0, 1};
-    r->anchoredPosition = {30, -30};
-    r->sizeDelta = {96, 96};
+    Place(muteGo, {0, 1}, {30, -30}, {96, 96});
 }
 
 // The screen vignette's overlay: a full-screen image the effect tints, transparent at first.
@@ -310,43 +312,56 @@ void BuildVignette() {
     overlay->_image = image;
 }
 
-void BuildOverlays(HistoireEngine* story) {
+void BuildOverlays() {
     Transform* canvas = ScreenCanvas("OverlayCanvas", kOverlaySortingOrder)->transform();
-    BuildImageCard(canvas);
-
     BuildSecretSceneSelector(canvas);
 
     UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
 
+    auto* panelGo = UiObject("UI_TransitionPanel", canvas);
+    Stretch(panelGo);
+    CoverWholeScreen(panelGo);
+    panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
+    AddFade(panelGo, kPanelFadeSeconds);
+    panelGo->AddComponent<UI_TransitionPanel>();
+}
+
+// The story's cards: popups over the dimmed story, the energy header included.
+void BuildCards(HistoireEngine* story) {
+    Transform* canvas = ScreenCanvas("CardCanvas", kCardSortingOrder)->transform();
+    BuildImageCard(canvas);
+
     auto* chapterGo = UiObject("UI_NewChapter", canvas);
     auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
-    chapterCard->_label = Label("Title", chapterGo->transform(), "", 48);
-    story->PopupNewChapitre = AddButton("Continue", chapterGo->transform(), "CHAPTER_CONTINUE",
-                                        Call(story, &HistoireEngine::HideNewChapitre));
-    chapterGo->AddComponent<engine::Image>();
-    Column(chapterGo, {900, 500});
+    GameObject* panel = kit::PopupFrame(chapterGo, {kCardWidth, kCardWidth});
+    chapterCard->_label = CardLabel(
+        kit::Label("Title", panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center),
+        2);
+    story->PopupNewChapitre = kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
+                                             Call(story, &HistoireEngine::HideNewChapitre))
+                                  .go;
+    FitCard(panel);
 
     auto* raterGo = UiObject("UI_Rater", canvas);
     auto* rater = raterGo->AddComponent<UI_Rater>();
     rater->_registerBackButtonOnShowHide = true;
-    Label("Text", raterGo->transform(), "RATER_TEXT", 38);
-    AddButton("Rate", raterGo->transform(), "RATER_RATE", Call(rater, &UI_Rater::OpenOSRater));
-    AddButton("Later", raterGo->transform(), "RATER_LATER", Call(static_cast<KorvUI*>(rater), &KorvUI::Hide));
-    raterGo->AddComponent<engine::Image>();
-    Column(raterGo, {900, 640});
+    panel = kit::PopupFrame(raterGo, {kCardWidth, kCardWidth});
+    CardLabel(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "RATER_TEXT",
+                            engine::TextAlignmentOptions::Top),
+              kMessageLines);
+    kit::KeyButton("Rate", panel->transform(), "RATER_RATE", Call(rater, &UI_Rater::OpenOSRater));
+    kit::KeyButton("Later", panel->transform(), "RATER_LATER",
+                   Call(static_cast<KorvUI*>(rater), &KorvUI::Hide));
+    FitCard(panel);
 
     auto* endGo = UiObject("UI_EndGame", canvas);
     auto* end = endGo->AddComponent<UI_EndGame>();
-    Label("Text", endGo->transform(), "END_GAME_TEXT", 40);
-    AddButton("Ok", endGo->transform(), "OK", Call(static_cast<KorvUI*>(end), &KorvUI::Hide));
-    endGo->AddComponent<engine::Image>();
-    Column(endGo, {900, 520});
-
-    auto* panelGo = UiObject("UI_TransitionPanel", canvas);
-    Stretch(panelGo);
-    panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
-    AddFade(panelGo, kPanelFadeSeconds);
-    panelGo->AddComponent<UI_TransitionPanel>();
+    panel = kit::PopupFrame(endGo, {kCardWidth, kCardWidth});
+    CardLabel(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "END_GAME_TEXT",
+                            engine::TextAlignmentOptions::Top),
+              kMessageLines);
+    kit::KeyButton("Ok", panel->transform(), "OK", Call(static_cast<KorvUI*>(end), &KorvUI::Hide));
+    FitCard(panel);
 }
 
 // Placeholder templates of the story's collectible images, named after the image: the first
@@ -381,7 +396,8 @@ void BuildStoryScene(engine::Scene&) {
     BuildAlbumScreens();
     BuildDialogueWrapper(BuildDialogue());
     BuildHud();
-    BuildOverlays(story);
+    BuildOverlays();
+    BuildCards(story);
     BuildZoomImage();
     BuildMenuScreens();
     BuildSupportScreens();

@@ -1,5 +1,6 @@
 #include "stage/BackgroundInstance.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -92,6 +93,27 @@ void BackgroundInstance::Load() {
 
 void BackgroundInstance::LateUpdate() {
     ConstraintPositionToViewport();
+    CoverView();
+}
+
+void BackgroundInstance::CoverView() {
+    SpriteController* root = _rootSpriteController.get();
+    const engine::Camera* camera = engine::Camera::main();
+    if (!root || !camera || root->SpriteRenderers().empty()) return;
+    const engine::Bounds view = ExtensionMethods::OrthographicBounds(camera);
+    const engine::Bounds image = root->Bounds();
+    float scale = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float reach = axis == 0 ? std::fabs(view.center.x - image.center.x) + view.extents().x
+                                      : std::fabs(view.center.y - image.center.y) + view.extents().y;
+        const float half = (axis == 0 ? image.extents().x : image.extents().y) / _coverScale;
+        if (half > 0) scale = std::max(scale, reach / half);
+    }
+    if (!std::isfinite(scale) || std::fabs(scale - _coverScale) < 1e-4f) return;
+    _coverScale = scale;
+    auto grown = [scale](engine::Vector3 s) { return engine::Vector3{s.x * scale, s.y * scale, s.z}; };
+    if (_normal) _normal->transform()->localScale = grown(_normalScale);
+    if (_blurred) _blurred->transform()->localScale = grown(_blurredScale);
 }
 
 SpriteController* BackgroundInstance::GetNormal() {
@@ -111,6 +133,9 @@ SpriteController* BackgroundInstance::MakeCopy(const std::string& folder, bool b
     if (!copy) return nullptr;
     if (const engine::GameObject* loaded = engine::Prefab::Load(path))
         copy->transform()->localScale = loaded->transform()->localScale;
+    (blurred ? _blurredScale : _normalScale) = copy->transform()->localScale;
+    copy->transform()->localScale.x *= _coverScale;
+    copy->transform()->localScale.y *= _coverScale;
     auto* sprite = copy->GetOrAddComponent<SpriteController>();
     if (blurred) {
         sprite->SetAlpha(0);

@@ -4,7 +4,8 @@
 // image "BG/" + asset name (order 0). The twin fades in while characters stand on stage and out
 // when none do; the object fades, zooms (a negative zoom mirrors), moves by its slot's texts and
 // is held, at each load and after every frame's updates, so that it keeps covering the view
-// the camera had when the background was made.
+// the camera had when the background was made; a camera that then sees past its edges gets the
+// image grown to cover its view.
 //   controller object -> background object (key) -> twin copy, image copy
 #include <string>
 
@@ -74,6 +75,12 @@ public:
 private:
     // The creation step; runs once, from Awake or from Create when the object wakes later.
     void Init();
+    // Grows the copies, never past what is needed, while the camera sees past the image's edges
+    // (zoomed out or moved beyond the view the clamp keeps covered); back to their size after.
+    void CoverView();
+    float _coverScale = 1;
+    engine::Vector3 _normalScale = engine::Vector3::one();
+    engine::Vector3 _blurredScale = engine::Vector3::one();
     SpriteController* MakeCopy(const std::string& folder, bool blurred);
     void OnReloadEvent();
     bool _init = false;

@@ -380,6 +380,32 @@ TEST_F(BackgroundInstanceTest, PicturesShowTheCameraZoomedIn) {
     EXPECT_EQ(At(50 + 45, 100), kSea);
 }
 
+TEST_F(BackgroundInstanceTest, AZoomedOutOrMovedCameraStillSeesTheImageToTheScreensEdges) {
+    Screen({}, {Slot(1, "sea")});
+    Engine::Step();
+    auto* lens = camera->GetComponent<engine::Camera>();
+    const Vector3 designed = Sea()->GetNormal()->transform()->localScale;
+    struct View {
+        float size;
+        Vector3 at;
+    };
+    // A 3 x 3 image: a view of size 3 is 3 x 6; one moved by 2 reaches 2.5 across.
+    for (View view : {View{3, {0, 0, 0}}, View{1, {2, 0, 0}}, View{2.5f, {-1, 1.5f, 0}}}) {
+        lens->orthographicSize = view.size;
+        camera->transform()->set_position(view.at);
+        Engine::Step();
+        for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {0, 199}, {99, 199}, {50, 100}})
+            EXPECT_EQ(At(x, y), kSea) << "size " << view.size << " at " << view.at.x << "," << view.at.y
+                                      << ": pixel " << x << "," << y;
+    }
+    // Back to a view the image covers, it is its own size again, twin included.
+    lens->orthographicSize = 1;
+    camera->transform()->set_position({0, 0, 0});
+    Engine::Step();
+    EXPECT_EQ(Sea()->GetNormal()->transform()->localScale, designed);
+    EXPECT_EQ(Sea()->GetBlurred()->transform()->localScale, designed);
+}
+
 TEST_F(BackgroundsControllerTest, EveryShippedBackgroundHasItsTwinAndOneCarriesTwoTints) {
     for (const char* folder : {"BG", "BG_flou"}) scenes::RegisterSpriteTemplates(folder);
     const auto places = engine::Resources::ListFolder("BG");

@@ -221,10 +221,10 @@ TEST_F(Overlays, GainedImageCardBringsInItsCloseButtonAfterItsAnimationAndZoomsT
         EXPECT_EQ(card->_image->sprite, sprite);
         EXPECT_TRUE(card->_animationCard->isPlaying());
         EXPECT_TRUE(card->_animationText->isPlaying());
-        Engine::StepSeconds(0.75);  // the card's animation, then its pause
+        Engine::StepSeconds(0.25);  // the card's animation, then its pause
         EXPECT_EQ(closeGroup->alpha, 0) << "round " << round;
         EXPECT_FALSE(close->Press()) << "not there yet";
-        Engine::StepSeconds(0.5);
+        Engine::StepSeconds(0.25);
         EXPECT_EQ(closeGroup->alpha, 1);
 
         ASSERT_TRUE(ButtonOf(card, "Zoom")->Press());
