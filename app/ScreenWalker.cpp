@@ -6,7 +6,6 @@
 
 #include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
-#include "economy/MiniGame.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -235,8 +234,9 @@ struct Reader {
     }
 
     // Where reachable screens begin in drawing order: at the shown screen that took the back key
-    // last, the one a full-screen popup or panel registers while it is open. Entries bound to
-    // hidden screens or to plain callbacks name no screen and are passed over. A screen still
+    // last, the one a full-screen popup or panel registers while it is open: the screen its
+    // component names (IBackKeyScreen), else the one its object lies in. Entries bound to hidden
+    // screens or to plain callbacks name no screen and are passed over. A screen still
     // settling registers after every entry there now: the last of those comes first.
     size_t FirstReachable(const std::vector<ScreenView>& views) {
         BackButton* stack = BackButton::GetInstance();
@@ -262,9 +262,9 @@ struct Reader {
             auto* component = dynamic_cast<engine::Component*>(*entry);
             if (!component) continue;
             engine::GameObject* go = component->gameObject();
-            // The card game's controller lives beside the screen it shows: its entry is that screen's.
-            if (auto* game = dynamic_cast<MiniGame*>(component); game && game->Panel)
-                go = game->Panel->gameObject();
+            // An entry names its screen: the one its component stands for, else its object's.
+            if (auto* named = dynamic_cast<IBackKeyScreen*>(component))
+                if (KorvUI* screen = named->BackKeyScreen()) go = screen->gameObject();
             if (auto index = ScreenOf(views, go)) return *index;
         }
         return 0;

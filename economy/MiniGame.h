@@ -17,11 +17,12 @@
 #include "engine/Sprite.h"
 #include "framework/KorvMono.h"
 #include "framework/NotificationsHandler.h"
+#include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 
 class MiniGameCardSlotFX;
 
-class MiniGame : public KorvMono {
+class MiniGame : public KorvMono, public IBackKeyScreen {
 public:
     static constexpr const char* ObjectName = "MiniGame";
     static constexpr const char* Sender = "Minigame";
@@ -33,6 +34,8 @@ public:
 
     std::vector<engine::Ref<engine::GameObject>> ToHide;
     engine::Ref<KorvUI> Panel;
+    // Its Close goes on the back-key stack for the panel, which lies outside its object.
+    KorvUI* BackKeyScreen() const override { return Panel.get(); }
     std::vector<engine::Ref<engine::GameObject>> CardSlots;
     std::shared_ptr<engine::Sprite> BadDrawSprite;
     std::shared_ptr<engine::Sprite> GoodDrawSprite;

@@ -183,6 +183,35 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     EXPECT_EQ(submitted, "Mira");
 }
 
+namespace {
+// A controller that lies outside the panel it opens, as a game beside its screen.
+class PanelController : public Behaviour, public IBackKeyScreen {
+public:
+    Ref<KorvUI> panel;
+    KorvUI* BackKeyScreen() const override { return panel.get(); }
+    void Close() {}
+};
+}  // namespace
+
+// A back-key entry names its screen: a controller outside its panel covers what the panel is
+// drawn over, as the panel's own entry would; naming none, its entry covers nothing.
+TEST_F(Presenter, ABackKeyEntryCoversFromTheScreenItsControllerNames) {
+    int pressed = 0;
+    Panel("UI_Home", &pressed);
+    auto* game = GameObject::Create("UI_Game");
+    auto* gamePanel = game->AddComponent<KorvUI>();
+    gamePanel->Show();
+    GameObject::Create("Start", game->transform())->AddComponent<Button>();
+    auto* none = GameObject::Create("Controller")->AddComponent<PanelController>();
+    BackButton::Register(BackButton::BackButtonCallback::Bind(none, &PanelController::Close));
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n  [3] Start\n") << "it names no screen";
+    auto* controller = GameObject::Create("Controller")->AddComponent<PanelController>();
+    controller->panel = gamePanel;
+    BackButton::Register(BackButton::BackButtonCallback::Bind(controller, &PanelController::Close));
+    Frame();
+    EXPECT_EQ(debugged, "(UI_Home covered)\n== UI_Game ==\n  [1] Start\n");
+}
+
 // The screens are walked again only when something they show changed, each kind of change
 // included, and never on a frame where nothing did.
 TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {

@@ -8,6 +8,17 @@
 #include "engine/Behaviour.h"
 #include "engine/Delegate.h"
 
+class KorvUI;
+
+// A component whose back-key entry stands for a screen it does not lie in (a controller that
+// sits beside the panel it opens) names that screen; an entry bound to any other component
+// stands for the screen its object lies in.
+class IBackKeyScreen {
+public:
+    virtual ~IBackKeyScreen() = default;
+    virtual KorvUI* BackKeyScreen() const = 0;
+};
+
 class BackButton : public engine::Behaviour {
 public:
     using BackButtonCallback = engine::Delegate<void()>;
