@@ -15,6 +15,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class LayoutGroup;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -80,6 +81,10 @@ engine::GameObject* Dim(engine::Transform* parent);
 // panel of `size` in its middle, which is returned for the popup's content.
 engine::GameObject* PopupFrame(engine::GameObject* screen, engine::Vector2 size);
 
+// Backs `panel`, a popup whose screen object is its panel and holds its content directly: a
+// dim over the whole screen and an opaque panel filling it, beneath everything it holds.
+void PopupBacking(engine::GameObject* panel);
+
 // Placement in the parent's rectangle. `fromTop` / `fromBottom` measure from that edge to the
 // object's near edge; `x` moves it right of the centre line.
 engine::RectTransform* AtTop(engine::GameObject* go, float fromTop, engine::Vector2 size, float x = 0);
@@ -96,6 +101,13 @@ engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, fl
 // `lines` lines of their size, buttons the button size, pictures square), kSpacing apart.
 // Returns the height used, from the panel's top to the last child's bottom.
 float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
+
+// Lays the active direct children of `go` out top to bottom every frame, `spacing` apart, each
+// at its own size from the left edge (give the rows the container's width): rows shown or hidden
+// at run time close up at once. With `fit`, the container keeps the rows' height. The rows are
+// laid out at once as well, so a row moved elsewhere keeps its place. Returns the layout, for
+// its padding.
+engine::LayoutGroup* Rows(engine::GameObject* go, float spacing = kSpacing, bool fit = false);
 
 // A vertical list filling `parent` inside `padding`, its children `spacing` apart, that scrolls
 // when they need more height: returns the list's content object, which the rows go in.

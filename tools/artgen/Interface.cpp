@@ -27,6 +27,9 @@ void Interface() {
     Panel("UI/dialogue_box", 1000, 460, 0x14213d, 0xd4a017, 0.92, 36);
     Panel("UI/speaker_tag", 420, 90, 0x8b5e34, 0xf1c40f, 1, 30);
     Panel("UI/button", 600, 110, 0x2e4a6b, 0xd4a017, 1, 40);
+    // A choice among several (a language, a toggle): the button, and the button lit when chosen.
+    Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
+    Panel("UI/language_on", 600, 90, 0x8b5e34, 0xf1c40f, 1, 36);
 }
 
 }  // namespace artgen
