@@ -115,7 +115,7 @@ GameObject* PopupFrame(GameObject* screen, engine::Vector2 size) {
 
 void PopupBacking(GameObject* panel) {
     GameObject* dim = Dim(panel->transform());
-    GameObject* backing = Panel("Backing", panel->transform());
+    GameObject* backing = Panel("Backing", panel->transform(), kOpaquePanelColour);
     Stretch(backing);
     dim->transform()->SetSiblingIndex(0);
     backing->transform()->SetSiblingIndex(1);

@@ -46,6 +46,8 @@ inline constexpr float kHeaderHeight = 180;
 
 // Colours.
 inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 0.97f};
+// The panel colour with nothing beneath showing through: for panels over text and pictures.
+inline constexpr engine::Color kOpaquePanelColour{kPanelColour.r, kPanelColour.g, kPanelColour.b, 1};
 inline constexpr engine::Color kRowColour{0.14f, 0.19f, 0.29f, 1};
 inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
 inline constexpr engine::Color kTextColour{1, 1, 1, 1};
@@ -82,7 +84,8 @@ engine::GameObject* Dim(engine::Transform* parent);
 engine::GameObject* PopupFrame(engine::GameObject* screen, engine::Vector2 size);
 
 // Backs `panel`, a popup whose screen object is its panel and holds its content directly: a
-// dim over the whole screen and an opaque panel filling it, beneath everything it holds.
+// dim over the whole screen and an opaque panel filling it (kOpaquePanelColour), beneath
+// everything it holds.
 void PopupBacking(engine::GameObject* panel);
 
 // Placement in the parent's rectangle. `fromTop` / `fromBottom` measure from that edge to the

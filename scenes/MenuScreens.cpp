@@ -250,6 +250,7 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     popup->_registerBackButtonOnShowHide = true;
 
     GameObject* panel = kit::PopupFrame(go, kScreenSize);
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
     Transform* t = panel->transform();
     kit::KeyLabel("Title", t, kit::kTitleSize, "GDPR_TITLE")
         ->gameObject()
@@ -287,7 +288,7 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     kit::AtCentre(panel, {kScreenSize.x, height});
 
     // The details take the panel's place, at its size.
-    GameObject* moreGo = kit::Panel("MoreInfos", go->transform());
+    GameObject* moreGo = kit::Panel("MoreInfos", go->transform(), kit::kOpaquePanelColour);
     kit::AtCentre(moreGo, {kScreenSize.x, height});
     popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
     engine::RichText* moreText =
@@ -564,9 +565,8 @@ void BuildMenuScreens() {
     Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
     // Opaque, along the right edge from under the energy header to the foot of the screen; the
     // entries shown at run time close up.
-    // No dim beneath it: the panel's own colour, with nothing of the game showing through.
-    GameObject* menuGo =
-        kit::Panel("UI_Menu", menuCanvas, {kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1});
+    // No dim beneath it: nothing of the game shows through.
+    GameObject* menuGo = kit::Panel("UI_Menu", menuCanvas, kit::kOpaquePanelColour);
     auto* menuRect = menuGo->GetComponent<engine::RectTransform>();
     menuRect->anchorMin = {1, 0};
     menuRect->anchorMax = {1, 1};
