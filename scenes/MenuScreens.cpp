@@ -88,7 +88,10 @@ constexpr float kRowSpacing = 20;
 constexpr float kNoteHeight = 50;
 // A page's rows: narrower than the column, so a switch's mark stays clear of the panel's edge.
 constexpr float kPageWidth = 700;
-constexpr float kPagesTop = 250;
+// Under the title: the tab bar, then the pages; the popups' content starts at the tab bar's top.
+constexpr float kTabsTop = kit::kMargin + kTitleHeight + kRowSpacing;
+constexpr float kTabsHeight = 90;
+constexpr float kPagesTop = kTabsTop + kTabsHeight + kit::kSpacing;
 // Under the pages: the game's version over the close button.
 constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacing + kNoteHeight;
 // The side menu: a column of entries along the screen's right edge.
@@ -431,8 +434,7 @@ void BuildSettings(Transform* canvas) {
     Title(t, "SETTINGS");
 
     // The tab bar under the title; its tabs come at the screen's start.
-    GameObject* tabs =
-        kit::TabStrip(t, {0.5f, 1}, {0, -(kit::kMargin + kTitleHeight + kRowSpacing)}, {kColumnWidth, 90});
+    GameObject* tabs = kit::TabStrip(t, {0.5f, 1}, {0, -kTabsTop}, {kColumnWidth, kTabsHeight});
     tabs->GetComponent<engine::HorizontalLayoutGroup>()->spacing = kRowSpacing / 2;
     auto* tabGroup = tabs->AddComponent<TabsWidget>();
     tabGroup->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -494,7 +496,7 @@ ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
     auto* popup = go->AddComponent<UI_Settings>();
     Title(go->transform(), "MENU_LANGUAGE");
 
-    const float top = kit::kMargin + kTitleHeight + kRowSpacing;
+    const float top = kTabsTop;
     const engine::Vector2 size{kColumnWidth, kScreenSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y};
     auto* fieldGo = UiObject("LanguageField", go->transform());
     kit::AtTop(fieldGo, top, size);
@@ -524,7 +526,7 @@ void BuildNews(Transform* canvas) {
     GameObject* go = PopupPanel("UI_Actus", canvas, kNewsSize);
     auto* popup = go->AddComponent<UI_Actus>();
     Title(go->transform(), "NEWS_TITLE");
-    const float top = kit::kMargin + kTitleHeight + kRowSpacing;
+    const float top = kTabsTop;
     popup->_label = kit::Label("Text", go->transform(), kit::kTextSize);
     kit::AtTop(popup->_label->gameObject(), top,
                {kColumnWidth, kNewsSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y - kRowSpacing});
@@ -649,7 +651,7 @@ void BuildLanguagePicker(Transform* canvas) {
     list->_registerBackButtonOnShowHide = true;
     Title(listGo->transform(), "MENU_LANGUAGE");
     auto* entries = UiObject("Entries", listGo->transform());
-    const float top = kit::kMargin + kTitleHeight + kRowSpacing;
+    const float top = kTabsTop;
     kit::AtTop(entries, top,
                {kLanguageItemSize.x, kLanguageListSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y});
     auto* column = entries->AddComponent<engine::VerticalLayoutGroup>();
