@@ -26,11 +26,13 @@ class FitToLayout final : public engine::Behaviour {
 public:
     engine::Ref<engine::LayoutGroup> layout;
     bool vertical = true;
+    bool resize = true;
 
     void LateUpdate() override {
         auto* rect = GetComponent<engine::RectTransform>();
         if (!layout || !rect) return;
         layout->LayoutNow();
+        if (!resize) return;
         if (vertical) {
             const float height = layout->preferredHeight();
             if (rect->rect().height != height)
@@ -130,6 +132,14 @@ GameObject* PopupFrame(GameObject* screen, engine::Vector2 size) {
     return panel;
 }
 
+void PopupBacking(GameObject* panel) {
+    GameObject* dim = Dim(panel->transform());
+    GameObject* backing = Panel("Backing", panel->transform(), kOpaquePanelColour);
+    Stretch(backing);
+    dim->transform()->SetSiblingIndex(0);
+    backing->transform()->SetSiblingIndex(1);
+}
+
 engine::RectTransform* AtTop(GameObject* go, float fromTop, engine::Vector2 size, float x) {
     return Anchor(go, {0.5f, 1}, {x, -fromTop}, size);
 }
@@ -206,6 +216,16 @@ void KeepStacked(GameObject* panel, float top, float lines) {
     fit->top = top;
     fit->lines = lines;
     fit->Fit();
+}
+
+engine::LayoutGroup* Rows(GameObject* go, float spacing, bool fit) {
+    auto* layout = go->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    auto* live = go->AddComponent<FitToLayout>();
+    live->layout = layout;
+    live->resize = fit;
+    live->LateUpdate();
+    return layout;
 }
 
 GameObject* List(const std::string& name, Transform* parent, float spacing) {

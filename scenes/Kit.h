@@ -15,6 +15,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class LayoutGroup;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -45,6 +46,8 @@ inline constexpr float kHeaderHeight = 180;
 
 // Colours.
 inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 0.97f};
+// The panel colour with nothing beneath showing through: for panels over text and pictures.
+inline constexpr engine::Color kOpaquePanelColour{kPanelColour.r, kPanelColour.g, kPanelColour.b, 1};
 inline constexpr engine::Color kRowColour{0.14f, 0.19f, 0.29f, 1};
 inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
 inline constexpr engine::Color kTextColour{1, 1, 1, 1};
@@ -80,6 +83,11 @@ engine::GameObject* Dim(engine::Transform* parent);
 // panel of `size` in its middle, which is returned for the popup's content.
 engine::GameObject* PopupFrame(engine::GameObject* screen, engine::Vector2 size);
 
+// Backs `panel`, a popup whose screen object is its panel and holds its content directly: a
+// dim over the whole screen and an opaque panel filling it (kOpaquePanelColour), beneath
+// everything it holds.
+void PopupBacking(engine::GameObject* panel);
+
 // Placement in the parent's rectangle. `fromTop` / `fromBottom` measure from that edge to the
 // object's near edge; `x` moves it right of the centre line.
 engine::RectTransform* AtTop(engine::GameObject* go, float fromTop, engine::Vector2 size, float x = 0);
@@ -103,6 +111,13 @@ float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
 // Keeps `panel` stacked as Stack does and as high as its column and a kPadding under it, each
 // frame, about its own pivot: a widget shown or hidden at run time takes or gives back its place.
 void KeepStacked(engine::GameObject* panel, float top = kPadding, float lines = 2);
+
+// Lays the active direct children of `go` out top to bottom every frame, `spacing` apart, each
+// at its own size from the left edge (give the rows the container's width): rows shown or hidden
+// at run time close up at once. With `fit`, the container keeps the rows' height. The rows are
+// laid out at once as well, so a row moved elsewhere keeps its place. Returns the layout, for
+// its padding.
+engine::LayoutGroup* Rows(engine::GameObject* go, float spacing = kSpacing, bool fit = false);
 
 // A vertical list filling `parent` inside `padding`, its children `spacing` apart, that scrolls
 // when they need more height: returns the list's content object, which the rows go in.

@@ -25,6 +25,7 @@
 #include "player/SaveParrainBtn.h"
 #include "player/TransfertCompte.h"
 #include "scenes/ChapterScreens.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/Actu.h"
 #include "ui/screens/ChangeLanguage.h"
@@ -70,6 +71,7 @@ constexpr int kMenuSortingOrder = 35;      // over the chapter screen and the al
 constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transition panel
 constexpr int kNewsSortingOrder = 38;
 constexpr int kLogoZoomSortingOrder = 50;
+constexpr int kLanguageListSortingOrder = 30;  // over the home screen it opens from
 constexpr float kPageFadeSeconds = 0.15f;
 constexpr int kCopiedNoteSeconds = 2;
 constexpr float kAccountTextsHeight = 240;  // the account page's first two rows
@@ -77,24 +79,63 @@ constexpr float kPrivacyDetailsSeconds = 10;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
 
-engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = text;
+// The settings screen and the popups it opens: a panel a column wide, over the dimmed game.
+constexpr engine::Vector2 kScreenSize{900, 1400};
+constexpr float kColumnWidth = kScreenSize.x - 2 * kit::kPadding;
+constexpr float kTitleHeight = 70;
+constexpr float kRowHeight = 100;
+constexpr float kRowSpacing = 20;
+constexpr float kNoteHeight = 50;
+// A page's rows: narrower than the column, so a switch's mark stays clear of the panel's edge.
+constexpr float kPageWidth = 700;
+// Under the title: the tab bar, then the pages; the popups' content starts at the tab bar's top.
+constexpr float kTabsTop = kit::kMargin + kTitleHeight + kRowSpacing;
+constexpr float kTabsHeight = 90;
+constexpr float kPagesTop = kTabsTop + kTabsHeight + kit::kSpacing;
+// Under the pages: the game's version over the close button.
+constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacing + kNoteHeight;
+// The side menu: a column of entries along the screen's right edge.
+constexpr float kMenuWidth = 560;
+constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
+// The menu toggle: above the dialogue box's right end, beside the speaker's tag.
+constexpr engine::Vector2 kToggleSize{180, 80};
+constexpr float kToggleFromBottom = 510;
+constexpr engine::Vector2 kPinSize{170, 40};
+constexpr engine::Vector2 kLanguageItemSize{600, 90};
+constexpr engine::Vector2 kLanguageListSize{760, 1300};
+constexpr engine::Vector2 kLanguageButtonSize{260, 80};
+constexpr engine::Vector2 kNewsSize{900, 900};
+
+// A button of the kit in `size`, its label written from `key`.
+GameObject* KeyButton(const std::string& name, Transform* parent, const std::string& key,
+                      engine::Vector2 size, std::vector<engine::Delegate<void()>> onClick = {},
+                      float textSize = kit::kButtonTextSize) {
+    kit::ButtonParts parts = kit::KeyButton(name, parent, key, {}, textSize);
+    for (auto& call : onClick) parts.button->onClick += std::move(call);
+    parts.go->GetComponent<engine::RectTransform>()->sizeDelta = size;
+    return parts.go;
+}
+
+// A label the width of its row, `height` high.
+engine::RichText* RowLabel(const std::string& name, Transform* parent, const std::string& key, float size,
+                           float height, float width = kPageWidth) {
+    engine::RichText* label = kit::KeyLabel(name, parent, size, key);
+    label->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {width, height};
     return label;
 }
 
-// A button in the button picture with its centred label; returns the button's object.
-GameObject* AddButton(const std::string& name, Transform* parent, const std::string& text,
-                      std::vector<engine::Delegate<void()>> onClick) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    auto* button = go->AddComponent<engine::Button>();
-    for (auto& call : onClick) button->onClick += std::move(call);
-    engine::RichText* label = Label("Label", go->transform(), text, 34);
-    Stretch(label->gameObject());
-    label->alignment = engine::TextAlignmentOptions::Center;
-    return go;
+// The screen's title at the top of its panel.
+void Title(Transform* panel, const std::string& key) {
+    kit::Band(kit::KeyLabel("Title", panel, kit::kTitleSize, key)->gameObject(), kit::kMargin, kTitleHeight,
+              kit::kPadding);
+}
+
+// The screen's close button at the foot of its panel.
+GameObject* CloseButton(const std::string& name, Transform* panel,
+                        std::vector<engine::Delegate<void()>> onClick, const std::string& key = "CLOSE") {
+    GameObject* close = KeyButton(name, panel, key, kit::kButtonSize, std::move(onClick));
+    kit::AtBottom(close, kit::kMargin, kit::kButtonSize);
+    return close;
 }
 
 // A badge beside a menu entry: a "new" mark, on while one of the named entries is there.
@@ -102,9 +143,11 @@ NotificationWidget* AddBadge(GameObject* entry, const std::vector<std::string>& 
     auto* go = UiObject("Badge", entry->transform());
     auto* badge = go->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
-    engine::RichText* pin = Label("NewPin", entry->transform(), i18n::Translate("BADGE_NEW"), 26);
-    pin->color = engine::Color{1, 0.35f, 0.3f, 1};
-    Place(pin->gameObject(), {1, 1}, {-10, -10}, {110, 40});
+    engine::RichText* pin = kit::KeyLabel("NewPin", entry->transform(), kit::kPinTextSize, "BADGE_NEW",
+                                          engine::TextAlignmentOptions::TopRight);
+    pin->color = kit::kPinColour;
+    // In the entry's top right corner, clear of its rim.
+    Place(pin->gameObject(), {1, 1}, {-24, -8}, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
@@ -131,47 +174,49 @@ void ShareScreen() {
     Screenshot::GetInstance()->Execute("");
 }
 
-// A screen's panel: centred at `size` on a dark backing, its children laid out top to bottom.
-GameObject* Popup(const std::string& name, Transform* canvas, engine::Vector2 size) {
+// A popup whose screen object is its panel, centred at `size` over the dimmed game.
+GameObject* PopupPanel(const std::string& name, Transform* canvas, engine::Vector2 size) {
     auto* go = UiObject(name, canvas);
-    go->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
-    Place(go, {0.5f, 0.5f}, {0, 0}, size);
+    kit::AtCentre(go, size);
+    kit::PopupBacking(go);
     return go;
 }
 
+// One entry of a language list: the button picture, lit for the language in use.
 GameObject* BuildLanguageItem(Transform* parent) {
-    auto* go = UiObject("LanguageItem", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {600, 90};
+    kit::ButtonParts parts = kit::Button("LanguageItem", parent);
+    GameObject* go = parts.go;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kLanguageItemSize;
     auto* item = go->AddComponent<LanguageButtonWidget>();
     item->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     item->_deactivateObjectByDefaultOnHide = false;
     item->_spriteOn = UiSprite("language_on");
     item->_spriteOff = UiSprite("language_off");
-    item->_image = go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += Call(item, &LanguageButtonWidget::Select);
-    item->_label = Label("Label", go->transform(), "", 34);
-    Stretch(item->_label->gameObject());
-    item->_label->alignment = engine::TextAlignmentOptions::Center;
+    item->_image = go->GetComponent<engine::Image>();
+    item->_image->sprite = item->_spriteOff;
+    parts.button->onClick += Call(item, &LanguageButtonWidget::Select);
+    item->_label = parts.label;
     return go;
 }
 
-// A switch of the options page: the whole row is its button.
+// A switch of the options page: the whole row is its button, its mark at the right end.
 ToggleWidget* Switch(const std::string& name, Transform* parent) {
-    auto* go = UiObject(name, parent);
+    constexpr engine::Vector2 kMarkSize{40, 40};
+    constexpr float kMarkInset = 30;
+    kit::ButtonParts parts = kit::Button(name, parent);
+    GameObject* go = parts.go;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
     auto* toggle = go->AddComponent<ToggleWidget>();
     toggle->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     toggle->_deactivateObjectByDefaultOnHide = false;
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    go->AddComponent<engine::Button>()->onClick += Call(toggle, &ToggleWidget::UI_Click);
-    toggle->_label = Label("Label", go->transform(), "", 34);
-    Stretch(toggle->_label->gameObject());
-    toggle->_label->alignment = engine::TextAlignmentOptions::Center;
-    auto* on = UiObject("On", go->transform());
-    on->AddComponent<engine::Image>()->color = engine::Color{0.15f, 0.8f, 0.3f, 1};
-    Place(on, {1, 0.5f}, {-20, 0}, {40, 40});
-    auto* off = UiObject("Off", go->transform());
-    off->AddComponent<engine::Image>()->color = engine::Color{0.5f, 0.5f, 0.5f, 1};
-    Place(off, {1, 0.5f}, {-20, 0}, {40, 40});
+    parts.button->onClick += Call(toggle, &ToggleWidget::UI_Click);
+    toggle->_label = parts.label;
+    // The text stays clear of the mark and of the vibration's icon.
+    kit::Inset(parts.label->gameObject(), 8, 8, 100, 100);
+    auto* on = kit::Panel("On", go->transform(), engine::Color{0.15f, 0.8f, 0.3f, 1});
+    Place(on, {1, 0.5f}, {-kMarkInset, 0}, kMarkSize);
+    auto* off = kit::Panel("Off", go->transform(), engine::Color{0.5f, 0.5f, 0.5f, 1});
+    Place(off, {1, 0.5f}, {-kMarkInset, 0}, kMarkSize);
     toggle->_statusOn = on;
     toggle->_statusOff = off;
     return toggle;
@@ -185,45 +230,49 @@ void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
 }
 
 // A tab page fades: hidden, it stays active, so switching tabs can always run its routines.
+// Its rows follow each other from its top.
 UI_SelectionWindow* Page(const std::string& name, Transform* parent) {
     auto* go = UiObject(name, parent);
-    Place(go, {0.5f, 1}, {0, -260}, {800, 900});
+    kit::AtTop(go, kPagesTop, {kPageWidth, kScreenSize.y - kPagesTop - kFootHeight});
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* fade = go->AddComponent<TweenUICanvasGroupAlpha>();
     fade->Duration = kPageFadeSeconds;
     return go->AddComponent<UI_SelectionWindow>();
 }
 
-// Rows top to bottom from the top of the parent.
-void Rows(const std::vector<GameObject*>& rows, float top, float height, float width) {
-    float y = top;
-    for (GameObject* row : rows) {
-        Place(row, {0.5f, 1}, {0, y}, {width, height});
-        y -= height + 20;
-    }
-}
-
 // The settings instance of the consent popup, over the settings screen: the same switches as at
 // the first start, its more-information panel closing validates the choice and the popup.
 UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
+    constexpr float kTextLines = 5;
+    constexpr float kMoreTextLines = 10;
     auto* go = UiObject("UI_GDPRConsentPopupSettings", canvas);
-    Stretch(go);
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kPageFadeSeconds;
     auto* popup = go->AddComponent<UI_GDPRConsentPopup>();
     popup->_sourceDisplay = UI_GDPRConsentPopup::SourceDisplay::SETTINGS;
     popup->_registerBackButtonOnShowHide = true;
 
-    GameObject* panel = Popup("Panel", go->transform(), {900, 1100});
-    engine::RichText* title = Label("Title", panel->transform(), i18n::Translate("GDPR_TITLE"), 48);
-    engine::RichText* text = Label("Text", panel->transform(), i18n::Translate("GDPR_EXPLI"), 32);
+    GameObject* panel = kit::PopupFrame(go, kScreenSize);
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
+    Transform* t = panel->transform();
+    kit::KeyLabel("Title", t, kit::kTitleSize, "GDPR_TITLE")
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->sizeDelta = {kColumnWidth, kTitleHeight};
+    kit::KeyLabel("Text", t, kit::kSmallTextSize, "GDPR_EXPLI")
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->sizeDelta = {kColumnWidth, kit::kSmallTextSize * 1.3f * kTextLines};
     auto toggle = [&](const std::string& name, const std::string& key, void (UI_GDPRConsentPopup::*set)()) {
-        auto* row = UiObject(name, panel->transform());
+        // A switch in the button picture: the row is the toggle.
+        auto* row = UiObject(name, t);
+        row->GetComponent<engine::RectTransform>()->sizeDelta = kit::kButtonSize;
         row->AddComponent<engine::Image>()->sprite = UiSprite("button");
         auto* sw = row->AddComponent<engine::Toggle>();
-        engine::RichText* label = Label("Label", row->transform(), i18n::Translate(key), 34);
-        Stretch(label->gameObject());
-        label->alignment = engine::TextAlignmentOptions::Center;
+        kit::Inset(kit::KeyLabel("Label", row->transform(), kit::kButtonTextSize, key,
+                                 engine::TextAlignmentOptions::Center)
+                       ->gameObject(),
+                   8, 8, 24, 24);
         sw->onValueChanged +=
             engine::Delegate<void(bool)>([target = engine::Ref<UI_GDPRConsentPopup>(popup), set](bool) {
                 if (target) (target.get()->*set)();
@@ -234,35 +283,38 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
         toggle("TrackingToggle", "GDPR_TRACKING", &UI_GDPRConsentPopup::UIClick_SetTrackingConsent);
     popup->_marketingToggle =
         toggle("MarketingToggle", "GDPR_MARKETING", &UI_GDPRConsentPopup::UIClick_SetMarketingConsent);
-    GameObject* more = AddButton("ButtonMoreInfos", panel->transform(), i18n::Translate("GDPR_MORE_INFOS"),
-                                 {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos)});
-    GameObject* validate = AddButton("ButtonValidate", panel->transform(), i18n::Translate("GDPR_VALIDATE"),
-                                     {Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent)});
-    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
-    Rows({text->gameObject(), popup->_trackingToggle->gameObject(), popup->_marketingToggle->gameObject(),
-          more, validate},
-         -140, 120, 800);
+    KeyButton("ButtonMoreInfos", t, "GDPR_MORE_INFOS", kit::kButtonSize,
+              {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos)});
+    KeyButton("ButtonValidate", t, "GDPR_VALIDATE", kit::kButtonSize,
+              {Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent)});
+    const float height = kit::Stack(panel, kit::kPadding, 1) + kit::kPadding;
+    kit::AtCentre(panel, {kScreenSize.x, height});
 
-    GameObject* moreGo = Popup("MoreInfos", go->transform(), {900, 1100});
+    // The details take the panel's place, at its size.
+    GameObject* moreGo = kit::Panel("MoreInfos", go->transform(), kit::kOpaquePanelColour);
+    kit::AtCentre(moreGo, {kScreenSize.x, height});
     popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
     engine::RichText* moreText =
-        Label("Text", moreGo->transform(), i18n::Translate("GDPR_MORE_INFOS_EXPLI"), 32);
-    Place(moreText->gameObject(), {0.5f, 1}, {0, -40}, {800, 700});
-    GameObject* ok = AddButton("ButtonClose", moreGo->transform(), i18n::Translate("OK"),
-                               {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos)});
-    Place(ok, {0.5f, 0}, {0, 40}, {600, 100});
+        kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI");
+    kit::AtTop(moreText->gameObject(), kit::kPadding,
+               {kColumnWidth, kit::kSmallTextSize * 1.3f * kMoreTextLines});
+    CloseButton("ButtonClose", moreGo->transform(),
+                {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos)}, "OK");
     moreGo->SetActive(false);
     popup->_moreInfosUI->_displayStateInit = true;  // hidden already
     return popup;
 }
 
 // The games-service sign-in of the account tab; its achievements list shows once signed in.
+// The sign-in writes its own caption (signed in or not), so it takes no text key.
 std::pair<GameObject*, GameObject*> GamesServiceButtons(Transform* page) {
-    GameObject* go = AddButton("GPGSButton", page, i18n::Translate("CONNECT"), {});
+    kit::ButtonParts sign = kit::Button("GPGSButton", page, {}, i18n::Translate("CONNECT"));
+    GameObject* go = sign.go;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
     auto* button = go->AddComponent<MyGPGSBtn>();
-    button->textLabel = go->GetComponentInChildren<engine::RichText>();
-    go->GetComponent<engine::Button>()->onClick += Call(button, &MyGPGSBtn::Toggle);
-    GameObject* list = AddButton("Achievements", page, i18n::Translate("ACHIEVEMENTS"),
+    button->textLabel = sign.label;
+    sign.button->onClick += Call(button, &MyGPGSBtn::Toggle);
+    GameObject* list = KeyButton("Achievements", page, "ACHIEVEMENTS", {kPageWidth, kRowHeight},
                                  {Call(button, &MyGPGSBtn::ShowAchievementsList)});
     list->SetActive(false);
     button->listBtn = list;
@@ -272,17 +324,39 @@ std::pair<GameObject*, GameObject*> GamesServiceButtons(Transform* page) {
 // The sponsor's referral code: typed in the field, sent by the button beside it. Once the
 // server has kept a code, the row shows it closed.
 GameObject* ReferralRow(Transform* page) {
+    constexpr float kTitleWidth = 220;
+    constexpr engine::Vector2 kFieldSize{260, 90};
+    constexpr engine::Vector2 kSendSize{200, 90};
     auto* go = UiObject("Referral", page);
-    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("PARRAIN_TITLE"), 30);
-    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {220, 100});
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
+    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "PARRAIN_TITLE",
+                                            engine::TextAlignmentOptions::Left);
+    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {kTitleWidth, kRowHeight});
+    // The field writes its text dark: it keeps a light backing.
     auto* fieldGo = UiObject(SaveParrainBtn::InputFieldName, go->transform());
     fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
     fieldGo->AddComponent<engine::InputField>()->characterLimit = 20;
-    Place(fieldGo, {0.5f, 0.5f}, {0, 0}, {260, 90});
-    GameObject* send = AddButton("SaveParrainBtn", go->transform(), i18n::Translate("PARRAIN_SEND"), {});
+    Place(fieldGo, {0.5f, 0.5f}, {0, 0}, kFieldSize);
+    GameObject* send =
+        KeyButton("SaveParrainBtn", go->transform(), "PARRAIN_SEND", kSendSize, {}, kit::kSmallTextSize);
     auto* sender = send->AddComponent<SaveParrainBtn>();
     send->GetComponent<engine::Button>()->onClick += Call(sender, &SaveParrainBtn::OnClick);
-    Place(send, {1, 0.5f}, {0, 0}, {200, 90});
+    Place(send, {1, 0.5f}, {0, 0}, kSendSize);
+    return go;
+}
+
+// The save id a player quotes to move the account to another device: its title, then the code.
+GameObject* TransferRow(Transform* page) {
+    constexpr float kHeight = 60;
+    auto* go = UiObject("TransfertCompte", page);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kHeight};
+    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "VOTRE_CODE",
+                                            engine::TextAlignmentOptions::Left);
+    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {kPageWidth / 2, kHeight});
+    engine::RichText* code =
+        kit::Label("Code", go->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Right);
+    Place(code->gameObject(), {1, 0.5f}, {0, 0}, {kPageWidth / 2, kHeight});
+    go->AddComponent<TransfertCompte>()->MyCode = code;
     return go;
 }
 
@@ -298,11 +372,10 @@ void VibrationIcon(ToggleWidget* row) {
     row->GetComponent<engine::Button>()->onClick += Call(mute, &VibrationMute::ToggleVibration);
 }
 
-// The copy gives no sign of its own: a note beside the button says it is done, for a moment.
+// The copy gives no sign of its own: a note under the button says it is done, for a moment.
 void CopiedNote(UI_Settings* settings, GameObject* copy, Transform* page) {
-    engine::RichText* note = Label("Copied", page, i18n::Translate("SETTINGS_ID_COPIED"), 28);
+    engine::RichText* note = RowLabel("Copied", page, "SETTINGS_ID_COPIED", kit::kSmallTextSize, kNoteHeight);
     note->color = engine::Color{0.15f, 0.8f, 0.3f, 1};
-    Place(note->gameObject(), {0.5f, 1}, {0, -540}, {700, 50});
     note->gameObject()->SetActive(false);
     auto* show = note->gameObject()->AddComponent<UIObjectFunctions>();
     auto* hide = note->gameObject()->AddComponent<Desactivate>();
@@ -319,9 +392,12 @@ void CopiedNote(UI_Settings* settings, GameObject* copy, Transform* page) {
 }
 
 // What the game's statistics are for, under a toggle of the privacy page: the details close by
-// themselves after a while, on the back key, and with the page or the screen.
+// themselves after a while, on the back key, and with the page or the screen. The toggle is lit
+// while they are open.
 GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
-    GameObject* toggleGo = AddButton("MoreInfos", page->transform(), i18n::Translate("GDPR_MORE_INFOS"), {});
+    constexpr float kDetailsHeight = 400;
+    GameObject* toggleGo =
+        KeyButton("MoreInfos", page->transform(), "GDPR_MORE_INFOS", {kPageWidth, kRowHeight});
     auto* picture = toggleGo->AddComponent<SwitchBackgroundImage>();
     picture->DefaultImage = UiSprite("language_off");
     picture->ChangedImage = UiSprite("language_on");
@@ -329,11 +405,11 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     image->sprite = picture->DefaultImage;
     image->color.a = picture->DefaultAlpha;
 
-    GameObject* panelGo = Popup("Details", page->transform(), {760, 420});
-    Place(panelGo, {0.5f, 1}, {0, -380}, {760, 420});
+    GameObject* panelGo = kit::Panel("Details", page->transform(), kit::kRowColour);
+    panelGo->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kDetailsHeight};
     engine::RichText* text =
-        Label("Text", panelGo->transform(), i18n::Translate("GDPR_MORE_INFOS_EXPLI"), 30);
-    Stretch(text->gameObject());
+        kit::KeyLabel("Text", panelGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI");
+    kit::Inset(text->gameObject(), 24, 24, 24, 24);
     auto* panel = panelGo->AddComponent<KorvUI>();
     panelGo->SetActive(false);
     panel->_displayStateInit = true;  // hidden already
@@ -351,91 +427,88 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
 }
 
 void BuildSettings(Transform* canvas) {
-    GameObject* go = Popup("UI_Settings", canvas, {900, 1400});
+    GameObject* go = PopupPanel("UI_Settings", canvas, kScreenSize);
     auto* settings = go->AddComponent<UI_Settings>();
     settings->_registerBackButtonOnShowHide = true;
-    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("SETTINGS"), 48);
-    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+    Transform* t = go->transform();
+    Title(t, "SETTINGS");
 
-    auto* tabs = UiObject("Tabs", go->transform());
-    Place(tabs, {0.5f, 1}, {0, -140}, {800, 90});
-    tabs->AddComponent<TabsWidget>()->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    tabs->GetComponent<TabsWidget>()->_deactivateObjectByDefaultOnHide = false;
-    auto* tabRow = tabs->AddComponent<engine::HorizontalLayoutGroup>();
-    tabRow->spacing = 10;
-    FitOnShow(settings, tabRow);
+    // The tab bar under the title; its tabs come at the screen's start.
+    GameObject* tabs = kit::TabStrip(t, {0.5f, 1}, {0, -kTabsTop}, {kColumnWidth, kTabsHeight});
+    tabs->GetComponent<engine::HorizontalLayoutGroup>()->spacing = kRowSpacing / 2;
+    auto* tabGroup = tabs->AddComponent<TabsWidget>();
+    tabGroup->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    tabGroup->_deactivateObjectByDefaultOnHide = false;
     settings->_tabParent = tabs->transform();
     settings->_tabPrefab = kTabButtonTemplate;
 
-    settings->_optionsPage = Page("OptionsPage", go->transform());
+    settings->_optionsPage = Page("OptionsPage", t);
     Transform* options = settings->_optionsPage->transform();
     settings->_soundWidget = Switch("Sound", options);
     settings->_vibrationWidget = Switch("Vibration", options);
     settings->_fxWidget = Switch("Effects", options);
-    GameObject* copy = AddButton("CopyId", options, i18n::Translate("SETTINGS_COPY_ID"),
+    GameObject* copy = KeyButton("CopyId", options, "SETTINGS_COPY_ID", {kPageWidth, kRowHeight},
                                  {Call(settings, &UI_Settings::CopyLongIDToClipboard)});
-    CopiedNote(settings, copy, options);
     VibrationIcon(settings->_vibrationWidget.get());
-    Rows({settings->_soundWidget->gameObject(), settings->_vibrationWidget->gameObject(),
-          settings->_fxWidget->gameObject(), copy},
-         0, 100, 700);
     // Written at each show: the save id the copy button copies, and the game's version.
-    engine::RichText* saveId = Label("SaveId", options, "", 28);
-    Place(saveId->gameObject(), {0.5f, 1}, {0, -480}, {700, 50});
+    engine::RichText* saveId = kit::Label("SaveId", options, kit::kSmallTextSize, {});
+    saveId->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kNoteHeight};
     settings->_processScripts.emplace_back(saveId->gameObject()->AddComponent<LongIDToLabelProcessScript>());
-    engine::RichText* version = Label("Version", go->transform(), "", 26);
-    Place(version->gameObject(), {0.5f, 0}, {0, 150}, {800, 40});
+    CopiedNote(settings, copy, options);
+    kit::Rows(options->gameObject(), kRowSpacing);
+    engine::RichText* version =
+        kit::Label("Version", t, kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
+    kit::AtBottom(version->gameObject(), kit::kMargin + kit::kButtonSize.y + kRowSpacing,
+                  {kColumnWidth, kNoteHeight});
     settings->_processScripts.emplace_back(
         version->gameObject()->AddComponent<AppVersionLabelProcessScript>());
 
-    settings->_accountPages = Page("AccountPage", go->transform());
-    Label("Text", settings->_accountPages->transform(), i18n::Translate("SETTINGS_ACCOUNT_TEXT"), 32);
-    // The save id a player quotes to move the account to another device.
-    auto* transfer = UiObject("TransfertCompte", settings->_accountPages->transform());
-    Label("Title", transfer->transform(), i18n::Translate("VOTRE_CODE"), 32);
-    transfer->AddComponent<TransfertCompte>()->MyCode = Label("Code", transfer->transform(), "", 32);
+    settings->_accountPages = Page("AccountPage", t);
     Transform* account = settings->_accountPages->transform();
-    engine::RichText* gpgsTitle = Label("GPGSTitle", account, i18n::Translate("GPGS_TITLE"), 32);
-    auto [gpgs, achievements] = GamesServiceButtons(account);
-    GameObject* referral = ReferralRow(account);
-    Rows(
-        {account->GetChild(0)->gameObject(), transfer, gpgsTitle->gameObject(), gpgs, achievements, referral},
-        0, 100, 700);
-    settings->_legalPages = Page("PrivacyPage", go->transform());
-    Label("Text", settings->_legalPages->transform(), i18n::Translate("SETTINGS_PRIVACY_TEXT"), 32);
+    // The first two rows fit the height the home scene's profile page leaves them.
+    RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize,
+             kAccountTextsHeight - 60 - 2 * kRowSpacing);
+    TransferRow(account);
+    RowLabel("GPGSTitle", account, "GPGS_TITLE", kit::kSmallTextSize, kNoteHeight);
+    GamesServiceButtons(account);
+    ReferralRow(account);
+    kit::Rows(account->gameObject(), kRowSpacing);
+
+    settings->_legalPages = Page("PrivacyPage", t);
+    Transform* legal = settings->_legalPages->transform();
+    RowLabel("Text", legal, "SETTINGS_PRIVACY_TEXT", kit::kSmallTextSize, kRowHeight);
     // The consent given at the first start can be changed here.
     UI_GDPRConsentPopup* consent = BuildSettingsConsentPopup(canvas);
-    GameObject* privacy =
-        AddButton("Consent", settings->_legalPages->transform(), i18n::Translate("GDPR_TITLE"),
-                  {Call(static_cast<KorvUI*>(consent), &KorvUI::Show)});
-    GameObject* details = PrivacyDetails(settings, settings->_legalPages.get());
-    Rows({settings->_legalPages->transform()->GetChild(0)->gameObject(), privacy, details}, 0, 100, 700);
+    KeyButton("Consent", legal, "GDPR_TITLE", {kPageWidth, kRowHeight},
+              {Call(static_cast<KorvUI*>(consent), &KorvUI::Show)});
+    PrivacyDetails(settings, settings->_legalPages.get());
+    kit::Rows(legal->gameObject(), kRowSpacing);
 
-    GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
-                                  {Call(settings, &UI_Settings::DoCheckBeforeClosing),
-                                   Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
-    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
-    settings->_closeButton = close;
+    settings->_closeButton = CloseButton("Close", t,
+                                         {Call(settings, &UI_Settings::DoCheckBeforeClosing),
+                                          Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
 }
 
 // The language popup: a second settings screen without tabs, holding the language field with
 // its list always up.
 ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
-    GameObject* go = Popup("UI_LanguagePopup", canvas, {900, 1400});
+    GameObject* go = PopupPanel("UI_LanguagePopup", canvas, kScreenSize);
     auto* popup = go->AddComponent<UI_Settings>();
-    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("MENU_LANGUAGE"), 48);
-    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
+    Title(go->transform(), "MENU_LANGUAGE");
 
+    const float top = kTabsTop;
+    const engine::Vector2 size{kColumnWidth, kScreenSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y};
     auto* fieldGo = UiObject("LanguageField", go->transform());
-    Place(fieldGo, {0.5f, 1}, {0, -130}, {800, 1100});
+    kit::AtTop(fieldGo, top, size);
     auto* listGo = UiObject("List", fieldGo->transform());
-    Place(listGo, {0.5f, 1}, {0, 0}, {800, 1100});
+    kit::AtTop(listGo, 0, size);
     auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
     list->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     list->_deactivateObjectByDefaultOnHide = false;
     list->_parentContainer = listGo->transform();
     auto* column = listGo->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 10;
+    column->spacing = kRowSpacing / 2;
+    column->padding.left = (size.x - kLanguageItemSize.x) / 2;  // the entries centred
     FitOnShow(popup, column);
     auto* field = fieldGo->AddComponent<LanguageField>();
     field->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -445,24 +518,21 @@ ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
 
     auto* changer = UiObject("ChangeLanguage", canvas)->AddComponent<ChangeLanguage>();
     changer->LanguagePopup = go;
-    GameObject* close = AddButton("Close", go->transform(), i18n::Translate("CLOSE"),
-                                  {Call(changer, &ChangeLanguage::Close)});
-    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    CloseButton("Close", go->transform(), {Call(changer, &ChangeLanguage::Close)});
     return changer;
 }
 
 void BuildNews(Transform* canvas) {
-    GameObject* go = Popup("UI_Actus", canvas, {900, 900});
+    GameObject* go = PopupPanel("UI_Actus", canvas, kNewsSize);
     auto* popup = go->AddComponent<UI_Actus>();
-    engine::RichText* title = Label("Title", go->transform(), i18n::Translate("NEWS_TITLE"), 48);
-    Place(title->gameObject(), {0.5f, 1}, {0, -40}, {800, 70});
-    popup->_label = Label("Text", go->transform(), "", 34);
-    Place(popup->_label->gameObject(), {0.5f, 1}, {0, -140}, {800, 560});
+    Title(go->transform(), "NEWS_TITLE");
+    const float top = kTabsTop;
+    popup->_label = kit::Label("Text", go->transform(), kit::kTextSize);
+    kit::AtTop(popup->_label->gameObject(), top,
+               {kColumnWidth, kNewsSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y - kRowSpacing});
     auto* actu = UiObject("Actu", canvas)->AddComponent<Actu>();
     actu->ActuPanel = go;
-    GameObject* close = AddButton(Actu::CloseButtonName, go->transform(), i18n::Translate("CLOSE"),
-                                  {Call(actu, &Actu::Close)});
-    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    CloseButton(Actu::CloseButtonName, go->transform(), {Call(actu, &Actu::Close)});
 }
 }  // namespace
 
@@ -477,24 +547,16 @@ void BuildMenuScreens() {
     Stretch(hostGo);
     auto* host = hostGo->AddComponent<ChaptersMenuWidget>();
     host->_deactivateObjectByDefaultOnHide = false;
-    auto* toggleGo = UiObject("UI_MenuButton", hostGo->transform());
-    auto* toggleImage = toggleGo->AddComponent<engine::Image>();
-    toggleImage->sprite = UiSprite("button");
+    kit::ButtonParts toggleParts = kit::KeyButton("UI_MenuButton", hostGo->transform(), "MENU");
+    GameObject* toggleGo = toggleParts.go;
+    auto* toggleImage = toggleGo->GetComponent<engine::Image>();
     auto* toggle = toggleGo->AddComponent<UI_MenuButton>();
     toggle->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     toggle->_deactivateObjectByDefaultOnHide = false;
     toggle->_image = toggleImage;
     toggleImage->color.a = toggle->_offAlpha;
-    toggleGo->AddComponent<engine::Button>()->onClick += Call(toggle, &UI_MenuButton::Toggle);
-    engine::RichText* toggleLabel = Label("Label", toggleGo->transform(), i18n::Translate("MENU"), 32);
-    Stretch(toggleLabel->gameObject());
-    toggleLabel->alignment = engine::TextAlignmentOptions::Center;
-    // Above the dialogue box's right end, beside the speaker's tag.
-    auto* r = toggleGo->GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = {0, 0};
-    r->pivot = {0, 0};
-    r->anchoredPosition = {860, 510};
-    r->sizeDelta = {180, 80};
+    toggleParts.button->onClick += Call(toggle, &UI_MenuButton::Toggle);
+    Place(toggleGo, {1, 0}, {-kit::kMargin, kToggleFromBottom}, kToggleSize);
 
     // Created before the settings screen: the last settings screen created is the instance.
     Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
@@ -503,19 +565,32 @@ void BuildMenuScreens() {
     BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
 
     Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
-    auto* menuGo = UiObject("UI_Menu", menuCanvas);
-    menuGo->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
-    Place(menuGo, {1, 0.5f}, {0, 0}, {560, 1500});
+    // Opaque, along the right edge from under the energy header to the foot of the screen; the
+    // entries shown at run time close up.
+    // No dim beneath it: nothing of the game shows through.
+    GameObject* menuGo = kit::Panel("UI_Menu", menuCanvas, kit::kOpaquePanelColour);
+    auto* menuRect = menuGo->GetComponent<engine::RectTransform>();
+    menuRect->anchorMin = {1, 0};
+    menuRect->anchorMax = {1, 1};
+    menuRect->pivot = {1, 0.5f};
+    menuRect->sizeDelta = {kMenuWidth, -kit::kHeaderHeight};
+    menuRect->anchoredPosition = {0, -kit::kHeaderHeight / 2};
     auto* menu = menuGo->AddComponent<UI_Menu>();
-    menu->_energyLabel = Label("Title", menuGo->transform(), i18n::Translate("ENERGIE"), 44);
-    menu->_energyBonusLabel = Label("Energy", menuGo->transform(), "", 40);
-
+    menu->_energyLabel = kit::KeyLabel("Title", menuGo->transform(), kit::kTextSize, "ENERGIE");
+    menu->_energyBonusLabel = kit::Label("Energy", menuGo->transform(), kit::kTextSize);
     std::vector<GameObject*> rows{menu->_energyLabel->gameObject(), menu->_energyBonusLabel->gameObject()};
-    auto entry = [&](const std::string& name, const std::string& key, engine::Delegate<void()> open) {
-        GameObject* go = AddButton(name, menuGo->transform(), i18n::Translate(key),
-                                   {engine::Delegate<void()>(&CloseMenu), std::move(open)});
+    for (GameObject* label : rows)
+        label->GetComponent<engine::RectTransform>()->sizeDelta = {kMenuEntryWidth, kTitleHeight};
+
+    auto button = [&](const std::string& name, const std::string& key,
+                      std::vector<engine::Delegate<void()>> onClick) {
+        GameObject* go =
+            KeyButton(name, menuGo->transform(), key, {kMenuEntryWidth, kRowHeight}, std::move(onClick));
         rows.push_back(go);
         return go;
+    };
+    auto entry = [&](const std::string& name, const std::string& key, engine::Delegate<void()> open) {
+        return button(name, key, {engine::Delegate<void()>(&CloseMenu), std::move(open)});
     };
     GameObject* chapters =
         entry("Chapters", "CHAPTERS_SCREEN_OPEN", Call(host, &ChaptersMenuWidget::OpenChapters));
@@ -532,17 +607,15 @@ void BuildMenuScreens() {
     entry("Settings", "SETTINGS", engine::Delegate<void()>(&OpenSettings));
     entry("Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open));
     // Sharing keeps the menu open: the capture hides it.
-    GameObject* share = AddButton("Share", menuGo->transform(), i18n::Translate("MENU_SHARE"),
-                                  {engine::Delegate<void()>(&ShareScreen)});
-    rows.push_back(share);
+    GameObject* share = button("Share", "MENU_SHARE", {engine::Delegate<void()>(&ShareScreen)});
     share->AddComponent<ScreenshotHideOnAndroid6>();  // the capture does not work on newer systems
     entry("Help", "SUPPORT_FAQ_TITLE", engine::Delegate<void()>(&OpenHelp));
-    auto* moreGames = UiObject("OpenAppStore", menuGo->transform())->AddComponent<OpenAppStore>();
+    GameObject* more = button("MoreGames", "MENU_MORE_GAMES", {engine::Delegate<void()>(&CloseMenu)});
+    auto* moreGames = more->AddComponent<OpenAppStore>();
     if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
-    rows.push_back(
-        AddButton("MoreGames", menuGo->transform(), i18n::Translate("MENU_MORE_GAMES"),
-                  {engine::Delegate<void()>(&CloseMenu), Call(moreGames, &OpenAppStore::ConfirmBeforeOpen)}));
-    Rows(rows, -40, 100, 480);
+    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
+    engine::LayoutGroup* column = kit::Rows(menuGo, kRowSpacing);
+    column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
     // The entries light up in the game's highlight colour under the pad or keyboard focus.
     auto* colours = menuGo->AddComponent<ColorButton>();
     for (GameObject* row : rows)
@@ -562,26 +635,30 @@ void BuildLanguagePicker(Transform* canvas) {
     field->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     field->_deactivateObjectByDefaultOnHide = false;
     field->_prefabItem = kLanguageItemTemplate;
-    GameObject* open =
-        AddButton("LanguageButton", fieldGo->transform(), "", {Call(field, &LanguageField::ShowDropdown)});
-    Place(open, {0, 1}, {30, -30}, {260, 80});
-    field->_buttonLabel = open->GetComponentInChildren<engine::RichText>();
+    kit::ButtonParts open = kit::Button("LanguageButton", fieldGo->transform(),
+                                        Call(field, &LanguageField::ShowDropdown), {}, kit::kSmallTextSize);
+    Place(open.go, {0, 1}, {30, -30}, kLanguageButtonSize);
+    field->_buttonLabel = open.label;
 
-    // The list covers the screen until an entry is chosen (the scene reloads) or it is closed.
-    auto* listGo = UiObject("LanguageList", fieldGo->transform());
-    Stretch(listGo);
-    listGo->AddComponent<engine::Image>()->color = engine::Color{0.08f, 0.09f, 0.13f, 0.96f};
+    // The list stays up over the dimmed home screen until an entry is chosen (the scene reloads)
+    // or it is closed.
+    GameObject* listGo = PopupPanel("LanguageList", fieldGo->transform(), kLanguageListSize);
+    // Its own drawing pass: the home screen's later widgets stay beneath it.
+    auto* layer = listGo->AddComponent<engine::Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = kLanguageListSortingOrder;
     auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
     list->_registerBackButtonOnShowHide = true;
+    Title(listGo->transform(), "MENU_LANGUAGE");
     auto* entries = UiObject("Entries", listGo->transform());
-    Place(entries, {0.5f, 1}, {0, -140}, {600, 1200});
+    const float top = kTabsTop;
+    kit::AtTop(entries, top,
+               {kLanguageItemSize.x, kLanguageListSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y});
     auto* column = entries->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 10;
+    column->spacing = kRowSpacing / 2;
     FitOnShow(list, column);
     list->_parentContainer = entries->transform();
-    GameObject* close = AddButton("Close", listGo->transform(), i18n::Translate("CLOSE"),
-                                  {Call(static_cast<KorvUI*>(list), &KorvUI::Hide)});
-    Place(close, {0.5f, 0}, {0, 40}, {600, 100});
+    CloseButton("Close", listGo->transform(), {Call(static_cast<KorvUI*>(list), &KorvUI::Hide)});
     listGo->SetActive(false);
     list->_displayStateInit = true;  // hidden already
     field->_dropdown = list;
@@ -630,9 +707,9 @@ void BuildLogoEasterEgg(GameObject* logo) {
     viewer->_image = image->AddComponent<engine::Image>();
     viewer->_image->preserveAspect = true;
     viewerGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
-    GameObject* close = AddButton("Close", viewerGo->transform(), i18n::Translate("CLOSE"),
-                                  {Call(static_cast<KorvUI*>(viewer), &KorvUI::Hide)});
-    Place(close, {0.5f, 0}, {0, 80}, {600, 110});
+    kit::AtBottom(KeyButton("Close", viewerGo->transform(), "CLOSE", kit::kButtonSize,
+                            {Call(static_cast<KorvUI*>(viewer), &KorvUI::Hide)}),
+                  2 * kit::kMargin, kit::kButtonSize);
 
     // The logo answers the rhythm alone: its own double tap does nothing.
     auto* zoom = logo->AddComponent<ClickToZoom>();

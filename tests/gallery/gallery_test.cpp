@@ -46,10 +46,8 @@ struct KnownFault {
     const char* why;
 };
 const KnownFault kKnownFaults[] = {
-    {"home/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
     {"story/UI_Chapters", "text-off-box", "the tabs' \"New\" pins hang past their tabs' top edge"},
     {"story/UI_Chapters", "text-cut", "a chapter row's image counter needs 36 px in a 34 px label"},
-    {"story/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
     {"story/UI_SecretSceneSelector", "text-cut", "its labels squeezed into a 100 px column, words broken"},
     {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
     {"story/UI_SecretSceneSelector", "buttons-overlap",

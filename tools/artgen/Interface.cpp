@@ -174,6 +174,10 @@ void Interface() {
     LoadingMarks();
     VideoPanel("UI/video_waiting", false);
     VideoPanel("UI/video_ready", true);
+
+    // A choice among several (a language, a toggle): the button, and the button lit when chosen.
+    Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
+    Panel("UI/language_on", 600, 90, 0x8b5e34, 0xf1c40f, 1, 36);
 }
 
 }  // namespace artgen
