@@ -21,6 +21,7 @@
 #include "engine/Random.h"
 #include "engine/ScreenCapture.h"
 #include "engine/render/Compositor.h"
+#include "story/UI_TransitionPanel.h"
 #include "ui/toolkit/KorvUI.h"
 
 using State = KorvUI::DisplayStateAttribute;
@@ -50,23 +51,13 @@ const KnownFault kKnownFaults[] = {
     {"story/UI_DebugMenuCharacterExplorer", "text-covered",
      "its labels run under the buttons laid over them"},
     {"story/UI_DebugMenuCharacterExplorer", "text-cut", "its labels squeezed, words broken"},
-    {"story/UI_Chapters", "blank",
-     "opened after the debug windows it draws nothing, only the header over black"},
-    {"story/UI_Chapters", "text-off-box", "the tabs' \"New\" pins hang past their tabs' top edge"},
-    {"story/UI_Chapters", "text-cut", "a chapter row's image counter needs 36 px in a 34 px label"},
     {"story/UI_Earlybird", "text-covered", "the Buy button lies on the price"},
     {"story/UI_GDPRConsentPopupSettings", "text-cut", "its text needs 152 px in a 120 px label"},
     {"story/UI_MiniGame", "text-covered", "the five cards lie on each other, over their labels"},
     {"story/UI_MiniGame", "buttons-overlap", "the five cards and Close lie on one spot"},
-    {"story/UI_SecretSceneSelector", "text-cut", "its labels squeezed into a 100 px column, words broken"},
-    {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
-    {"story/UI_SecretSceneSelector", "buttons-overlap",
-     "the secret-scene and normal-story buttons lie on one spot"},
     {"story/UI_Support", "text-cut", "the Help title squeezed into a 100 px column"},
     {"story/UI_Support", "text-covered", "the Help title and questions run under Close"},
     {"story/UI_Support", "buttons-overlap", "the question rows lie on Close and on each other"},
-    {"story/UI_UnlockedSideStory", "text-cut", "its header squeezed into a 100 px column, words broken"},
-    {"story/UI_UnlockedSideStory", "text-covered", "its header runs under the Go to chapters button"},
 };
 
 // Checks that do not apply to a screen: what they would call a fault is what it is for.
@@ -159,6 +150,7 @@ protected:
             // Its fade and card animations done, as `--snapshots` waits for them; in long frames,
             // since nothing here needs the frames themselves.
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            LiftTheOpeningFade(ui.get());
             if (ui && Shown(ui.get()))
                 Picture(name, {ui.get()});
             else
@@ -167,6 +159,16 @@ protected:
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
         }
+    }
+
+    // The story's first screen comes in behind the black transition panel, drawn over every
+    // screen, a few seconds after the scene opens: it is pictured on its own turn, not over
+    // the screen pictured when it comes.
+    static void LiftTheOpeningFade(const KorvUI* pictured) {
+        UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
+        if (!panel || panel == pictured || panel->DisplayState() == State::HIDDEN) return;
+        panel->FadeOut(nullptr);
+        engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds, 0.05);
     }
 
     void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
