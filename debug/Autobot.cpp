@@ -23,6 +23,7 @@
 #include "story/UI_Rater.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "story/UI_UnlockedImage.h"
+#include "story/UI_UnlockedSideStory.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -264,6 +265,13 @@ engine::Routine Autobot::StepRoutine(uint64_t chain) {
         else
             StopAutobot();
     }
+    // Left up, the unlocked side story's popup would stay over every later screen.
+    if (Shown(UI_UnlockedSideStory::Instance())) {
+        if (_isAutoClosePopup)
+            KorvCoroutine::Start(CloseUnlockedSideStoryRoutine());
+        else
+            StopAutobot();
+    }
 }
 
 int Autobot::RankedChoice(bool best) const {
@@ -357,6 +365,11 @@ engine::Routine Autobot::CloseRaterRoutine() {
 engine::Routine Autobot::CloseConfirmRoutine() {
     co_await engine::WaitForSeconds{0.5f};
     if (UI_Confirm* confirm = UI_Confirm::Instance(); Shown(confirm)) confirm->No();
+}
+
+engine::Routine Autobot::CloseUnlockedSideStoryRoutine() {
+    co_await engine::WaitForSeconds{0.5f};
+    if (UI_UnlockedSideStory* popup = UI_UnlockedSideStory::Instance(); Shown(popup)) popup->Hide();
 }
 
 engine::Routine Autobot::CloseAlertRoutine() {

@@ -88,6 +88,7 @@ private:
     engine::Routine CloseRaterRoutine();
     engine::Routine CloseConfirmRoutine();
     engine::Routine CloseAlertRoutine();
+    engine::Routine CloseUnlockedSideStoryRoutine();
     // 0 or 1: the option with the greater influence (best) or the smaller (worst), else the first.
     int RankedChoice(bool best) const;
 };

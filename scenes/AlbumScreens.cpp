@@ -28,7 +28,6 @@
 #include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
 #include "ui/screens/UI_AlbumSecretScenesSeasonWindow.h"
 #include "ui/screens/UI_ItemSecretSceneButton.h"
-#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabsWidget.h"
 
 namespace scenes {
@@ -39,94 +38,67 @@ using engine::Transform;
 
 // Above the chapter screen; the image viewer and the global popups cover it.
 constexpr int kAlbumSortingOrder = 32;
-constexpr engine::Vector2 kTileSize{680, 170};
-
-engine::RichText* Label(const std::string& name, Transform* parent, float size,
-                        const std::string& text = {}) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = text;
-    return label;
-}
-
-// Lays the list out again (and fits the list's height) each time the screen's show ends.
-void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
-    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
-    fit->_layout = layout;
-    ui->_processScripts.emplace_back(fit);
-}
-
-// A button in the button picture with its centred caption; returns the button's object.
-GameObject* AddButton(const std::string& name, Transform* parent, engine::Delegate<void()> onClick,
-                      const std::string& text, engine::Vector2 anchor, engine::Vector2 position,
-                      engine::Vector2 size) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    Place(go, anchor, position, size);
-    engine::RichText* label = Label("Label", go->transform(), 32, text);
-    Stretch(label->gameObject());
-    label->alignment = engine::TextAlignmentOptions::Center;
-    return go;
-}
+constexpr float kTileHeight = 170;
+constexpr float kThumbnailSide = 140;
+// A tile's columns: the picture at its left, its texts beside it, its badge at its right.
+constexpr float kTextLeft = 190;
+constexpr float kTextRight = 170;
+constexpr float kTitleHeight = 70;
+constexpr float kSubtitleHeight = 56;
+constexpr float kCounterHeight = 50;
+constexpr float kArrowRow = kit::kSmallButtonSize.y + kit::kSpacing;
+// The screen's foot holds its close button.
+constexpr float kFootHeight = kit::kMargin + kit::kCloseButtonSize.y + kit::kSpacing;
+constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
 
 GameObject* BuildSeasonPage(Transform* parent) {
     auto* go = UiObject("UI_AlbumSecretScenesSeasonWindow", parent);
-    Stretch(go)->sizeDelta = {0, -300};
-    go->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
+    Stretch(go);
     auto* page = go->AddComponent<UI_AlbumSecretScenesSeasonWindow>();
     page->_itemTemplate = kSecretSceneTileTemplate;
     page->_deactivateObjectByDefaultOnHide = false;  // awake while hidden: its hide routine runs
-    page->_unlockScoringLabel = Label("Counter", go->transform(), 34);
-    Place(page->_unlockScoringLabel->gameObject(), {0.5f, 1}, {0, 0}, {680, 50});
+    page->_unlockScoringLabel =
+        kit::Label("Counter", go->transform(), 34, {}, engine::TextAlignmentOptions::Center);
+    kit::Band(page->_unlockScoringLabel->gameObject(), 0, kCounterHeight, 0);
     auto* view = UiObject("View", go->transform());
-    Stretch(view)->sizeDelta = {0, -60};
-    view->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -30};
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* content = UiObject("Content", view->transform());
-    auto* rect = content->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {0, 1200};
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = 12;
-    FitOnShow(page, layout);
-    scroll->content = rect;
-    scroll->viewport = view->GetComponent<engine::RectTransform>();
-    page->_scrollRect = scroll;
+    kit::Inset(view, kCounterHeight + kit::kSpacing / 2, 0, 0, 0);
+    page->_parentItem = kit::ScrollRows(view)->transform();
+    page->_scrollRect = view->GetComponent<engine::ScrollRect>();
     page->_scrollRectTweener = view->AddComponent<ScrollRectTweener>();
-    page->_parentItem = content->transform();
     return go;
 }
 
 GameObject* BuildTile(Transform* parent) {
     auto* go = UiObject("UI_ItemSecretSceneButton", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kTileSize;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kit::kButtonSize.x, kTileHeight};
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* tile = go->AddComponent<UI_ItemSecretSceneButton>();
     auto* thumbnail = UiObject("Thumbnail", go->transform());
-    Place(thumbnail, {0, 0.5f}, {15, 0}, {140, 140});
+    Place(thumbnail, {0, 0.5f}, {20, 0}, {kThumbnailSide, kThumbnailSide});
     tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
     tile->_thumbnail->preserveAspect = true;
     tile->_defaultSprite = engine::Resources::LoadSprite(kAlbumLockedSprite);
-    GameObject* open = AddButton("Open", go->transform(), Call(tile, &UI_ItemSecretSceneButton::Click),
-                                 i18n::Translate("ALBUM_SEE_IMAGE"), {0, 1}, {170, -15}, {300, 70});
-    (void)open;
-    tile->_chapterIdLabel = Label("Chapter", go->transform(), 28);
-    Place(tile->_chapterIdLabel->gameObject(), {0, 0}, {170, 15}, {300, 40});
-    auto* condition = UiObject("LockedCondition", go->transform());
-    Place(condition, {1, 0.5f}, {-10, 0}, {300, 150});
+    // Its caption says what a tap does: show a gained image, or how to gain a locked one.
+    kit::ButtonParts open =
+        kit::Button("Open", go->transform(), Call(tile, &UI_ItemSecretSceneButton::Click), {}, 30);
+    kit::Span(open.go, 16, 76, kTextLeft, kTextRight);
+    tile->_openLabel = open.label;
+    tile->_chapterIdLabel = kit::Label("Chapter", go->transform(), 28);
+    tile->_chapterIdLabel->color = kit::kMutedTextColour;
+    kit::Span(tile->_chapterIdLabel->gameObject(), 104, 46, kTextLeft, kTextRight);
+    // How to gain a locked image, over the tile's texts when its button asks.
+    auto* condition = kit::Panel("LockedCondition", go->transform());
+    kit::Inset(condition, 6, 6, kTextLeft - 10, 6);
     auto* panel = condition->AddComponent<KorvUI>();
     tile->_lockedConditionUI = panel;
-    tile->_lockedConditionLabel = Label("Label", condition->transform(), 24);
-    Stretch(tile->_lockedConditionLabel->gameObject());
+    tile->_lockedConditionLabel = kit::Label("Label", condition->transform(), 26);
+    kit::Inset(tile->_lockedConditionLabel->gameObject(), 8, 8, 16, 16);
     auto* badge = UiObject("Badge", go->transform())->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
-    engine::RichText* pin = Label("NewPin", go->transform(), 26, i18n::Translate("BADGE_NEW"));
-    pin->color = engine::Color{1, 0.35f, 0.3f, 1};
-    Place(pin->gameObject(), {1, 1}, {-10, -10}, {110, 40});
+    engine::RichText* pin = kit::Label("NewPin", go->transform(), kit::kPinTextSize,
+                                       i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Right);
+    pin->color = kit::kPinColour;
+    Place(pin->gameObject(), {1, 0.5f}, {-24, 0}, {kTextRight - 40, 40});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     badge->_notificationMap.push_back({"Unlocked", badge->_defaultUILinker});
@@ -139,11 +111,10 @@ GameObject* BuildSlide(Transform* parent) {
     auto* page = go->AddComponent<AlbumItemWidget>();
     page->_displayState = KorvUI::DisplayStateAttribute::SHOWN;  // the slideshow shows its pages
     page->_deactivateObjectByDefaultOnHide = false;
-    page->_titleLabel = Label("Title", go->transform(), 36);
-    Place(page->_titleLabel->gameObject(), {0.5f, 1}, {0, -10}, {680, 50});
-    page->_titleLabel->alignment = engine::TextAlignmentOptions::Center;
+    page->_titleLabel = kit::Label("Title", go->transform(), 36, {}, engine::TextAlignmentOptions::Center);
+    kit::Band(page->_titleLabel->gameObject(), 10, 56);
     auto* image = UiObject("Image", go->transform());
-    Place(image, {0.5f, 0.5f}, {0, 20}, {600, 600});
+    kit::AtCentre(image, {600, 600}, {0, 20});
     page->_image = image->AddComponent<engine::Image>();
     page->_image->preserveAspect = true;
     auto* zoom = image->AddComponent<ClickToZoom>();
@@ -151,57 +122,65 @@ GameObject* BuildSlide(Transform* parent) {
     zoom->sonOuverture = std::make_shared<engine::AudioClip>(engine::AudioClip{"ui_open", 0.4f});
     // In the terminal a tap on the image is a button; two quick ones open the viewer.
     image->AddComponent<engine::Button>()->onClick += Call(zoom, &ClickToZoom::Click);
-    engine::RichText* hint =
-        Label("Label", image->transform(), 26, i18n::Translate("ALBUM_TAP_TWICE_TO_ZOOM"));
-    Place(hint->gameObject(), {0.5f, 0}, {0, -50}, {600, 40});
-    hint->alignment = engine::TextAlignmentOptions::Center;
-    page->_descriptionLabel = Label("Description", go->transform(), 28);
-    Place(page->_descriptionLabel->gameObject(), {0.5f, 0}, {0, 10}, {680, 60});
+    engine::RichText* hint = kit::KeyLabel("Label", image->transform(), 26, "ALBUM_TAP_TWICE_TO_ZOOM",
+                                           engine::TextAlignmentOptions::Center);
+    kit::AtBottom(hint->gameObject(), -50, {600, 40});
+    page->_descriptionLabel =
+        kit::Label("Description", go->transform(), 28, {}, engine::TextAlignmentOptions::Center);
+    kit::AtBottom(page->_descriptionLabel->gameObject(), 10, {kit::kButtonSize.x + 200, 80});
     return go;
 }
 
 UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
-    auto* go = UiObject("UI_AlbumSecretScenesDiaporama", parent);
+    GameObject* go = kit::Panel("UI_AlbumSecretScenesDiaporama", parent, kOpaquePanel);
     Stretch(go);
-    go->AddComponent<engine::Image>()->color = engine::Color{0.05f, 0.07f, 0.12f, 0.98f};
     auto* show = go->AddComponent<UI_AlbumSecretScenesDiaporama>();
     show->_itemPrefab = kAlbumPageTemplate;
-    Place(Label("Title", go->transform(), 40, i18n::Translate("ALBUM_DIAPORAMA_TITLE"))->gameObject(),
-          {0.5f, 1}, {0, -20}, {680, 60});
+    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
+                                            "ALBUM_DIAPORAMA_TITLE", engine::TextAlignmentOptions::Center);
+    kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
+    // The pages between the title and the arrows.
     auto* view = UiObject("Pages", go->transform());
-    Place(view, {0.5f, 0.5f}, {0, 40}, {720, 860});
+    kit::Inset(view, kit::kHeaderHeight + kTitleHeight + kit::kSpacing, kFootHeight + kArrowRow, 0, 0);
     auto* snap = view->AddComponent<platform::ScrollSnap>();
     auto* content = UiObject("Content", view->transform());
     Stretch(content);
     snap->content = content->GetComponent<engine::RectTransform>();
     show->_scrollSnap = snap;
     show->_parentContainer = content->transform();
-    show->_pageLabel = Label("PageCounter", go->transform(), 34);
-    Place(show->_pageLabel->gameObject(), {0.5f, 0}, {0, 150}, {200, 50});
-    show->_pageLabel->alignment = engine::TextAlignmentOptions::Center;
-    show->_previousArrow =
-        AddButton("Previous", go->transform(), Call(snap, &platform::ScrollSnap::PreviousScreen),
-                  i18n::Translate("ALBUM_PREVIOUS"), {0, 0}, {20, 130}, {200, 90});
-    show->_nextArrow = AddButton("Next", go->transform(), Call(snap, &platform::ScrollSnap::NextScreen),
-                                 i18n::Translate("ALBUM_NEXT"), {1, 0}, {-20, 130}, {200, 90});
-    AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(show), &KorvUI::Hide),
-              i18n::Translate("CLOSE"), {0.5f, 0}, {0, 20}, {400, 90});
+    const float arrows = kFootHeight + (kArrowRow - kit::kSmallButtonSize.y) / 2;
+    show->_pageLabel =
+        kit::Label("PageCounter", go->transform(), 34, {}, engine::TextAlignmentOptions::Center);
+    kit::AtBottom(show->_pageLabel->gameObject(), arrows, {200, kit::kSmallButtonSize.y});
+    kit::ButtonParts previous = kit::KeyButton("Previous", go->transform(), "ALBUM_PREVIOUS",
+                                               Call(snap, &platform::ScrollSnap::PreviousScreen));
+    Place(previous.go, {0, 0}, {kit::kMargin, arrows}, kit::kSmallButtonSize);
+    show->_previousArrow = previous.go;
+    kit::ButtonParts next =
+        kit::KeyButton("Next", go->transform(), "ALBUM_NEXT", Call(snap, &platform::ScrollSnap::NextScreen));
+    Place(next.go, {1, 0}, {-kit::kMargin, arrows}, kit::kSmallButtonSize);
+    show->_nextArrow = next.go;
+    kit::ButtonParts close =
+        kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(show), &KorvUI::Hide));
+    kit::AtBottom(close.go, kit::kMargin, kit::kCloseButtonSize);
     return show;
 }
 
 void BuildAlbum() {
     Transform* canvas = ScreenCanvas("AlbumCanvas", kAlbumSortingOrder)->transform();
-    auto* go = UiObject("UI_Album", canvas);
+    GameObject* go = kit::Panel("UI_Album", canvas, kOpaquePanel);
     Stretch(go);
-    go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
     auto* album = go->AddComponent<UI_Album>();
     // Awake while hidden, so closing reaches the sub-pages still open.
     album->_deactivateObjectByDefaultOnHide = false;
-    Place(Label("Title", go->transform(), 44, i18n::Translate("ALBUM_TITLE"))->gameObject(), {0.5f, 1},
-          {0, -20}, {680, 60});
-    album->_closeButton =
-        AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(album), &KorvUI::Hide),
-                  i18n::Translate("CLOSE"), {0.5f, 0}, {0, 20}, {400, 90});
+    // Under the story's energy header, which stays up over the screen.
+    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize, "ALBUM_TITLE",
+                                            engine::TextAlignmentOptions::Center);
+    kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
+    kit::ButtonParts close =
+        kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(album), &KorvUI::Hide));
+    kit::AtBottom(close.go, kit::kMargin, kit::kCloseButtonSize);
+    album->_closeButton = close.go;
 
     auto* collectionGo = UiObject("UI_AlbumSecretScenes", go->transform());
     Stretch(collectionGo);
@@ -209,20 +188,18 @@ void BuildAlbum() {
     collection->_deactivateObjectByDefaultOnHide = false;
     collection->_itemTabButtonPrefab = kTabButtonTemplate;
     collection->_tabWindowPrefab = kAlbumSeasonPageTemplate;
-    Place(Label("Subtitle", collectionGo->transform(), 34, i18n::Translate("ALBUM_SECRET_SCENES_TITLE"))
-              ->gameObject(),
-          {0.5f, 1}, {0, -80}, {680, 50});
-    GameObject* tabsGo = kit::TabStrip(collectionGo->transform(), {0.5f, 1}, {0, -140}, {700, 80});
-    auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
-    bar->spacing = 8;
-    FitOnShow(collection, bar);
-    auto* tabs = tabsGo->AddComponent<TabsWidget>();
+    engine::RichText* subtitle =
+        kit::KeyLabel("Subtitle", collectionGo->transform(), kit::kTextSize, "ALBUM_SECRET_SCENES_TITLE",
+                      engine::TextAlignmentOptions::Center);
+    const float subtitleTop = kit::kHeaderHeight + kTitleHeight;
+    kit::Band(subtitle->gameObject(), subtitleTop, kSubtitleHeight);
+    kit::TabbedPages parts =
+        kit::TabsAndPages(collectionGo, subtitleTop + kSubtitleHeight + kit::kSpacing, kFootHeight);
+    auto* tabs = parts.tabs->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;
-    collection->_parentTabButton = tabsGo->transform();
-    auto* pages = UiObject("Pages", collectionGo->transform());
-    Stretch(pages);
-    collection->_parentWindow = pages->transform();
+    collection->_parentTabButton = parts.tabs->transform();
+    collection->_parentWindow = parts.pages->transform();
     // The slideshow covers the album it was opened from; its close button leads back there.
     UI_AlbumSecretScenesDiaporama* show = BuildDiaporama(go->transform());
     collection->_diaporama = show;

@@ -33,7 +33,6 @@
 #include "ui/screens/UI_ItemSideStoryButton.h"
 #include "ui/screens/UI_SideStoriesWindow.h"
 #include "ui/toolkit/ImageExtended.h"
-#include "ui/toolkit/LayoutContainerResizerProcessScript.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/UI_Tooltip.h"
@@ -51,31 +50,43 @@ using engine::Transform;
 constexpr int kChaptersSortingOrder = 30;
 constexpr int kUnlockedSortingOrder = 35;
 
-constexpr engine::Vector2 kTileSize{680, 170};
+constexpr float kTileHeight = 170;
+constexpr float kTitleHeight = 70;
+constexpr float kPopupWidth = 900;
+constexpr float kLine = 1.3f;  // a line of text's height, in text sizes
+constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
+constexpr float kStoryTileHeight = 180;
 constexpr engine::Vector2 kThumbnailSize{200, 130};
+// A tile's columns: the picture at its left, its texts beside it, its counter or price at its right.
+constexpr float kTextLeft = 250;
+constexpr float kTextRight = 230;
+constexpr engine::Vector2 kPinSize{100, 32};
+// The screen's foot holds its close button.
+constexpr float kFootHeight = kit::kMargin + kit::kCloseButtonSize.y + kit::kSpacing;
 
-engine::RichText* Label(const std::string& name, Transform* parent, float size,
-                        const std::string& text = {}) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    label->text = text;
-    return label;
-}
-
-// A button with its label; returns the label.
-engine::RichText* AddButton(const std::string& name, Transform* parent, engine::Delegate<void()> onClick,
-                            const std::string& text = {}) {
+// A tile of its height, as wide as the list it goes in, in the button picture.
+GameObject* Tile(const std::string& name, Transform* parent, float height) {
     auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += std::move(onClick);
-    return Label("Label", go->transform(), 36, text);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kit::kButtonSize.x, height};
+    return go;
 }
 
-// Lays the list out again (and fits the list's height) each time the screen's show ends.
-void FitOnShow(KorvUI* ui, engine::LayoutGroup* layout) {
-    auto* fit = layout->gameObject()->AddComponent<LayoutContainerResizerProcessScript>();
-    fit->_layout = layout;
-    ui->_processScripts.emplace_back(fit);
+// A button without a picture of its own over the tile's row it is placed on; returns its label.
+engine::RichText* TextButton(const std::string& name, Transform* parent, engine::Delegate<void()> onClick,
+                             float size) {
+    kit::ButtonParts parts = kit::Button(name, parent, std::move(onClick), {}, size);
+    parts.go->GetComponent<engine::Image>()->color.a = 0;
+    kit::Inset(parts.label->gameObject(), 0, 0, 0, 0);
+    parts.label->alignment = engine::TextAlignmentOptions::Left;
+    return parts.label;
+}
+
+GameObject* Thumbnail(Transform* parent, engine::Image*& image) {
+    auto* go = UiObject("Thumbnail", parent);
+    Place(go, {0, 0.5f}, {20, 0}, kThumbnailSize);
+    image = go->AddComponent<engine::Image>();
+    image->preserveAspect = true;
+    return go;
 }
 
 // A badge: its pin is a "new" mark beside what it marks, on while the badge is: for a tile bound
@@ -85,9 +96,10 @@ NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::
     auto* go = UiObject("Badge", parent);
     auto* badge = go->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
-    engine::RichText* pin = Label("NewPin", parent, 26, i18n::Translate("BADGE_NEW"));
-    pin->color = engine::Color{1, 0.35f, 0.3f, 1};
-    Place(pin->gameObject(), anchor, position, {110, 40});
+    engine::RichText* pin = kit::Label("NewPin", parent, kit::kPinTextSize, i18n::Translate("BADGE_NEW"),
+                                       engine::TextAlignmentOptions::Right);
+    pin->color = kit::kPinColour;
+    Place(pin->gameObject(), anchor, position, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
@@ -96,14 +108,16 @@ NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::
 
 // Status labels, one per status value, all off but the one a tile turns on.
 template <size_t N>
-void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, const std::string& prefix,
-                 const char* (*name)(int)) {
+void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, float fromTop,
+                 const std::string& prefix, const char* (*name)(int)) {
     for (size_t i = 0; i < N; ++i) {
         std::string key = prefix;
         for (const char* c = name(static_cast<int>(i)); *c; ++c)
             key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-        engine::RichText* label = Label("Status" + std::to_string(i), parent, 28, i18n::Translate(key));
-        Place(label->gameObject(), {0, 1}, {230, -80}, {300, 40});
+        engine::RichText* label = kit::Label("Status" + std::to_string(i), parent, kit::kSmallTextSize,
+                                             i18n::Translate(key), engine::TextAlignmentOptions::Left);
+        label->color = kit::kMutedTextColour;
+        kit::Span(label->gameObject(), fromTop, 42, kTextLeft, kTextRight);
         label->gameObject()->SetActive(false);
         icons[i] = label->gameObject();
     }
@@ -119,47 +133,33 @@ const char* SideStoryStatusName(int value) {
 
 GameObject* BuildTabButton(Transform* parent) {
     auto* go = UiObject("UI_TabButton", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {220, 80};
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kit::kTabSize;
     auto* tab = go->AddComponent<TabButton>();
     tab->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tab->_deactivateObjectByDefaultOnHide = false;
     tab->set_Image(go->AddComponent<ImageExtended>());
     tab->_image->sprite = UiSprite("button");
-    // The press goes to the caption's button, which selects the tab.
-    engine::RichText* caption = AddButton("Select", go->transform(), Call(tab, &TabButton::SelectTab));
-    Stretch(caption->transform()->parent()->gameObject());
-    caption->transform()->parent()->gameObject()->GetComponent<engine::Image>()->color.a = 0;
-    Stretch(caption->gameObject());
-    caption->fontSize = 28;
-    caption->alignment = engine::TextAlignmentOptions::Center;
-    tab->_textLabel = caption;
-    tab->_notificationWidget = AddBadge(go->transform(), {1, 1}, {0, 20});
+    // The press goes to the caption's button, which covers the tab and selects it.
+    kit::ButtonParts select =
+        kit::Button("Select", go->transform(), Call(tab, &TabButton::SelectTab), {}, 28);
+    Stretch(select.go);
+    select.go->GetComponent<engine::Image>()->color.a = 0;
+    // The caption keeps below the band of the "New" pin, inside the picture's rim.
+    kit::Inset(select.label->gameObject(), kPinSize.y, 10, 14, 14);
+    tab->_textLabel = select.label;
+    tab->_notificationWidget = AddBadge(go->transform(), {1, 1}, {-18, -6});
     return go;
 }
 
 // A page: a vertical scroll view whose content lays the tiles out top to bottom.
 template <class Page>
-Page* BuildPage(GameObject* go, const std::string& itemTemplate) {
-    Stretch(go)->sizeDelta = {0, -260};
-    go->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -100};
+Page* BuildPage(GameObject* go, const std::string& itemTemplate, float bottom = 0) {
+    kit::Inset(go, 0, bottom, 0, 0);
     auto* page = go->AddComponent<Page>();
     page->_itemTemplate = itemTemplate;
     // Awake while hidden: its hide routine runs, and its event tiles go on counting down.
     page->_deactivateObjectByDefaultOnHide = false;
-    auto* scroll = go->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* content = UiObject("Content", go->transform());
-    auto* rect = content->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {0, 1200};
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = 12;
-    FitOnShow(page, layout);
-    scroll->content = rect;
-    scroll->viewport = go->GetComponent<engine::RectTransform>();
-    page->_parentItem = content->transform();
+    page->_parentItem = kit::ScrollRows(go)->transform();
     go->AddComponent<VerticalScrollToSelected>();  // a tile reached by pad or keys scrolls into view
     return page;
 }
@@ -171,45 +171,45 @@ GameObject* BuildSeasonPage(Transform* parent) {
 }
 
 GameObject* BuildChapterTile(Transform* parent) {
-    auto* go = UiObject("UI_ItemChapterButton", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kTileSize;
+    GameObject* go = Tile("UI_ItemChapterButton", parent, kTileHeight);
     auto* tile = go->AddComponent<UI_ItemChapterButton>();
     auto* frame = go->AddComponent<ImageExtended>();
     frame->sprite = UiSprite("button");
     tile->_containerImage = frame;
-    auto* thumbnail = UiObject("Thumbnail", go->transform());
-    Place(thumbnail, {0, 0.5f}, {15, 0}, kThumbnailSize);
-    tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
-    tile->_thumbnail->preserveAspect = true;
+    engine::Image* thumbnail = nullptr;
+    Thumbnail(go->transform(), thumbnail);
+    tile->_thumbnail = thumbnail;
     // The chapter's name is the tile's button: a tap asks to play it.
-    engine::RichText* name = AddButton("Open", go->transform(), Call(tile, &UI_ItemChapterButton::Click));
+    engine::RichText* name =
+        TextButton("Open", go->transform(), Call(tile, &UI_ItemChapterButton::Click), kit::kTextSize);
     GameObject* open = name->transform()->parent()->gameObject();
-    Place(open, {0, 1}, {230, -15}, {300, 60});
-    open->GetComponent<engine::Image>()->color.a = 0;
-    Stretch(name->gameObject());
+    kit::Span(open, 28, 60, kTextLeft, kTextRight);
     tile->_button = open->GetComponent<engine::Button>();
     tile->_textLabel = name;
-    StatusIcons(tile->_statusIcons, go->transform(), "CHAPTER_STATUS_", ChapterStatusName);
+    StatusIcons(tile->_statusIcons, go->transform(), 96, "CHAPTER_STATUS_", ChapterStatusName);
+    // The gained images: the counter over what is left to find.
     auto* container = UiObject("SecretScenes", go->transform());
-    Place(container, {1, 0.5f}, {-20, 0}, {150, 70});
+    Place(container, {1, 0.5f}, {-24, 0}, {kTextRight - 30, 110});
     tile->_secretScenesContainer = container;
     for (int i = 0; i < 2; ++i) {
         engine::RichText* icon =
-            Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 20,
-                  i18n::Translate(i == 0 ? "CHAPTER_IMAGES_TO_FIND" : "CHAPTER_IMAGES_ALL_FOUND"));
-        Place(icon->gameObject(), {0, 0}, {0, 0}, {150, 28});
+            kit::Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 22,
+                       i18n::Translate(i == 0 ? "CHAPTER_IMAGES_TO_FIND" : "CHAPTER_IMAGES_ALL_FOUND"),
+                       engine::TextAlignmentOptions::Center);
+        icon->color = kit::kMutedTextColour;
+        kit::AtBottom(icon->gameObject(), 0, {kTextRight - 30, 56});
         icon->gameObject()->SetActive(false);
         tile->_secretScenesIcons[static_cast<size_t>(i)] = icon->gameObject();
     }
-    tile->_secretScenesLabel = Label("Counter", container->transform(), 30);
-    Place(tile->_secretScenesLabel->gameObject(), {0, 1}, {0, 0}, {150, 34});
+    tile->_secretScenesLabel =
+        kit::Label("Counter", container->transform(), 36, {}, engine::TextAlignmentOptions::Center);
+    kit::AtTop(tile->_secretScenesLabel->gameObject(), 0, {kTextRight - 30, 50});
     // A tap on the counter says what secret scenes are; one tile's explanation shows at a time.
-    auto* tipGo = UiObject("SecretScenesTooltip", go->transform());
+    auto* tipGo = kit::Panel("SecretScenesTooltip", go->transform());
     Place(tipGo, {1, 0}, {-20, -60}, {440, 130});
-    tipGo->AddComponent<engine::Image>()->color = engine::Color{0.05f, 0.06f, 0.1f, 0.95f};
     auto* tip = tipGo->AddComponent<UI_Tooltip>();
-    tip->_richText = Label("Label", tipGo->transform(), 22, i18n::Translate("SECRET_SCENE_MOREINFOS"));
-    Stretch(tip->_richText->gameObject());
+    tip->_richText = kit::Label("Label", tipGo->transform(), 22, i18n::Translate("SECRET_SCENE_MOREINFOS"));
+    kit::Inset(tip->_richText->gameObject(), 10, 10, 14, 14);
     auto* explain = container->AddComponent<engine::Toggle>();
     explain->SetIsOnWithoutNotify(true);  // off shows the explanation, on hides it
     explain->onValueChanged += engine::Delegate<void(bool)>(
@@ -232,88 +232,96 @@ float SecondsToFirstEventEnd() {
 }
 
 GameObject* BuildStoriesPage(Transform* parent) {
+    constexpr float kBannerHeight = 110;
+    constexpr float kBannerWidth = 800;
+    constexpr float kFoot = kBannerHeight + kit::kSpacing;
     auto* go = UiObject("UI_SideStoriesWindow", parent);
-    auto* page = BuildPage<UI_SideStoriesWindow>(go, kSideStoryTileTemplate);
+    // The list keeps clear of the banners and the more-information button at the page's foot.
+    auto* page = BuildPage<UI_SideStoriesWindow>(go, kSideStoryTileTemplate, kFoot);
     page->_scrollRect = go->GetComponent<engine::ScrollRect>();
     page->_scrollRectTweener = go->AddComponent<ScrollRectTweener>();
 
     auto* banner = UiObject("PackBanner", go->transform());
-    Place(banner, {0.5f, 0}, {0, 10}, {680, 110});
+    Place(banner, {0, 0}, {0, -kFoot}, {kBannerWidth, kBannerHeight});
     banner->AddComponent<engine::Image>()->sprite = UiSprite("button");
     banner->AddComponent<engine::Button>()->onClick += Call(page, &UI_SideStoriesWindow::UI_ClickOnBanner);
     page->_banner = banner;
-    page->_bannerLabel = Label("Label", banner->transform(), 30);
-    page->_bannerPriceLabel = Label("Price", banner->transform(), 30);
+    page->_bannerLabel =
+        kit::Label("Label", banner->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Left);
+    kit::Inset(page->_bannerLabel->gameObject(), 10, 10, 30, 220);
+    page->_bannerPriceLabel = kit::Label("Price", banner->transform(), kit::kSmallTextSize, {},
+                                         engine::TextAlignmentOptions::Right);
+    kit::Inset(page->_bannerPriceLabel->gameObject(), 10, 10, kBannerWidth - 200, 30);
     banner->SetActive(false);
 
-    auto* eventBanner = UiObject("EventBanner", go->transform());
-    Place(eventBanner, {0.5f, 0}, {0, 10}, {680, 80});
+    auto* eventBanner = kit::Panel("EventBanner", go->transform(), kit::kRowColour);
+    Place(eventBanner, {0, 0}, {0, -kFoot}, {kBannerWidth, kBannerHeight});
     page->_eventStoryBanner = eventBanner;
     eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
-    page->_eventStoryBannerLabel = Label("Label", eventBanner->transform(), 28);
+    page->_eventStoryBannerLabel =
+        kit::Label("Label", eventBanner->transform(), 28, {}, engine::TextAlignmentOptions::Left);
+    kit::Inset(page->_eventStoryBannerLabel->gameObject(), 10, 10, 30, 260);
     // How long the running events last; the countdown goes once they end.
     auto* timeLeft = UiObject("TimeLeft", eventBanner->transform());
-    Place(timeLeft, {1, 0.5f}, {-10, 0}, {220, 60});
-    engine::RichText* timeLeftLabel = Label("Label", timeLeft->transform(), 26);
+    Place(timeLeft, {1, 0.5f}, {-20, 0}, {230, 60});
+    engine::RichText* timeLeftLabel =
+        kit::Label("Label", timeLeft->transform(), 26, {}, engine::TextAlignmentOptions::Right);
     Stretch(timeLeftLabel->gameObject());
     auto* timer = timeLeftLabel->gameObject()->AddComponent<TimerText>();
     timer->secondesAvantFin = SecondsToFirstEventEnd();
     timeLeft->SetActive(timer->secondesAvantFin > 0);
     eventBanner->SetActive(false);
     auto* noItem = UiObject("NoItem", go->transform());
-    Place(noItem, {0.5f, 0.5f}, {0, 0}, {680, 100});
+    kit::AtCentre(noItem, {kBannerWidth, 120});
     page->_eventStoryNoItem = noItem;
-    page->_eventStoryNoItemLabel = Label("Label", noItem->transform(), 30);
+    page->_eventStoryNoItemLabel = kit::Label("Label", noItem->transform(), kit::kSmallTextSize, {},
+                                              engine::TextAlignmentOptions::Center);
+    Stretch(page->_eventStoryNoItemLabel->gameObject());
     noItem->SetActive(false);
-    engine::RichText* more =
-        AddButton("MoreInfos", go->transform(), Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos),
-                  i18n::Translate("STORIES_MORE_INFOS_BUTTON"));
-    more->fontSize = 26;
-    more->alignment = engine::TextAlignmentOptions::Center;
-    Stretch(more->gameObject());
-    GameObject* moreButton = more->transform()->parent()->gameObject();
-    Place(moreButton, {1, 1}, {-10, 60}, {280, 56});
-    moreButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
+    kit::ButtonParts more = kit::KeyButton("MoreInfos", go->transform(), "STORIES_MORE_INFOS_BUTTON",
+                                           Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos), 26);
+    Place(more.go, {1, 0}, {0, -kFoot + (kBannerHeight - kit::kSmallButtonSize.y) / 2},
+          kit::kSmallButtonSize);
     return go;
 }
 
 GameObject* BuildSideStoryTile(Transform* parent) {
-    auto* go = UiObject("UI_ItemSideStory", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kTileSize;
+    GameObject* go = Tile("UI_ItemSideStory", parent, kStoryTileHeight);
     auto* tile = go->AddComponent<UI_ItemSideStoryButton>();
     auto* skin = go->AddComponent<ImageExtended>();
     skin->sprite = UiSprite("button");
     tile->_paidStatusImage = skin;
-    auto* thumbnail = UiObject("Thumbnail", go->transform());
-    Place(thumbnail, {0, 0.5f}, {15, 0}, kThumbnailSize);
-    tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
-    tile->_thumbnail->preserveAspect = true;
-    engine::RichText* title = AddButton("Open", go->transform(), Call(tile, &UI_ItemSideStoryButton::Click));
+    engine::Image* thumbnail = nullptr;
+    Thumbnail(go->transform(), thumbnail);
+    tile->_thumbnail = thumbnail;
+    engine::RichText* title =
+        TextButton("Open", go->transform(), Call(tile, &UI_ItemSideStoryButton::Click), kit::kButtonTextSize);
     GameObject* open = title->transform()->parent()->gameObject();
-    Place(open, {0, 1}, {230, -10}, {430, 50});
-    open->GetComponent<engine::Image>()->color.a = 0;
-    Stretch(title->gameObject());
+    kit::Span(open, 14, 52, kTextLeft, kTextRight);
     tile->_button = open->GetComponent<engine::Button>();
     tile->_titleLabel = title;
-    tile->_textLabel = Label("Description", go->transform(), 22);
-    Place(tile->_textLabel->gameObject(), {0, 1}, {230, -120}, {430, 40});
-    StatusIcons(tile->_statusIcons, go->transform(), "SIDESTORY_STATUS_", SideStoryStatusName);
+    tile->_textLabel = kit::Label("Description", go->transform(), 24);
+    kit::Span(tile->_textLabel->gameObject(), 68, 64, kTextLeft, kTextRight);
+    StatusIcons(tile->_statusIcons, go->transform(), 132, "SIDESTORY_STATUS_", SideStoryStatusName);
     auto* price = UiObject("PriceBanner", go->transform());
-    Place(price, {1, 1}, {-10, -10}, {150, 40});
-    tile->_paidStatusBannerLabel = Label("Label", price->transform(), 26);
+    Place(price, {1, 1}, {-24, -16}, {kTextRight - 40, 44});
+    tile->_paidStatusBannerLabel =
+        kit::Label("Label", price->transform(), 28, {}, engine::TextAlignmentOptions::Right);
+    Stretch(tile->_paidStatusBannerLabel->gameObject());
     auto* expiry = UiObject("ExpiryBanner", go->transform());
-    Place(expiry, {1, 0}, {-10, 10}, {260, 40});
-    tile->_expireStatusBannerLabel = Label("Label", expiry->transform(), 24);
+    Place(expiry, {1, 0}, {-24, 14}, {kTextRight - 40, 40});
+    tile->_expireStatusBannerLabel =
+        kit::Label("Label", expiry->transform(), 24, {}, engine::TextAlignmentOptions::Right);
+    Stretch(tile->_expireStatusBannerLabel->gameObject());
     expiry->SetActive(false);
-    tile->_notificationWidget = AddBadge(go->transform(), {1, 0.5f}, {-10, 0}, {"Unlocked"});
+    tile->_notificationWidget = AddBadge(go->transform(), {1, 0.5f}, {-24, 0}, {"Unlocked"});
     return go;
 }
 
 void BuildChapters() {
     Transform* canvas = ScreenCanvas("ChaptersCanvas", kChaptersSortingOrder)->transform();
-    auto* go = UiObject("UI_Chapters", canvas);
+    GameObject* go = kit::Panel("UI_Chapters", canvas, kOpaquePanel);
     Stretch(go);
-    go->AddComponent<engine::Image>()->color = engine::Color{0.09f, 0.13f, 0.21f, 0.97f};
     auto* chapters = go->AddComponent<UI_Chapters>();
     // Awake while hidden: each show selects the current season's tab before it is up, and a tab
     // acts only while it is active.
@@ -322,43 +330,49 @@ void BuildChapters() {
     chapters->_itemTabButtonPrefab = kTabButtonTemplate;
     chapters->_tabWindowPrefab = kSeasonPageTemplate;
     chapters->_sideStoryWindowPrefab = kSideStoryPageTemplate;
-    Place(Label("Title", go->transform(), 44, i18n::Translate("CHAPTERS_SCREEN_TITLE"))->gameObject(),
-          {0.5f, 1}, {0, -20}, {680, 60});
-    engine::RichText* close =
-        AddButton("Close", go->transform(), Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide),
-                  i18n::Translate("CHAPTERS_SCREEN_CLOSE"));
-    GameObject* closeButton = close->transform()->parent()->gameObject();
-    Place(closeButton, {0.5f, 0}, {0, 20}, {400, 90});
-    closeButton->GetComponent<engine::Image>()->sprite = UiSprite("button");
-    Stretch(close->gameObject());
-    close->alignment = engine::TextAlignmentOptions::Center;
+    // Under the story's energy header, which stays up over the screen.
+    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
+                                            "CHAPTERS_SCREEN_TITLE", engine::TextAlignmentOptions::Center);
+    kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
+    kit::ButtonParts close = kit::KeyButton("Close", go->transform(), "CHAPTERS_SCREEN_CLOSE",
+                                            Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide));
+    kit::AtBottom(close.go, kit::kMargin, kit::kCloseButtonSize);
 
-    GameObject* tabsGo = kit::TabStrip(go->transform(), {0.5f, 1}, {0, -90}, {700, 80});
-    auto* bar = tabsGo->GetComponent<engine::HorizontalLayoutGroup>();
-    bar->spacing = 8;
-    FitOnShow(chapters, bar);
-    auto* tabs = tabsGo->AddComponent<TabsWidget>();
+    kit::TabbedPages parts =
+        kit::TabsAndPages(go, kit::kHeaderHeight + kTitleHeight + kit::kSpacing, kFootHeight);
+    auto* tabs = parts.tabs->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;
-    chapters->_parentTabButton = tabsGo->transform();
-    auto* pages = UiObject("Pages", go->transform());
-    Stretch(pages);
-    chapters->_parentWindow = pages->transform();
+    chapters->_parentTabButton = parts.tabs->transform();
+    chapters->_parentWindow = parts.pages->transform();
 }
 
 void BuildUnlockedSideStory() {
     Transform* canvas = ScreenCanvas("UnlockedSideStoryCanvas", kUnlockedSortingOrder)->transform();
     auto* go = UiObject("UI_UnlockedSideStory", canvas);
-    Stretch(go);
-    go->AddComponent<engine::Image>();
     auto* popup = go->AddComponent<UI_UnlockedSideStory>();
     popup->_registerBackButtonOnShowHide = true;
-    Label("Header", go->transform(), 40, i18n::Translate("SIDESTORY_UNLOCKED_TITLE"));
-    popup->_thumbnail = UiObject("Thumbnail", go->transform())->AddComponent<engine::Image>();
-    popup->_sideStoryTitleLabel = Label("Title", go->transform(), 44);
-    popup->_sideStoryDescriptionLabel = Label("Description", go->transform(), 32);
-    AddButton("GoToChapters", go->transform(), Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu),
-              i18n::Translate("SIDESTORY_UNLOCKED_BUTTON"));
+    GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
+    constexpr float kColumn = kPopupWidth - 2 * kit::kPadding;
+    kit::KeyLabel("Header", panel->transform(), kit::kTextSize, "SIDESTORY_UNLOCKED_TITLE",
+                  engine::TextAlignmentOptions::Center)
+        ->GetComponent<engine::RectTransform>()
+        ->sizeDelta = {kColumn, 2 * kLine * kit::kTextSize};
+    auto* thumbnail = UiObject("Thumbnail", panel->transform());
+    thumbnail->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, 360};
+    popup->_thumbnail = thumbnail->AddComponent<engine::Image>();
+    popup->_thumbnail->preserveAspect = true;
+    popup->_sideStoryTitleLabel =
+        kit::Label("Title", panel->transform(), 44, {}, engine::TextAlignmentOptions::Center);
+    popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kLine * 44};
+    popup->_sideStoryDescriptionLabel =
+        kit::Label("Description", panel->transform(), 32, {}, engine::TextAlignmentOptions::Top);
+    popup->_sideStoryDescriptionLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn,
+                                                                                           3 * kLine * 32};
+    kit::KeyButton("GoToChapters", panel->transform(), "SIDESTORY_UNLOCKED_BUTTON",
+                   Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu));
+    const float height = kit::Stack(panel) + kit::kPadding;
+    kit::AtCentre(panel, {kPopupWidth, height});
 }
 
 void RegisterOnce(const char* path, engine::Prefab::Builder builder) {

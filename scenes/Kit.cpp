@@ -61,6 +61,22 @@ public:
     }
 };
 
+// A list's rows take its width before the list lays them out and fits its height to them.
+class RowsToWidth final : public engine::Behaviour {
+public:
+    engine::Ref<engine::LayoutGroup> layout;
+
+    void LateUpdate() override {
+        auto* rect = GetComponent<engine::RectTransform>();
+        if (!layout || !rect) return;
+        const float width = rect->rect().width - layout->padding.left - layout->padding.right;
+        for (Transform* child : transform()->children())
+            if (auto* r = child->gameObject()->GetComponent<engine::RectTransform>();
+                r && r->rect().width != width)
+                r->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
+    }
+};
+
 engine::RectTransform* Anchor(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
                               engine::Vector2 size) {
     return Place(go, anchor, position, size);
@@ -170,6 +186,16 @@ engine::RectTransform* Band(GameObject* go, float fromTop, float height, float m
     return r;
 }
 
+engine::RectTransform* Span(GameObject* go, float fromTop, float height, float left, float right) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->sizeDelta = {-(left + right), height};
+    r->anchoredPosition = {(left - right) / 2, -fromTop};
+    return r;
+}
+
 engine::RectTransform* Inset(GameObject* go, float top, float bottom, float left, float right) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {0, 0};
@@ -269,6 +295,34 @@ GameObject* TabStrip(Transform* parent, engine::Vector2 anchor, engine::Vector2 
     scroll->viewport = strip->GetComponent<engine::RectTransform>();
     strip->AddComponent<HorizontalScrollToSelected>();
     return tabs;
+}
+
+GameObject* ScrollRows(GameObject* view, float spacing) {
+    GameObject* content = UiObject("Content", view->transform());
+    auto* r = content->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->sizeDelta = {0, 0};
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    content->AddComponent<RowsToWidth>()->layout = layout;
+    content->AddComponent<FitToLayout>()->layout = layout;
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content = r;
+    scroll->viewport = view->GetComponent<engine::RectTransform>();
+    return content;
+}
+
+TabbedPages TabsAndPages(GameObject* parent, float fromTop, float bottom) {
+    TabbedPages parts;
+    parts.tabs = TabStrip(parent->transform(), {0.5f, 1}, {0, -fromTop}, {0, kTabHeight});
+    Band(parts.tabs->transform()->parent()->gameObject(), fromTop, kTabHeight);  // the parent's width
+    parts.tabs->GetComponent<engine::HorizontalLayoutGroup>()->spacing = kSpacing / 3;
+    parts.pages = UiObject("Pages", parent->transform());
+    Inset(parts.pages, fromTop + kTabHeight + kSpacing, bottom);
+    return parts;
 }
 
 }  // namespace scenes::kit

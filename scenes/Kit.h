@@ -40,6 +40,8 @@ inline constexpr float kSpacing = 28;
 inline constexpr engine::Vector2 kButtonSize{600, 110};
 inline constexpr engine::Vector2 kSmallButtonSize{280, 90};
 inline constexpr engine::Vector2 kCloseButtonSize{400, 100};
+inline constexpr engine::Vector2 kTabSize{230, 96};
+inline constexpr float kTabHeight = kTabSize.y;
 // The band the story's energy header and sound button take at the top of the safe area: the
 // story's full screens start below it.
 inline constexpr float kHeaderHeight = 180;
@@ -98,6 +100,8 @@ engine::RectTransform* AtLeft(engine::GameObject* go, float inset, engine::Vecto
 engine::RectTransform* AtRight(engine::GameObject* go, float inset, engine::Vector2 size, float y = 0);
 // A row across the parent, `margin` in from each side, `height` high, `fromTop` below its top.
 engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
+// A row `fromTop` below the parent's top, `height` high, `left` and `right` in from its sides.
+engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
 // Fills the parent but for the four margins.
 engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, float left = kMargin,
                              float right = kMargin);
@@ -133,5 +137,19 @@ void Group(engine::GameObject* go, float spacing = kSpacing / 2);
 // scrolls into view.
 engine::GameObject* TabStrip(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
                              engine::Vector2 size);
+
+// Makes `view` (placed as it is) a vertical list that scrolls when its rows need more height:
+// returns its content object, whose rows are laid out top to bottom `spacing` apart, each as
+// wide as the list and as high as it is.
+engine::GameObject* ScrollRows(engine::GameObject* view, float spacing = kSpacing / 2);
+
+// A tabbed screen's strip of tabs and, under it, the area its pages fill.
+struct TabbedPages {
+    engine::GameObject* tabs = nullptr;   // the strip's "Tabs" row
+    engine::GameObject* pages = nullptr;  // "Pages"
+};
+// The strip across `parent`, `fromTop` below its top and kTabHeight high; the pages from under
+// it down to `bottom` above the parent's foot.
+TabbedPages TabsAndPages(engine::GameObject* parent, float fromTop, float bottom);
 
 }  // namespace scenes::kit

@@ -6,8 +6,9 @@
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/RichText.h"
-#include "framework/MyLocalize.h"
+#include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "story/UI_SecretSceneSelector.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -19,48 +20,47 @@ using engine::GameObject;
 using engine::Transform;
 
 constexpr float kFadeSeconds = 0.2f;
-
-engine::RichText* Label(const std::string& name, Transform* parent, float size) {
-    auto* label = UiObject(name, parent)->AddComponent<engine::RichText>();
-    label->fontSize = size;
-    return label;
-}
-
-// A label translated from its key when the scene starts.
-void LocalizedLabel(const std::string& name, Transform* parent, float size, const std::string& key) {
-    auto* label = Label(name, parent, size);
-    label->gameObject()->AddComponent<MyLocalize>()->key = key;
-}
+constexpr float kPanelWidth = 900;
+constexpr float kPreviewHeight = 420;
+constexpr float kLine = 1.3f;  // a line of text's height, in text sizes
 
 void AddButton(const std::string& name, Transform* parent, const std::string& key,
                UI_SecretSceneSelector* selector, void (UI_SecretSceneSelector::*onTap)()) {
-    auto* go = UiObject(name, parent);
-    go->AddComponent<engine::Image>();
-    go->AddComponent<engine::Button>()->onClick += engine::Delegate<void()>::Bind(selector, onTap);
-    LocalizedLabel("Label", go->transform(), 40, key);
+    kit::KeyButton(name, parent, key, engine::Delegate<void()>::Bind(selector, onTap), kit::kTextSize);
 }
 }  // namespace
 
 void BuildSecretSceneSelector(Transform* canvas) {
     auto* go = UiObject("UI_SecretSceneSelector", canvas);
-    Stretch(go);
     // Hidden by its fade, never deactivated: the wait before the normal story runs on it, and
     // it listens for completed purchases from the start of the scene.
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kFadeSeconds;
     auto* selector = go->AddComponent<UI_SecretSceneSelector>();
 
-    Transform* panel = UiObject("Panel", go->transform())->transform();
-    panel->gameObject()->AddComponent<engine::Image>();
-    LocalizedLabel("Title", panel, 48, "LA_SCENE_SECRETE");
-    selector->_imageNormalStory = UiObject("Preview", panel)->AddComponent<engine::Image>();
-    selector->_scoreResultLabel = Label("ScoreResult", panel, 40);
-    AddButton("ButtonSecretScene", panel, "HISTOIRE_LONGUE_GO_HISTOIRE_SECRETE", selector,
+    // The offer over the dimmed story: its title, the preview of the place, the condition
+    // message, then its three buttons.
+    GameObject* panel = kit::PopupFrame(go, {kPanelWidth, kPanelWidth});
+    Transform* column = panel->transform();
+    constexpr float kColumn = kPanelWidth - 2 * kit::kPadding;
+    kit::KeyLabel("Title", column, kit::kTitleSize, "LA_SCENE_SECRETE", engine::TextAlignmentOptions::Center)
+        ->GetComponent<engine::RectTransform>()
+        ->sizeDelta = {kColumn, kLine * kit::kTitleSize};
+    auto* preview = UiObject("Preview", column);
+    preview->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kPreviewHeight};
+    selector->_imageNormalStory = preview->AddComponent<engine::Image>();
+    selector->_scoreResultLabel =
+        kit::Label("ScoreResult", column, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
+    selector->_scoreResultLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
+        kColumn, 3 * kLine * kit::kTextSize};
+    AddButton("ButtonSecretScene", column, "HISTOIRE_LONGUE_GO_HISTOIRE_SECRETE", selector,
               &UI_SecretSceneSelector::UI_ClickOnSecretScene);
-    AddButton("ButtonNormalStory", panel, "HISTOIRE_LONGUE_GO_HISTOIRE_NORMALE", selector,
+    AddButton("ButtonNormalStory", column, "HISTOIRE_LONGUE_GO_HISTOIRE_NORMALE", selector,
               &UI_SecretSceneSelector::UI_GoToNormalStory);
-    AddButton("ButtonMoreInfos", panel, "SECRET_SCENE_MOREINFOS_BUTTON", selector,
+    AddButton("ButtonMoreInfos", column, "SECRET_SCENE_MOREINFOS_BUTTON", selector,
               &UI_SecretSceneSelector::UI_ClickOnMoreInfos);
+    const float height = kit::Stack(panel) + kit::kPadding;
+    kit::AtCentre(panel, {kPanelWidth, height});
 }
 
 }  // namespace scenes

@@ -59,6 +59,13 @@ std::string WithX(std::string text, const std::string& x) {
     return text;
 }
 
+// The chapter as the texts name it: the first chapter of the story is the tutorial, which has
+// no number (its relative id is 0), as the chapter's own popups say.
+std::string ChapterNumber(const Chapter* chapter) {
+    if (chapter && chapter->AbsoluteConfigId() == 1) return i18n::Translate("TUTORIAL");
+    return std::to_string(chapter ? chapter->RelativeSeasonId() : 0);
+}
+
 std::shared_ptr<engine::Sprite> ChildSprite(const engine::GameObject* go, size_t index) {
     const auto& children = go->transform()->children();
     if (index >= children.size()) return nullptr;
@@ -102,7 +109,7 @@ std::string SecretScene::HowToGetTitleText() const {
     if (_viralId >= 0) return WithX(i18n::Translate("IMAGE_INEDITE_X_AMIS"), std::to_string(_viralId));
     auto chapter = _chapter.lock();
     std::string text = WithX(i18n::Translate(_unlocked ? "OBTENUE_CHAPITRE_X" : "CACHEE_CHAPITRE_X"),
-                             std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
+                             ChapterNumber(chapter.get()));
     auto season = chapter ? chapter->Season() : nullptr;
     if (season && season->Id() >= 2)
         text += " (" + i18n::Translate("SAISON") + " " + std::to_string(season->Id()) + ")";
@@ -113,8 +120,7 @@ std::string SecretScene::HowToGetMainText() const {
     if (_viralId >= 0) return i18n::Translate(_unlocked ? "AMIS_INVITE_DESC_OK" : "AMIS_INVITE_DESC");
     if (_unlocked) return {};
     auto chapter = _chapter.lock();
-    return WithX(i18n::Translate("CACHEE_CHAPITRE_X_DESC"),
-                 std::to_string(chapter ? chapter->RelativeSeasonId() : 0));
+    return WithX(i18n::Translate("CACHEE_CHAPITRE_X_DESC"), ChapterNumber(chapter.get()));
 }
 
 std::string SecretScene::ToString() const {

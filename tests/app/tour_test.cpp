@@ -270,7 +270,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "album", Act::Press, "Album", "== Album ==\n"},
         {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
-        {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter 0 ==\n"},
+        {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
         Gap({kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n"},
             "two presses of \"Tap twice to zoom\", one line each, open no viewer: unpaced, more of the game's "
             "clock passes between two lines than its double tap allows"),

@@ -1,6 +1,8 @@
 // The story autobot's settings, screen kinds, step chain and popups, without a story on stage.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GameTest.h"
 #include "debug/Autobot.h"
 #include "debug/UI_AutobotWidget.h"
@@ -9,6 +11,7 @@
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "story/HistoireDBRow.h"
+#include "story/UI_UnlockedSideStory.h"
 #include "ui/toolkit/UI_Alert.h"
 
 namespace {
@@ -116,22 +119,42 @@ TEST_F(AutobotTest, StopAndPlayAgainLeavesOneStepChain) {
     EXPECT_EQ(bot->_steps, 3u) << "a stopped bot takes no step";
 }
 
-TEST_F(AutobotTest, WithAutoCloseOffAnAlertStopsTheBotElseItIsAnswered) {
+TEST_F(AutobotTest, WithAutoCloseOffAPopupStopsTheBotElseItIsClosed) {
     auto* alert = engine::GameObject::Create("Alert")->AddComponent<UI_Alert>();
+    auto* unlocked = engine::GameObject::Create("Unlocked")->AddComponent<UI_UnlockedSideStory>();
     Autobot* bot = Bot();
-    int answered = 0;
-    alert->Display(UI_Alert::CallbackEventHandler([&] { ++answered; }), "out of energy");
     bot->SetSpeed(Autobot::SpeedMode::VERY_FAST);
-    bot->PlayAutobot();
-    engine::Engine::StepSeconds(1);
-    EXPECT_EQ(answered, 1) << "closed with Yes";
-    EXPECT_TRUE(bot->IsPlaying());
+    int answered = 0;
+    struct Case {
+        const char* popup;
+        std::function<void()> open;
+        std::function<bool()> closed;
+    };
+    const Case cases[] = {
+        {"alert",
+         [&] { alert->Display(UI_Alert::CallbackEventHandler([&] { ++answered; }), "out of energy"); },
+         [&] { return answered == 1; }},
+        // Left up, it would stay over every later screen of the play.
+        {"unlocked side story", [&] { unlocked->Show(); },
+         [&] { return unlocked->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        answered = 0;
+        bot->SetIsAutoClosePopup(true);
+        bot->PlayAutobot();
+        c.open();
+        engine::Engine::StepSeconds(1.6);
+        EXPECT_TRUE(c.closed());
+        EXPECT_TRUE(bot->IsPlaying());
 
-    bot->SetIsAutoClosePopup(false);
-    alert->Display(UI_Alert::CallbackEventHandler([&] { ++answered; }), "again");
-    engine::Engine::StepSeconds(1);
-    EXPECT_FALSE(bot->IsPlaying());
-    EXPECT_EQ(answered, 1);
+        bot->SetIsAutoClosePopup(false);
+        answered = 0;
+        c.open();
+        engine::Engine::StepSeconds(1.6);
+        EXPECT_FALSE(bot->IsPlaying());
+        EXPECT_FALSE(c.closed());
+    }
 }
 
 TEST_F(AutobotTest, TheWidgetTogglesTheBotAndTheWindowShowsItsSettings) {

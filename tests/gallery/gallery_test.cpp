@@ -45,19 +45,11 @@ struct KnownFault {
     const char* check;
     const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    {"story/UI_Chapters", "text-off-box", "the tabs' \"New\" pins hang past their tabs' top edge"},
-    {"story/UI_Chapters", "text-cut", "a chapter row's image counter needs 36 px in a 34 px label"},
-    {"story/UI_SecretSceneSelector", "text-cut", "its labels squeezed into a 100 px column, words broken"},
-    {"story/UI_SecretSceneSelector", "text-covered", "its title runs under the preview picture"},
-    {"story/UI_SecretSceneSelector", "buttons-overlap",
-     "the secret-scene and normal-story buttons lie on one spot"},
-    {"story/UI_UnlockedSideStory", "text-cut", "its header squeezed into a 100 px column, words broken"},
-    {"story/UI_UnlockedSideStory", "text-covered", "its header runs under the Go to chapters button"},
+const std::vector<KnownFault> kKnownFaults = {
 };
 
 // Checks that do not apply to a screen: what they would call a fault is what it is for.
-const KnownFault kByDesign[] = {
+const std::vector<KnownFault> kByDesign = {
     {"story/UI_TransitionPanel", "blank", "the black panel laid over the story between scenes"},
 };
 
@@ -110,9 +102,8 @@ using Found = std::map<std::string, std::vector<gallery::Fault>>;
 
 // What is wrong with the pictures against the lists: each fault found that no row lists, and
 // each row whose fault was not found.
-template <size_t N, size_t M>
-std::vector<std::string> Verdict(const Found& found, const KnownFault (&known)[N],
-                                 const KnownFault (&byDesign)[M]) {
+std::vector<std::string> Verdict(const Found& found, const std::vector<KnownFault>& known,
+                                 const std::vector<KnownFault>& byDesign) {
     std::set<std::pair<std::string, std::string>> listed, exempt, seen;
     for (const KnownFault& row : known) listed.insert({row.screen, row.check});
     for (const KnownFault& row : byDesign) exempt.insert({row.screen, row.check});
@@ -184,6 +175,7 @@ protected:
             // Its fade and card animations done, as `--snapshots` waits for them; in long frames,
             // since nothing here needs the frames themselves.
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            LiftTheOpeningFade(ui.get());
             if (ui && Shown(ui.get()))
                 Picture(name, {ui.get()});
             else
@@ -192,6 +184,16 @@ protected:
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
         }
+    }
+
+    // The story's first screen comes in behind the black transition panel, drawn over every
+    // screen, a few seconds after the scene opens: it is pictured on its own turn, not over
+    // the screen pictured when it comes.
+    static void LiftTheOpeningFade(const KorvUI* pictured) {
+        UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
+        if (!panel || panel == pictured || panel->DisplayState() == State::HIDDEN) return;
+        panel->FadeOut(nullptr);
+        engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds, 0.05);
     }
 
     void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
@@ -232,8 +234,8 @@ TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
-    const KnownFault known[] = {{"home/A", "text-cut", "squeezed"}, {"home/B", "blank", "over black"}};
-    const KnownFault exempt[] = {{"home/C", "blank", "a black panel"}};
+    const std::vector<KnownFault> known = {{"home/A", "text-cut", "squeezed"}, {"home/B", "blank", "over black"}};
+    const std::vector<KnownFault> exempt = {{"home/C", "blank", "a black panel"}};
     const Found found = {{"home/A", {{"text-cut", "A/Label", ""}, {"buttons-overlap", "A/Ok", "and A/No"}}},
                          {"home/B", {}},
                          {"home/C", {{"blank", "C", "97% black"}}}};

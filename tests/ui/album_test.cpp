@@ -86,8 +86,10 @@ TEST_F(AlbumSecretScenesTest, APageCountsItsGainedImagesAndATileFollowsItsImage)
 
     images[5]->SetUnlockState(true, true);  // gained while the album is open
     EXPECT_NE(tile->_thumbnail->sprite, tile->_defaultSprite) << "the tile at once";
-    EXPECT_EQ(tile->_chapterIdLabel->text,
-              T("CHAPTER") + " " + std::to_string(images[5]->Chapter()->RelativeSeasonId()));
+    // The story's first chapter has no number: it is the tutorial.
+    ASSERT_EQ(images[5]->Chapter()->AbsoluteConfigId(), 1);
+    EXPECT_EQ(tile->_chapterIdLabel->text, T("TUTORIAL"));
+    EXPECT_EQ(tile->_openLabel->text, T("ALBUM_SEE_IMAGE"));
     EXPECT_EQ(Page(1)->_unlockScoringLabel->text, "3/8") << "the counter at the next show";
     Page(1)->Show();
     EXPECT_EQ(Page(1)->_unlockScoringLabel->text, "4/10") << "the tiles of the season's own images too";
@@ -130,7 +132,8 @@ TEST_F(ItemSecretSceneButtonTest, ALockedTileExplainsHowToGetItsImage) {
     Album()->Show();
     UI_ItemSecretSceneButton* tile = Page(1)->GetItem("gain_lantern_letter");
     EXPECT_EQ(tile->_thumbnail->sprite, tile->_defaultSprite);
-    EXPECT_EQ(tile->_chapterIdLabel->text, "");
+    EXPECT_EQ(tile->_chapterIdLabel->text, tile->Data()->HowToGetTitleText()) << "where it hides";
+    EXPECT_EQ(tile->_openLabel->text, T("SECRET_SCENE_MOREINFOS_BUTTON")) << "no image to see yet";
     EXPECT_EQ(tile->_lockedConditionLabel->text, tile->Data()->HowToGetMainText());
     ASSERT_TRUE(tile->_lockedConditionUI);
     tile->Click();

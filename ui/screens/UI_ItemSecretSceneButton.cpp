@@ -36,11 +36,13 @@ void UI_ItemSecretSceneButton::UpdateUI() {
     if (_data) {
         if (_chapterIdLabel) {
             auto chapter = _data->Chapter();
-            _chapterIdLabel->text =
-                _data->Unlocked() && chapter
-                    ? i18n::Translate("CHAPTER") + " " + std::to_string(chapter->RelativeSeasonId())
-                    : std::string();
+            _chapterIdLabel->text = !_data->Unlocked() ? _data->HowToGetTitleText()
+                                    : chapter          ? chapter->DisplayName()
+                                                       : std::string();
         }
+        if (_openLabel)
+            _openLabel->text =
+                i18n::Translate(_data->Unlocked() ? "ALBUM_SEE_IMAGE" : "SECRET_SCENE_MOREINFOS_BUTTON");
         if (_lockedConditionLabel) _lockedConditionLabel->text = _data->HowToGetMainText();
     }
     if (_thumbnail) _thumbnail->set_sprite(_data && _data->Unlocked() ? _data->Sprite() : _defaultSprite);

@@ -1,7 +1,8 @@
 #pragma once
 // One collectible image's tile in the album: its picture once gained (a default picture while
-// locked), the chapter it came from, and a badge while it is new. A tap on a gained image opens
-// the slideshow of its season on it; on a locked one it explains how to obtain it.
+// locked), the chapter it came from (where it hides while locked), and a badge while it is new.
+// A tap on a gained image opens the slideshow of its season on it; on a locked one it explains
+// how to obtain it, and the open button's caption says which it does.
 #include <memory>
 
 #include "engine/Image.h"
@@ -17,6 +18,7 @@ public:
     engine::Ref<engine::Image> _thumbnail;
     std::shared_ptr<engine::Sprite> _defaultSprite;
     engine::Ref<engine::RichText> _chapterIdLabel;
+    engine::Ref<engine::RichText> _openLabel;
     engine::Ref<KorvUI> _lockedConditionUI;
     engine::Ref<engine::RichText> _lockedConditionLabel;
     engine::Ref<::NotificationWidget> _notificationWidget;
