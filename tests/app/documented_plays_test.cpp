@@ -169,15 +169,15 @@ struct Met {
     const char* fault;    // why it is not drawn over the game yet; nullptr when it is
 };
 const Met kMet[] = {
-    {"ui_gdprconsentpopup", "", "asked before the home screen loads, over the start's loading screen"},
-    {"ui_firstlaunch", "bannerwidget", "its panel squeezed into 100 px: the picture is the home screen's"},
+    {"ui_gdprconsentpopup", "", nullptr},
+    {"ui_firstlaunch", "bannerwidget", nullptr},
     {"ui_actus", "", "it opens under the story's loading panel"},
     {"ui_alert", "", nullptr},
     {"input", nullptr, nullptr},
     {"ui_unlockedimage", nullptr, nullptr},
     {"ui_newchapter", nullptr, nullptr},
     {"ui_unlockedsidestory", nullptr, nullptr},
-    {"ui_secretsceneselector", nullptr, "its labels and buttons squeezed into a 100 px square"},
+    {"ui_secretsceneselector", nullptr, nullptr},
     {"ui_endgame", nullptr, nullptr},
 };
 
