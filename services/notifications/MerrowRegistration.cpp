@@ -78,7 +78,8 @@ engine::Routine MerrowRegistration::RegisterRoutine(std::string url, Callback ca
     const bool succeeded = !request->IsNetworkError() && request->Status() >= 200 && request->Status() < 300;
     // The caller hears only that it failed; the log keeps why.
     if (!succeeded)
-        engine::Debug::Log("MerrowRegistration: " +
-                           (request->Error().empty() ? "HTTP " + std::to_string(request->Status()) : request->Error()));
+        engine::Debug::Log("MerrowRegistration: " + (request->Error().empty()
+                                                         ? "HTTP " + std::to_string(request->Status())
+                                                         : request->Error()));
     callback(request->Text(), succeeded);
 }

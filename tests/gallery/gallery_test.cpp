@@ -241,7 +241,8 @@ TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
-    const std::vector<KnownFault> known = {{"home/A", "text-cut", "squeezed"}, {"home/B", "blank", "over black"}};
+    const std::vector<KnownFault> known = {{"home/A", "text-cut", "squeezed"},
+                                           {"home/B", "blank", "over black"}};
     const std::vector<KnownFault> exempt = {{"home/C", "blank", "a black panel"}};
     const Found found = {{"home/A", {{"text-cut", "A/Label", ""}, {"buttons-overlap", "A/Ok", "and A/No"}}},
                          {"home/B", {}},
