@@ -204,11 +204,15 @@ protected:
     }
 
     void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
-        // The checks read half the pictures' size, a quarter of the drawing.
-        const int scale = folder.empty() ? 2 : 1;
-        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / scale,
-                                                          quendal::SnapshotWriter::Height / scale);
-        if (!folder.empty()) engine::ScreenCapture::WritePng(*picture, folder / FileName(name));
+        // The checks read half the pictures' size, a quarter of the drawing, whether or not the
+        // pictures are written, so the verdict is the same either way.
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / 2,
+                                                          quendal::SnapshotWriter::Height / 2);
+        if (!folder.empty())
+            engine::ScreenCapture::WritePng(
+                *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
+                                                    quendal::SnapshotWriter::Height),
+                folder / FileName(name));
         auto& faults = found[name];
         for (const KorvUI* ui : shown) {
             // The dim a popup shows under itself, shared by the scene's popups, is the popup's.
