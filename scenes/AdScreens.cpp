@@ -50,7 +50,8 @@ constexpr float kVideoTextWidth = 620;
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
 engine::RichText* ColumnText(engine::RichText* label, float lines) {
-    kit::AtTop(label->gameObject(), 0, {kPanelWidth - 2 * kit::kPadding, label->fontSize * 1.3f * lines});
+    kit::AtTop(label->gameObject(), 0,
+               {kPanelWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
     return label;
 }
 

@@ -53,7 +53,6 @@ constexpr int kUnlockedSortingOrder = 35;
 constexpr float kTileHeight = 170;
 constexpr float kTitleHeight = 70;
 constexpr float kPopupWidth = 900;
-constexpr float kLine = 1.3f;  // a line of text's height, in text sizes
 constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
 constexpr float kStoryTileHeight = 180;
 constexpr engine::Vector2 kThumbnailSize{200, 130};
@@ -357,18 +356,19 @@ void BuildUnlockedSideStory() {
     kit::KeyLabel("Header", panel->transform(), kit::kTextSize, "SIDESTORY_UNLOCKED_TITLE",
                   engine::TextAlignmentOptions::Center)
         ->GetComponent<engine::RectTransform>()
-        ->sizeDelta = {kColumn, 2 * kLine * kit::kTextSize};
+        ->sizeDelta = {kColumn, 2 * kit::kLineHeight * kit::kTextSize};
     auto* thumbnail = UiObject("Thumbnail", panel->transform());
     thumbnail->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, 360};
     popup->_thumbnail = thumbnail->AddComponent<engine::Image>();
     popup->_thumbnail->preserveAspect = true;
     popup->_sideStoryTitleLabel =
         kit::Label("Title", panel->transform(), 44, {}, engine::TextAlignmentOptions::Center);
-    popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kLine * 44};
+    popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn,
+                                                                                     kit::kLineHeight * 44};
     popup->_sideStoryDescriptionLabel =
         kit::Label("Description", panel->transform(), 32, {}, engine::TextAlignmentOptions::Top);
-    popup->_sideStoryDescriptionLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn,
-                                                                                           3 * kLine * 32};
+    popup->_sideStoryDescriptionLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
+        kColumn, 3 * kit::kLineHeight * 32};
     kit::KeyButton("GoToChapters", panel->transform(), "SIDESTORY_UNLOCKED_BUTTON",
                    Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu));
     const float height = kit::Stack(panel) + kit::kPadding;

@@ -76,7 +76,7 @@ GameObject* Row(GameObject* go, float height = kRowHeight) {
 engine::RichText* Label(const std::string& name, Transform* parent, const std::string& text = "",
                         float lines = 1) {
     engine::RichText* label = kit::Label(name, parent, kText, text, engine::TextAlignmentOptions::Left);
-    Row(label->gameObject(), lines > 1 ? kText * 1.3f * lines : kRowHeight);
+    Row(label->gameObject(), lines > 1 ? kText * kit::kLineHeight * lines : kRowHeight);
     if (lines > 1) label->alignment = engine::TextAlignmentOptions::TopLeft;
     return label;
 }
@@ -435,7 +435,8 @@ void BuildServiceTestsPage(Transform* window, std::vector<engine::Ref<KorvUI>>& 
                 text = "no record of " + settings->appName + "\n";
             found->text = text;
             found->alignment = engine::TextAlignmentOptions::TopLeft;
-            RectOf(found->gameObject())->sizeDelta.y = kText * 1.3f * static_cast<float>(std::max(lines, 1));
+            RectOf(found->gameObject())->sizeDelta.y =
+                kText * kit::kLineHeight * static_cast<float>(std::max(lines, 1));
         }));
     // Drawn above its button once it says something.
     found->transform()->SetAsLastSibling();
@@ -640,7 +641,7 @@ void BuildDebugScreens() {
             extracted->text = text;
             extracted->alignment = engine::TextAlignmentOptions::TopLeft;
             RectOf(extracted->gameObject())->sizeDelta.y =
-                kText * 1.3f * static_cast<float>(tool->_report.size() * 2);
+                kText * kit::kLineHeight * static_cast<float>(tool->_report.size() * 2);
         })));
     // The report shows below its button.
     extracted->transform()->SetAsLastSibling();

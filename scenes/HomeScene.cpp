@@ -83,8 +83,6 @@ constexpr engine::Vector2 kGaugeSize{600, 24};
 constexpr float kGaugeOffset = 90;
 constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
 constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
-// A line of text is this many times its size high.
-constexpr float kLineHeight = 1.3f;
 
 // Fits the popup's panel to its column: the stacked widgets and a margin under the last.
 void FitPanel(GameObject* panel) {
@@ -127,11 +125,11 @@ UI_GDPRConsentPopup* BuildConsentPopup() {
     kit::AtTop(
         kit::KeyLabel("Title", panel, kit::kTitleSize, "GDPR_TITLE", engine::TextAlignmentOptions::Center)
             ->gameObject(),
-        0, {inner, kit::kTitleSize * kLineHeight});
+        0, {inner, kit::kTitleSize * kit::kLineHeight});
     kit::AtTop(
         kit::KeyLabel("Text", panel, kit::kSmallTextSize, "GDPR_EXPLI", engine::TextAlignmentOptions::Top)
             ->gameObject(),
-        0, {inner, kit::kSmallTextSize * kLineHeight * kConsentTextLines});
+        0, {inner, kit::kSmallTextSize * kit::kLineHeight * kConsentTextLines});
     popup->_trackingToggle = AddToggle("TrackingToggle", panel, "GDPR_TRACKING");
     popup->_trackingToggle->onValueChanged +=
         OnSwitch(popup, &UI_GDPRConsentPopup::UIClick_SetTrackingConsent);
@@ -345,7 +343,7 @@ void LoadingLook(KorvUI* panel) {
     label->fontSize = kit::kTextSize;
     label->fontSizeMin = kit::kTextSize * kit::kShrinkFloor;
     label->alignment = engine::TextAlignmentOptions::Center;
-    kit::AtCentre(label->gameObject(), {kLogoSize.x, kit::kTextSize * kLineHeight});
+    kit::AtCentre(label->gameObject(), {kLogoSize.x, kit::kTextSize * kit::kLineHeight});
 }
 
 struct HomeScreenParts {

@@ -77,6 +77,26 @@ public:
     }
 };
 
+// The content of a vertical scrolling view: hung from the view's top, as wide as it, as high as
+// its laid-out rows (which take its width when `rowsTakeWidth`).
+GameObject* ScrollingContent(GameObject* view, float spacing, bool rowsTakeWidth) {
+    GameObject* content = UiObject("Content", view->transform());
+    auto* r = content->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 1};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->sizeDelta = {0, 0};
+    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    if (rowsTakeWidth) content->AddComponent<RowsToWidth>()->layout = layout;
+    content->AddComponent<FitToLayout>()->layout = layout;
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content = r;
+    scroll->viewport = view->GetComponent<engine::RectTransform>();
+    return content;
+}
+
 engine::RectTransform* Anchor(GameObject* go, engine::Vector2 anchor, engine::Vector2 position,
                               engine::Vector2 size) {
     return Place(go, anchor, position, size);
@@ -222,7 +242,7 @@ float Stack(GameObject* panel, float top, float lines) {
             if (go->GetComponent<engine::Button>())
                 size = kButtonSize;
             else if (auto* label = go->GetComponent<engine::RichText>())
-                size = {width, label->fontSize * 1.3f * lines};
+                size = {width, label->fontSize * kLineHeight * lines};
             else
                 size = {width, width};
         }
@@ -257,20 +277,7 @@ engine::LayoutGroup* Rows(GameObject* go, float spacing, bool fit) {
 GameObject* List(const std::string& name, Transform* parent, float spacing) {
     GameObject* view = UiObject(name, parent);
     Stretch(view);
-    GameObject* content = UiObject("Content", view->transform());
-    auto* r = content->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 1};
-    r->anchorMax = {1, 1};
-    r->pivot = {0.5f, 1};
-    r->sizeDelta = {0, 0};
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = spacing;
-    content->AddComponent<FitToLayout>()->layout = layout;
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->content = r;
-    scroll->viewport = view->GetComponent<engine::RectTransform>();
-    return content;
+    return ScrollingContent(view, spacing, false);
 }
 
 void Group(GameObject* go, float spacing) {
@@ -298,21 +305,7 @@ GameObject* TabStrip(Transform* parent, engine::Vector2 anchor, engine::Vector2 
 }
 
 GameObject* ScrollRows(GameObject* view, float spacing) {
-    GameObject* content = UiObject("Content", view->transform());
-    auto* r = content->GetComponent<engine::RectTransform>();
-    r->anchorMin = {0, 1};
-    r->anchorMax = {1, 1};
-    r->pivot = {0.5f, 1};
-    r->sizeDelta = {0, 0};
-    auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = spacing;
-    content->AddComponent<RowsToWidth>()->layout = layout;
-    content->AddComponent<FitToLayout>()->layout = layout;
-    auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    scroll->content = r;
-    scroll->viewport = view->GetComponent<engine::RectTransform>();
-    return content;
+    return ScrollingContent(view, spacing, true);
 }
 
 TabbedPages TabsAndPages(GameObject* parent, float fromTop, float bottom) {

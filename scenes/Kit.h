@@ -28,6 +28,8 @@ inline constexpr float kTextSize = 40;
 inline constexpr float kButtonTextSize = 36;
 inline constexpr float kSmallTextSize = 30;
 inline constexpr float kPinTextSize = 26;
+// A line of text is this many times its size high.
+inline constexpr float kLineHeight = 1.3f;
 // A label may shrink to this share of its size to fit its box rather than be cut.
 inline constexpr float kShrinkFloor = 0.6f;
 

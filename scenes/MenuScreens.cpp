@@ -262,7 +262,7 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     kit::KeyLabel("Text", t, kit::kSmallTextSize, "GDPR_EXPLI")
         ->gameObject()
         ->GetComponent<engine::RectTransform>()
-        ->sizeDelta = {kColumnWidth, kit::kSmallTextSize * 1.3f * kTextLines};
+        ->sizeDelta = {kColumnWidth, kit::kSmallTextSize * kit::kLineHeight * kTextLines};
     auto toggle = [&](const std::string& name, const std::string& key, void (UI_GDPRConsentPopup::*set)()) {
         // A switch in the button picture: the row is the toggle.
         auto* row = UiObject(name, t);
@@ -297,7 +297,7 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     engine::RichText* moreText =
         kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI");
     kit::AtTop(moreText->gameObject(), kit::kPadding,
-               {kColumnWidth, kit::kSmallTextSize * 1.3f * kMoreTextLines});
+               {kColumnWidth, kit::kSmallTextSize * kit::kLineHeight * kMoreTextLines});
     CloseButton("ButtonClose", moreGo->transform(),
                 {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos)}, "OK");
     moreGo->SetActive(false);

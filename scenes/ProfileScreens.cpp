@@ -46,8 +46,6 @@ constexpr engine::Vector2 kSignInSize{400, 70};
 constexpr engine::Vector2 kGamesServiceButtonSize{600, 90};
 constexpr float kPanelWidth = 900;
 constexpr float kTextLines = 3;
-// A line of text is this many times its size high.
-constexpr float kLineHeight = 1.3f;
 constexpr float kCloseSize = 90;
 
 // A screen that fades: it stays active while hidden, so it starts with its scene.
@@ -150,7 +148,7 @@ void BuildGamesServiceButton(Transform* page) {
     engine::RichText* title = kit::Label("GPGSTitle", page, kit::kSmallTextSize,
                                          i18n::Translate("GPGS_TITLE"), engine::TextAlignmentOptions::Center);
     kit::AtBottom(title->gameObject(), 3 * kit::kSpacing + 2 * kGamesServiceButtonSize.y,
-                  {kGamesServiceButtonSize.x, kit::kSmallTextSize * kLineHeight * 1.5f});
+                  {kGamesServiceButtonSize.x, kit::kSmallTextSize * kit::kLineHeight * 1.5f});
     connect->achievementButton = list->AddComponent<KorvUI>();
     list->SetActive(false);
     connect->achievementButton->_displayStateInit = true;  // hidden already
@@ -183,7 +181,7 @@ void BuildProfilePage(Transform* canvas) {
     page->_appleButtonOtherAccount = ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", t, false);
     // Over the games-service block at the page's foot.
     const float above =
-        4 * kit::kSpacing + 2 * kGamesServiceButtonSize.y + kit::kSmallTextSize * kLineHeight * 1.5f;
+        4 * kit::kSpacing + 2 * kGamesServiceButtonSize.y + kit::kSmallTextSize * kit::kLineHeight * 1.5f;
     kit::AtBottom(page->_fbButtonOtherAccount.get(), above, kit::kButtonSize);
     kit::AtBottom(page->_appleButtonOtherAccount.get(), above + kit::kButtonSize.y + kit::kSpacing,
                   kit::kButtonSize);
@@ -212,7 +210,7 @@ engine::RichText* Text(Transform* panel, const std::string& key) {
     engine::RichText* label =
         kit::Label("Text", panel, kit::kTextSize, i18n::Translate(key), engine::TextAlignmentOptions::Top);
     kit::AtTop(label->gameObject(), 0,
-               {kPanelWidth - 2 * kit::kPadding, kit::kTextSize * kLineHeight * kTextLines});
+               {kPanelWidth - 2 * kit::kPadding, kit::kTextSize * kit::kLineHeight * kTextLines});
     return label;
 }
 

@@ -22,7 +22,6 @@ using engine::Transform;
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kPanelWidth = 900;
 constexpr float kPreviewHeight = 420;
-constexpr float kLine = 1.3f;  // a line of text's height, in text sizes
 
 void AddButton(const std::string& name, Transform* parent, const std::string& key,
                UI_SecretSceneSelector* selector, void (UI_SecretSceneSelector::*onTap)()) {
@@ -45,14 +44,14 @@ void BuildSecretSceneSelector(Transform* canvas) {
     constexpr float kColumn = kPanelWidth - 2 * kit::kPadding;
     kit::KeyLabel("Title", column, kit::kTitleSize, "LA_SCENE_SECRETE", engine::TextAlignmentOptions::Center)
         ->GetComponent<engine::RectTransform>()
-        ->sizeDelta = {kColumn, kLine * kit::kTitleSize};
+        ->sizeDelta = {kColumn, kit::kLineHeight * kit::kTitleSize};
     auto* preview = UiObject("Preview", column);
     preview->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kPreviewHeight};
     selector->_imageNormalStory = preview->AddComponent<engine::Image>();
     selector->_scoreResultLabel =
         kit::Label("ScoreResult", column, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     selector->_scoreResultLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
-        kColumn, 3 * kLine * kit::kTextSize};
+        kColumn, 3 * kit::kLineHeight * kit::kTextSize};
     AddButton("ButtonSecretScene", column, "HISTOIRE_LONGUE_GO_HISTOIRE_SECRETE", selector,
               &UI_SecretSceneSelector::UI_ClickOnSecretScene);
     AddButton("ButtonNormalStory", column, "HISTOIRE_LONGUE_GO_HISTOIRE_NORMALE", selector,

@@ -60,7 +60,8 @@ void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignment
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
 engine::RichText* ColumnText(engine::RichText* label, float lines) {
-    kit::AtTop(label->gameObject(), 0, {kPopupWidth - 2 * kit::kPadding, label->fontSize * 1.3f * lines});
+    kit::AtTop(label->gameObject(), 0,
+               {kPopupWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
     return label;
 }
 

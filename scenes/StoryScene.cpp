@@ -67,7 +67,6 @@ constexpr float kCloseFadeSeconds = 0.1f;
 constexpr float kCardWidth = 900;
 constexpr float kCardImageSize = 700;
 constexpr float kMessageLines = 3;
-constexpr float kLineHeight = 1.3f;
 constexpr float kPanelFadeSeconds = 0.5f;
 constexpr float kRedPulseSeconds = 0.5f;
 constexpr engine::Vector2 kDialogueBoxSize{1000, 460};
@@ -237,7 +236,7 @@ void FitCard(GameObject* panel) {
 // A label of the card's inner width, `lines` lines of its size high.
 engine::RichText* CardLabel(engine::RichText* label, float lines) {
     kit::AtTop(label->gameObject(), 0,
-               {kCardWidth - 2 * kit::kPadding, label->fontSize * kLineHeight * lines});
+               {kCardWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
     return label;
 }
 

@@ -40,8 +40,6 @@ constexpr engine::Vector2 kNavButtonSize{200, 40};
 constexpr float kTitleHeight = 70;
 constexpr float kAnswerWidth = 940;
 constexpr float kAnswerLines = 8;
-// A line of text is this many times its size high.
-constexpr float kLineHeight = 1.3f;
 
 GameObject* AddButton(const std::string& name, Transform* parent, const std::string& key,
                       engine::Delegate<void()> onClick) {
@@ -135,7 +133,7 @@ void BuildHelpScreen(Transform* canvas) {
     auto text = [&](const std::string& name, float size, float lines,
                     engine::TextAlignmentOptions alignment) {
         engine::RichText* label = kit::Label(name, panel->transform(), size, {}, alignment);
-        kit::AtTop(label->gameObject(), 0, {inner, size * kLineHeight * lines});
+        kit::AtTop(label->gameObject(), 0, {inner, size * kit::kLineHeight * lines});
         return label;
     };
     engine::RichText* title = text("Title", kit::kTitleSize, 1, engine::TextAlignmentOptions::Center);

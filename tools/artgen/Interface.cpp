@@ -159,7 +159,7 @@ void VideoPanel(const std::string& name, bool ready) {
             cairo_stroke(cr);
         }
     });
-    Save(s, name);
+    artgen::Save(s, name);
     cairo_surface_destroy(s);
 }
 
