@@ -50,14 +50,12 @@ constexpr float kVideoTextWidth = 620;
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
 engine::RichText* ColumnText(engine::RichText* label, float lines) {
-    kit::AtTop(label->gameObject(), 0,
-               {kPanelWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
-    return label;
+    return kit::ColumnText(label, kPanelWidth, lines);
 }
 
 // A popup's panel fits its column.
 void FitColumn(GameObject* panel) {
-    kit::AtCentre(panel, {kPanelWidth, kit::Stack(panel) + kit::kPadding});
+    kit::FitStack(panel, kPanelWidth);
 }
 
 void BuildMiniGame(Transform* canvas) {

@@ -49,7 +49,6 @@ constexpr float kCounterHeight = 50;
 constexpr float kArrowRow = kit::kSmallButtonSize.y + kit::kSpacing;
 // The screen's foot holds its close button.
 constexpr float kFootHeight = kit::kMargin + kit::kCloseButtonSize.y + kit::kSpacing;
-constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
 
 GameObject* BuildSeasonPage(Transform* parent) {
     auto* go = UiObject("UI_AlbumSecretScenesSeasonWindow", parent);
@@ -132,7 +131,7 @@ GameObject* BuildSlide(Transform* parent) {
 }
 
 UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
-    GameObject* go = kit::Panel("UI_AlbumSecretScenesDiaporama", parent, kOpaquePanel);
+    GameObject* go = kit::Panel("UI_AlbumSecretScenesDiaporama", parent, kit::kOpaquePanelColour);
     Stretch(go);
     auto* show = go->AddComponent<UI_AlbumSecretScenesDiaporama>();
     show->_itemPrefab = kAlbumPageTemplate;
@@ -168,7 +167,7 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
 
 void BuildAlbum() {
     Transform* canvas = ScreenCanvas("AlbumCanvas", kAlbumSortingOrder)->transform();
-    GameObject* go = kit::Panel("UI_Album", canvas, kOpaquePanel);
+    GameObject* go = kit::Panel("UI_Album", canvas, kit::kOpaquePanelColour);
     Stretch(go);
     auto* album = go->AddComponent<UI_Album>();
     // Awake while hidden, so closing reaches the sub-pages still open.

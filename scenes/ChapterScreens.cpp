@@ -53,7 +53,6 @@ constexpr int kUnlockedSortingOrder = 35;
 constexpr float kTileHeight = 170;
 constexpr float kTitleHeight = 70;
 constexpr float kPopupWidth = 900;
-constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
 constexpr float kStoryTileHeight = 180;
 constexpr engine::Vector2 kThumbnailSize{200, 130};
 // A tile's columns: the picture at its left, its texts beside it, its counter or price at its right.
@@ -319,7 +318,7 @@ GameObject* BuildSideStoryTile(Transform* parent) {
 
 void BuildChapters() {
     Transform* canvas = ScreenCanvas("ChaptersCanvas", kChaptersSortingOrder)->transform();
-    GameObject* go = kit::Panel("UI_Chapters", canvas, kOpaquePanel);
+    GameObject* go = kit::Panel("UI_Chapters", canvas, kit::kOpaquePanelColour);
     Stretch(go);
     auto* chapters = go->AddComponent<UI_Chapters>();
     // Awake while hidden: each show selects the current season's tab before it is up, and a tab
@@ -371,8 +370,7 @@ void BuildUnlockedSideStory() {
         kColumn, 3 * kit::kLineHeight * 32};
     kit::KeyButton("GoToChapters", panel->transform(), "SIDESTORY_UNLOCKED_BUTTON",
                    Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu));
-    const float height = kit::Stack(panel) + kit::kPadding;
-    kit::AtCentre(panel, {kPopupWidth, height});
+    kit::FitStack(panel, kPopupWidth);
 }
 
 void RegisterOnce(const char* path, engine::Prefab::Builder builder) {

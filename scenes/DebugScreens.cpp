@@ -58,8 +58,6 @@ constexpr float kTitleHeight = 70;
 // The main window: its menu of pages in a column on the left, the shown page beside it.
 constexpr float kMenuWidth = 340;
 constexpr float kFootHeight = 90;
-// The windows' backing: the kit's panel colour, opaque, so no story text shows through.
-constexpr engine::Color kOpaquePanel{kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 1};
 
 engine::RectTransform* RectOf(GameObject* go) {
     return go->GetComponent<engine::RectTransform>();
@@ -478,7 +476,7 @@ TabsWidget* AddStrip(const std::string& title, Transform* parent, float fromTop,
 KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     auto* go = UiObject("UI_DebugMenuCharacterExplorer", canvas);
     Stretch(go);
-    GameObject* top = kit::Panel("Top", go->transform(), kOpaquePanel);
+    GameObject* top = kit::Panel("Top", go->transform(), kit::kOpaquePanelColour);
     const float topHeight = kit::kPadding + kTitleHeight + 2 * kStripHeight + kRowHeight + 3 * kit::kSpacing;
     kit::Band(top, kit::kHeaderHeight, topHeight, kit::kMargin);
     Transform* head = top->transform();
@@ -508,7 +506,7 @@ KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
     kit::Band(explorer->_layerLabel->gameObject(), rows + 2 * (kStripHeight + kit::kSpacing), kRowHeight,
               kit::kPadding);
 
-    GameObject* foot = kit::Panel("Foot", go->transform(), kOpaquePanel);
+    GameObject* foot = kit::Panel("Foot", go->transform(), kit::kOpaquePanelColour);
     constexpr float kLayersHeight = 5 * (kRowHeight + kRowSpacing);
     const float footHeight =
         kit::kPadding + kLayersHeight + 2 * (kit::kSpacing + kRowHeight + 20) + kit::kPadding;
@@ -576,7 +574,7 @@ void BuildDebugScreens() {
     g_layout.width = area.width;
     g_layout.height = area.height;
     kit::Dim(windowGo->transform());
-    GameObject* panel = kit::Panel("Panel", windowGo->transform(), kOpaquePanel);
+    GameObject* panel = kit::Panel("Panel", windowGo->transform(), kit::kOpaquePanelColour);
     kit::Inset(panel, g_layout.panelTop, g_layout.panelSide, g_layout.panelSide, g_layout.panelSide);
     engine::RichText* title = kit::Label("Title", windowGo->transform(), kit::kTitleSize, "Debug",
                                          engine::TextAlignmentOptions::Left);

@@ -50,8 +50,7 @@ engine::RichText* AddButton(const std::string& name, Transform* parent, engine::
 
 // The popup's panel fits its column: the message, then its buttons.
 void FitColumn(GameObject* panel) {
-    const float height = kit::Stack(panel, kit::kPadding, kMessageLines) + kit::kPadding;
-    kit::AtCentre(panel, {kPanelWidth, height});
+    kit::FitStack(panel, kPanelWidth, kMessageLines);
 }
 
 template <class Popup>

@@ -86,8 +86,7 @@ constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
 
 // Fits the popup's panel to its column: the stacked widgets and a margin under the last.
 void FitPanel(GameObject* panel) {
-    const float height = kit::Stack(panel) + kit::kPadding;
-    kit::AtCentre(panel, {panel->GetComponent<engine::RectTransform>()->sizeDelta.x, height});
+    kit::FitStack(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta.x);
 }
 
 // A switch row: the button picture with its label, as the settings' consent switches.

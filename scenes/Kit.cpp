@@ -257,6 +257,15 @@ float Stack(GameObject* panel, float top, float lines) {
     return y;
 }
 
+void FitStack(GameObject* panel, float width, float lines) {
+    AtCentre(panel, {width, Stack(panel, kPadding, lines) + kPadding});
+}
+
+engine::RichText* ColumnText(engine::RichText* label, float width, float lines) {
+    AtTop(label->gameObject(), 0, {width - 2 * kPadding, label->fontSize * kLineHeight * lines});
+    return label;
+}
+
 void KeepStacked(GameObject* panel, float top, float lines) {
     auto* fit = panel->AddComponent<StackToFit>();
     fit->top = top;

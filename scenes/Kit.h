@@ -114,6 +114,12 @@ engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, fl
 // Returns the height used, from the panel's top to the last child's bottom.
 float Stack(engine::GameObject* panel, float top = kPadding, float lines = 2);
 
+// Stacks `panel` as Stack does and centres it at `width`, as high as its column and a kPadding
+// under it: a popup's panel that fits what it holds.
+void FitStack(engine::GameObject* panel, float width, float lines = 2);
+// Gives `label` the inner width of a column panel `width` wide and `lines` lines of its size.
+engine::RichText* ColumnText(engine::RichText* label, float width, float lines);
+
 // Keeps `panel` stacked as Stack does and as high as its column and a kPadding under it, each
 // frame, about its own pivot: a widget shown or hidden at run time takes or gives back its place.
 void KeepStacked(engine::GameObject* panel, float top = kPadding, float lines = 2);

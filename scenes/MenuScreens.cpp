@@ -287,12 +287,11 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
               {Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnIWantMoreInfos)});
     KeyButton("ButtonValidate", t, "GDPR_VALIDATE", kit::kButtonSize,
               {Call(popup, &UI_GDPRConsentPopup::UIClick_ValidateConsent)});
-    const float height = kit::Stack(panel, kit::kPadding, 1) + kit::kPadding;
-    kit::AtCentre(panel, {kScreenSize.x, height});
+    kit::FitStack(panel, kScreenSize.x, 1);
 
     // The details take the panel's place, at its size.
     GameObject* moreGo = kit::Panel("MoreInfos", go->transform(), kit::kOpaquePanelColour);
-    kit::AtCentre(moreGo, {kScreenSize.x, height});
+    kit::AtCentre(moreGo, panel->GetComponent<engine::RectTransform>()->sizeDelta);
     popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
     engine::RichText* moreText =
         kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI");

@@ -58,8 +58,7 @@ void BuildSecretSceneSelector(Transform* canvas) {
               &UI_SecretSceneSelector::UI_GoToNormalStory);
     AddButton("ButtonMoreInfos", column, "SECRET_SCENE_MOREINFOS_BUTTON", selector,
               &UI_SecretSceneSelector::UI_ClickOnMoreInfos);
-    const float height = kit::Stack(panel) + kit::kPadding;
-    kit::AtCentre(panel, {kPanelWidth, height});
+    kit::FitStack(panel, kPanelWidth);
 }
 
 }  // namespace scenes

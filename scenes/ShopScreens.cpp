@@ -60,15 +60,12 @@ void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignment
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
 engine::RichText* ColumnText(engine::RichText* label, float lines) {
-    kit::AtTop(label->gameObject(), 0,
-               {kPopupWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
-    return label;
+    return kit::ColumnText(label, kPopupWidth, lines);
 }
 
 // A popup's panel fits its column: its texts, then its rows and buttons.
 void FitColumn(GameObject* panel) {
-    const float height = kit::Stack(panel) + kit::kPadding;
-    kit::AtCentre(panel, {kPopupWidth, height});
+    kit::FitStack(panel, kPopupWidth);
 }
 
 // A popup over the dimmed shop whose texts the game writes into direct children of `screen`:

@@ -230,14 +230,12 @@ engine::Animation* AddAnimation(GameObject* go, const std::string& clip, float s
 
 // The card's panel fits its column.
 void FitCard(GameObject* panel) {
-    kit::AtCentre(panel, {kCardWidth, kit::Stack(panel) + kit::kPadding});
+    kit::FitStack(panel, kCardWidth);
 }
 
 // A label of the card's inner width, `lines` lines of its size high.
 engine::RichText* CardLabel(engine::RichText* label, float lines) {
-    kit::AtTop(label->gameObject(), 0,
-               {kCardWidth - 2 * kit::kPadding, label->fontSize * kit::kLineHeight * lines});
-    return label;
+    return kit::ColumnText(label, kCardWidth, lines);
 }
 
 void BuildImageCard(Transform* canvas) {
