@@ -1,7 +1,6 @@
 #include "engine/LayoutGroup.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -9,14 +8,15 @@
 namespace engine {
 
 namespace {
-std::vector<RectTransform*> LaidOut(const GameObject* go) {
-    std::vector<RectTransform*> out;
+// Calls `f` with the rectangle of each active child, in order: layouts run every frame, so no
+// list of them is built.
+template <typename F>
+void ForEachLaidOut(const GameObject* go, F&& f) {
     for (Transform* child : go->transform()->children()) {
         GameObject* c = child->gameObject();
         if (!c->activeSelf()) continue;
-        if (auto* r = c->GetComponent<RectTransform>()) out.push_back(r);
+        if (auto* r = c->GetComponent<RectTransform>()) f(r);
     }
-    return out;
 }
 }  // namespace
 
@@ -24,12 +24,12 @@ float LayoutGroup::Extent(bool height) const {
     // Along the group's axis the children add up; across it the widest (or tallest) counts.
     float total = 0;
     size_t i = 0;
-    for (RectTransform* child : LaidOut(gameObject())) {
+    ForEachLaidOut(gameObject(), [&](RectTransform* child) {
         Rect r = child->rect();
         float size = height ? r.height : r.width;
         total = height == _vertical ? total + size + (i > 0 ? spacing : 0) : std::max(total, size);
         ++i;
-    }
+    });
     return total + (height ? padding.top + padding.bottom : padding.left + padding.right);
 }
 
@@ -43,7 +43,7 @@ float LayoutGroup::preferredWidth() const {
 void LayoutGroup::LayoutNow() {
     if (!isActiveAndEnabled()) return;
     float cursor = _vertical ? padding.top : padding.left;
-    for (RectTransform* child : LaidOut(gameObject())) {
+    ForEachLaidOut(gameObject(), [&](RectTransform* child) {
         // Children hang from the top-left corner of the container, keeping their size.
         Rect r = child->rect();
         child->anchorMin = child->anchorMax = {0, 1};
@@ -57,7 +57,7 @@ void LayoutGroup::LayoutNow() {
                                        -(padding.top + (1 - child->pivot.y) * r.height)};
             cursor += r.width + spacing;
         }
-    }
+    });
 }
 
 }  // namespace engine

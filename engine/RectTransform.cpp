@@ -22,9 +22,16 @@ Vector2 ParentSize(const RectTransform& r) {
 }  // namespace
 
 Rect RectTransform::rect() const {
-    Vector2 parent = ParentSize(*this);
-    float w = parent.x * (anchorMax.x - anchorMin.x) + sizeDelta.x;
-    float h = parent.y * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+    const Vector2 span{anchorMax.x - anchorMin.x, anchorMax.y - anchorMin.y};
+    float w = sizeDelta.x;
+    float h = sizeDelta.y;
+    // Only a stretched rectangle depends on its parent's size: the walk up the tree is skipped
+    // for the fixed-size ones, which most are, since layouts read sizes every frame.
+    if (span.x != 0 || span.y != 0) {
+        const Vector2 parent = ParentSize(*this);
+        w += parent.x * span.x;
+        h += parent.y * span.y;
+    }
     return {-pivot.x * w, -pivot.y * h, w, h};
 }
 
