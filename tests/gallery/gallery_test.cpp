@@ -73,7 +73,6 @@ const std::set<std::string> kPartsOfOthers = {
     "story/UI_EarlybirdButton",  // the early-bird offer's button, part of the story's header
 };
 
-// Screens the game fills before it shows them, opened as the game opens them (by object name).
 // The rows that hold in `language` ("EN", "FR"): those of every language and its own, whose
 // "xx:" is dropped.
 std::vector<KnownFault> RowsFor(const std::vector<KnownFault>& rows, const std::string& language) {
@@ -86,12 +85,14 @@ std::vector<KnownFault> RowsFor(const std::vector<KnownFault>& rows, const std::
             continue;
         }
         std::string own = screen.substr(0, colon);
-        std::transform(own.begin(), own.end(), own.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(own.begin(), own.end(), own.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         if (own == language) out.push_back({row.screen + colon + 1, row.check, row.why});
     }
     return out;
 }
 
+// Screens the game fills before it shows them, opened as the game opens them (by object name).
 const std::map<std::string, std::function<void()>> kOpenedFilled = {
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
