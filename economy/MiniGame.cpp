@@ -332,6 +332,8 @@ void MiniGame::OnVideoResult(bool result) {
 
 void MiniGame::SaveGame() {
     NotificationsHandler->ClearNotifications();
+    Energie* energy = Energie::GetInstance();
+    _rewardMark = energy ? energy->RewardMark() : -1;
     ServerRequest::SaveMiniGame(turnNumber, turnNumber * GainPerTurn)
         .Post(GetWWWCrypt::CallbackEventHandler::Bind(this, &MiniGame::OnSaveReply),
               GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &MiniGame::OnSaveError));
@@ -350,8 +352,6 @@ void MiniGame::OnSaveReply(const engine::Json& reply) {
     const int gain = ReplyValue::Int(reply, "energie_minijeu").value_or(0);
     if (gain <= 0) return;
     _pendingGain = gain;
-    Energie* energy = Energie::GetInstance();
-    _rewardMark = energy ? energy->RewardMark(reply) : -1;
     Alert(WithPrize("MINIGAME_GAIN_X", gain), Callback::Bind(this, &MiniGame::OnGainOk));
 }
 

@@ -100,5 +100,5 @@ private:
     int _hideGeneration = 0;  // a close cancels the hide of the opening before it
     float _videoStartTime = 0;
     int _pendingGain = 0;
-    int _rewardMark = -1;  // what the energy display held when the prize was granted
+    int _rewardMark = -1;  // the energy display's mark as the prize was reported
 };

@@ -209,6 +209,8 @@ void UI_VideoEveryXHours::OnVideoResult(bool result) {
                                                  rewardGain);
     // Only a granted reward is claimed: the claim would start the next wait for nothing.
     if (!result) return;
+    Energie* energy = Energie::GetInstance();
+    _rewardMark = energy ? energy->RewardMark() : -1;
     ServerRequest::VideoEveryXHours().Post(
         GetWWWCrypt::CallbackEventHandler::Bind(this, &UI_VideoEveryXHours::OnClaimReply),
         GetWWWCrypt::CallbackEventErrorHandler::Bind(this, &UI_VideoEveryXHours::OnServerError));
@@ -222,8 +224,6 @@ void UI_VideoEveryXHours::OnClaimReply(const engine::Json& reply) {
                            i18n::Translate("ERROR_CONNEXION_SERVER"));
         return;
     }
-    Energie* energy = Energie::GetInstance();
-    _rewardMark = energy ? energy->RewardMark(reply) : -1;
     if (alert)
         alert->Display(Callback::Bind(this, &UI_VideoEveryXHours::OnRewardOk),
                        WithGain("VOUS_AVEZ_GAGNE_X_ENERGIE", rewardGain));

@@ -64,5 +64,5 @@ private:
     void ReloadMain();
 
     bool _listening = false;
-    int _rewardMark = -1;  // what the energy display held when the claim was granted
+    int _rewardMark = -1;  // the energy display's mark as the claim was sent
 };

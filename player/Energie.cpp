@@ -102,12 +102,6 @@ void Energie::DisplayNRJ(int energy, int bonus) {
     Store(energy, bonus);
 }
 
-int Energie::RewardMark(const engine::Json& reply) const {
-    // The dispatch has stored a reply's energy before its caller reads it.
-    const bool carriesEnergy = reply.is_object() && reply.contains("energie");
-    return carriesEnergy ? -1 : _serverFigures;
-}
-
 void Energie::ShowReward(int gain, int mark) {
     if (mark < 0 || mark != _serverFigures) return;
     Store(currentEnergy + gain, currentEnergyBonus);

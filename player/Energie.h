@@ -50,11 +50,13 @@ public:
     void Decrease(CallbackEventHandler handler);
     // Stores the server's numbers, as the global dispatch of every reply hands them over.
     void DisplayNRJ(int energy, int bonus);
-    // A reward the server granted in `reply`, shown on the regular energy when the player
-    // acknowledges it (ShowReward). The mark notes what the display held when the grant came.
-    int RewardMark(const engine::Json& reply) const;
-    // Adds `gain` to the regular energy shown, unless the server's figure already holds it: the
-    // grant's reply carried the energy, or a later reply (the 10 s poll) has brought it since.
+    // Taken as a reward is asked of the server, before the request goes: the reward is shown on
+    // the regular energy when the player acknowledges it (ShowReward).
+    int RewardMark() const { return _serverFigures; }
+    // Adds `gain` to the regular energy shown, unless a server figure has come since the mark: it
+    // may hold the reward already (the grant's own reply, or another request's, such as the 10 s
+    // poll, answered while the grant was on its way), and adding to it would show energy the
+    // player never had. The next figure brings the reward then.
     void ShowReward(int gain, int mark);
     // Reads "max_nrj" (0 when it does not parse); nothing without it.
     void CallbackMaxEnergy(const engine::Json& reply);

@@ -1,13 +1,16 @@
 // The gallery: every screen and popup of the two built scenes, each shown on its own over the
 // scene as a player meets it (the home screen up, the story's first line written and its fade
-// over), pictured as `play --snapshots` pictures the game, and checked (GalleryChecks.h). The
-// popups the game fills before it shows them open with one of the game's own messages. The screens' known
-// faults are listed below; a fault not listed fails, and so does a listed one that no longer occurs, so the
-// list shrinks as screens are mended. QUENDAL_GALLERY_DIR=<folder> also writes each picture there, named by
-// scene and screen (scripts/gallery).
+// over), pictured as `play --snapshots` pictures the game, and checked (GalleryChecks.h), once in
+// English and once in French, whose longer words are the ones that overflow. The popups the game
+// fills before it shows them open with one of the game's own messages. The screens' known faults are
+// listed below; a fault not listed fails, and so does a listed one that no longer occurs, so the list
+// shrinks as screens are mended. QUENDAL_GALLERY_DIR=<folder> also writes each picture there, named by
+// scene and screen, the French one beside it (home-UI_Settings.png, home-UI_Settings.fr.png;
+// scripts/gallery).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,6 +27,8 @@
 #include "engine/Random.h"
 #include "engine/ScreenCapture.h"
 #include "engine/render/Compositor.h"
+#include "framework/KorvPlayerPrefs.h"
+#include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_TransitionPanel.h"
@@ -39,7 +44,8 @@ using State = KorvUI::DisplayStateAttribute;
 namespace {
 
 // Screen ("scene/object") -> the check it fails today, and why. Delete a row once its screen is
-// mended: the test fails on a row whose fault no longer occurs.
+// mended: the test fails on a row whose fault no longer occurs. A row holds in both languages, and
+// must fail in both; a screen written "fr:scene/object" is a fault of the French texts alone.
 struct KnownFault {
     const char* screen;
     const char* check;
@@ -67,6 +73,25 @@ const std::set<std::string> kPartsOfOthers = {
     "story/UI_EarlybirdButton",  // the early-bird offer's button, part of the story's header
 };
 
+// The rows that hold in `language` ("EN", "FR"): those of every language and its own, whose
+// "xx:" is dropped.
+std::vector<KnownFault> RowsFor(const std::vector<KnownFault>& rows, const std::string& language) {
+    std::vector<KnownFault> out;
+    for (const KnownFault& row : rows) {
+        const std::string screen = row.screen;
+        const size_t colon = screen.find(':');
+        if (colon == std::string::npos) {
+            out.push_back(row);
+            continue;
+        }
+        std::string own = screen.substr(0, colon);
+        std::transform(own.begin(), own.end(), own.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (own == language) out.push_back({row.screen + colon + 1, row.check, row.why});
+    }
+    return out;
+}
+
 // Screens the game fills before it shows them, opened as the game opens them (by object name).
 const std::map<std::string, std::function<void()>> kOpenedFilled = {
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
@@ -84,11 +109,16 @@ bool Shown(const KorvUI* ui) {
     return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
 }
 
-std::string FileName(const std::string& screen) {
+// "home-UI_Settings.png" in English, "home-UI_Settings.fr.png" in French, side by side.
+std::string FileName(const std::string& screen, const std::string& language) {
     std::string out;
     for (char c : screen) {
         const unsigned char u = static_cast<unsigned char>(c);
         out += std::isalnum(u) || c == '_' || c == '-' ? c : c == '/' ? '-' : '_';
+    }
+    if (language != "EN") {
+        out += '.';
+        for (char c : language) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return out + ".png";
 }
@@ -140,6 +170,24 @@ protected:
             folder = dir;
             std::filesystem::create_directories(folder);
         }
+    }
+
+    // Both scenes pictured and checked in `language`, a player's stored choice.
+    void PictureAll(const std::string& code) {
+        language = code;
+        MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_LANGUAGE, language);
+        LoadHome();
+        ASSERT_EQ(i18n::GetInstance()->language(), language);
+        engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
+        PictureScenes("home");
+        ReachFirstLine();
+        PictureScenes("story");
+
+        for (const std::string& problem :
+             Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
+            ADD_FAILURE() << problem;
+        for (const std::string& name : unopened) ADD_FAILURE() << name << " did not open";
+        EXPECT_GT(found.size(), 10u) << "the scenes' screens were pictured";
     }
 
     // The story as a player meets it: its loading panel gone, its first line written whole and
@@ -212,7 +260,7 @@ protected:
             engine::ScreenCapture::WritePng(
                 *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
                                                     quendal::SnapshotWriter::Height),
-                folder / FileName(name));
+                folder / FileName(name, language));
         auto& faults = found[name];
         for (const KorvUI* ui : shown) {
             // The dim a popup shows under itself, shared by the scene's popups, is the popup's.
@@ -226,22 +274,22 @@ protected:
     }
 
     std::filesystem::path folder;
+    std::string language = "EN";
     std::map<std::string, std::vector<gallery::Fault>> found;
     std::vector<std::string> unopened;
 };
 
+// A suite of its own, so ctest runs the two languages side by side.
+class GalleryFrench : public Gallery {};
+
 }  // namespace
 
 TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
-    LoadHome();
-    engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
-    PictureScenes("home");
-    ReachFirstLine();
-    PictureScenes("story");
+    PictureAll("EN");
+}
 
-    for (const std::string& problem : Verdict(found, kKnownFaults, kByDesign)) ADD_FAILURE() << problem;
-    for (const std::string& name : unopened) ADD_FAILURE() << name << " did not open";
-    EXPECT_GT(found.size(), 10u) << "the scenes' screens were pictured";
+TEST_F(GalleryFrench, EveryScreenPassesItsChecksOrItsFaultIsListed) {
+    PictureAll("FR");
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
@@ -254,4 +302,22 @@ TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
     EXPECT_EQ(Verdict(found, known, exempt),
               (std::vector<std::string>{"new fault on home/A: buttons-overlap at A/Ok (and A/No)",
                                         "stale row: home/B no longer fails blank; delete its row"}));
+}
+
+TEST(GalleryVerdict, ARowMarkedFrenchHoldsInFrenchAloneAnUnmarkedOneInBoth) {
+    const std::vector<KnownFault> rows = {{"story/A", "undimmed", "both"},
+                                          {"fr:home/B", "text-cut", "French"}};
+    auto screens = [&](const std::string& language) {
+        std::vector<std::string> out;
+        for (const KnownFault& row : RowsFor(rows, language))
+            out.push_back(std::string(row.screen) + " " + row.check);
+        return out;
+    };
+    EXPECT_EQ(screens("EN"), std::vector<std::string>{"story/A undimmed"});
+    EXPECT_EQ(screens("FR"), (std::vector<std::string>{"story/A undimmed", "home/B text-cut"}));
+    // A French fault found in English is no fault the French row excuses.
+    const Found found = {{"home/B", {{"text-cut", "B/Label", ""}}}, {"story/A", {{"undimmed", "A", ""}}}};
+    EXPECT_EQ(Verdict(found, RowsFor(rows, "EN"), {}),
+              std::vector<std::string>{"new fault on home/B: text-cut at B/Label ()"});
+    EXPECT_TRUE(Verdict(found, RowsFor(rows, "FR"), {}).empty());
 }
