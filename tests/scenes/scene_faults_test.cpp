@@ -1,6 +1,7 @@
 // Faults only the assembled game shows, driven through the game's own scenes: the home profile
-// badge, the settings' back key, the energy header under the story's dims, the environment
-// switch, the character and mood explorers and the support view's discard line.
+// badge, the settings' back key, the energy header under the story's dims, the skins of the
+// packaged settings, the environment switch, the character and mood explorers and the support
+// view's discard line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_Profiles.h"
 #include "ui/screens/UI_Settings.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 using engine::Engine;
@@ -56,6 +58,7 @@ protected:
 namespace suites {
 class HomeScene : public RealScenes {};
 class StoryScene : public RealScenes {};
+class PackagedSettings : public testsupport::GameTest {};
 class DebugMenu : public TestBuildScenes {};
 class CharacterExplorer : public TestBuildScenes {};
 
@@ -158,6 +161,27 @@ TEST_F(DebugMenu, EveryDimOfTheStoryDrawsOverTheEnergyHeaderTheChaptersAndAlbumU
         ASSERT_EQ(screen.size(), 1u) << name;
         EXPECT_LT(DrawnAt(screen[0]), headerOrder) << name;
     }
+}
+
+// The skins the tabs and the chapter and story rows switch between are pictures of the content:
+// once the packaged settings are loaded they draw, under the names the table gives them.
+TEST_F(PackagedSettings, TheTabAndRowSkinsAreTheContentsPictures) {
+    scenes::RegisterAll();
+    GameObject* go = engine::Prefab::Instantiate(scenes::kPackagedSettings);
+    ASSERT_NE(go, nullptr);
+    const auto& packaged = go->GetComponent<ConfigSettings>()->_settings;
+    ASSERT_TRUE(packaged && packaged->uiSpriteLinker);
+    for (UISprite id : {UISprite::Container, UISprite::Button_Off, UISprite::Button_On}) {
+        SCOPED_TRACE(ToString(id));
+        auto item = packaged->uiSpriteLinker->GetSprite(id);
+        ASSERT_TRUE(item && item->sprite);
+        EXPECT_EQ(item->sprite->name, "UI/Skin/" + ToString(id));
+        ASSERT_TRUE(item->sprite->texture);
+        EXPECT_GT(item->sprite->texture->width(), 0);
+    }
+    EXPECT_NE(packaged->uiSpriteLinker->GetSprite(UISprite::Button_On)->sprite->texture,
+              packaged->uiSpriteLinker->GetSprite(UISprite::Button_Off)->sprite->texture)
+        << "the chosen tab is lit";
 }
 
 // The publisher tracker lives for the run and is ready long before the switch wipes the stored
