@@ -566,6 +566,7 @@ void BuildDebugScreens() {
     // The main window: a panel over the dimmed story.
     auto* windowGo = UiObject("DebugMainWindow", canvas);
     Stretch(windowGo);
+    DrawAt(windowGo, kHeaderDrawOrder + 1);  // its dim over the HUD and the energy header too
     auto* window = windowGo->AddComponent<KorvUI>();
     window->_registerBackButtonOnShowHide = true;
     menu->_mainWindow = window;

@@ -90,7 +90,7 @@ constexpr float kNoteHeight = 50;
 constexpr float kPageWidth = 700;
 // Under the title: the tab bar, then the pages; the popups' content starts at the tab bar's top.
 constexpr float kTabsTop = kit::kMargin + kTitleHeight + kRowSpacing;
-constexpr float kTabsHeight = 90;
+constexpr float kTabsHeight = kit::kTabHeight;  // the chapters' and the album's tab, rim and all
 constexpr float kPagesTop = kTabsTop + kTabsHeight + kit::kSpacing;
 // Under the pages: the game's version over the close button.
 constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacing + kNoteHeight;
@@ -434,7 +434,7 @@ void BuildSettings(Transform* canvas) {
 
     // The tab bar under the title; its tabs come at the screen's start.
     GameObject* tabs = kit::TabStrip(t, {0.5f, 1}, {0, -kTabsTop}, {kColumnWidth, kTabsHeight});
-    tabs->GetComponent<engine::HorizontalLayoutGroup>()->spacing = kRowSpacing / 2;
+    tabs->GetComponent<engine::HorizontalLayoutGroup>()->spacing = kit::kSpacing / 3;
     auto* tabGroup = tabs->AddComponent<TabsWidget>();
     tabGroup->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabGroup->_deactivateObjectByDefaultOnHide = false;

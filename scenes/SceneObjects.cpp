@@ -54,6 +54,12 @@ void CoverWholeScreen(engine::GameObject* go) {
     go->AddComponent<SafeAreaInverter>();
 }
 
+void DrawAt(engine::GameObject* go, int sortingOrder) {
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = sortingOrder;
+}
+
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
     return engine::Resources::LoadSprite("Sprites/UI/" + name);
 }

@@ -36,6 +36,13 @@ engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder,
                                  const std::string& panelName = "SafeArea");
 // Lets a child of a safe panel still cover the whole screen (a dim or a backdrop).
 void CoverWholeScreen(engine::GameObject* go);
+// Draws the object and what lies under it at canvas order `sortingOrder`, in a pass of its own;
+// its canvas's order still places it among the screens a reader of the scene walks.
+void DrawAt(engine::GameObject* go, int sortingOrder);
+
+// The story's energy header draws over the full-screen screens that leave its band free (the
+// chapters and the album, on canvases up to 32) and under every screen that dims the game.
+inline constexpr int kHeaderDrawOrder = 33;
 
 // The interface picture "Sprites/UI/<name>" (none when missing).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);

@@ -28,10 +28,26 @@
 #include "scenes/StoryScene.h"
 #include "services/notifications/SendRegisterDeviceRequest.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 
 namespace scenes {
 
 namespace {
+// The skin table names its pictures by their path under Sprites/: those the content holds are
+// loaded under the same name, the others stay named placeholders that draw nothing.
+void LoadSkins(UISpriteLinkerAsset& skins) {
+    for (const auto& item : skins._sprites) {
+        if (!item->sprite || item->sprite->texture) continue;
+        const std::string path = "Sprites/" + item->sprite->name;
+        if (!engine::Resources::ImageExists(path)) continue;
+        if (auto loaded = engine::Resources::LoadSprite(path)) {
+            auto named = std::make_shared<engine::Sprite>(*loaded);
+            named->name = item->sprite->name;
+            item->sprite = std::move(named);
+        }
+    }
+}
+
 // The packaged settings template: a holder carrying the settings data from the content folder.
 engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     auto text = engine::Resources::LoadText(kPackagedSettings);
@@ -48,6 +64,7 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
     auto* holder = go->AddComponent<ConfigSettings>();
     holder->_settings = ConfigSettingsAsset::FromJson(*data);
+    if (holder->_settings->uiSpriteLinker) LoadSkins(*holder->_settings->uiSpriteLinker);
     return go;
 }
 

@@ -30,8 +30,9 @@ using engine::GameObject;
 using engine::TextAlignmentOptions;
 using engine::Transform;
 
-// The header comes after the story's screens, so its button takes the next free number and
-// leaves theirs as they are; the shop and its popups cover it.
+// The header's canvas comes after the story's screens, so its button takes the next free number
+// and leaves theirs as they are; it draws lower (kHeaderDrawOrder), under the screens that dim
+// the game. The shop and its popups cover it.
 constexpr int kHeaderSortingOrder = 46;
 constexpr int kShopSortingOrder = 47;
 constexpr int kShopPopupSortingOrder = 48;
@@ -110,6 +111,7 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
 KorvUI* BuildHeader() {
     Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kHeaderColour);
+    DrawAt(go, kHeaderDrawOrder);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
@@ -124,6 +126,7 @@ KorvUI* BuildHeader() {
                  15, {160, 100});
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
+    DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
     Place(buttonGo, {1, 1}, {-20, -40 - kHeaderSize.y}, {kHeaderSize.x, 100});
     kit::AtLeft(

@@ -56,7 +56,7 @@ constexpr int kVignetteSortingOrder = 5;  // over the stage, under the dialogue
 constexpr int kDialogueSortingOrder = 10;
 constexpr int kHudSortingOrder = 20;
 constexpr int kOverlaySortingOrder = 40;
-// Over the energy header (46), the shop and its popups, so their dim covers them; under the
+// Over the energy header, the shop and its popups, so their dim covers them; under the
 // loading panel and the global popups.
 constexpr int kCardSortingOrder = 49;
 constexpr int kZoomSortingOrder = 51;  // over the cards it is opened from

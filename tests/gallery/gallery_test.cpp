@@ -51,14 +51,7 @@ struct KnownFault {
     const char* check;
     const char* why;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    // The energy header's canvas sorts above these screens' dims, so it stays bright over them.
-    {"story/DebugMainWindow", "undimmed", "the energy header draws above its dim"},
-    {"story/UI_LanguagePopup", "undimmed", "the energy header draws above its dim"},
-    {"story/UI_SecretSceneSelector", "undimmed", "the energy header draws above its dim"},
-    {"story/UI_Settings", "undimmed", "the energy header draws above its dim"},
-    {"story/UI_Support", "undimmed", "the energy header draws above its dim"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // Checks that do not apply to a screen: what they would call a fault is what it is for.
 const std::vector<KnownFault> kByDesign = {

@@ -1,6 +1,7 @@
 // Faults only the assembled game shows, driven through the game's own scenes: the home profile
-// badge, the settings' back key, the environment switch, the character and mood explorers and
-// the support view's discard line.
+// badge, the settings' back key, the energy header under the story's dims, the skins of the
+// packaged settings, the environment switch, the character and mood explorers and the support
+// view's discard line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_Profiles.h"
 #include "ui/screens/UI_Settings.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 #include "ui/toolkit/UI_Confirm.h"
 
 using engine::Engine;
@@ -56,6 +58,7 @@ protected:
 namespace suites {
 class HomeScene : public RealScenes {};
 class StoryScene : public RealScenes {};
+class PackagedSettings : public testsupport::GameTest {};
 class DebugMenu : public TestBuildScenes {};
 class CharacterExplorer : public TestBuildScenes {};
 
@@ -110,6 +113,77 @@ TEST_F(StoryScene, TheBackKeyClosesTheSettingsAsTheCloseButtonDoes) {
     }
 }
 
+namespace {
+// The canvas order an object is drawn at: the nearest canvas above it that draws in a pass of
+// its own, else its root's.
+int DrawnAt(GameObject* go) {
+    int order = 0;
+    for (engine::Transform* t = go->transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>(); canvas && canvas->enabled()) {
+            order = canvas->sortingOrder;
+            if (canvas->overrideSorting) break;
+        }
+    return order;
+}
+
+void FindNamed(engine::Transform* t, const std::string& name, std::vector<GameObject*>& found) {
+    if (t->gameObject()->name() == name) found.push_back(t->gameObject());
+    for (engine::Transform* child : t->children()) FindNamed(child, name, found);
+}
+
+// The story scene's objects of that name, shown or not.
+std::vector<GameObject*> Named(const std::string& name) {
+    std::vector<GameObject*> found;
+    for (GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+        FindNamed(root->transform(), name, found);
+    return found;
+}
+}  // namespace
+
+// Every dim of the story scene (the debug window's too) darkens the energy header with the
+// game, while the full-screen screens that leave its band free still show it over them.
+TEST_F(DebugMenu, EveryDimOfTheStoryDrawsOverTheEnergyHeaderTheChaptersAndAlbumUnderIt) {
+    LoadStory();
+    const std::vector<GameObject*> header = Named("HUDEnergyWidget"), button = Named("UI_EarlybirdButton");
+    ASSERT_EQ(header.size(), 1u);
+    ASSERT_EQ(button.size(), 1u);
+    const int headerOrder = DrawnAt(header[0]);
+    EXPECT_EQ(DrawnAt(button[0]), headerOrder) << "the header's offer button";
+    const std::vector<GameObject*> dims = Named("Dim");
+    ASSERT_GT(dims.size(), 10u);
+    for (GameObject* dim : dims) {
+        engine::Transform* screen = dim->transform()->parent();
+        while (screen && !screen->gameObject()->GetComponent<KorvUI>()) screen = screen->parent();
+        EXPECT_GT(DrawnAt(dim), headerOrder) << (screen ? screen->gameObject()->name() : dim->name());
+    }
+    for (const char* name : {"UI_Chapters", "UI_Album"}) {
+        const std::vector<GameObject*> screen = Named(name);
+        ASSERT_EQ(screen.size(), 1u) << name;
+        EXPECT_LT(DrawnAt(screen[0]), headerOrder) << name;
+    }
+}
+
+// The skins the tabs and the chapter and story rows switch between are pictures of the content:
+// once the packaged settings are loaded they draw, under the names the table gives them.
+TEST_F(PackagedSettings, TheTabAndRowSkinsAreTheContentsPictures) {
+    scenes::RegisterAll();
+    GameObject* go = engine::Prefab::Instantiate(scenes::kPackagedSettings);
+    ASSERT_NE(go, nullptr);
+    const auto& packaged = go->GetComponent<ConfigSettings>()->_settings;
+    ASSERT_TRUE(packaged && packaged->uiSpriteLinker);
+    for (UISprite id : {UISprite::Container, UISprite::Button_Off, UISprite::Button_On}) {
+        SCOPED_TRACE(ToString(id));
+        auto item = packaged->uiSpriteLinker->GetSprite(id);
+        ASSERT_TRUE(item && item->sprite);
+        EXPECT_EQ(item->sprite->name, "UI/Skin/" + ToString(id));
+        ASSERT_TRUE(item->sprite->texture);
+        EXPECT_GT(item->sprite->texture->width(), 0);
+    }
+    EXPECT_NE(packaged->uiSpriteLinker->GetSprite(UISprite::Button_On)->sprite->texture,
+              packaged->uiSpriteLinker->GetSprite(UISprite::Button_Off)->sprite->texture)
+        << "the chosen tab is lit";
+}
+
 // The publisher tracker lives for the run and is ready long before the switch wipes the stored
 // consent: the home scene asks again instead of waiting for it.
 TEST_F(DebugMenu, TheSwitchToProductionEndsOnTheConsentPopupWhoseAnswerOpensTheHome) {
@@ -143,8 +217,12 @@ std::vector<std::string> DebugButtons() {
     std::vector<std::string> captions;
     for (auto* button : GameObject::FindObjectsOfType<engine::Button>()) {
         engine::GameObject* go = button->gameObject();
-        auto* canvas = go->GetComponentInParent<engine::Canvas>();
-        if (!go->activeInHierarchy() || !canvas || canvas->gameObject()->name() != "DebugCanvas") continue;
+        // The root's canvas: a window may draw in a canvas of its own inside it.
+        engine::Transform* root = go->transform();
+        while (root->parent()) root = root->parent();
+        if (!go->activeInHierarchy() || root->gameObject()->name() != "DebugCanvas" ||
+            !root->gameObject()->GetComponent<engine::Canvas>())
+            continue;
         bool shown = true;
         for (engine::Transform* t = go->transform(); t && shown; t = t->parent())
             if (auto* ui = t->gameObject()->GetComponent<KorvUI>())

@@ -178,6 +178,12 @@ void Interface() {
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
     Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
     Panel("UI/language_on", 600, 90, 0x8b5e34, 0xf1c40f, 1, 36);
+
+    // The skin the screens switch at run time: a tab or a row as it first shows (the container),
+    // when it is not the chosen one (off) and when it is (on, lit as a chosen language).
+    Panel("UI/Skin/Container", 600, 110, 0x2e4a6b, 0xd4a017, 1, 40);
+    Panel("UI/Skin/Button_Off", 600, 110, 0x2e4a6b, 0xd4a017, 1, 40);
+    Panel("UI/Skin/Button_On", 600, 110, 0x8b5e34, 0xf1c40f, 1, 40);
 }
 
 }  // namespace artgen
