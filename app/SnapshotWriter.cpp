@@ -100,7 +100,7 @@ void SnapshotWriter::AfterFrame() {
             }
             continue;
         }
-        if (PartOfAnother(view)) continue;
+        if (PartOfAnother(view) || view.arriving) continue;
         popups.insert(view.id);
         if (_popupsShown.count(view.id)) continue;
         if (!_pending.empty() && _pending.back().since == now && !_pending.back().story) {

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,26 +84,11 @@ struct Stop {
     const char* what;                             // the caption pressed or the line sent
     const char* expected;                         // what the game shows then; null: nothing new to see
     std::function<void(Tour&)> effect = nullptr;  // the action's effect beyond the text shown
-    const char* gap = nullptr;                    // a known gap: what the real game does instead
-    bool relisted = false;                        // see Relisted
 };
 using Act = Stop::Act;
 constexpr Run kNew = Run::NewPlayer;
 constexpr Run kClosed = Run::Maintenance;
 constexpr Run kTest = Run::TestBuild;
-
-// A popup listed first with the numbers it would have over live screens, and a frame later, once
-// those are covered, with the numbers a press reaches: the stop waits for the second listing.
-Stop Relisted(Stop stop) {
-    stop.relisted = true;
-    return stop;
-}
-
-// A stop that cannot be played in the real game today, kept in the table for the fix.
-Stop Gap(Stop stop, const char* what) {
-    stop.gap = what;
-    return stop;
-}
 
 const std::vector<Stop>& Stops() {
     static const std::vector<Stop> stops = {
@@ -230,9 +214,11 @@ const std::vector<Stop>& Stops() {
          [](Tour& t) {
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).tokens.value("firstname", ""), "Ilse");
          }},
-        Relisted({kNew, "story: an image gained", Act::Send, "", "== New image unlocked! ==\n"}),
+        {kNew, "story: an image gained", Act::Send, "", "== New image unlocked! ==\n"},
         {kNew, "story: the image card closed", Act::Press, "Close", nullptr,
          [](Tour& t) {
+             EXPECT_EQ(playharness::Count(t.game.Output(), "== New image unlocked! ==\n"), 1u)
+                 << "the card listed once, with its close button";
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).images, (std::set<std::string>{"gain_harbour_dawn"}));
          }},
         {kNew, "story: read on", Act::Send, "", "The sun climbs over the harbour."},
@@ -271,10 +257,10 @@ const std::vector<Stop>& Stops() {
         {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
         {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
-        Gap({kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n"},
-            "two presses of \"Tap twice to zoom\", one line each, open no viewer: unpaced, more of the game's "
-            "clock passes between two lines than its double tap allows"),
-        {kNew, "album: the slideshow closed", Act::Again, "Close", nullptr},
+        // One press of the double-tap target is the double tap: the viewer, over everything.
+        {kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n  [1] Close\n"},
+        {kNew, "album: the viewer closed", Act::Again, "Close", "== Your images ==\n"},
+        {kNew, "album: the slideshow closed", Act::Press, "Close", nullptr},
 
         // A test build: the debug bar beside the dialogue box, the debug menu with every window it
         // opens, and the environment switch (run with the game's log, where the service tests and
@@ -363,10 +349,6 @@ void Play(Tour& tour, Run run) {
     for (const Stop& stop : Stops()) {
         if (stop.run != run) continue;
         SCOPED_TRACE(stop.screen);
-        if (stop.gap) {
-            std::cout << "[tour] known gap, " << stop.screen << ": " << stop.gap << "\n";
-            continue;
-        }
         switch (stop.act) {
             case Act::Wait:
                 break;
@@ -382,10 +364,11 @@ void Play(Tour& tour, Run run) {
                 tour.game.Send(stop.what);
                 break;
         }
-        for (int listing = 0; stop.expected && listing < (stop.relisted ? 2 : 1); ++listing)
+        if (stop.expected) {
             ASSERT_TRUE(tour.game.WaitFor(stop.expected))
                 << stop.screen << " did not show \"" << stop.expected << "\":\n"
                 << tour.game.Unread();
+        }
         if (stop.effect) {
             stop.effect(tour);
             if (::testing::Test::HasFatalFailure()) return;
