@@ -6,6 +6,7 @@
 // build); each plays the stops of the table that name it, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "PlayHarness.h"
+#include "TempDir.h"
 #include "engine/Json.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -25,6 +27,9 @@ using namespace std::chrono_literals;
 // What one run of the tour has at hand for its checks.
 struct Tour {
     explicit Tour(gameserver::GameServer::Options options = {}) : play(std::move(options)) {}
+    // On a server whose content `edit` changes (a story of the run's own).
+    Tour(gameserver::GameServer::Options options, const std::function<void(const fs::path&)>& edit)
+        : play(std::move(options), edit) {}
 
     playharness::PlayFixture play;
     playharness::LiveGame game;
@@ -59,6 +64,14 @@ struct Tour {
         const engine::Json value = Stored("strings", key);
         return value.is_string() ? value.get<std::string>() : "";
     }
+    // The pictures of a --snapshots run in order, by name ("0007-ui_confirm.png").
+    std::vector<std::string> Pictures() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(play.root / "pictures"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     engine::Json Stored(const char* kind, const std::string& key) const {
         auto prefs = engine::ParseJson(play.root.Read("data/prefs.json"));
         if (!prefs || !prefs->is_object() || !prefs->contains(kind)) return nullptr;
@@ -68,7 +81,7 @@ struct Tour {
 };
 
 // Each run plays the stops that name it.
-enum class Run { NewPlayer, Maintenance, TestBuild };
+enum class Run { NewPlayer, Maintenance, TestBuild, LongStory, Pictured };
 
 struct Stop {
     enum class Act {
@@ -89,6 +102,45 @@ using Act = Stop::Act;
 constexpr Run kNew = Run::NewPlayer;
 constexpr Run kClosed = Run::Maintenance;
 constexpr Run kTest = Run::TestBuild;
+constexpr Run kLong = Run::LongStory;
+constexpr Run kPictured = Run::Pictured;
+
+// The long story: the sample story from its secret-scene offer on, with a tail of plain lines
+// ("Wave 1 rolls in.") after its last one, so that the rating prompt, offered on the 100th step
+// after a secret scene is entered, comes inside it: on wave 92, the 8 steps before the tail
+// being the secret scene's 3, the next chapter's 4 and the last scene's first.
+constexpr int kWaves = 110;
+constexpr int kWaveOfTheRating = 92;
+std::string Wave(int n) {
+    return "Wave " + std::to_string(n) + " rolls in.";
+}
+void WriteLongStory(const fs::path& content) {
+    const fs::path file = content / "server" / "story.json";
+    auto story = engine::ParseJson(testsupport::TempDir::ReadFile(file));
+    ASSERT_TRUE(story && story->is_object() && story->contains("rows"));
+    (*story)["start"] = {{"chapitre", 2}, {"scene", 2}, {"phrase", 1}};
+    engine::Json& rows = (*story)["rows"];
+    for (engine::Json& row : rows)
+        if (row.value("chapitre", 0) == 3 && row.value("scene", 0) == 2 && row.value("phrase", 0) == 2)
+            row["next"] = "3";
+    for (int wave = 1; wave <= kWaves; ++wave)
+        rows.push_back({{"chapitre", 3},
+                        {"scene", 2},
+                        {"phrase", wave + 2},
+                        {"bg1img", "harbour"},
+                        {"type", ""},
+                        {"pnj", ""},
+                        {"next", wave < kWaves ? std::to_string(wave + 3) : "-5"},
+                        {"text", Wave(wave)}});
+    std::ofstream(file, std::ios::binary) << engine::DumpJson(*story);
+}
+
+// The packaged settings' value of `key`.
+std::string PackagedSetting(const char* key) {
+    auto settings = engine::ParseJson(
+        testsupport::TempDir::ReadFile(playharness::kSource / "content/ConfigSettings.json"));
+    return settings && settings->is_object() ? settings->value(key, std::string()) : std::string();
+}
 
 const std::vector<Stop>& Stops() {
     static const std::vector<Stop> stops = {
@@ -329,6 +381,67 @@ const std::vector<Stop>& Stops() {
         {kTest, "environment switch back: the consent popup", Act::Press, "Yes", "== Your privacy ==\n"},
         {kTest, "environment switch back: the test home", Act::Again, "Confirm", "] Quendal | TEST\n"},
 
+        // The long story, from its secret scene to the rating prompt and the rating.
+        {kLong, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kLong, "home", Act::Again, "Confirm", "] Play\n"},
+        {kLong, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
+        {kLong, "story: before the secret scene", Act::Press, "Continue", "Under the stairs, a low door stands ajar."},
+        {kLong, "secret-scene offer", Act::Send, "", "Your choices open the secret scene!\n"},
+        {kLong, "secret scene", Act::Press, "Discover the secret story",
+         "Behind the door, the old keeper's charts cover every wall."},
+        {kLong, "secret scene: read on", Act::Send, "", "Someone marked a reef here"},
+        {kLong, "secret scene: its end", Act::Send, "", "You climb on, and winter closes over Quendal."},
+        {kLong, "season 2", Act::Send, "", "== Season 2 Chapter 1 ==\n"},
+        {kLong, "season 2: its first line", Act::Press, "Continue", "Spring. A storm is coming in"},
+        {kLong, "season 2: a choice", Act::Send, "", "] Light the great lamp.\n"},
+        {kLong, "season 2: the choice taken", Act::Again, "Light the great lamp.", "Let them see us from the reef."},
+        {kLong, "season 2: read on", Act::Send, "", "They made it in, every one of them"},
+        {kLong, "season 2: its last sample line", Act::Send, "", "The ferry office rings for Tobias",
+         [](Tour& t) {
+             for (int wave = 1; wave < kWaveOfTheRating; ++wave) {
+                 t.game.Send("");
+                 ASSERT_TRUE(t.game.WaitFor(Wave(wave))) << t.game.Unread();
+             }
+             EXPECT_EQ(t.game.Output().find("Enjoying the story?"), std::string::npos) << "not before its step";
+         }},
+        {kLong, "rating prompt", Act::Send, "", "Enjoying the story? A rating on the store helps us a lot.\n",
+         [](Tour& t) {
+             // The story waits under the prompt at the step it came on.
+             EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).position,
+                       (gameserver::StoryPosition{3, 2, kWaveOfTheRating + 2}));
+         }},
+        {kLong, "rating prompt: rated", Act::Press, "Rate the game",
+         "[open] https://store.quendal.example/details?id=",
+         [](Tour& t) {
+             t.later.emplace_back([](Tour& end) {
+                 EXPECT_EQ(end.StoredString("rater"), PackagedSetting("bundleVersion")) << "the version rated";
+             });
+         }},
+        {kLong, "rating prompt: the story beneath", Act::Wait, nullptr, "Wave 92 rolls in."},
+        {kLong, "rating prompt: the story read on", Act::Send, "", "Wave 93 rolls in."},
+
+        // Pictured: the card game's confirm, asked again with its next question in the same step.
+        {kPictured, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kPictured, "home", Act::Again, "Confirm", "] Play\n"},
+        {kPictured, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
+        {kPictured, "story", Act::Press, "Continue", "the night ferry noses into Quendal."},
+        {kPictured, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
+        {kPictured, "card game", Act::Press, "Card game", "== The card game ==\n"},
+        {kPictured, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
+        {kPictured, "card game: a pick", Act::Again, "2", "you win energy!\n"},
+        {kPictured, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n",
+         [](Tour& t) {
+             t.later.emplace_back([](Tour& end) {
+                 const std::vector<std::string> names = end.Pictures();
+                 std::vector<std::string> confirms;
+                 for (const std::string& name : names)
+                     if (name.ends_with("-ui_confirm.png")) confirms.push_back(name);
+                 ASSERT_EQ(confirms.size(), 2u) << "the prize and the video offer, each pictured";
+                 EXPECT_EQ(std::stoi(confirms[1]), std::stoi(confirms[0]) + 1) << confirms[0] << ", " << confirms[1];
+                 EXPECT_NE(end.play.root.Read("pictures/" + confirms[0]), end.play.root.Read("pictures/" + confirms[1]));
+             });
+         }},
+
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
         {kClosed, "home under maintenance", Act::Again, "Confirm", "The game is under maintenance until ",
@@ -390,6 +503,16 @@ void Go(Tour& tour, Run run, const std::vector<std::string>& extra = {}) {
     EXPECT_EQ(code, 0) << tour.game.Output();
     for (const auto& check : tour.later) check(tour);
 }
+// A save that has had the day's gift (no alert comes between the screens) and holds `energy`.
+void GiftTakenWith(Tour& tour, int energy) {
+    gameserver::GameServer& server = tour.play.server;
+    server.AddAction("getid", [&server, energy](const gameserver::ActionRequest&) {
+        std::string id = server.Saves().Issue();
+        server.Saves().TakeGift(id);
+        server.Saves().SetEnergy(id, energy, 0);
+        return engine::Json{{"id", id}};
+    });
+}
 }  // namespace
 
 TEST(Tour, ANewPlayerVisitsEveryScreenAndPopupOfTheGame) {
@@ -422,4 +545,19 @@ TEST(Tour, ATestBuildOpensEveryDebugWindowAndSwitchesTheEnvironment) {
     Tour tour;
     ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
     Go(tour, Run::TestBuild, {"--test-build", "--log"});
+}
+
+TEST(Tour, OneHundredStepsAfterASecretSceneTheRatingPromptOffersTheStore) {
+    Tour tour({}, WriteLongStory);
+    GiftTakenWith(tour, 200);
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::LongStory);
+}
+
+TEST(Tour, AConfirmAskedAgainWithItsNextQuestionGetsAPictureOfItsOwn) {
+    Tour tour;
+    tour.play.server.SetConfigValue("minigame", "true");
+    GiftTakenWith(tour, 20);
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::Pictured, {"--snapshots", (tour.play.root / "pictures").string()});
 }
