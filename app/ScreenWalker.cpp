@@ -94,6 +94,10 @@ struct Reader {
         return sprite ? sprite->name : std::string();
     }
 
+    bool CountersRunning(const HUDEnergyWidget* counters) {
+        return seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+    }
+
     bool Shown(const KorvUI* ui) {
         return seen([ui] { return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; });
     }
@@ -176,14 +180,19 @@ struct Reader {
             return;
         }
         if (auto* screen = go->GetComponent<KorvUI>()) {
+            // Counters whose labels are those of the screen around them (the shop's): that
+            // screen rests with them, so it is not listed again at each count.
+            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen); counters && current >= 0) {
+                ScreenView& around = screens[static_cast<size_t>(current)];
+                around.settling = CountersRunning(counters) || around.settling;
+            }
             if (!Shown(screen)) return;
             ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
             view.backKeyPending = screen->_registerBackButtonOnShowHide;
             if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
-                view.settling =
-                    seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+                view.settling = CountersRunning(counters);
                 view.compact = true;
             }
             if (auto* card = dynamic_cast<UI_UnlockedImage*>(screen))

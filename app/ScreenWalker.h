@@ -55,7 +55,8 @@ struct ScreenView {
     // It puts its Hide on the back-key stack once its show has settled: until then it covers
     // what it will cover then.
     bool backKeyPending = false;
-    // Counters still running towards their values: printed once they rest.
+    // Counters still running towards their values (its own, or those whose labels it holds):
+    // printed once they rest.
     bool settling = false;
     // A popup whose buttons come in after it (the gained-image card's close button, after its
     // animation): listed, pictured and given lines once they have, so it is listed once, whole.

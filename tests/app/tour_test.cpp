@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,7 +192,16 @@ const std::vector<Stop>& Stops() {
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 120) << "the pack's 100 on the server, with the gift"; }},
         {kNew, "shop: free video offer", Act::Again, "Yes", "Watch a video to earn 20 energy?\n"},
-        {kNew, "shop: free video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n"},
+        {kNew, "shop: free video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n",
+         [](Tour& t) {
+             const std::string out = t.game.Output().substr(0, t.game.Position());
+             const std::string video = out.substr(out.rfind("[ad] rewarded video started\n"));
+             // The bonus counter runs up to the pack's 100 under the video: the shop is listed
+             // at rest only, never at a count on the way.
+             const std::regex bonus("== Shop ==\n[^\n]*\n(\\+[0-9]+)\n");
+             for (auto it = std::sregex_iterator(video.begin(), video.end(), bonus); it != std::sregex_iterator(); ++it)
+                 EXPECT_TRUE((*it)[1] == "+0" || (*it)[1] == "+100") << (*it)[1] << " in:\n" << video;
+         }},
         {kNew, "shop: video reward", Act::Wait, nullptr, "You earned 20 energy!\n"},
         {kNew, "shop: countdown to the next video", Act::Press, "OK", "\n03:59:",
          [](Tour& t) {
