@@ -8,11 +8,12 @@
 // it, and a new story screen takes what waits at once (the screen it replaces is gone).
 // Screens that open in the same frame make one picture, named after the one drawn on the
 // highest canvas (a popup over a loading screen), the first of them on a tie (a shop and its
-// rows). A popup shown again with a new text while it was up (closed and reopened in one frame, a
-// confirm that asks its next question) is a new popup. The play takes no line of input while a picture waits
-// (Idle), so a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
-// else (the chapters button, the home screen's play button, a tab) belongs to the screen around it and gets
-// no picture of its own. Pictures are drawn only then, never on other frames.
+// rows). A popup shown again with a new text while it was up (closed and reopened in one frame:
+// a confirm that asks its next question) is a new popup; one whose buttons come in after it
+// counts from when they have. The play takes no line of input while a picture waits (Idle), so
+// a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
+// else (the chapters button, the home screen's play button, a tab) belongs to the screen around
+// it and gets no picture of its own. Pictures are drawn only then, never on other frames.
 #include <cstdint>
 #include <deque>
 #include <filesystem>

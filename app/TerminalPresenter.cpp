@@ -130,26 +130,28 @@ bool TerminalPresenter::Handle(const std::string& line) {
         case Action::Button: {
             auto shown = Collect();
             engine::Selectable* mute = c.button == 0 ? Shared().stage.MuteButton() : nullptr;
-            const ScreenView* owner = nullptr;
-            size_t at = 0;
+            const ScreenView* owner = nullptr;  // the view of the numbered button, and its entry
+            size_t entry = 0;
             bool followed = false;
             bool tapped = false;
             for (auto& view : shown) {
                 if (view.covered) continue;
                 int index = c.button - view.firstButton;
                 if (index < 0 || index >= static_cast<int>(view.buttons.size())) continue;
-                at = static_cast<size_t>(index);
-                if (view.IsLink(at))
+                const auto at = static_cast<size_t>(index);
+                if (view.IsLink(at)) {
                     followed = FollowLink(view, at);
-                else if (view.IsPlainTap(at))
+                } else if (view.IsPlainTap(at)) {
                     tapped = Press(view, at);
-                else
+                } else {
                     owner = &view;
+                    entry = at;
+                }
             }
             if (followed || tapped) break;
             if (!owner && !mute)
                 _out << "(no button " << c.button << ")\n";
-            else if (!(owner ? Press(*owner, at) : Press(mute)))
+            else if (!(owner ? Press(*owner, entry) : Press(mute)))
                 _out << "(button " << c.button << " is not available)\n";
             break;
         }
