@@ -107,13 +107,13 @@ constexpr Run kLong = Run::LongStory;
 constexpr Run kPictured = Run::Pictured;
 
 // The long story: the sample story from its secret-scene offer on, with a tail of plain lines
-// ("Wave 1 rolls in.") after its last one, so that the rating prompt, offered on the 100th step
+// ("Wave 1.") after its last one, so that the rating prompt, offered on the 100th step
 // after a secret scene is entered, comes inside it: on wave 92, the 8 steps before the tail
 // being the secret scene's 3, the next chapter's 4 and the last scene's first.
 constexpr int kWaves = 110;
 constexpr int kWaveOfTheRating = 92;
 std::string Wave(int n) {
-    return "Wave " + std::to_string(n) + " rolls in.";
+    return "Wave " + std::to_string(n) + ".";
 }
 void WriteLongStory(const fs::path& content) {
     const fs::path file = content / "server" / "story.json";
@@ -427,8 +427,8 @@ const std::vector<Stop>& Stops() {
                  EXPECT_EQ(end.StoredString("rater"), PackagedSetting("bundleVersion")) << "the version rated";
              });
          }},
-        {kLong, "rating prompt: the story beneath", Act::Wait, nullptr, "Wave 92 rolls in."},
-        {kLong, "rating prompt: the story read on", Act::Send, "", "Wave 93 rolls in."},
+        {kLong, "rating prompt: the story beneath", Act::Wait, nullptr, "Wave 92."},
+        {kLong, "rating prompt: the story read on", Act::Send, "", "Wave 93."},
 
         // Pictured: the card game's confirm, asked again with its next question in the same step.
         {kPictured, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
