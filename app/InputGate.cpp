@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/WebRequest.h"
 #include "platform/ads/AdMediation.h"
 #include "story/HistoireEngine.h"
-#include "story/UI_UnlockedImage.h"
 
 namespace quendal {
 
@@ -52,21 +50,16 @@ const ScreenView* InputGate::TapTarget(const std::vector<ScreenView>& shown) {
 
 bool InputGate::Takes(const Command* command) {
     if (Busy()) return false;
-    // The gained-image card takes its answer once its close button has come in, so a line
-    // typed ahead closes the card rather than opening the zoom.
-    if (UI_UnlockedImage* card = UI_UnlockedImage::Instance();
-        card && card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN && card->_closeBtnTweener) {
-        auto* group = card->_closeBtnTweener->GetComponent<engine::CanvasGroup>();
-        if (!card->_closeBtnTweener->gameObject()->activeInHierarchy() || (group && group->alpha <= 0))
-            return false;
-    }
+    const auto& views = _walker.Collect();
+    // A popup takes its answer once its buttons have come in, so a line typed ahead for the
+    // gained-image card closes it rather than opening the zoom.
+    if (std::any_of(views.begin(), views.end(), [](auto& v) { return v.arriving; })) return false;
     // A story step in flight, or a screen not yet up, leaves taps on the dialogue box to the
     // row before: a line typed ahead waits for the next screen, and so do the screens drawn
     // beneath the box (the menus beside it). Popups shown meanwhile (a new-chapter card, an
     // image card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
     bool stepping = story && (story->nextInProgress || story->ScreenPending());
-    const auto& views = _walker.Collect();
     // In drawing order: the views before the story box are beneath it, and take a line only
     // while the box itself would take a tap (not between a choice and its step).
     auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });

@@ -18,6 +18,8 @@
 #include "platform/webview/WebView.h"
 #include "services/support/HDKTManager.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_UnlockedImage.h"
+#include "ui/screens/ClickToZoom.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -41,6 +43,23 @@ bool TakesPlainTaps(const engine::GameObject* go) {
         if (dynamic_cast<engine::IPointerClickHandler*>(behaviour) && behaviour->isActiveAndEnabled())
             return true;
     return false;
+}
+
+// The gained-image card's close button has not come in yet: it fades in after the card's
+// animation, and until then the card's only control is its zoom.
+bool CloseStillComing(const UI_UnlockedImage* card) {
+    const TweenUIBase* close = card->_closeBtnTweener.get();
+    if (!close) return false;
+    if (!close->gameObject()->activeInHierarchy()) return true;
+    const auto* group = close->GetComponent<engine::CanvasGroup>();
+    return group && group->alpha <= 0;
+}
+
+// True when a tap on the object counts towards a double tap that opens something (an image's
+// zoom): one tap alone does nothing.
+bool TakesDoubleTaps(const engine::GameObject* go) {
+    const auto* zoom = go->GetComponent<ClickToZoom>();
+    return zoom && zoom->isActiveAndEnabled();
 }
 
 // A text of several lines on one, for a heading.
@@ -73,6 +92,10 @@ struct Reader {
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
         return sprite ? sprite->name : std::string();
+    }
+
+    bool CountersRunning(const HUDEnergyWidget* counters) {
+        return seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
     }
 
     bool Shown(const KorvUI* ui) {
@@ -144,6 +167,12 @@ struct Reader {
         return view;
     }
 
+    static void MarkDoubleTap(ScreenView& view, const engine::GameObject* go) {
+        if (!TakesDoubleTaps(go)) return;
+        view.doubleTaps.resize(view.buttons.size());
+        view.doubleTaps.back() = true;
+    }
+
     void Visit(engine::GameObject* go, int current) {
         if (!go->activeSelf()) return;
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
@@ -151,16 +180,23 @@ struct Reader {
             return;
         }
         if (auto* screen = go->GetComponent<KorvUI>()) {
+            // Counters whose labels are those of the screen around them (the shop's): that
+            // screen rests with them, so it is not listed again at each count.
+            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen); counters && current >= 0) {
+                ScreenView& around = screens[static_cast<size_t>(current)];
+                around.settling = CountersRunning(counters) || around.settling;
+            }
             if (!Shown(screen)) return;
             ScreenView view;
             view.id = go->GetInstanceID();
             view.name = go->name();
             view.backKeyPending = screen->_registerBackButtonOnShowHide;
             if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
-                view.settling =
-                    seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+                view.settling = CountersRunning(counters);
                 view.compact = true;
             }
+            if (auto* card = dynamic_cast<UI_UnlockedImage*>(screen))
+                view.arriving = seen([card] { return CloseStillComing(card); });
             // Bars shown beside whatever plays: the energy header, the offer button beside it and
             // a test build's debug bar (its menu button and the autobot switch) over the dialogue
             // box. An empty line meant for the screen beneath must never press them.
@@ -178,6 +214,7 @@ struct Reader {
             if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
+                MarkDoubleTap(view, go);
                 return;  // the labels below a button are its own
             }
             if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
@@ -193,6 +230,7 @@ struct Reader {
                 view.buttonLabels.push_back(TapLabel(go));
                 view.plainTaps.resize(view.buttons.size());
                 view.plainTaps.back() = go;
+                MarkDoubleTap(view, go);
                 return;
             }
             if (auto* input = go->GetComponent<engine::InputField>();

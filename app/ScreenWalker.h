@@ -7,7 +7,8 @@
 // transparent text left out), the pictures its images show ("[image: name]"), the music its own
 // audio sources play ("[playing: clip]", "[paused: clip]"), its buttons and on/off switches with
 // their labels (a switch as "[x] label" or "[ ] label", a greyed-out control marked so), and the
-// plain objects a tap reaches (a logo with a secret rhythm). A hidden KorvUI hides everything
+// plain objects a tap reaches (a logo with a secret rhythm). A control that opens on a double tap
+// (an image's zoom) is marked so, and a press gives it both taps. A hidden KorvUI hides everything
 // below it; a canvas group at alpha 0 inside a screen hides its part (the screen's own fading
 // group does not).
 //
@@ -16,8 +17,9 @@
 // screens drawn before it are covered. A back-key entry stands for the screen its component
 // names (a controller beside the panel it opens), else the screen its object lies in. A screen that takes the
 // back key once its show has settled counts as having taken it from the moment it is shown, so a popup is
-// listed once, numbered as it is pressed. Only reachable screens number their buttons (in drawing order, from
-// 1). The native web view is drawn over everything while it is visible.
+// listed once, numbered as it is pressed; one whose buttons come in after it is listed once they have. Only
+// reachable screens number their buttons (in drawing order, from 1). The native web view is drawn over
+// everything while it is visible.
 //
 // The screens are walked again only when something they were read from changed: the engine's
 // change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
@@ -53,8 +55,12 @@ struct ScreenView {
     // It puts its Hide on the back-key stack once its show has settled: until then it covers
     // what it will cover then.
     bool backKeyPending = false;
-    // Counters still running towards their values: printed once they rest.
+    // Counters still running towards their values (its own, or those whose labels it holds):
+    // printed once they rest.
     bool settling = false;
+    // A popup whose buttons come in after it (the gained-image card's close button, after its
+    // animation): listed, pictured and given lines once they have, so it is listed once, whole.
+    bool arriving = false;
     // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
     bool compact = false;
     // A bar shown beside the game (the energy header, a test build's debug bar): its buttons
@@ -78,6 +84,10 @@ struct ScreenView {
     // Per numbered entry, the plain object a tap on it reaches (its button entry is empty).
     std::vector<engine::Ref<engine::GameObject>> plainTaps;
     bool IsPlainTap(size_t i) const { return i < plainTaps.size() && plainTaps[i]; }
+    // Per numbered entry, true when its object opens on a double tap (an image that zooms on two
+    // quick taps): a press gives it both taps, as no line typed at a terminal comes quick enough.
+    std::vector<bool> doubleTaps;
+    bool IsDoubleTap(size_t i) const { return i < doubleTaps.size() && doubleTaps[i]; }
     // The numbered entries that are not plain taps: an empty line presses the only one.
     size_t Controls() const {
         size_t n = buttons.size();

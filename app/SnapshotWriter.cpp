@@ -38,15 +38,18 @@ bool GameCovered() {
     return UpOrFading(UI_TransitionPanel::Instance());
 }
 
+// The screen whose object has this id; null when there is none.
+KorvUI* ScreenWithId(uint64_t id) {
+    for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>())
+        if (ui->gameObject()->GetInstanceID() == id) return ui;
+    return nullptr;
+}
+
 // The sorting order of the canvas the screen is drawn on: a higher one draws on top.
 int DrawnAt(uint64_t id) {
-    for (const KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>())
-        if (ui->gameObject()->GetInstanceID() == id) {
-            for (engine::Transform* t = ui->transform(); t; t = t->parent())
-                if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>())
-                    return canvas->sortingOrder;
-            break;
-        }
+    if (const KorvUI* ui = ScreenWithId(id))
+        for (engine::Transform* t = ui->transform(); t; t = t->parent())
+            if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) return canvas->sortingOrder;
     return std::numeric_limits<int>::min();
 }
 
@@ -82,7 +85,7 @@ bool SnapshotWriter::Settled(const Pending& pending, float now) const {
 void SnapshotWriter::AfterFrame() {
     if (!_ready) return;
     const float now = engine::Time::unscaledTime;
-    std::set<uint64_t> popups;
+    std::map<uint64_t, std::string> popups;
     for (const auto& view : TerminalPresenter::Collect()) {
         if (view.story) {
             // One picture per story screen: its speaker, text and choices, once all are shown.
@@ -100,9 +103,13 @@ void SnapshotWriter::AfterFrame() {
             }
             continue;
         }
-        if (PartOfAnother(view)) continue;
-        popups.insert(view.id);
-        if (_popupsShown.count(view.id)) continue;
+        if (PartOfAnother(view) || view.arriving) continue;
+        std::string block = view.Render();
+        const auto was = _popupsShown.find(view.id);
+        const bool reopened = was != _popupsShown.end() && _reshown->count(view.id) && was->second != block;
+        popups.emplace(view.id, std::move(block));
+        if (was != _popupsShown.end() && !reopened) continue;
+        Follow(view.id);
         if (!_pending.empty() && _pending.back().since == now && !_pending.back().story) {
             Pending& frame = _pending.back();
             if (const int order = DrawnAt(view.id); order > frame.order) {
@@ -114,10 +121,21 @@ void SnapshotWriter::AfterFrame() {
         }
     }
     _popupsShown = std::move(popups);
+    _reshown->clear();
     while (!_pending.empty() && Settled(_pending.front(), now)) {
         Write(_pending.front().label);
         _pending.pop_front();
     }
+}
+
+void SnapshotWriter::Follow(uint64_t id) {
+    if (!_followed.insert(id).second) return;
+    KorvUI* ui = ScreenWithId(id);
+    if (!ui) return;
+    // Held weakly: a screen that outlives the writer tells no one.
+    ui->OnShowEvent += [reshown = std::weak_ptr(_reshown)](KorvUI* shown) {
+        if (auto ids = reshown.lock()) ids->insert(shown->gameObject()->GetInstanceID());
+    };
 }
 
 void SnapshotWriter::BeforeInput() {

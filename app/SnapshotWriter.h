@@ -8,13 +8,17 @@
 // it, and a new story screen takes what waits at once (the screen it replaces is gone).
 // Screens that open in the same frame make one picture, named after the one drawn on the
 // highest canvas (a popup over a loading screen), the first of them on a tie (a shop and its
-// rows). The play takes no line of input while a picture waits (Idle), so a scripted play is
-// pictured as a reader sees it. A screen that is a single button and nothing else (the
-// chapters button, the home screen's play button, a tab) belongs to the screen around it and
-// gets no picture of its own. Pictures are drawn only then, never on other frames.
+// rows). A popup shown again with a new text while it was up (closed and reopened in one frame:
+// a confirm that asks its next question) is a new popup; one whose buttons come in after it
+// counts from when they have. The play takes no line of input while a picture waits (Idle), so
+// a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
+// else (the chapters button, the home screen's play button, a tab) belongs to the screen around
+// it and gets no picture of its own. Pictures are drawn only then, never on other frames.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -52,13 +56,19 @@ private:
     bool Settled(const Pending& pending, float now) const;
     void Write(const std::string& label);
     void WriteAll();
+    // Notes each later Show of the screen with this id.
+    void Follow(uint64_t id);
 
     std::filesystem::path _folder;
     bool _ready = false;
     int _count = 0;
-    std::set<uint64_t> _popupsShown;  // popups up in the last frame
-    std::string _storyTaken;          // the story screen last written
-    std::deque<Pending> _pending;     // in the order the screens came
+    std::map<uint64_t, std::string> _popupsShown;  // popups up in the last frame, as listed then
+    // Popups whose Show ran again since the last frame (filled by their show events), and the
+    // popups followed so.
+    std::shared_ptr<std::set<uint64_t>> _reshown = std::make_shared<std::set<uint64_t>>();
+    std::set<uint64_t> _followed;
+    std::string _storyTaken;       // the story screen last written
+    std::deque<Pending> _pending;  // in the order the screens came
 };
 
 }  // namespace quendal

@@ -30,6 +30,18 @@ bool Press(engine::Selectable* control) {
     return false;
 }
 
+// Entry `index` of the view pressed as a finger would: a double-tap target gets both taps at once.
+bool Press(const ScreenView& view, size_t index) {
+    const int taps = view.IsDoubleTap(index) ? 2 : 1;
+    bool taken = false;
+    for (int tap = 0; tap < taps; ++tap)
+        taken = (view.IsPlainTap(index)
+                     ? engine::EventSystem::PointerClick(view.plainTaps[index].get()) != nullptr
+                     : Press(view.buttons[index].get())) ||
+                taken;
+    return taken;
+}
+
 bool FollowLink(const ScreenView& view, size_t index) {
     auto web = platform::WebView::Current();
     if (!view.IsLink(index) || !web) return false;
@@ -108,14 +120,18 @@ bool TerminalPresenter::Handle(const std::string& line) {
             if (top && top->Controls() == 1) {
                 const auto only = std::find_if(top->buttons.begin(), top->buttons.end(),
                                                [](const auto& button) { return button.get() != nullptr; });
-                if (only != top->buttons.end() && Press(only->get())) break;
+                if (only != top->buttons.end() &&
+                    Press(*top, static_cast<size_t>(only - top->buttons.begin())))
+                    break;
             }
             _out << "(nothing to tap)\n";
             break;
         }
         case Action::Button: {
             auto shown = Collect();
-            engine::Selectable* pressed = c.button == 0 ? Shared().stage.MuteButton() : nullptr;
+            engine::Selectable* mute = c.button == 0 ? Shared().stage.MuteButton() : nullptr;
+            const ScreenView* owner = nullptr;  // the view of the numbered button, and its entry
+            size_t entry = 0;
             bool followed = false;
             bool tapped = false;
             for (auto& view : shown) {
@@ -123,17 +139,19 @@ bool TerminalPresenter::Handle(const std::string& line) {
                 int index = c.button - view.firstButton;
                 if (index < 0 || index >= static_cast<int>(view.buttons.size())) continue;
                 const auto at = static_cast<size_t>(index);
-                if (view.IsLink(at))
+                if (view.IsLink(at)) {
                     followed = FollowLink(view, at);
-                else if (view.IsPlainTap(at))
-                    tapped = engine::EventSystem::PointerClick(view.plainTaps[at].get()) != nullptr;
-                else
-                    pressed = view.buttons[at].get();
+                } else if (view.IsPlainTap(at)) {
+                    tapped = Press(view, at);
+                } else {
+                    owner = &view;
+                    entry = at;
+                }
             }
             if (followed || tapped) break;
-            if (!pressed)
+            if (!owner && !mute)
                 _out << "(no button " << c.button << ")\n";
-            else if (!Press(pressed))
+            else if (!(owner ? Press(*owner, entry) : Press(mute)))
                 _out << "(button " << c.button << " is not available)\n";
             break;
         }
@@ -240,7 +258,7 @@ void TerminalPresenter::Present() {
         Printed p{view.name, view.Render(_debug), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
-        if (view.settling) {
+        if (view.settling || view.arriving) {
             if (seen) now.emplace(view.id, it->second);
             continue;
         }

@@ -94,6 +94,18 @@ PlayFixture::PlayFixture(gameserver::GameServer::Options options)
           return options;
       }()) {}
 
+PlayFixture::PlayFixture(gameserver::GameServer::Options options,
+                         const std::function<void(const fs::path&)>& edit)
+    : server([&] {
+          // The folder is made before the server, which reads its content when it is made.
+          const fs::path content = root / "server-content";
+          fs::copy(kSource / "content", content, fs::copy_options::recursive);
+          edit(content);
+          options.contentDir = content;
+          options.cryptoKey = "";
+          return options;
+      }()) {}
+
 bool PlayFixture::Start() {
     if (!server.Start()) return false;
     CopyContent(root / "content", server.BaseUrl());

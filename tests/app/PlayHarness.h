@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ struct PlayFixture {
     PlayFixture() = default;
     // A server with these options (the content folder and signing constant set here).
     explicit PlayFixture(gameserver::GameServer::Options options);
+    // The same on a copy of the packaged content that `edit` changes first (a story of the
+    // test's own in its server/story.json); the game's content stays the packaged one.
+    PlayFixture(gameserver::GameServer::Options options,
+                const std::function<void(const std::filesystem::path& content)>& edit);
 
     testsupport::TempDir root;
     gameserver::GameServer server{

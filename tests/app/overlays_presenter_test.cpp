@@ -43,18 +43,20 @@ protected:
     TerminalPresenter presenter{out, false};
 };
 
-TEST_F(OverlayPresenter, GainedImageCardNamesTheImageOffersTheZoomThenTheCloseButton) {
+TEST_F(OverlayPresenter, GainedImageCardIsListedOnceWholeWithItsZoomAndCloseButtons) {
     scenes::RegisterSpriteTemplates("GAIN");  // the sample story's collectibles
     Play(1, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
+    // The close button comes in after the card's animation: the card waits for it, and a line
+    // typed meanwhile waits too (an empty one would open the zoom, the card's only control).
     std::string shown = Frame();
-    EXPECT_NE(shown.find("== " + T("IMAGE_UNLOCKED") + " ==\n[image: gain_harbour_dawn]\n  [1] " +
-                         T("IMAGE_ZOOM") + "\n"),
-              std::string::npos)
-        << shown;
-    EXPECT_EQ(shown.find(T("CLOSE")), std::string::npos)
-        << "the close button comes after the card's animation";
-    shown = Seconds(1.2);
-    EXPECT_NE(shown.find("  [2] " + T("CLOSE") + "\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(T("IMAGE_UNLOCKED")), std::string::npos) << shown;
+    EXPECT_FALSE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("")));
+    shown += Seconds(1.2);
+    const std::string card = "== " + T("IMAGE_UNLOCKED") + " ==\n[image: gain_harbour_dawn]\n  [1] " +
+                             T("IMAGE_ZOOM") + "\n  [2] " + T("CLOSE") + "\n";
+    EXPECT_NE(shown.find(card), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(T("IMAGE_UNLOCKED")), shown.rfind(T("IMAGE_UNLOCKED"))) << "listed once:\n" << shown;
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("2")));
 
     out.str("");
     presenter.Handle("1");

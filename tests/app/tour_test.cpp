@@ -6,16 +6,18 @@
 // build); each plays the stops of the table that name it, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "PlayHarness.h"
+#include "TempDir.h"
 #include "engine/Json.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -26,6 +28,9 @@ using namespace std::chrono_literals;
 // What one run of the tour has at hand for its checks.
 struct Tour {
     explicit Tour(gameserver::GameServer::Options options = {}) : play(std::move(options)) {}
+    // On a server whose content `edit` changes (a story of the run's own).
+    Tour(gameserver::GameServer::Options options, const std::function<void(const fs::path&)>& edit)
+        : play(std::move(options), edit) {}
 
     playharness::PlayFixture play;
     playharness::LiveGame game;
@@ -60,6 +65,14 @@ struct Tour {
         const engine::Json value = Stored("strings", key);
         return value.is_string() ? value.get<std::string>() : "";
     }
+    // The pictures of a --snapshots run in order, by name ("0007-ui_confirm.png").
+    std::vector<std::string> Pictures() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(play.root / "pictures"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     engine::Json Stored(const char* kind, const std::string& key) const {
         auto prefs = engine::ParseJson(play.root.Read("data/prefs.json"));
         if (!prefs || !prefs->is_object() || !prefs->contains(kind)) return nullptr;
@@ -69,7 +82,7 @@ struct Tour {
 };
 
 // Each run plays the stops that name it.
-enum class Run { NewPlayer, Maintenance, TestBuild };
+enum class Run { NewPlayer, Maintenance, TestBuild, LongStory, Pictured };
 
 struct Stop {
     enum class Act {
@@ -85,25 +98,49 @@ struct Stop {
     const char* what;                             // the caption pressed or the line sent
     const char* expected;                         // what the game shows then; null: nothing new to see
     std::function<void(Tour&)> effect = nullptr;  // the action's effect beyond the text shown
-    const char* gap = nullptr;                    // a known gap: what the real game does instead
-    bool relisted = false;                        // see Relisted
 };
 using Act = Stop::Act;
 constexpr Run kNew = Run::NewPlayer;
 constexpr Run kClosed = Run::Maintenance;
 constexpr Run kTest = Run::TestBuild;
+constexpr Run kLong = Run::LongStory;
+constexpr Run kPictured = Run::Pictured;
 
-// A popup listed first with the numbers it would have over live screens, and a frame later, once
-// those are covered, with the numbers a press reaches: the stop waits for the second listing.
-Stop Relisted(Stop stop) {
-    stop.relisted = true;
-    return stop;
+// The long story: the sample story from its secret-scene offer on, with a tail of plain lines
+// ("Wave 1.") after its last one, so that the rating prompt, offered on the 100th step
+// after a secret scene is entered, comes inside it: on wave 92, the 8 steps before the tail
+// being the secret scene's 3, the next chapter's 4 and the last scene's first.
+constexpr int kWaves = 110;
+constexpr int kWaveOfTheRating = 92;
+std::string Wave(int n) {
+    return "Wave " + std::to_string(n) + ".";
+}
+void WriteLongStory(const fs::path& content) {
+    const fs::path file = content / "server" / "story.json";
+    auto story = engine::ParseJson(testsupport::TempDir::ReadFile(file));
+    ASSERT_TRUE(story && story->is_object() && story->contains("rows"));
+    (*story)["start"] = {{"chapitre", 2}, {"scene", 2}, {"phrase", 1}};
+    engine::Json& rows = (*story)["rows"];
+    for (engine::Json& row : rows)
+        if (row.value("chapitre", 0) == 3 && row.value("scene", 0) == 2 && row.value("phrase", 0) == 2)
+            row["next"] = "3";
+    for (int wave = 1; wave <= kWaves; ++wave)
+        rows.push_back({{"chapitre", 3},
+                        {"scene", 2},
+                        {"phrase", wave + 2},
+                        {"bg1img", "harbour"},
+                        {"type", ""},
+                        {"pnj", ""},
+                        {"next", wave < kWaves ? std::to_string(wave + 3) : "-5"},
+                        {"text", Wave(wave)}});
+    std::ofstream(file, std::ios::binary) << engine::DumpJson(*story);
 }
 
-// A stop that cannot be played in the real game today, kept in the table for the fix.
-Stop Gap(Stop stop, const char* what) {
-    stop.gap = what;
-    return stop;
+// The packaged settings' value of `key`.
+std::string PackagedSetting(const char* key) {
+    auto settings = engine::ParseJson(
+        testsupport::TempDir::ReadFile(playharness::kSource / "content/ConfigSettings.json"));
+    return settings && settings->is_object() ? settings->value(key, std::string()) : std::string();
 }
 
 const std::vector<Stop>& Stops() {
@@ -155,7 +192,16 @@ const std::vector<Stop>& Stops() {
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 120) << "the pack's 100 on the server, with the gift"; }},
         {kNew, "shop: free video offer", Act::Again, "Yes", "Watch a video to earn 20 energy?\n"},
-        {kNew, "shop: free video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n"},
+        {kNew, "shop: free video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n",
+         [](Tour& t) {
+             const std::string out = t.game.Output().substr(0, t.game.Position());
+             const std::string video = out.substr(out.rfind("[ad] rewarded video started\n"));
+             // The bonus counter runs up to the pack's 100 under the video: the shop is listed
+             // at rest only, never at a count on the way.
+             const std::regex bonus("== Shop ==\n[^\n]*\n(\\+[0-9]+)\n");
+             for (auto it = std::sregex_iterator(video.begin(), video.end(), bonus); it != std::sregex_iterator(); ++it)
+                 EXPECT_TRUE((*it)[1] == "+0" || (*it)[1] == "+100") << (*it)[1] << " in:\n" << video;
+         }},
         {kNew, "shop: video reward", Act::Wait, nullptr, "You earned 20 energy!\n"},
         {kNew, "shop: countdown to the next video", Act::Press, "OK", "\n03:59:",
          [](Tour& t) {
@@ -230,9 +276,11 @@ const std::vector<Stop>& Stops() {
          [](Tour& t) {
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).tokens.value("firstname", ""), "Ilse");
          }},
-        Relisted({kNew, "story: an image gained", Act::Send, "", "== New image unlocked! ==\n"}),
+        {kNew, "story: an image gained", Act::Send, "", "== New image unlocked! ==\n"},
         {kNew, "story: the image card closed", Act::Press, "Close", nullptr,
          [](Tour& t) {
+             EXPECT_EQ(playharness::Count(t.game.Output(), "== New image unlocked! ==\n"), 1u)
+                 << "the card listed once, with its close button";
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).images, (std::set<std::string>{"gain_harbour_dawn"}));
          }},
         {kNew, "story: read on", Act::Send, "", "The sun climbs over the harbour."},
@@ -271,10 +319,10 @@ const std::vector<Stop>& Stops() {
         {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
         {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
-        Gap({kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n"},
-            "two presses of \"Tap twice to zoom\", one line each, open no viewer: unpaced, more of the game's "
-            "clock passes between two lines than its double tap allows"),
-        {kNew, "album: the slideshow closed", Act::Again, "Close", nullptr},
+        // One press of the double-tap target is the double tap: the viewer, over everything.
+        {kNew, "album: the image zoomed", Act::Again, "Tap twice to zoom", "[image: gain_harbour_dawn]\n  [1] Close\n"},
+        {kNew, "album: the viewer closed", Act::Again, "Close", "== Your images ==\n"},
+        {kNew, "album: the slideshow closed", Act::Press, "Close", nullptr},
 
         // A test build: the debug bar beside the dialogue box, the debug menu with every window it
         // opens, and the environment switch (run with the game's log, where the service tests and
@@ -343,6 +391,67 @@ const std::vector<Stop>& Stops() {
         {kTest, "environment switch back: the consent popup", Act::Press, "Yes", "== Your privacy ==\n"},
         {kTest, "environment switch back: the test home", Act::Again, "Confirm", "] Quendal | TEST\n"},
 
+        // The long story, from its secret scene to the rating prompt and the rating.
+        {kLong, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kLong, "home", Act::Again, "Confirm", "] Play\n"},
+        {kLong, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
+        {kLong, "story: before the secret scene", Act::Press, "Continue", "Under the stairs, a low door stands ajar."},
+        {kLong, "secret-scene offer", Act::Send, "", "Your choices open the secret scene!\n"},
+        {kLong, "secret scene", Act::Press, "Discover the secret story",
+         "Behind the door, the old keeper's charts cover every wall."},
+        {kLong, "secret scene: read on", Act::Send, "", "Someone marked a reef here"},
+        {kLong, "secret scene: its end", Act::Send, "", "You climb on, and winter closes over Quendal."},
+        {kLong, "season 2", Act::Send, "", "== Season 2 Chapter 1 ==\n"},
+        {kLong, "season 2: its first line", Act::Press, "Continue", "Spring. A storm is coming in"},
+        {kLong, "season 2: a choice", Act::Send, "", "] Light the great lamp.\n"},
+        {kLong, "season 2: the choice taken", Act::Again, "Light the great lamp.", "Let them see us from the reef."},
+        {kLong, "season 2: read on", Act::Send, "", "They made it in, every one of them"},
+        {kLong, "season 2: its last sample line", Act::Send, "", "The ferry office rings for Tobias",
+         [](Tour& t) {
+             for (int wave = 1; wave < kWaveOfTheRating; ++wave) {
+                 t.game.Send("");
+                 ASSERT_TRUE(t.game.WaitFor(Wave(wave))) << t.game.Unread();
+             }
+             EXPECT_EQ(t.game.Output().find("Enjoying the story?"), std::string::npos) << "not before its step";
+         }},
+        {kLong, "rating prompt", Act::Send, "", "Enjoying the story? A rating on the store helps us a lot.\n",
+         [](Tour& t) {
+             // The story waits under the prompt at the step it came on.
+             EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).position,
+                       (gameserver::StoryPosition{3, 2, kWaveOfTheRating + 2}));
+         }},
+        {kLong, "rating prompt: rated", Act::Press, "Rate the game",
+         "[open] https://store.quendal.example/details?id=",
+         [](Tour& t) {
+             t.later.emplace_back([](Tour& end) {
+                 EXPECT_EQ(end.StoredString("rater"), PackagedSetting("bundleVersion")) << "the version rated";
+             });
+         }},
+        {kLong, "rating prompt: the story beneath", Act::Wait, nullptr, "Wave 92."},
+        {kLong, "rating prompt: the story read on", Act::Send, "", "Wave 93."},
+
+        // Pictured: the card game's confirm, asked again with its next question in the same step.
+        {kPictured, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
+        {kPictured, "home", Act::Again, "Confirm", "] Play\n"},
+        {kPictured, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
+        {kPictured, "story", Act::Press, "Continue", "the night ferry noses into Quendal."},
+        {kPictured, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
+        {kPictured, "card game", Act::Press, "Card game", "== The card game ==\n"},
+        {kPictured, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
+        {kPictured, "card game: a pick", Act::Again, "2", "you win energy!\n"},
+        {kPictured, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n",
+         [](Tour& t) {
+             t.later.emplace_back([](Tour& end) {
+                 const std::vector<std::string> names = end.Pictures();
+                 std::vector<std::string> confirms;
+                 for (const std::string& name : names)
+                     if (name.ends_with("-ui_confirm.png")) confirms.push_back(name);
+                 ASSERT_EQ(confirms.size(), 2u) << "the prize and the video offer, each pictured";
+                 EXPECT_EQ(std::stoi(confirms[1]), std::stoi(confirms[0]) + 1) << confirms[0] << ", " << confirms[1];
+                 EXPECT_NE(end.play.root.Read("pictures/" + confirms[0]), end.play.root.Read("pictures/" + confirms[1]));
+             });
+         }},
+
         // A server under maintenance: the home screen's banner with its end, and no Play.
         {kClosed, "consent popup", Act::Wait, nullptr, "== Your privacy ==\n"},
         {kClosed, "home under maintenance", Act::Again, "Confirm", "The game is under maintenance until ",
@@ -363,10 +472,6 @@ void Play(Tour& tour, Run run) {
     for (const Stop& stop : Stops()) {
         if (stop.run != run) continue;
         SCOPED_TRACE(stop.screen);
-        if (stop.gap) {
-            std::cout << "[tour] known gap, " << stop.screen << ": " << stop.gap << "\n";
-            continue;
-        }
         switch (stop.act) {
             case Act::Wait:
                 break;
@@ -382,10 +487,11 @@ void Play(Tour& tour, Run run) {
                 tour.game.Send(stop.what);
                 break;
         }
-        for (int listing = 0; stop.expected && listing < (stop.relisted ? 2 : 1); ++listing)
+        if (stop.expected) {
             ASSERT_TRUE(tour.game.WaitFor(stop.expected))
                 << stop.screen << " did not show \"" << stop.expected << "\":\n"
                 << tour.game.Unread();
+        }
         if (stop.effect) {
             stop.effect(tour);
             if (::testing::Test::HasFatalFailure()) return;
@@ -406,6 +512,16 @@ void Go(Tour& tour, Run run, const std::vector<std::string>& extra = {}) {
     tour.play.server.Stop();
     EXPECT_EQ(code, 0) << tour.game.Output();
     for (const auto& check : tour.later) check(tour);
+}
+// A save that has had the day's gift (no alert comes between the screens) and holds `energy`.
+void GiftTakenWith(Tour& tour, int energy) {
+    gameserver::GameServer& server = tour.play.server;
+    server.AddAction("getid", [&server, energy](const gameserver::ActionRequest&) {
+        std::string id = server.Saves().Issue();
+        server.Saves().TakeGift(id);
+        server.Saves().SetEnergy(id, energy, 0);
+        return engine::Json{{"id", id}};
+    });
 }
 }  // namespace
 
@@ -439,4 +555,19 @@ TEST(Tour, ATestBuildOpensEveryDebugWindowAndSwitchesTheEnvironment) {
     Tour tour;
     ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
     Go(tour, Run::TestBuild, {"--test-build", "--log"});
+}
+
+TEST(Tour, OneHundredStepsAfterASecretSceneTheRatingPromptOffersTheStore) {
+    Tour tour({}, WriteLongStory);
+    GiftTakenWith(tour, 200);
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::LongStory);
+}
+
+TEST(Tour, AConfirmAskedAgainWithItsNextQuestionGetsAPictureOfItsOwn) {
+    Tour tour;
+    tour.play.server.SetConfigValue("minigame", "true");
+    GiftTakenWith(tour, 20);
+    ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
+    Go(tour, Run::Pictured, {"--snapshots", (tour.play.root / "pictures").string()});
 }
