@@ -197,6 +197,12 @@ bool LiveGame::WaitFor(const std::string& text, std::chrono::seconds limit) {
     return true;
 }
 
+bool LiveGame::Shows(const std::string& text, std::chrono::seconds limit) {
+    std::unique_lock lock(_mutex);
+    return _grown.wait_for(lock, limit, [&] { return _out.find(text) != std::string::npos || _ended; }) &&
+           _out.find(text) != std::string::npos;
+}
+
 std::optional<int> LiveGame::WaitForButton(const std::string& caption, bool listedBefore,
                                            std::chrono::seconds limit) {
     // The caption as the terminal lists a live button, greyed-out ones left out.

@@ -80,6 +80,10 @@ public:
     // Waits until `text` shows after the reading position and moves the position past it; false
     // (the position unmoved) when the game ended or `limit` passed first.
     bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    // Waits until `text` shows anywhere in the output, before or after the reading position, which
+    // stays where it is (a line that may come before or after the one waited for last); false
+    // when the game ended or `limit` passed first.
+    bool Shows(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
     // The number of the live button captioned `caption` ("  [N] caption"), waiting until one
     // shows after the reading position; the position moves past it. None on a time-out. With
     // `listedBefore`, a screen listed earlier and uncovered again (a screen is listed anew only

@@ -426,8 +426,9 @@ const std::vector<Stop>& Stops() {
              t.later.emplace_back([](Tour& end) {
                  EXPECT_EQ(end.StoredString("rater"), PackagedSetting("bundleVersion")) << "the version rated";
              });
+             // The step's line, written before the prompt or after it.
+             ASSERT_TRUE(t.game.Shows(Wave(kWaveOfTheRating))) << t.game.Unread();
          }},
-        {kLong, "rating prompt: the story beneath", Act::Wait, nullptr, "Wave 92."},
         {kLong, "rating prompt: the story read on", Act::Send, "", "Wave 93."},
 
         // Pictured: the card game's confirm, asked again with its next question in the same step.
