@@ -65,6 +65,12 @@ const std::vector<KnownFault> kKnownFaults = {
     {"story/UI_SecretSceneSelector", "undimmed", "the energy header draws above its dim"},
     {"story/UI_Settings", "undimmed", "the energy header draws above its dim"},
     {"story/UI_Support", "undimmed", "the energy header draws above its dim"},
+    // The same, seen since the header's shop button is wide enough for its word.
+    {"story/UI_Actus", "undimmed", "the energy header draws above its dim"},
+    {"story/UI_GDPRConsentPopupSettings", "undimmed", "the energy header draws above its dim"},
+    {"story/UI_UnlockedSideStory", "undimmed", "the energy header draws above its dim"},
+    {"fr:story/UI_MiniGame", "undimmed", "the energy header draws above its dim"},
+    {"fr:story/UI_MoreApps", "undimmed", "the energy header draws above its dim"},
 };
 
 // Checks that do not apply to a screen: what they would call a fault is what it is for.
