@@ -143,14 +143,16 @@ const char* SideStoryStatusName(int value) {
     return SideStory::ProgressionTypeName(static_cast<SideStory::ProgressionType>(value));
 }
 
-// A tab's "New" pin: a red tag in its top right corner, inside the picture's rim, over the
+// A tab's "New" pin: a red pill in its top right corner, inside the picture's rim, over the
 // band the caption keeps clear of.
 NotificationWidget* AddTabBadge(Transform* tab, const TabLook& look) {
     auto* go = UiObject("Badge", tab);
     auto* badge = go->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
-    GameObject* pin = kit::Panel("NewPin", tab, kit::kPinColour);
-    Place(pin, {1, 1}, {-kTabRim.x, -kTabRim.y}, look.pin);
+    auto* pin = UiObject("NewPin", tab);
+    pin->AddComponent<engine::Image>()->sprite = UiSprite("pin");
+    // Clear of the picture's rounded corner.
+    Place(pin, {1, 1}, {-kTabRim.x - 6, -kTabRim.y}, look.pin);
     engine::RichText* text = kit::Label("Label", pin->transform(), look.pin.y - 10,
                                         i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Center);
     kit::Inset(text->gameObject(), 2, 2, 6, 6);

@@ -176,6 +176,15 @@ void TextField(const std::string& name, int w, int h) {
     });
 }
 
+// The "New" pin of a tab: a red pill.
+void Pin(const std::string& name, int w, int h) {
+    Save(name, w, h, [&](cairo_t* cr) {
+        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
+        Set(cr, 0xe8473c);
+        cairo_fill(cr);
+    });
+}
+
 }  // namespace
 
 void Interface() {
@@ -188,6 +197,7 @@ void Interface() {
     VideoPanel("UI/video_waiting", false);
     VideoPanel("UI/video_ready", true);
     TextField("UI/text_field", 260, 90);
+    Pin("UI/pin", 112, 32);
 
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
     Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
