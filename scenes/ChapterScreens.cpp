@@ -386,6 +386,8 @@ void BuildUnlockedSideStory() {
     auto* popup = go->AddComponent<UI_UnlockedSideStory>();
     popup->_registerBackButtonOnShowHide = true;
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
+    // Opaque: the story's picture and text beneath do not show through its empty middle.
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
     constexpr float kColumn = kPopupWidth - 2 * kit::kPadding;
     kit::KeyLabel("Header", panel->transform(), kit::kTextSize, "SIDESTORY_UNLOCKED_TITLE",
                   engine::TextAlignmentOptions::Center)
