@@ -39,6 +39,8 @@ using engine::Transform;
 // Above the chapter screen; the image viewer and the global popups cover it.
 constexpr int kAlbumSortingOrder = 32;
 constexpr float kTileHeight = 170;
+// How far the tile picture's rim reaches in from its top and bottom edges.
+constexpr float kTileRim = 16;
 constexpr float kThumbnailSide = 140;
 // A tile's columns: the picture at its left, its texts beside it, its badge at its right.
 constexpr float kTextLeft = 190;
@@ -78,16 +80,17 @@ GameObject* BuildTile(Transform* parent) {
     tile->_thumbnail->preserveAspect = true;
     tile->_defaultSprite = engine::Resources::LoadSprite(kAlbumLockedSprite);
     // Its caption says what a tap does: show a gained image, or how to gain a locked one.
+    // The button and the chapter's line under it share the height inside the tile's rim.
     kit::ButtonParts open =
         kit::Button("Open", go->transform(), Call(tile, &UI_ItemSecretSceneButton::Click), {}, 30);
-    kit::Span(open.go, 16, 76, kTextLeft, kTextRight);
+    kit::Span(open.go, kTileRim + 8, 66, kTextLeft, kTextRight);
     tile->_openLabel = open.label;
     tile->_chapterIdLabel = kit::Label("Chapter", go->transform(), 28);
     tile->_chapterIdLabel->color = kit::kMutedTextColour;
-    kit::Span(tile->_chapterIdLabel->gameObject(), 104, 46, kTextLeft, kTextRight);
+    kit::Span(tile->_chapterIdLabel->gameObject(), kTileRim + 8 + 66 + 10, 42, kTextLeft, kTextRight);
     // How to gain a locked image, over the tile's texts when its button asks.
     auto* condition = kit::Panel("LockedCondition", go->transform());
-    kit::Inset(condition, 6, 6, kTextLeft - 10, 6);
+    kit::Inset(condition, kTileRim, kTileRim, kTextLeft - 10, kTileRim + 10);
     auto* panel = condition->AddComponent<KorvUI>();
     tile->_lockedConditionUI = panel;
     tile->_lockedConditionLabel = kit::Label("Label", condition->transform(), 26);

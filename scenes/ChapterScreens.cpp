@@ -59,6 +59,20 @@ constexpr engine::Vector2 kThumbnailSize{200, 130};
 constexpr float kTextLeft = 250;
 constexpr float kTextRight = 230;
 constexpr engine::Vector2 kPinSize{100, 32};
+// A tab: its size, its caption's text size and the size of its "New" pin.
+struct TabLook {
+    engine::Vector2 size;
+    float textSize;
+    engine::Vector2 pin;
+};
+constexpr engine::Vector2 kTabRim{14, 10};
+// The tab strips of the album and the settings: one-line captions.
+constexpr TabLook kTab{kit::kTabSize, 28, {100, 30}};
+// The chapter screen's: room for two lines of one size under the pin, so the longer captions
+// (the side and event stories, in French) wrap rather than shrink below the others. Four fill
+// the strip.
+constexpr TabLook kChapterTab{{240, 124}, 24, {112, 32}};
+constexpr const char* kChapterTabTemplate = "UI/UI_ChapterTabButton";
 // The screen's foot holds its close button.
 constexpr float kFootHeight = kit::kMargin + kit::kCloseButtonSize.y + kit::kSpacing;
 
@@ -129,9 +143,27 @@ const char* SideStoryStatusName(int value) {
     return SideStory::ProgressionTypeName(static_cast<SideStory::ProgressionType>(value));
 }
 
-GameObject* BuildTabButton(Transform* parent) {
+// A tab's "New" pin: a red pill in its top right corner, inside the picture's rim, over the
+// band the caption keeps clear of.
+NotificationWidget* AddTabBadge(Transform* tab, const TabLook& look) {
+    auto* go = UiObject("Badge", tab);
+    auto* badge = go->AddComponent<NotificationWidget>();
+    badge->_deactivateObjectByDefaultOnHide = false;
+    auto* pin = UiObject("NewPin", tab);
+    pin->AddComponent<engine::Image>()->sprite = UiSprite("pin");
+    // Clear of the picture's rounded corner.
+    Place(pin, {1, 1}, {-kTabRim.x - 6, -kTabRim.y}, look.pin);
+    engine::RichText* text = kit::Label("Label", pin->transform(), look.pin.y - 10,
+                                        i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Center);
+    kit::Inset(text->gameObject(), 2, 2, 6, 6);
+    pin->SetActive(false);
+    badge->_defaultUILinker._pin = pin;
+    return badge;
+}
+
+GameObject* BuildTabButton(Transform* parent, const TabLook& look) {
     auto* go = UiObject("UI_TabButton", parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kit::kTabSize;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = look.size;
     auto* tab = go->AddComponent<TabButton>();
     tab->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tab->_deactivateObjectByDefaultOnHide = false;
@@ -139,13 +171,13 @@ GameObject* BuildTabButton(Transform* parent) {
     tab->_image->sprite = UiSprite("button");
     // The press goes to the caption's button, which covers the tab and selects it.
     kit::ButtonParts select =
-        kit::Button("Select", go->transform(), Call(tab, &TabButton::SelectTab), {}, 28);
+        kit::Button("Select", go->transform(), Call(tab, &TabButton::SelectTab), {}, look.textSize);
     Stretch(select.go);
     select.go->GetComponent<engine::Image>()->color.a = 0;
-    // The caption keeps below the band of the "New" pin, inside the picture's rim.
-    kit::Inset(select.label->gameObject(), kPinSize.y, 10, 14, 14);
+    // The caption keeps below the pin's band, inside the picture's rim.
+    kit::Inset(select.label->gameObject(), kTabRim.y + look.pin.y, kTabRim.y, kTabRim.x, kTabRim.x);
     tab->_textLabel = select.label;
-    tab->_notificationWidget = AddBadge(go->transform(), {1, 1}, {-18, -6});
+    tab->_notificationWidget = AddTabBadge(go->transform(), look);
     return go;
 }
 
@@ -325,7 +357,7 @@ void BuildChapters() {
     // acts only while it is active.
     chapters->_deactivateObjectByDefaultOnHide = false;
     chapters->_registerBackButtonOnShowHide = true;
-    chapters->_itemTabButtonPrefab = kTabButtonTemplate;
+    chapters->_itemTabButtonPrefab = kChapterTabTemplate;
     chapters->_tabWindowPrefab = kSeasonPageTemplate;
     chapters->_sideStoryWindowPrefab = kSideStoryPageTemplate;
     // Under the story's energy header, which stays up over the screen.
@@ -336,8 +368,11 @@ void BuildChapters() {
                                             Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide));
     kit::AtBottom(close.go, kit::kMargin, kit::kCloseButtonSize);
 
-    kit::TabbedPages parts =
-        kit::TabsAndPages(go, kit::kHeaderHeight + kTitleHeight + kit::kSpacing, kFootHeight);
+    constexpr float kTabsTop = kit::kHeaderHeight + kTitleHeight + kit::kSpacing;
+    kit::TabbedPages parts = kit::TabsAndPages(go, kTabsTop, kFootHeight);
+    // The strip as high as these tabs, the pages under it.
+    kit::Band(parts.tabs->transform()->parent()->gameObject(), kTabsTop, kChapterTab.size.y);
+    kit::Inset(parts.pages, kTabsTop + kChapterTab.size.y + kit::kSpacing, kFootHeight);
     auto* tabs = parts.tabs->AddComponent<TabsWidget>();
     tabs->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tabs->_deactivateObjectByDefaultOnHide = false;
@@ -351,6 +386,8 @@ void BuildUnlockedSideStory() {
     auto* popup = go->AddComponent<UI_UnlockedSideStory>();
     popup->_registerBackButtonOnShowHide = true;
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
+    // Opaque: the story's picture and text beneath do not show through its empty middle.
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
     constexpr float kColumn = kPopupWidth - 2 * kit::kPadding;
     kit::KeyLabel("Header", panel->transform(), kit::kTextSize, "SIDESTORY_UNLOCKED_TITLE",
                   engine::TextAlignmentOptions::Center)
@@ -379,11 +416,12 @@ void RegisterOnce(const char* path, engine::Prefab::Builder builder) {
 }  // namespace
 
 void RegisterTabButtonTemplate() {
-    RegisterOnce(kTabButtonTemplate, BuildTabButton);
+    RegisterOnce(kTabButtonTemplate, [](Transform* parent) { return BuildTabButton(parent, kTab); });
 }
 
 void BuildChapterScreens() {
     RegisterTabButtonTemplate();
+    RegisterOnce(kChapterTabTemplate, [](Transform* parent) { return BuildTabButton(parent, kChapterTab); });
     RegisterOnce(kSeasonPageTemplate, BuildSeasonPage);
     RegisterOnce(kChapterTileTemplate, BuildChapterTile);
     RegisterOnce(kSideStoryPageTemplate, BuildStoriesPage);

@@ -331,9 +331,9 @@ GameObject* ReferralRow(Transform* page) {
     engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "PARRAIN_TITLE",
                                             engine::TextAlignmentOptions::Left);
     Place(title->gameObject(), {0, 0.5f}, {0, 0}, {kTitleWidth, kRowHeight});
-    // The field writes its text dark: it keeps a light backing.
+    // The field writes its text dark: its framed picture is a light well.
     auto* fieldGo = UiObject(SaveParrainBtn::InputFieldName, go->transform());
-    fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
+    fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("text_field");
     fieldGo->AddComponent<engine::InputField>()->characterLimit = 20;
     Place(fieldGo, {0.5f, 0.5f}, {0, 0}, kFieldSize);
     GameObject* send =

@@ -122,8 +122,9 @@ KorvUI* BuildHeader() {
     AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
     Place(widget->energyLabel->gameObject(), {0, 1}, {20, -55}, {220, 45});
     Place(widget->energyBonusLabel->gameObject(), {0, 1}, {20, -100}, {220, 40});
+    // Wide enough for the longest of its words ("Boutique") at the buttons' text size.
     kit::AtRight(kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go,
-                 15, {160, 100});
+                 15, {220, 100});
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);

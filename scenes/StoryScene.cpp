@@ -228,9 +228,25 @@ engine::Animation* AddAnimation(GameObject* go, const std::string& clip, float s
     return animation;
 }
 
+// A card over the dimmed story: its panel opaque, so the dialogue's text under it does not
+// show through.
+GameObject* CardFrame(GameObject* card) {
+    GameObject* panel = kit::PopupFrame(card, {kCardWidth, kCardWidth});
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
+    return panel;
+}
+
 // The card's panel fits its column.
 void FitCard(GameObject* panel) {
     kit::FitStack(panel, kCardWidth);
+}
+
+// Centres `panel`, of `size`, in the band between the energy header and the dialogue box, so a
+// tall card ends above the box rather than across a line of its text. The band's middle is the
+// same distance above the screen's whatever the screen's height.
+void AboveTheDialogue(GameObject* panel, engine::Vector2 size) {
+    const float boxTop = kit::kMargin + kDialogueBoxSize.y;
+    kit::AtCentre(panel, size, {0, (boxTop - kit::kHeaderHeight) / 2});
 }
 
 // A label of the card's inner width, `lines` lines of its size high.
@@ -244,7 +260,7 @@ void BuildImageCard(Transform* canvas) {
     AddFade(go, kCardFadeSeconds);
     auto* card = go->AddComponent<UI_UnlockedImage>();
     card->_animationCard = AddAnimation(go, "CardIn", kCardAnimationSeconds);
-    GameObject* panel = kit::PopupFrame(go, {kCardWidth, kCardWidth});
+    GameObject* panel = CardFrame(go);
     Transform* column = panel->transform();
     auto* title = CardLabel(kit::KeyLabel("Title", column, kit::kTitleSize, "IMAGE_UNLOCKED",
                                           engine::TextAlignmentOptions::Center),
@@ -258,22 +274,27 @@ void BuildImageCard(Transform* canvas) {
     auto close = kit::KeyButton("Close", column, "CLOSE", Call(card, &UI_UnlockedImage::Hide));
     card->_closeBtnTweener = AddFade(close.go, kCloseFadeSeconds);
     FitCard(panel);
+    AboveTheDialogue(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta);
 }
 
+// The full-screen viewer: the image as wide as the screen allows on an opaque panel over the
+// dimmed story, its close button under it.
 void BuildZoomImage() {
+    constexpr float kWidth = kDialogueBoxSize.x;
+    constexpr float kImageSide = kWidth - 2 * kit::kPadding;
     Transform* canvas = ScreenCanvas("ZoomCanvas", kZoomSortingOrder)->transform();
     auto* go = UiObject("UI_ZoomImage", canvas);
-    Stretch(go);
     auto* zoom = go->AddComponent<UI_ZoomImage>();
     zoom->_registerBackButtonOnShowHide = true;
-    kit::Dim(go->transform());
-    auto* image = UiObject("Image", go->transform());
-    Stretch(image);
+    GameObject* panel = kit::PopupFrame(go, {kWidth, kWidth});
+    panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
+    auto* image = UiObject("Image", panel->transform());
+    kit::AtTop(image, 0, {kImageSide, kImageSide});
     zoom->_image = image->AddComponent<engine::Image>();
     zoom->_image->preserveAspect = true;
-    auto close =
-        kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
-    kit::AtBottom(close.go, kit::kMargin * 2, kit::kButtonSize);
+    kit::KeyButton("Close", panel->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    kit::FitStack(panel, kWidth);
+    AboveTheDialogue(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta);
 }
 
 void BuildHud() {
@@ -330,7 +351,7 @@ void BuildCards(HistoireEngine* story) {
 
     auto* chapterGo = UiObject("UI_NewChapter", canvas);
     auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
-    GameObject* panel = kit::PopupFrame(chapterGo, {kCardWidth, kCardWidth});
+    GameObject* panel = CardFrame(chapterGo);
     chapterCard->_label = CardLabel(
         kit::Label("Title", panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center),
         2);
@@ -342,7 +363,7 @@ void BuildCards(HistoireEngine* story) {
     auto* raterGo = UiObject("UI_Rater", canvas);
     auto* rater = raterGo->AddComponent<UI_Rater>();
     rater->_registerBackButtonOnShowHide = true;
-    panel = kit::PopupFrame(raterGo, {kCardWidth, kCardWidth});
+    panel = CardFrame(raterGo);
     CardLabel(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "RATER_TEXT",
                             engine::TextAlignmentOptions::Top),
               kMessageLines);
@@ -353,7 +374,7 @@ void BuildCards(HistoireEngine* story) {
 
     auto* endGo = UiObject("UI_EndGame", canvas);
     auto* end = endGo->AddComponent<UI_EndGame>();
-    panel = kit::PopupFrame(endGo, {kCardWidth, kCardWidth});
+    panel = CardFrame(endGo);
     CardLabel(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "END_GAME_TEXT",
                             engine::TextAlignmentOptions::Top),
               kMessageLines);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +26,19 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
+#include "engine/Sprite.h"
 #include "engine/render/Compositor.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
+#include "story/UI_UnlockedImage.h"
+#include "ui/screens/ClickToZoom.h"
+#include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -85,8 +92,32 @@ std::vector<KnownFault> RowsFor(const std::vector<KnownFault>& rows, const std::
     return out;
 }
 
+// One of the sample story's gained images, as the story's cards and the album show it.
+std::shared_ptr<engine::Sprite> SampleImage() {
+    return engine::Resources::LoadSprite("Sprites/GAIN/gain_harbour_dawn");
+}
+
 // Screens the game fills before it shows them, opened as the game opens them (by object name).
 const std::map<std::string, std::function<void()>> kOpenedFilled = {
+    {"UI_NewChapter",
+     [] {
+         UI_NewChapter::Instance()->SetChapter(2);
+         UI_NewChapter::Instance()->Show();
+     }},
+    {"UI_UnlockedImage",
+     [] {
+         UI_UnlockedImage::Instance()->SetSprite(SampleImage());
+         UI_UnlockedImage::Instance()->Show();
+     }},
+    // The story's viewer opens a gained image; the home's, the picture its opener holds.
+    {"UI_ZoomImage",
+     [] {
+         std::shared_ptr<engine::Sprite> image = SampleImage();
+         for (const ClickToZoom* opener : engine::GameObject::FindObjectsOfType<ClickToZoom>(true))
+             if (opener->Img) image = opener->Img;
+         UI_ZoomImage::Instance()->SetSprite(image);
+         UI_ZoomImage::Instance()->Show();
+     }},
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
      [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},

@@ -163,6 +163,28 @@ void VideoPanel(const std::string& name, bool ready) {
     cairo_surface_destroy(s);
 }
 
+// A one-line text field: a light well, for the dark text typed into it, shaded under its top
+// edge, in the buttons' gold rim.
+void TextField(const std::string& name, int w, int h) {
+    Save(name, w, h, [&](cairo_t* cr) {
+        RoundRect(cr, 4, 4, w - 8, h - 8, 20);
+        Gradient(cr, 0, 4, 0, 34, 0xe2d9c6, 0xfbf8f0);
+        cairo_fill_preserve(cr);
+        Set(cr, 0xd4a017);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    });
+}
+
+// The "New" pin of a tab: a red pill.
+void Pin(const std::string& name, int w, int h) {
+    Save(name, w, h, [&](cairo_t* cr) {
+        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2.0 - 1);
+        Set(cr, 0xe8473c);
+        cairo_fill(cr);
+    });
+}
+
 }  // namespace
 
 void Interface() {
@@ -174,6 +196,8 @@ void Interface() {
     LoadingMarks();
     VideoPanel("UI/video_waiting", false);
     VideoPanel("UI/video_ready", true);
+    TextField("UI/text_field", 260, 90);
+    Pin("UI/pin", 112, 32);
 
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
     Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
