@@ -157,7 +157,8 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     kit::AtBottom(backing, kit::kMargin, kDialogueBoxSize);
     auto* fieldGo = UiObject("InputField", go->transform());
     kit::AtBottom(fieldGo, kit::kMargin + (kDialogueBoxSize.y - kInputFieldSize.y) / 2, kInputFieldSize);
-    fieldGo->AddComponent<engine::Image>()->color = engine::Color{0.98f, 0.96f, 0.9f, 1};
+    // A light well framed in the buttons' gold: the field writes its text dark.
+    fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("name_field");
     auto* field = fieldGo->AddComponent<engine::InputField>();
     field->characterLimit = 20;
     field->onSubmit += engine::Delegate<void(std::string)>(&SubmitInput);

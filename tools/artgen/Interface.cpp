@@ -197,6 +197,7 @@ void Interface() {
     VideoPanel("UI/video_waiting", false);
     VideoPanel("UI/video_ready", true);
     TextField("UI/text_field", 260, 90);
+    TextField("UI/name_field", 800, 110);  // the story's name input, in the dialogue box
     Pin("UI/pin", 112, 32);
 
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
