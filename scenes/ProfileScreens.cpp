@@ -7,7 +7,6 @@
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/LayoutGroup.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
@@ -159,20 +158,9 @@ void BuildProfilePage(Transform* canvas) {
     page->_itemTemplate = kProfileRowTemplate;
     Transform* t = page->transform();
 
-    auto* viewGo = UiObject("ScrollView", t);
-    Stretch(viewGo);
-    auto* scroll = viewGo->AddComponent<engine::ScrollRect>();
-    scroll->horizontal = false;
-    auto* contentGo = UiObject("Content", viewGo->transform());
-    auto* content = contentGo->GetComponent<engine::RectTransform>();
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 0};
-    contentGo->AddComponent<engine::VerticalLayoutGroup>()->spacing = 20;
-    scroll->content = content;
-    scroll->viewport = viewGo->GetComponent<engine::RectTransform>();
-    page->_scrollView = scroll;
+    GameObject* contentGo = kit::List("ScrollView", t, 20);
+    GameObject* viewGo = contentGo->transform()->parent()->gameObject();
+    page->_scrollView = viewGo->GetComponent<engine::ScrollRect>();
     page->_scrollRectTweener = viewGo->AddComponent<ScrollRectTweener>();
     page->_parentItem = contentGo->transform();
 
