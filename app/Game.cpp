@@ -402,6 +402,8 @@ private:
             _reader.Poll();
             _waitingSince = now;
             _out << "(nothing on screen takes \"" << *line << "\")\n";
+        } else if (!pictured) {
+            _waitingSince = now;  // a picture holds the line, not the screens
         } else if (_reader.Closed() && now - _waitingSince > 10) {
             _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
             return false;

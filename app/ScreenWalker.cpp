@@ -9,8 +9,10 @@
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Device.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -23,6 +25,7 @@
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/ToggleWidget.h"
+#include "ui/toolkit/UI_InterfaceBackground.h"
 
 namespace quendal {
 
@@ -62,6 +65,16 @@ bool TakesDoubleTaps(const engine::GameObject* go) {
     return zoom && zoom->isActiveAndEnabled();
 }
 
+// A translucent colour panel over the whole screen that takes taps: a popup's dim. A nearly
+// opaque one is a page's backing, not a dim.
+bool IsDim(const engine::Image& image, const engine::RectTransform& rect) {
+    if (!image.raycastTarget || (image.sprite && image.sprite->texture)) return false;
+    if (image.color.a < 0.2f || image.color.a >= 0.9f) return false;
+    const engine::Rect box = engine::RectTransformUtility::PixelRect(rect);
+    return box.x <= 0 && box.y <= 0 && box.x + box.width >= static_cast<float>(engine::Device::Width()) &&
+           box.y + box.height >= static_cast<float>(engine::Device::Height());
+}
+
 // A text of several lines on one, for a heading.
 std::string OneLine(std::string_view text) {
     std::string out;
@@ -92,6 +105,13 @@ struct Reader {
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
         return sprite ? sprite->name : std::string();
+    }
+
+    bool Dims(const engine::GameObject* go) {
+        const auto* image = go->GetComponent<engine::Image>();
+        const auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!image || !rect || !image->enabled()) return false;
+        return seen([image, rect] { return IsDim(*image, *rect); });
     }
 
     bool CountersRunning(const HUDEnergyWidget* counters) {
@@ -173,7 +193,7 @@ struct Reader {
         view.doubleTaps.back() = true;
     }
 
-    void Visit(engine::GameObject* go, int current) {
+    void Visit(engine::GameObject* go, int current, bool shared = false) {
         if (!go->activeSelf()) return;
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
             if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
@@ -204,6 +224,7 @@ struct Reader {
                                go->GetComponentInParent<UI_DebugMenu>() != nullptr;
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
+            shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
         } else if (current >= 0) {
             if (auto* group = go->GetComponent<engine::CanvasGroup>();
                 group && group->enabled() && seen([group] { return group->alpha <= 0; }))
@@ -211,6 +232,9 @@ struct Reader {
         }
         if (current >= 0) {
             auto& view = screens[static_cast<size_t>(current)];
+            // The shared dim is left out: it follows its popups a poll behind, and they cover
+            // through the answers they put on the back-key stack.
+            view.dims = view.dims || (!shared && Dims(go));
             if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
@@ -249,7 +273,8 @@ struct Reader {
             std::string music = MusicState(go->GetComponent<engine::AudioSource>());
             if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
-        for (engine::Transform* child : go->transform()->children()) Visit(child->gameObject(), current);
+        for (engine::Transform* child : go->transform()->children())
+            Visit(child->gameObject(), current, shared);
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -395,6 +420,11 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
     for (auto& root : roots) reader.Visit(root.second, -1);
     std::vector<ScreenView>& screens = reader.screens;
     size_t reachable = reader.FirstReachable(screens);
+    for (size_t i = screens.size(); i-- > reachable;)
+        if (screens[i].dims) {
+            reachable = i;
+            break;
+        }
     if (auto web = reader.WebViewScreen()) {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;

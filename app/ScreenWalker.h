@@ -14,12 +14,13 @@
 //
 // Screens are taken in drawing order (canvas sorting order, then the object tree). The shown
 // screen that took the back key last, and every screen drawn after it, are reachable; the
-// screens drawn before it are covered. A back-key entry stands for the screen its component
-// names (a controller beside the panel it opens), else the screen its object lies in. A screen that takes the
-// back key once its show has settled counts as having taken it from the moment it is shown, so a popup is
-// listed once, numbered as it is pressed; one whose buttons come in after it is listed once they have. Only
-// reachable screens number their buttons (in drawing order, from 1). The native web view is drawn over
-// everything while it is visible.
+// screens drawn before it are covered, and so are those drawn before a screen that dims the
+// game (a popup's dim takes the taps meant for what lies beneath, whoever took the back key). A back-key
+// entry stands for the screen its component names (a controller beside the panel it opens), else the screen
+// its object lies in. A screen that takes the back key once its show has settled counts as having taken it
+// from the moment it is shown, so a popup is listed once, numbered as it is pressed; one whose buttons come
+// in after it is listed once they have. Only reachable screens number their buttons (in drawing order, from
+// 1). The native web view is drawn over everything while it is visible.
 //
 // The screens are walked again only when something they were read from changed: the engine's
 // change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
@@ -61,6 +62,9 @@ struct ScreenView {
     // A popup whose buttons come in after it (the gained-image card's close button, after its
     // animation): listed, pictured and given lines once they have, so it is listed once, whole.
     bool arriving = false;
+    // It dims the game beneath it (a translucent colour panel over the whole screen that takes
+    // taps, of its own): the screens drawn before it are covered.
+    bool dims = false;
     // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
     bool compact = false;
     // A bar shown beside the game (the energy header, a test build's debug bar): its buttons

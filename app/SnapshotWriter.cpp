@@ -14,6 +14,7 @@
 #include "engine/render/Compositor.h"
 #include "story/UI_TransitionPanel.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/PanelLoader.h"
 
 namespace quendal {
 
@@ -33,9 +34,21 @@ bool UpOrFading(const KorvUI* ui) {
            engine::CanvasGroup::GroupAlpha(ui->gameObject()) > 0.01f;
 }
 
-// The game is hidden behind the black panel laid over the story between scenes.
-bool GameCovered() {
-    return UpOrFading(UI_TransitionPanel::Instance());
+// The sorting order of the canvas the object is drawn on: a higher one draws on top.
+int CanvasOrder(const engine::Transform* t) {
+    for (; t; t = t->parent())
+        if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) return canvas->sortingOrder;
+    return std::numeric_limits<int>::min();
+}
+
+// The game is hidden behind the black panel laid over the story between scenes, or what is
+// drawn at `order` behind the story's loading panel (the first story screen, a popup the
+// story's first reply opens).
+bool GameCovered(int order) {
+    if (UpOrFading(UI_TransitionPanel::Instance())) return true;
+    const PanelLoader* loader = PanelLoader::GetInstance();
+    const KorvUI* panel = loader ? loader->UI() : nullptr;
+    return UpOrFading(panel) && order < CanvasOrder(panel->transform());
 }
 
 // The screen whose object has this id; null when there is none.
@@ -45,12 +58,9 @@ KorvUI* ScreenWithId(uint64_t id) {
     return nullptr;
 }
 
-// The sorting order of the canvas the screen is drawn on: a higher one draws on top.
 int DrawnAt(uint64_t id) {
-    if (const KorvUI* ui = ScreenWithId(id))
-        for (engine::Transform* t = ui->transform(); t; t = t->parent())
-            if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) return canvas->sortingOrder;
-    return std::numeric_limits<int>::min();
+    const KorvUI* ui = ScreenWithId(id);
+    return ui ? CanvasOrder(ui->transform()) : std::numeric_limits<int>::min();
 }
 
 bool PartOfAnother(const TerminalPresenter::ScreenView& view) {
@@ -72,21 +82,32 @@ void SnapshotWriter::Write(const std::string& label) {
 }
 
 void SnapshotWriter::WriteAll() {
-    for (const Pending& pending : _pending) Write(pending.label);
-    _pending.clear();
+    // What waits for the game to show, or to be on top again, is pictured then.
+    std::erase_if(_pending, [this](const Pending& pending) {
+        if (Behind(pending) || GameCovered(pending.order)) return false;
+        Write(pending.label);
+        return true;
+    });
 }
 
 bool SnapshotWriter::Settled(const Pending& pending, float now) const {
     const float waited = now - pending.since;
     if (waited >= CoverLimit) return true;
-    return (pending.story || waited >= PopupSettleSeconds) && !GameCovered();
+    return (pending.story || waited >= PopupSettleSeconds) && !GameCovered(pending.order);
 }
 
 void SnapshotWriter::AfterFrame() {
     if (!_ready) return;
     const float now = engine::Time::unscaledTime;
     std::map<uint64_t, std::string> popups;
-    for (const auto& view : TerminalPresenter::Collect()) {
+    const auto& views = TerminalPresenter::Collect();
+    _covered.clear();
+    for (const auto& view : views)
+        if (view.covered) _covered.insert(view.id);
+    // A popup behind another counts its settling from when it is on top again.
+    for (Pending& pending : _pending)
+        if (Behind(pending)) pending.since = now;
+    for (const auto& view : views) {
         if (view.story) {
             // One picture per story screen: its speaker, text and choices, once all are shown.
             std::string key = view.speaker + "\n" + view.text;
@@ -110,21 +131,43 @@ void SnapshotWriter::AfterFrame() {
         popups.emplace(view.id, std::move(block));
         if (was != _popupsShown.end() && !reopened) continue;
         Follow(view.id);
-        if (!_pending.empty() && _pending.back().since == now && !_pending.back().story) {
+        if (!_pending.empty() && _pending.back().since == now && !_pending.back().story &&
+            !Behind(_pending.back())) {
             Pending& frame = _pending.back();
             if (const int order = DrawnAt(view.id); order > frame.order) {
                 frame.label = view.name;
                 frame.order = order;
+                frame.id = view.id;
             }
         } else {
-            _pending.push_back(Pending{view.name, now, false, DrawnAt(view.id)});
+            _pending.push_back(Pending{view.name, now, false, DrawnAt(view.id), view.id});
         }
     }
     _popupsShown = std::move(popups);
     _reshown->clear();
-    while (!_pending.empty() && Settled(_pending.front(), now)) {
-        Write(_pending.front().label);
-        _pending.pop_front();
+    // Popups that came out from under a cover together make one picture, as those that open
+    // in one frame do.
+    for (size_t i = 0; i < _pending.size(); ++i) {
+        if (_pending[i].story || Behind(_pending[i])) continue;
+        for (size_t j = i + 1; j < _pending.size();) {
+            // By index: an erase moves the deque's elements.
+            const Pending other = _pending[j];
+            if (other.story || Behind(other) || other.since != _pending[i].since) {
+                ++j;
+                continue;
+            }
+            if (other.order > _pending[i].order) _pending[i] = other;
+            _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+    }
+    for (auto pending = _pending.begin(); pending != _pending.end();) {
+        if (Behind(*pending)) {
+            ++pending;
+            continue;
+        }
+        if (!Settled(*pending, now)) break;
+        Write(pending->label);
+        pending = _pending.erase(pending);
     }
 }
 

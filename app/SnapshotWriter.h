@@ -14,6 +14,7 @@
 // a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
 // else (the chapters button, the home screen's play button, a tab) belongs to the screen around
 // it and gets no picture of its own. Pictures are drawn only then, never on other frames.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -41,8 +42,10 @@ public:
     void AfterFrame();
     // Before a line of input is applied: writes what is waiting.
     void BeforeInput();
-    // No picture is waiting.
-    bool Idle() const { return _pending.empty(); }
+    // No picture is waiting but those of popups behind another.
+    bool Idle() const {
+        return std::all_of(_pending.begin(), _pending.end(), [this](const Pending& p) { return Behind(p); });
+    }
 
     int written() const { return _count; }
 
@@ -51,8 +54,12 @@ private:
         std::string label;
         float since = 0;
         bool story = false;
-        int order = 0;  // the canvas order of the screen it is named after
+        int order = 0;    // the canvas order of the screen it is named after
+        uint64_t id = 0;  // that screen's; 0 for a story screen
     };
+    // A popup beneath one that came after it: its picture waits until it is on top again,
+    // holding neither the input nor the pictures after it.
+    bool Behind(const Pending& pending) const { return !pending.story && _covered.count(pending.id) > 0; }
     bool Settled(const Pending& pending, float now) const;
     void Write(const std::string& label);
     void WriteAll();
@@ -69,6 +76,7 @@ private:
     std::set<uint64_t> _followed;
     std::string _storyTaken;       // the story screen last written
     std::deque<Pending> _pending;  // in the order the screens came
+    std::set<uint64_t> _covered;   // the popups covered in the last frame
 };
 
 }  // namespace quendal

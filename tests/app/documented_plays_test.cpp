@@ -166,19 +166,18 @@ double Differ(const engine::Texture2D& a, const engine::Texture2D& b) {
 struct Met {
     const char* screen;
     const char* beneath;  // nullptr: the picture before it; "": no comparison
-    const char* fault;    // why it is not drawn over the game yet; nullptr when it is
 };
 const Met kMet[] = {
-    {"ui_gdprconsentpopup", "", nullptr},
-    {"ui_firstlaunch", "bannerwidget", nullptr},
-    {"ui_actus", "", "it opens under the story's loading panel"},
-    {"ui_alert", "", nullptr},
-    {"input", nullptr, nullptr},
-    {"ui_unlockedimage", nullptr, nullptr},
-    {"ui_newchapter", nullptr, nullptr},
-    {"ui_unlockedsidestory", nullptr, nullptr},
-    {"ui_secretsceneselector", nullptr, nullptr},
-    {"ui_endgame", nullptr, nullptr},
+    {"ui_gdprconsentpopup", ""},
+    {"ui_firstlaunch", "bannerwidget"},
+    {"ui_alert", ""},
+    {"ui_actus", nullptr},
+    {"input", nullptr},
+    {"ui_unlockedimage", nullptr},
+    {"ui_newchapter", nullptr},
+    {"ui_unlockedsidestory", nullptr},
+    {"ui_secretsceneselector", nullptr},
+    {"ui_endgame", nullptr},
 };
 
 std::vector<std::string> PicturedOverTheGame(const fs::path& folder) {
@@ -212,11 +211,7 @@ std::vector<std::string> PicturedOverTheGame(const fs::path& folder) {
         if (wrong.empty() && !beneath.empty())
             if (auto under = ReadPicture(folder / beneath); under && Differ(*picture, *under) < 0.03)
                 wrong = "hardly differs from " + beneath;
-        if (!wrong.empty() && !met.fault)
-            problems.push_back(names[at] + " is not drawn over the game: " + wrong);
-        if (wrong.empty() && met.fault)
-            problems.push_back(names[at] + " is drawn over the game now (" + met.fault +
-                               "): clear its fault");
+        if (!wrong.empty()) problems.push_back(names[at] + " is not drawn over the game: " + wrong);
     }
     return problems;
 }
@@ -265,7 +260,12 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
     EXPECT_EQ(*code, 0) << out;
     EXPECT_NE(out.find(kStoryEnd), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << "every line found its screen:\n" << out;
-    EXPECT_EQ(playharness::Count(out, "== News ==\n"), 1u) << "the sample news, once:\n" << out;
+    // Listed again only as it comes out from under the gift's alert, at the story's start.
+    const size_t news = out.find("== News ==\n");
+    EXPECT_NE(news, std::string::npos) << out;
+    EXPECT_EQ(out.find("== News ==\n", out.find("Maren: You there")), std::string::npos)
+        << "the sample news, once:\n"
+        << out;
     EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
     EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
     if (!pictures.empty()) {

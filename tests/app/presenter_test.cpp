@@ -193,6 +193,55 @@ public:
 };
 }  // namespace
 
+// A popup that dims the game covers what lies beneath it even when it takes no back key: its
+// dim takes the taps meant for the screens beneath. A dim that lets taps through, one that is
+// nearly opaque (a page, not a dim) or one short of the screen covers nothing.
+TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
+    int pressed = 0;
+    Panel("UI_Home", &pressed);
+    auto* canvas = GameObject::Create("PopupCanvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* popup = GameObject::Create("UI_Card", canvas->transform());
+    popup->AddComponent<KorvUI>()->Show();
+    auto* dimGo = GameObject::Create("Dim", popup->transform());
+    auto* rect = dimGo->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    auto* dim = dimGo->AddComponent<Image>();
+    GameObject::Create("Close", popup->transform())->AddComponent<Button>()->onClick += [&] { pressed = 7; };
+    struct Case {
+        const char* what;
+        float alpha;
+        bool taps;
+        float width;  // of the screen's
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a dim", 0.6f, true, 1, "  [-] Play\n  [-] Shop\n  [1] Close\n"},
+        {"a dim that lets taps through", 0.6f, false, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
+        {"an opaque page", 1, true, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
+        {"a panel short of the screen", 0.6f, true, 0.5f, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
+    };
+    for (const Case& c : cases) {
+        dim->color = {0, 0, 0, c.alpha};
+        dim->raycastTarget = c.taps;
+        rect->anchorMax = {c.width, 1};
+        Frame();
+        std::string buttons;
+        for (const auto& view : quendal::TerminalPresenter::Collect()) buttons += view.Render();
+        EXPECT_NE(buttons.find(c.shown), std::string::npos) << c.what << ":\n" << buttons;
+    }
+    dim->color = {0, 0, 0, 0.6f};
+    dim->raycastTarget = true;
+    rect->anchorMax = {1, 1};
+    Frame();
+    EXPECT_EQ(Input("1"), "");
+    EXPECT_EQ(pressed, 7) << "1 is the popup's";
+    popup->GetComponent<KorvUI>()->Hide();
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n")
+        << "uncovered, the screen is listed again";
+}
+
 // A back-key entry names its screen: a controller outside its panel covers what the panel is
 // drawn over, as the panel's own entry would; naming none, its entry covers nothing.
 TEST_F(Presenter, ABackKeyEntryCoversFromTheScreenItsControllerNames) {
