@@ -24,6 +24,7 @@
 #include "ui/screens/ClickToZoom.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
 
@@ -66,10 +67,12 @@ bool TakesDoubleTaps(const engine::GameObject* go) {
 }
 
 // A translucent colour panel over the whole screen that takes taps: a popup's dim. A nearly
-// opaque one is a page's backing, not a dim.
+// opaque one is a page's backing, not a dim. One sized to the whole screen by its own component
+// counts from the frame its popup shows, before that component's first update.
 bool IsDim(const engine::Image& image, const engine::RectTransform& rect) {
     if (!image.raycastTarget || (image.sprite && image.sprite->texture)) return false;
     if (image.color.a < 0.2f || image.color.a >= 0.9f) return false;
+    if (rect.GetComponent<SafeAreaInverter>()) return true;
     const engine::Rect box = engine::RectTransformUtility::PixelRect(rect);
     return box.x <= 0 && box.y <= 0 && box.x + box.width >= static_cast<float>(engine::Device::Width()) &&
            box.y + box.height >= static_cast<float>(engine::Device::Height());
@@ -193,8 +196,25 @@ struct Reader {
         view.doubleTaps.back() = true;
     }
 
-    void Visit(engine::GameObject* go, int current, bool shared = false) {
+    // A canvas of its own drawing order below a root and outside every screen (the energy header,
+    // drawn beneath the dims over the story): walked at that order.
+    static bool DrawnApart(const engine::GameObject* go) {
+        const auto* canvas = go->GetComponent<engine::Canvas>();
+        return canvas && canvas->overrideSorting && go->transform()->parent();
+    }
+
+    // The objects walked on their own, each with its drawing order: the root, and the canvases
+    // drawn apart below it.
+    void DrawRoots(engine::GameObject* go, std::vector<std::pair<int, engine::GameObject*>>& roots) {
         if (!go->activeSelf()) return;
+        if (!go->transform()->parent() || DrawnApart(go)) roots.emplace_back(SortingOrder(go), go);
+        if (go->GetComponent<KorvUI>() || go->GetComponent<UI_Dialogue>()) return;
+        for (engine::Transform* child : go->transform()->children()) DrawRoots(child->gameObject(), roots);
+    }
+
+    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true) {
+        if (!go->activeSelf()) return;
+        if (!root && current < 0 && DrawnApart(go)) return;  // walked at its own order
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
             if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
             return;
@@ -274,7 +294,7 @@ struct Reader {
             if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children())
-            Visit(child->gameObject(), current, shared);
+            Visit(child->gameObject(), current, shared, false);
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -415,7 +435,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
     Reader reader{_watch, {}};
     std::vector<std::pair<int, engine::GameObject*>> roots;
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
-        for (auto* root : scene->GetRootGameObjects()) roots.emplace_back(reader.SortingOrder(root), root);
+        for (auto* root : scene->GetRootGameObjects()) reader.DrawRoots(root, roots);
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& root : roots) reader.Visit(root.second, -1);
     std::vector<ScreenView>& screens = reader.screens;

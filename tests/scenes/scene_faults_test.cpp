@@ -1,7 +1,7 @@
 // Faults only the assembled game shows, driven through the game's own scenes: the home profile
-// badge, the settings' back key, the energy header under the story's dims, the skins of the
-// packaged settings, the environment switch, the character and mood explorers and the support
-// view's discard line.
+// badge, the settings' back key, the energy header under the story's dims (as drawn and at the
+// terminal), the skins of the packaged settings, the environment switch, the character and mood
+// explorers and the support view's discard line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RealScenesFixture.h"
+#include "app/TerminalPresenter.h"
 #include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "debug/UI_DebugMenuCharacterExplorerLayerItem.h"
 #include "debug/UI_DebugMenuLooksExplorer.h"
@@ -161,6 +162,26 @@ TEST_F(DebugMenu, EveryDimOfTheStoryDrawsOverTheEnergyHeaderTheChaptersAndAlbumU
         ASSERT_EQ(screen.size(), 1u) << name;
         EXPECT_LT(DrawnAt(screen[0]), headerOrder) << name;
     }
+}
+
+// At the terminal the header is read where it is drawn: a popup that dims the story over it
+// (the settings) leaves its Shop out of reach, and it is numbered again once the popup closes.
+TEST_F(DebugMenu, TheTerminalLeavesTheEnergyHeaderOutOfReachUnderADim) {
+    LoadStory();
+    const std::vector<GameObject*> header = Named("HUDEnergyWidget");
+    ASSERT_EQ(header.size(), 1u);
+    header[0]->GetComponent<KorvUI>()->Show();
+    auto shop = [] {
+        Engine::StepSeconds(1, 0.05);
+        for (const auto& view : quendal::TerminalPresenter::Collect())
+            if (view.compact) return view.covered ? std::string("covered") : view.Render();
+        return std::string("not listed");
+    };
+    EXPECT_NE(shop().find("] " + i18n::GetInstance()->getTranslation("SHOP_TITLE")), std::string::npos);
+    UI_Settings::Instance()->Show();
+    EXPECT_EQ(shop(), "covered");
+    UI_Settings::Instance()->Hide();
+    EXPECT_NE(shop(), "covered");
 }
 
 // The skins the tabs and the chapter and story rows switch between are pictures of the content:
