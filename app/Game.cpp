@@ -374,9 +374,10 @@ private:
     // One line a frame, taken after the frame has shown its result; false when the run ends.
     // Quit is taken at once; any other line waits until the game has settled (not busy in this
     // frame nor the one before, and no line taken in the one before) and a screen can take that
-    // kind of line. A closed input whose next line nothing takes for ten seconds ends the run; a
-    // closed input with every line taken ends it once the game has settled and its pictures are
-    // taken, so the last line's request is not cut off and the last screen is pictured.
+    // kind of line. A closed input whose next line nothing takes for ten seconds (a picture it
+    // waits for not counted) ends the run; a closed input with every line taken ends it once the
+    // game has settled and its pictures are taken, so the last line's request is not cut off and
+    // the last screen is pictured.
     bool TakeLine() {
         bool settled = !_busy;
         _busy = TerminalPresenter::Busy();
@@ -398,12 +399,12 @@ private:
             if (_snapshots) _snapshots->BeforeInput();
             if (!_presenter.Handle(*line)) return false;
             _busy = true;  // what the line set going shows from the next frame on
+        } else if (!pictured) {
+            _waitingSince = now;  // a picture holds the line, not the screens
         } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
             _reader.Poll();
             _waitingSince = now;
             _out << "(nothing on screen takes \"" << *line << "\")\n";
-        } else if (!pictured) {
-            _waitingSince = now;  // a picture holds the line, not the screens
         } else if (_reader.Closed() && now - _waitingSince > 10) {
             _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
             return false;

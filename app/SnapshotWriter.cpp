@@ -101,6 +101,11 @@ void SnapshotWriter::AfterFrame() {
     const float now = engine::Time::unscaledTime;
     std::map<uint64_t, std::string> popups;
     const auto& views = TerminalPresenter::Collect();
+    // A popup that closes while behind another was never seen on top: it gets no picture.
+    std::erase_if(_pending, [&](const Pending& pending) {
+        return Behind(pending) && std::none_of(views.begin(), views.end(),
+                                               [&](const auto& view) { return view.id == pending.id; });
+    });
     _covered.clear();
     for (const auto& view : views)
         if (view.covered) _covered.insert(view.id);
