@@ -105,8 +105,8 @@ std::vector<gameserver::StoryPosition> Walk(const gameserver::StorySource& story
 }
 
 // Steps new saves along the story as fast as the server answers, until it stops answering;
-// the ids it was given go to `ids`.
-void Play(int port, std::string key, std::vector<std::string>* ids) {
+// the ids it was given go to `ids`, and each step answered counts in `answered`.
+void Play(int port, std::string key, std::vector<std::string>* ids, std::atomic<int>* answered) {
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(std::chrono::seconds(1));
     client.set_read_timeout(std::chrono::seconds(1));
@@ -124,6 +124,7 @@ void Play(int port, std::string key, std::vector<std::string>* ids) {
                        {"scene", at.value("scene", "")},
                        {"phrase", at.value("phrase", "")},
                        {"next", row.value("next", "")}});
+            if (at.is_object()) ++*answered;
         }
         if (!at.is_object()) return;
     }
@@ -142,8 +143,12 @@ TEST(Standalone, KilledMidRequestTheSavesAreAsBeforeOrAfterEachStep) {
     for (int round = 0; round < 8; ++round) {
         Running server = Launch({"--port", "0", "--data", data.Path().string()});
         ASSERT_GT(server.port, 0) << "round " << round;
-        std::thread player(Play, server.port, key, &ids);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + random() % 90));
+        std::atomic<int> answered = 0;
+        std::thread player(Play, server.port, key, &ids, &answered);
+        // Killed once a step has been answered, so a loaded machine still sees work done.
+        for (int wait = 0; wait < 500 && answered == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 90));
         End(server, SIGKILL);
         player.join();
     }
