@@ -33,10 +33,13 @@
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "story/Progression.h"
+#include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedImage.h"
+#include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/ClickToZoom.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
@@ -108,6 +111,18 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
      [] {
          UI_UnlockedImage::Instance()->SetSprite(SampleImage());
          UI_UnlockedImage::Instance()->Show();
+     }},
+    // A sample side story the player can open, as the story shows it once unlocked.
+    {"UI_UnlockedSideStory",
+     [] {
+         using Type = SideStory::ProgressionType;
+         for (const auto& story : Progression::Instance()->SideStories())
+             if (story->ProgressionStatus() != Type::Locked &&
+                 story->ProgressionStatus() != Type::Locked_paid) {
+                 UI_UnlockedSideStory::Instance()->SetSideStoryUnlocked(story);
+                 break;
+             }
+         UI_UnlockedSideStory::Instance()->Show();
      }},
     // The story's viewer opens a gained image; the home's, the picture its opener holds.
     {"UI_ZoomImage",
