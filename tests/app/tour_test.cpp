@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,10 @@ struct Stop {
         Again,  // the same on a screen listed before, uncovered again (a screen is listed anew
                 // only when it changes, not when a cover over it closes)
         Send,   // send the line `what`
+        // Open the side menu and press its entry captioned `what` at once, by the entry's number in
+        // the menu's last listing: the menu closes itself after 4 s of the game's clock, which an
+        // unpaced run spends in a few milliseconds, sooner than a loaded machine may answer.
+        MenuEntry,
     };
     Run run;
     const char* screen;  // what the stop tours
@@ -177,16 +183,16 @@ const std::vector<Stop>& Stops() {
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 20) << "the gift on the server"; }},
         {kNew, "story: dialogue", Act::Wait, nullptr, "the night ferry noses into Quendal."},
 
-        // The side menu and every entry.
+        // The side menu and every entry; left open, it closes itself.
         {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "chapters", Act::Press, "Chapters", "== Chapters and stories ==\n"},
+        {kNew, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
+        {kNew, "chapters", Act::MenuEntry, "Chapters", "== Chapters and stories ==\n"},
         {kNew, "chapters: season 2", Act::Again, "SEASON 2", "Locked\n"},
         {kNew, "chapters: side stories", Act::Again, "SIDE STORIES", "The Winter Ball\n"},
         {kNew, "chapters: event stories", Act::Again, "EVENT STORIES", "The Midsummer Regatta\n"},
         {kNew, "chapters: season 1", Act::Again, "SEASON 1", "Tutorial\n"},
         {kNew, "chapters closed", Act::Again, "Close", "] Menu\n"},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "shop", Act::Press, "Shop", "== Shop ==\n"},
+        {kNew, "shop", Act::MenuEntry, "Shop", "== Shop ==\n"},
         {kNew, "shop: the smallest pack", Act::Wait, nullptr, "\n0.99 €\n"},
         {kNew, "shop: a purchase", Act::Press, "Buy", "== Energy bought ==\n"},
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
@@ -211,8 +217,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "shop closed", Act::Again, "Close", "] Menu\n"},
         {kNew, "early-bird offer", Act::Again, "Early-bird offer", "A big energy pack, for a limited time only.\n"},
         {kNew, "early-bird offer closed", Act::Press, "Close", "] Menu\n"},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "card game", Act::Press, "Card game", "== The card game ==\n"},
+        {kNew, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
         {kNew, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
         {kNew, "card game: a pick", Act::Again, "2", "you win energy!\n"},
         {kNew, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n"},
@@ -223,8 +228,7 @@ const std::vector<Stop>& Stops() {
              EXPECT_EQ(t.play.server.Ads().MiniGamePrize(t.SaveId()), 40);
          }},
         {kNew, "card game closed", Act::Press, "OK", nullptr},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "settings", Act::Press, "Settings", "== Settings ==\n"},
+        {kNew, "settings", Act::MenuEntry, "Settings", "== Settings ==\n"},
         {kNew, "settings: a switch", Act::Press, "[x] Sounds", "] [ ] Sounds\n"},
         {kNew, "settings: account tab", Act::Again, "PROFILE", "Your save is kept on the game server.\n"},
         {kNew, "settings: privacy tab", Act::Again, "PRIVACY", "Your data stays with the game and its server.\n"},
@@ -237,15 +241,14 @@ const std::vector<Stop>& Stops() {
              });
          }},
         {kNew, "settings closed", Act::Again, "Close", "] Menu\n"},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "language", Act::Press, "Language", "== Language ==\n"},
+        {kNew, "language", Act::MenuEntry, "Language", "== Language ==\n"},
         {kNew, "the story in French", Act::Again, "Français", "Énergie"},
         {kNew, "side menu in French", Act::Press, "Menu", "== ÉNERGIE ==\n"},
-        {kNew, "language, in French", Act::Press, "Langue", "== Langue ==\n"},
+        {kNew, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
+        {kNew, "language, in French", Act::MenuEntry, "Langue", "== Langue ==\n"},
         {kNew, "the story in English again", Act::Again, "English", "Energy: "},
         {kNew, "the story reloaded", Act::Wait, nullptr, "the night ferry noses into Quendal."},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "share", Act::Press, "Share", "[share] ",
+        {kNew, "share", Act::MenuEntry, "Share", "[share] ",
          [](Tour& t) {
              ASSERT_TRUE(t.game.WaitFor(" | "));
              const std::string rest = t.game.Unread();
@@ -254,8 +257,7 @@ const std::vector<Stop>& Stops() {
          }},
         // Sharing leaves the menu open, until it closes itself.
         {kNew, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "help", Act::Press, "Help", "== Help ==\n"},
+        {kNew, "help", Act::MenuEntry, "Help", "== Help ==\n"},
         {kNew, "help: a question", Act::Press, "A purchase did not arrive.", "== Answer ==\n"},
         {kNew, "help: the contact form", Act::Press, "Contact us", "== Customer support: new ticket ==\n"},
         {kNew, "help: the ticket sent", Act::Press, "Send the ticket (ticket://1/Your%20ticket%20was%20sent)",
@@ -263,8 +265,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "help: the contact form left", Act::Press, "Exit", "== Answer ==\n"},
         {kNew, "help: the answer closed", Act::Again, "Close", "== Help ==\n"},
         {kNew, "help closed", Act::Again, "Close", "] Menu\n"},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "more games", Act::Press, "More games", "See our other games on the store?\n"},
+        {kNew, "more games", Act::MenuEntry, "More games", "See our other games on the store?\n"},
         {kNew, "more games: the store", Act::Press, "Yes", "[open] "},
         // The story read on: a speaker's line, the name asked and written, a thought, a choice.
         {kNew, "story: a speaker's line", Act::Send, "", "Maren: You there, off the ferry."},
@@ -314,8 +315,7 @@ const std::vector<Stop>& Stops() {
              EXPECT_EQ(t.play.server.Saves().Get(t.SaveId()).position, (gameserver::StoryPosition{3, 2, 2}));
          }},
         {kNew, "end of the story closed", Act::Press, "OK", nullptr},
-        {kNew, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kNew, "album", Act::Press, "Album", "== Album ==\n"},
+        {kNew, "album", Act::MenuEntry, "Album", "== Album ==\n"},
         {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: gain_harbour_dawn]\n"},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
         {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
@@ -437,7 +437,8 @@ const std::vector<Stop>& Stops() {
         {kPictured, "first-launch question", Act::Again, "Play", "Connect your account to save your progress"},
         {kPictured, "story", Act::Press, "Continue", "the night ferry noses into Quendal."},
         {kPictured, "side menu", Act::Again, "Menu", "== ENERGY ==\n"},
-        {kPictured, "card game", Act::Press, "Card game", "== The card game ==\n"},
+        {kPictured, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
+        {kPictured, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
         {kPictured, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
         {kPictured, "card game: a pick", Act::Again, "2", "you win energy!\n"},
         {kPictured, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n",
@@ -468,6 +469,20 @@ const std::vector<Stop>& Stops() {
     return stops;
 }
 
+// The number of the side menu's entry `caption` in the last listing of the menu that has it.
+std::optional<int> LastMenuEntry(const std::string& out, const std::string& caption) {
+    const std::regex title("== (ENERGY|ÉNERGIE) ==\n[^\n]*\n"), entry("  \\[([0-9]+)\\] (.*)");
+    std::optional<int> number;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), title); it != std::sregex_iterator(); ++it) {
+        std::istringstream lines(out.substr(static_cast<size_t>(it->position(0) + it->length(0))));
+        std::string line;
+        std::smatch m;
+        while (std::getline(lines, line) && std::regex_match(line, m, entry))
+            if (m[2] == caption) number = std::stoi(m[1].str());
+    }
+    return number;
+}
+
 // Plays the stops of `run` in order; the first that does not show what it expects ends the run.
 void Play(Tour& tour, Run run) {
     for (const Stop& stop : Stops()) {
@@ -487,6 +502,17 @@ void Play(Tour& tour, Run run) {
             case Act::Send:
                 tour.game.Send(stop.what);
                 break;
+            case Act::MenuEntry: {
+                const auto menu = tour.game.WaitForButton("Menu", true);
+                const auto entry = LastMenuEntry(tour.game.Output(), stop.what);
+                ASSERT_TRUE(menu && entry)
+                    << "no side menu listed with \"" << stop.what << "\" before " << stop.screen << ":\n"
+                    << tour.game.Output();
+                // The entry's number is live only once the menu is up: it waits for it.
+                tour.game.Send(std::to_string(*menu));
+                tour.game.Send(std::to_string(*entry));
+                break;
+            }
         }
         if (stop.expected) {
             ASSERT_TRUE(tour.game.WaitFor(stop.expected))
