@@ -183,16 +183,6 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
     EXPECT_EQ(submitted, "Mira");
 }
 
-namespace {
-// A controller that lies outside the panel it opens, as a game beside its screen.
-class PanelController : public Behaviour, public IBackKeyScreen {
-public:
-    Ref<KorvUI> panel;
-    KorvUI* BackKeyScreen() const override { return panel.get(); }
-    void Close() {}
-};
-}  // namespace
-
 // A popup that dims the game covers what lies beneath it even when it takes no back key: its
 // dim takes the taps meant for the screens beneath. A dim that lets taps through, one that is
 // nearly opaque (a page, not a dim) or one short of the screen covers nothing.
@@ -213,7 +203,7 @@ TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
         const char* what;
         float alpha;
         bool taps;
-        float width;  // of the screen's
+        float width;  // its share of the screen's width
         const char* shown;
     };
     const Case cases[] = {
@@ -241,6 +231,16 @@ TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
     EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n")
         << "uncovered, the screen is listed again";
 }
+
+namespace {
+// A controller that lies outside the panel it opens, as a game beside its screen.
+class PanelController : public Behaviour, public IBackKeyScreen {
+public:
+    Ref<KorvUI> panel;
+    KorvUI* BackKeyScreen() const override { return panel.get(); }
+    void Close() {}
+};
+}  // namespace
 
 // A back-key entry names its screen: a controller outside its panel covers what the panel is
 // drawn over, as the panel's own entry would; naming none, its entry covers nothing.
