@@ -45,7 +45,14 @@ const ScreenView* InputGate::TapTarget(const std::vector<ScreenView>& shown) {
     auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) {
         return !v.covered && !v.numbersOnly && (v.tap || v.Controls() > 0);
     });
-    return top == shown.rend() ? nullptr : &*top;
+    if (top == shown.rend()) return nullptr;
+    if (top->tap) return &*top;
+    // A part of a screen (a tab, a page, a switch inside it) is tapped only when the screen and
+    // its parts hold no other control: an Enter on the settings flips none of their switches.
+    size_t controls = 0;
+    for (const auto& view : shown)
+        if (!view.covered && view.Outermost() == top->Outermost()) controls += view.Controls();
+    return controls == 1 ? &*top : nullptr;
 }
 
 bool InputGate::Takes(const Command* command) {

@@ -39,7 +39,8 @@ public:
     // live button of that number, text an input field.
     bool Takes(const Command* command);
     // Where an empty line taps: the topmost reachable screen that takes taps, the bars that
-    // answer only to their numbers passed over. Null when none does.
+    // answer only to their numbers passed over; a screen's part only when the screen and its
+    // parts hold that one control. Null when none does.
     static const ScreenView* TapTarget(const std::vector<ScreenView>& shown);
 
 private:

@@ -231,6 +231,7 @@ struct Reader {
             view.id = go->GetInstanceID();
             view.name = go->name();
             view.backKeyPending = screen->_registerBackButtonOnShowHide;
+            if (current >= 0) view.within = screens[static_cast<size_t>(current)].Outermost();
             if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
                 view.settling = CountersRunning(counters);
                 view.compact = true;

@@ -67,6 +67,10 @@ struct ScreenView {
     // It dims the game beneath it (a translucent colour panel over the whole screen that takes
     // taps, of its own): the screens drawn before it are covered.
     bool dims = false;
+    // The outermost shown screen this one is a part of (a tab, a page or a switch inside it);
+    // 0 when it is none's part.
+    uint64_t within = 0;
+    uint64_t Outermost() const { return within ? within : id; }
     // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
     bool compact = false;
     // A bar shown beside the game (the energy header, a test build's debug bar): its buttons

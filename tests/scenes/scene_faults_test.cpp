@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,27 @@ TEST_F(DebugMenu, TheTerminalLeavesTheEnergyHeaderOutOfReachUnderADim) {
     EXPECT_EQ(shop(), "covered");
     UI_Settings::Instance()->Hide();
     EXPECT_NE(shop(), "covered");
+}
+
+// The settings' switches are parts of the settings, which hold other controls: an Enter at the
+// terminal taps none of them, where it once flipped the last one drawn.
+TEST_F(DebugMenu, AnEnterOnTheSettingsFlipsNoneOfTheirSwitches) {
+    LoadStory();
+    UI_Settings* screen = UI_Settings::Instance();
+    screen->Show();
+    Engine::StepSeconds(1, 0.05);
+    std::ostringstream out;
+    quendal::TerminalPresenter presenter{out, false};
+    presenter.Present();
+    const bool sound = screen->_soundWidget->IsOn(), vibration = screen->_vibrationWidget->IsOn(),
+               effects = screen->_fxWidget->IsOn();
+    out.str("");
+    presenter.Handle("");
+    Engine::StepSeconds(0.2, 0.05);
+    EXPECT_EQ(out.str(), "(nothing to tap)\n");
+    EXPECT_EQ(screen->_soundWidget->IsOn(), sound);
+    EXPECT_EQ(screen->_vibrationWidget->IsOn(), vibration);
+    EXPECT_EQ(screen->_fxWidget->IsOn(), effects);
 }
 
 // The skins the tabs and the chapter and story rows switch between are pictures of the content:
