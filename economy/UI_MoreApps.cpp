@@ -66,8 +66,9 @@ void UI_MoreApps::OnReply(const engine::Json& reply) {
 void UI_MoreApps::TrackCrossPromo(const std::string& link) {
     TrackingParameters parameters;
     parameters.Set("cpAdZone", engine::Value(8));
-    parameters.Set("cpPromotionID", std::string());
-    parameters.Set("partnerCampaignID", std::string());
+    // A promotion of the game server's own names no promotion or partner campaign: null.
+    parameters.Set("cpPromotionID", engine::Value(nullptr));
+    parameters.Set("partnerCampaignID", engine::Value(nullptr));
     auto settings = ConfigSettings::Settings();
     parameters.Set("merrowProductID", settings ? settings->merrowId : std::string());
     parameters.Set("cpType", std::string("moregames"));

@@ -15,7 +15,7 @@ public:
     static int targetFrameRate;  // -1: platform default
     static bool isPlaying;
     static RuntimePlatform platform;
-    static std::string version;      // application version
+    static std::string version;  // application version: the package's, set when it loads ("1.0" until then)
     static std::string identifier;   // application identifier
     static std::string productName;  // the product's display name, "Quendal" by default
     static bool isEditor;

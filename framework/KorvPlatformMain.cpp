@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
@@ -28,6 +29,9 @@
 engine::Ref<KorvPlatformMain> KorvPlatformMain::Instance;
 
 namespace {
+// What the last coordinator read; 0 before any start of the run.
+int g_launchCountOfThisRun = 0;
+
 using InitializedHandler = engine::Delegate<void(IInitializable*)>;
 using LowMemoryHandler = engine::Delegate<void()>;
 }  // namespace
@@ -70,6 +74,7 @@ void KorvPlatformMain::Awake() {
     // The engine of this build runs no analytics, performance reporting or device statistics
     // of its own: nothing to switch off.
     SetNumberOfLaunch(GetNumberOfLaunch() + 1);
+    g_launchCountOfThisRun = GetNumberOfLaunch();
     SendGameStartEvent();
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_PAYING_SESSION, 0);
     if (ConsoleLog::EnableVerboseLogs())
@@ -99,6 +104,16 @@ int KorvPlatformMain::GetNumberOfLaunch() {
 
 void KorvPlatformMain::SetNumberOfLaunch(int n) {
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, n);
+}
+
+int KorvPlatformMain::LaunchCountOfThisRun() {
+    if (Instance) return Instance->GetNumberOfLaunch();
+    if (g_launchCountOfThisRun != 0) return g_launchCountOfThisRun;
+    return MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_LAUNCH_COUNT, 1);
+}
+
+void KorvPlatformMain::ResetForTests() {
+    g_launchCountOfThisRun = 0;
 }
 
 void KorvPlatformMain::Init() {
@@ -204,3 +219,8 @@ void KorvPlatformMain::SendPlayerInfoEvent() {
     TrackingService::Instance()->TrackCustomEvent("player.info", parameters, false, false);
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_INFO_SET, 1);
 }
+
+namespace {
+const engine::RunReset runReset("KorvPlatformMain", engine::ResetStage::Game,
+                                &KorvPlatformMain::ResetForTests);
+}  // namespace

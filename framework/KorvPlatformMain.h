@@ -35,6 +35,10 @@ public:
     int GetNumberOfLaunch();
     // Stores the count; the cache keeps its value.
     void SetNumberOfLaunch(int n);
+    // The launch count the last start of this run read, for callers outside the home scene,
+    // where no coordinator lives; before any start, the stored count (default 1).
+    static int LaunchCountOfThisRun();
+    static void ResetForTests();
 
     void SetAsInitialized();
     void OnLowMemoryCallback();

@@ -22,6 +22,7 @@
 #include "ui/screens/AlbumItemWidget.h"
 #include "ui/screens/ClickToZoom.h"
 #include "ui/screens/NotificationWidget.h"
+#include "ui/screens/Screenshot.h"
 #include "ui/screens/ScrollRectTweener.h"
 #include "ui/screens/UI_Album.h"
 #include "ui/screens/UI_AlbumSecretScenes.h"
@@ -183,6 +184,11 @@ void BuildAlbum() {
         kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(album), &KorvUI::Hide));
     kit::AtBottom(close.go, kit::kMargin, kit::kCloseButtonSize);
     album->_closeButton = close.go;
+    // Shares the album as the screen shows it, with the default invitation.
+    kit::ButtonParts share =
+        kit::KeyButton("Share", go->transform(), "MENU_SHARE",
+                       engine::Delegate<void()>([] { Screenshot::GetInstance()->ExecuteNoViralPic(""); }));
+    Place(share.go, {1, 0}, {-kit::kMargin, kit::kMargin}, kit::kSmallButtonSize);
 
     auto* collectionGo = UiObject("UI_AlbumSecretScenes", go->transform());
     Stretch(collectionGo);

@@ -21,6 +21,7 @@
 #include "debug/UI_DebugMenuSceneryFeaturesExplorer.h"
 #include "debug/UI_DebugMenuSettingsWindow.h"
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -31,12 +32,15 @@
 #include "engine/RichText.h"
 #include "framework/ConfigSettings.h"
 #include "framework/DeactivateOnRelease.h"
+#include "framework/Notification.h"
 #include "framework/TestCompression.h"
 #include "framework/ThrowMeAnException.h"
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
+#include "ui/screens/NotificationWidget.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
+#include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 
 namespace scenes {
 
@@ -179,16 +183,47 @@ void ShowOnly(const std::vector<engine::Ref<KorvUI>>& pages, KorvUI* shown) {
     if (shown) shown->Show();
 }
 
-// A browser row: its button opens the asset.
+// A browser row: its button opens the asset. The row opened last lights up: a light wash over
+// its picture, under its name, fades in as it opens and out as another one opens.
 GameObject* BuildAssetRow(Transform* parent) {
+    constexpr float kHighlightSeconds = 0.2f;
     kit::ButtonParts parts = kit::Button("AssetRow", parent, {}, {}, kText);
     Row(parts.go);
     kit::Inset(parts.label->gameObject(), 4, 4, 20, 20);
+    GameObject* wash = kit::Panel("Highlight", parts.go->transform(), engine::Color{1, 1, 1, 0.3f});
+    kit::Inset(wash, 6, 6, 16, 16);  // inside the picture's rounded rim
+    wash->transform()->SetAsFirstSibling();
+    auto* group = wash->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;  // the row's button takes the taps
+    auto* highlight = wash->AddComponent<TweenUICanvasGroupAlpha>();
+    highlight->Duration = kHighlightSeconds;
+    highlight->_handleInteractableStatus = false;
     auto* row = parts.go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
     row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     parts.button->onClick += engine::Delegate<void()>::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
     row->_label = parts.label;
+    row->_alphaTweener = highlight;
     return parts.go;
+}
+
+// The badge of a menu entry: "new" at its right while the page has entries not looked at.
+NotificationWidget* AddBadge(GameObject* entry) {
+    constexpr engine::Vector2 kPinSize{90, 36};
+    // The caption keeps to the entry's left, clear of the pin.
+    if (auto* caption = entry->GetComponentInChildren<engine::RichText>())
+        kit::Inset(caption->gameObject(), 4, 4, 20, 20 + kPinSize.x);
+    auto* badge = UiObject("Badge", entry->transform())->AddComponent<NotificationWidget>();
+    badge->_deactivateObjectByDefaultOnHide = false;
+    engine::RichText* pin = kit::KeyLabel("NewPin", entry->transform(), kit::kPinTextSize, "BADGE_NEW",
+                                          engine::TextAlignmentOptions::Right);
+    pin->color = kit::kPinColour;
+    Place(pin->gameObject(), {1, 0.5f}, {-16, 0}, kPinSize);
+    pin->gameObject()->SetActive(false);
+    badge->_defaultUILinker._pin = pin->gameObject();
+    // The recorder's entries carry no name of their own.
+    badge->_notificationMap.push_back({Notification().Name(), badge->_defaultUILinker});
+    return badge;
 }
 
 // A layer row: its switch ticks the layer.
@@ -332,6 +367,7 @@ void BuildPages(Transform* window, std::vector<engine::Ref<KorvUI>>& pages) {
     AddBrowser("Backgrounds", MissingAssetType::BACKGROUND, window, pages);
     AddBrowser("Characters", MissingAssetType::CHARACTER, window, pages);
     AddBrowser("Sounds", MissingAssetType::SOUND, window, pages);
+    AddBrowser("Images", MissingAssetType::SECRET_SCENE, window, pages);
 
     auto* bot = AddWindowPage<UI_DebugMenuAutobotWindow>("Autobot", window, pages);
     using Bot = UI_DebugMenuAutobotWindow;
@@ -601,10 +637,13 @@ void BuildDebugScreens() {
     pages.emplace_back(features);
     for (const auto& page : pages) {
         testOnly(page->gameObject());
-        if (page.get() != features)
-            testOnly(
-                AddButton(page->gameObject()->name(), entries,
-                          engine::Delegate<void()>([pages, shown = page] { ShowOnly(pages, shown.get()); })));
+        if (page.get() == features) continue;
+        GameObject* entry = testOnly(
+            AddButton(page->gameObject()->name(), entries,
+                      engine::Delegate<void()>([pages, shown = page] { ShowOnly(pages, shown.get()); })));
+        // The missing-assets entry says when entries came that the page has not shown yet.
+        if (auto* missing = dynamic_cast<UI_DebugMenuMissingAssetsWindow*>(page.get()))
+            missing->_notificationWidget = AddBadge(entry);
     }
     for (const auto& [id, caption] : {std::pair{"FX", "Effects"}, std::pair{"LOOKS", "Moods"}})
         testOnly(AddButton(

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "economy/Banque.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -64,6 +65,10 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("ConfigSettings(Clone)", parent);
     auto* holder = go->AddComponent<ConfigSettings>();
     holder->_settings = ConfigSettingsAsset::FromJson(*data);
+    // The package's version is its settings' bundle version: the settings screen shows the one
+    // that every request, the support mail and the rating prompt send.
+    if (!holder->_settings->bundleVersion.empty())
+        engine::Application::version = holder->_settings->bundleVersion;
     if (holder->_settings->uiSpriteLinker) LoadSkins(*holder->_settings->uiSpriteLinker);
     return go;
 }

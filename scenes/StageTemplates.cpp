@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "stage/Calque.h"
 #include "stage/FXParticles.h"
 #include "stage/FXVignetting.h"
 #include "stage/SoundInstance.h"
@@ -139,6 +140,11 @@ void RegisterFolder(const std::string& folder,
 void RegisterStageTemplates() {
     RegisterFolder("Scenery/FX", BuildEffect);
     RegisterFolder("Sounds", BuildSound);
+    // What a foreground layer is made of when its own template is missing: an object that draws
+    // nothing, so the layer still takes its moves and fades.
+    engine::Prefab::Register(Calque::FallbackTemplate, [](engine::Transform* parent) {
+        return engine::GameObject::Create(Calque::FallbackTemplate, parent);
+    });
 }
 
 }  // namespace scenes

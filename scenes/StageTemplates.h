@@ -15,7 +15,8 @@
 
 namespace scenes {
 
-// One template per file of "Scenery/FX" and "Sounds"; nothing for a missing folder.
+// One template per file of "Scenery/FX" and "Sounds" (nothing for a missing folder), and the
+// empty "empty" that stands in for a missing foreground.
 void RegisterStageTemplates();
 
 }  // namespace scenes

@@ -39,6 +39,7 @@
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_TransitionScene.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/Screenshot.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/TweenUIRedAlpha.h"
@@ -294,6 +295,12 @@ void BuildZoomImage() {
     zoom->_image = image->AddComponent<engine::Image>();
     zoom->_image->preserveAspect = true;
     kit::KeyButton("Close", panel->transform(), "CLOSE", Call(static_cast<KorvUI*>(zoom), &KorvUI::Hide));
+    // The picture shown, shared as it is (its sprite, not a capture of the screen). Under Close,
+    // which stays the viewer's first button.
+    kit::KeyButton("Share", panel->transform(), "MENU_SHARE",
+                   engine::Delegate<void()>([image = engine::Ref<engine::Image>(zoom->_image)] {
+                       if (image) Screenshot::GetInstance()->ShareImage(image.get());
+                   }));
     kit::FitStack(panel, kWidth);
     AboveTheDialogue(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta);
 }

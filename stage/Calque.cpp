@@ -21,6 +21,8 @@ engine::GameObject* Calque::AddCalque(engine::Transform* root, std::string resou
         engine::Debug::LogError(resource + " doesn't exist - Fallback Empty");
         MissingAssetReporter::Report(resource, MissingAssetType::BACKGROUND);
         layer = engine::Prefab::Instantiate(FallbackTemplate);
+        // The scenes register "empty"; without it (a process that registered no templates) a
+        // bare object of that name stands in, so the story still gets its layer.
         if (!layer) layer = engine::GameObject::Create(FallbackTemplate);
     }
     const engine::Vector3 origin = root ? root->position() : engine::Vector3::zero();

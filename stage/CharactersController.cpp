@@ -123,6 +123,9 @@ void CharactersController::HighlightCharacter(std::string characterSpeakingName)
         if (asset.find(kPhone) != std::string::npos || speaker.empty()) {
             state = CharacterSpeakingState::IDLE;
         } else if (GetCharacterName(asset) == speaker) {
+            // The character's name part must equal the speaker: containing it would light every
+            // character whose name holds a shorter one (a speaker "ana" beside "diana" or
+            // "anaelle"). A speaker that matches nobody this way is reported below.
             state = CharacterSpeakingState::SPEAKING;
             ++count;
         } else if (_dict.size() > 1 && speaker != kPlayer) {

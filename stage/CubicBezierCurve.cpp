@@ -47,7 +47,9 @@ engine::Vector3 CubicBezierCurve::GetTangent(float t) const {
 }
 
 float CubicBezierCurve::GetClosestParam(engine::Vector3 pos, float paramThreshold) const {
-    if (!(paramThreshold >= MinParamThreshold)) paramThreshold = MinParamThreshold;
+    // A threshold that is not positive (or NaN) asks for a search without end: it is taken as
+    // MinParamThreshold. A positive one is used as given.
+    if (!(paramThreshold > 0)) paramThreshold = MinParamThreshold;
     float begin = 0, end = 1;
     while (true) {
         const float mid = (begin + end) / 2;

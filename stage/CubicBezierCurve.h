@@ -22,8 +22,8 @@ public:
     // One third of the derivative, not normalised.
     engine::Vector3 GetTangent(float t) const;
     // The parameter in [0, 1] whose point is nearest `pos`, to within `paramThreshold`. A
-    // threshold that is not positive (or NaN) would never end the halving, so it is raised to
-    // MinParamThreshold.
+    // threshold that is not positive (or NaN) would never end the halving, so it is taken as
+    // MinParamThreshold; a positive one finer than float steps ends where they stop splitting.
     float GetClosestParam(engine::Vector3 pos, float paramThreshold = 0.000001f) const;
 
     // The stage's eased weight, the y of EaseInOut at t, without building a curve.

@@ -157,6 +157,9 @@ void SpriteController::FadeOut(float time) {
     StartCoroutine(kFadeRoutine, FadeOutRoutine());
 }
 
+// A fade writes the alpha alone: every renderer keeps its own red, green and blue. Writing the
+// first renderer's colour to all of them would repaint a tinted part of the object: the lantern
+// room's amber beam would turn white as its background fades.
 void SpriteController::WriteFadeAlpha(float alpha) {
     const auto& renderers = SpriteRenderers();
     for (size_t i = 0; i < renderers.size(); ++i)

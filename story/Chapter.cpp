@@ -19,6 +19,7 @@
 #include "story/Progression.h"
 #include "story/Season.h"
 #include "story/SecretScene.h"
+#include "story/SideStory.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
 #include "ui/screens/UI_Chapters.h"
@@ -238,6 +239,18 @@ void Chapter::ConfirmPlayChapter(Action accept, Action decline) {
 
 void Chapter::Accept(Action accept, bool reset) {
     if (accept) accept();
+    // A replay asked for while a side story is being played leaves it: that side story stops
+    // here, in the status it has (it is not completed).
+    if (Progression* progression = Progression::Instance()) {
+        if (auto side = progression->GetSideStory(Progression::GetCurrentStory());
+            side && Progression::GetCurrentStory() != 0) {
+            TrackingParameters parameters{
+                {"sidelarkID", side->Index()},
+                {"status", SideStory::ProgressionTypeName(side->ProgressionStatus())}};
+            if (TrackingService* tracking = TrackingService::Instance())
+                tracking->TrackCustomEvent("sidelark.stop", parameters, false, false);
+        }
+    }
     Progression::SetCurrentStory(0, false);
     Teleport(_absoluteConfigId, reset);
 }

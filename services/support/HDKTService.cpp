@@ -129,8 +129,8 @@ void HDKTService::SendCustomerServiceTrackingData() {
     engine::Debug::Log("EVENT => Customer service");
     TrackingParameters parameters;
     parameters.Set("totalPurchases", engine::PlayerPrefs::GetInt("iapTotalPurchases", 0));
-    int launches = KorvPlatformMain::Instance ? KorvPlatformMain::Instance->GetNumberOfLaunch() : 0;
-    parameters.Set("sessionsCount", launches);
+    // The coordinator lives in the home scene only; the support buttons are in the story scene.
+    parameters.Set("sessionsCount", KorvPlatformMain::LaunchCountOfThisRun());
     TrackingService::Instance()->TrackCustomEvent("game.cs", parameters, false, true);
 }
 

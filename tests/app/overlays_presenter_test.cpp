@@ -64,7 +64,7 @@ TEST_F(OverlayPresenter, GainedImageCardIsListedOnceWholeWithItsZoomAndCloseButt
     // The viewer covers the card from its first listing: its Close is [1] at once.
     EXPECT_NE(shown.find("  [1] " + T("CLOSE") + "\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("[3]"), std::string::npos) << shown;
-    presenter.Handle("");  // the viewer, on top, has one button
+    presenter.Handle("1");  // the viewer, on top: its Close, then its Share
     Frame();
     EXPECT_EQ(UI_ZoomImage::Instance()->DisplayState(), State::HIDDEN);
     presenter.Handle("2");

@@ -57,6 +57,11 @@ TEST_F(MoreAppsTest, APromotionIsReportedShownAt1200By627AndItsLinkOpens) {
     ASSERT_EQ(tracker->customEvents.size(), 1u);
     EXPECT_EQ(tracker->customEvents[0].first, "game.cp");
     EXPECT_EQ(Followed(), 1) << "an in-app link";
+    for (const char* key : {"cpPromotionID", "partnerCampaignID"}) {
+        const auto* value = tracker->customEvents[0].second.Find(key);
+        ASSERT_TRUE(value) << key;
+        EXPECT_TRUE(value->IsNull()) << key << ": none named";
+    }
     const auto* target = tracker->customEvents[0].second.Find("targetURL");
     ASSERT_TRUE(target && target->Text());
     EXPECT_EQ(*target->Text(), gameserver::AdBook::DefaultPromoLink);

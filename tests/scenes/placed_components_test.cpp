@@ -23,6 +23,7 @@
 #include "engine/Toggle.h"
 #include "framework/AndroidBugFixes.h"
 #include "framework/Config.h"
+#include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
 #include "framework/GDPRService.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -249,7 +250,8 @@ TEST_F(BuiltScenes, SceneScriptsSitOnTheObjectsTheGameUsesThemOn) {
     }
 }
 
-// The settings screen writes the save id and the game's version at each show.
+// The settings screen writes the save id and the game's version at each show: the packaged
+// settings' bundle version, the one every request sends.
 TEST_F(BuiltScenes, TheSettingsShowTheSaveIdAndTheVersion) {
     ConfigSettingsAsset::RunAsTestBuild = true;
     SavesManager::Instance()->SetId("save-7");
@@ -259,8 +261,10 @@ TEST_F(BuiltScenes, TheSettingsShowTheSaveIdAndTheVersion) {
     screen->Show();
     engine::Engine::StepSeconds(1);
     EXPECT_EQ(Get<engine::RichText>("UI_Settings", "OptionsPage/SaveId")->text, "ID : save-7");
+    ASSERT_TRUE(ConfigSettings::Settings());
     EXPECT_EQ(Get<engine::RichText>("UI_Settings", "Version")->text,
-              engine::Application::version + " | TEST");
+              ConfigSettings::Settings()->bundleVersion + " | TEST");
+    EXPECT_EQ(engine::Application::version, ConfigSettings::Settings()->bundleVersion);
 }
 
 // Each character template carries the character's own animation beside its instance.

@@ -43,8 +43,9 @@ TEST(CubicBezierCurve, ClosestParamFindsAPointOnTheCurveAndEndsForAnyThreshold) 
     const CubicBezierCurve ease = CubicBezierCurve::EaseInOut();
     for (float t : {0.1f, 0.37f, 0.5f, 0.9f})
         EXPECT_NEAR(ease.GetClosestParam(ease.GetPoint(t), 0.001f), t, 0.002f) << t;
-    // A threshold that could never be reached is raised, so the search still ends.
-    for (float threshold : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    // A threshold that could never be reached is raised, and one finer than float steps ends
+    // where they stop splitting: the search always ends.
+    for (float threshold : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e-12f})
         EXPECT_NEAR(ease.GetClosestParam(ease.GetPoint(0.3f), threshold), 0.3f, 1e-3) << threshold;
 }
 

@@ -26,6 +26,7 @@
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/UI_Chapters.h"
+#include "ui/screens/UI_ItemChapterButton.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_PopupChoice.h"
@@ -451,6 +452,42 @@ protected:
     std::shared_ptr<gameserver::GameServer> server;
     UI_Chapters* chapters = nullptr;
 };
+
+// A main chapter picked on the chapter screen while a side story is being played leaves that
+// side story: it is reported stopped, in the status it has, before the chapter is asked for.
+TEST_F(SideStoryRestart, AChapterPickedDuringASideStoryReportsTheSideStoryStopped) {
+    Ask(2);
+    UI_PopupChoice::Instance()->Choice1();
+    ASSERT_EQ(Progression::GetCurrentStory(), 2);
+    recorder->events.clear();
+    chapters->Show();
+    UI_ItemChapterButton* tile = nullptr;
+    for (auto* item : engine::GameObject::FindObjectsOfType<UI_ItemChapterButton>())
+        if (item->Data() && item->Data()->AbsoluteConfigId() == 1) tile = item;
+    ASSERT_TRUE(tile) << "the chapter screen lists the first chapter";
+    tile->Click();
+    if (Shown(UI_Confirm::Instance()))
+        UI_Confirm::Instance()->Yes();
+    else
+        UI_PopupChoice::Instance()->Choice1();
+    EXPECT_EQ(Progression::GetCurrentStory(), 0);
+    ASSERT_EQ(Sidelarks("sidelark.stop", 2), 1);
+    EXPECT_EQ(recorder->events.front().first, "sidelark.stop");
+    EXPECT_EQ(recorder->events.front().second.value("status", ""), "In_progress") << "stopped, not completed";
+    EXPECT_EQ(Story(2)->ProgressionStatus(), Status::In_progress);
+
+    // From the main story, the same pick reports no side story.
+    ASSERT_TRUE(StepFramesUntil([&] { return !Jump().empty(); }));
+    engine::Engine::StepSeconds(3);
+    recorder->events.clear();
+    chapters->Show();
+    tile->Click();
+    if (Shown(UI_Confirm::Instance()))
+        UI_Confirm::Instance()->Yes();
+    else
+        UI_PopupChoice::Instance()->Choice1();
+    EXPECT_EQ(Sidelarks("sidelark.stop", 2), 0);
+}
 
 TEST_F(SideStoryRestart, ContinueReloadsTheStoryWhereItStands) {
     HistoireEngine* engine = HistoireEngine::Instance.get();

@@ -132,7 +132,7 @@ TEST_F(ItemSecretSceneButtonTest, ALockedTileExplainsHowToGetItsImage) {
     Album()->Show();
     UI_ItemSecretSceneButton* tile = Page(1)->GetItem("gain_lantern_letter");
     EXPECT_EQ(tile->_thumbnail->sprite, tile->_defaultSprite);
-    EXPECT_EQ(tile->_chapterIdLabel->text, tile->Data()->HowToGetTitleText()) << "where it hides";
+    EXPECT_EQ(tile->_chapterIdLabel->text, "") << "no chapter named before the image is gained";
     EXPECT_EQ(tile->_openLabel->text, T("SECRET_SCENE_MOREINFOS_BUTTON")) << "no image to see yet";
     EXPECT_EQ(tile->_lockedConditionLabel->text, tile->Data()->HowToGetMainText());
     ASSERT_TRUE(tile->_lockedConditionUI);

@@ -73,8 +73,8 @@ void Accueil::LaunchGame() {
         apple->onLogOut -= LogOutHandler::Bind(this, LaunchOnLogOut);
     }
     if (!FrameworkInitialized()) return;
-    // A launch already pending: another tap neither reports nor loads anything more.
-    if (_needLaunch) return;
+    // A tap while a launch is pending reports the start again; the gate still loads the story
+    // once.
     if (SavesManager::Instance()->GetSaveId().empty()) {
         auto* fb = FBLinker::_instance.get();
         auto* apple = AppleSignInManager::Instance();
@@ -126,7 +126,8 @@ void Accueil::ConnectFacebook() {
     fb->onLogIn += LogInHandler::Bind(this, LaunchOnLogIn);
     fb->onLogOut += LogOutHandler::Bind(this, LaunchOnLogOut);
     fb->LogIn(true);
-    // Usually still empty here: the launch reports the account once its id is known.
+    // Usually still empty here, and reported so: the choice itself is what this event counts.
+    // The launch names the account again once its id is known.
     SendPlayerAuthentificationTrackingData("Facebook", fb->GetUserId());
 }
 
@@ -134,6 +135,8 @@ void Accueil::SendPlayerStartTrackingData() {
     TrackingService* tracking = TrackingService::Instance();
     if (!tracking) return;
     TrackingParameters parameters;
+    // Null while no session has connected, which is always so on the home screen: no group is
+    // known yet, and an empty text would read as a group of that name.
     std::optional<std::string> group;
     if (Joueur::_instance) group = Joueur::_instance->GetAbTesting();
     parameters.Set("abtesting", group ? engine::Value(*group) : engine::Value(nullptr));
@@ -142,8 +145,6 @@ void Accueil::SendPlayerStartTrackingData() {
 }
 
 void Accueil::SendPlayerAuthentificationTrackingData(const std::string& provider, const std::string& gameId) {
-    // An account without an id names nobody.
-    if (gameId.empty()) return;
     TrackingService* tracking = TrackingService::Instance();
     if (!tracking) return;
     TrackingParameters parameters;

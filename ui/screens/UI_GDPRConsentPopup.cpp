@@ -10,7 +10,11 @@ void UI_GDPRConsentPopup::Show() {
         _trackingToggle->set_isOn(service->TrackingConsent);
         _marketingToggle->set_isOn(service->MarketingConsent);
     }
-    if (_sourceDisplay == SourceDisplay::START_APP) DisplayDefaultState();
+    // Every opening starts at the switches. The settings instance used to keep its details
+    // panel from the last opening (its OK and the back key close the popup over it), so from then
+    // on it showed only the details and their OK, which closes again: the switches were out of
+    // reach until the scene reloaded.
+    DisplayDefaultState();
     TrackingService::Instance()->TrackConsentPopupDisplay(_sourceDisplay == SourceDisplay::SETTINGS);
 }
 

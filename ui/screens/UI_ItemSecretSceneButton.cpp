@@ -35,10 +35,12 @@ void UI_ItemSecretSceneButton::OnDestroy() {
 void UI_ItemSecretSceneButton::UpdateUI() {
     if (_data) {
         if (_chapterIdLabel) {
+            // A locked image says where it hides through its button (the condition panel or
+            // the alert), not here. A gained one names its chapter as the chapter screen does:
+            // "CHAPTER" and its number, but the story's first chapter, whose number is 0, is the
+            // tutorial.
             auto chapter = _data->Chapter();
-            _chapterIdLabel->text = !_data->Unlocked() ? _data->HowToGetTitleText()
-                                    : chapter          ? chapter->DisplayName()
-                                                       : std::string();
+            _chapterIdLabel->text = _data->Unlocked() && chapter ? chapter->DisplayName() : std::string();
         }
         if (_openLabel)
             _openLabel->text =

@@ -10,7 +10,9 @@ void AppVersionLabelProcessScript::Awake() {
 
 void AppVersionLabelProcessScript::OnLocalize() {
     if (!_richText) return;
+    // The settings first: loading the packaged ones sets the application's version.
+    auto settings = ConfigSettings::Settings();
     std::string text = engine::Application::version;
-    if (auto settings = ConfigSettings::Settings(); settings && settings->testBuild) text += " | TEST";
+    if (settings && settings->testBuild) text += " | TEST";
     _richText->text = text;
 }
