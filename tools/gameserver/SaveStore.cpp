@@ -703,6 +703,18 @@ bool SaveStore::Credit(const std::string& transaction, const std::string& saveId
     return added;
 }
 
+std::set<std::string> SaveStore::CreditedProducts(const std::string& saveId) const {
+    Transaction transaction(*this);
+    std::set<std::string> products;
+    {
+        Statement credited = _db->Prepare("SELECT DISTINCT product FROM credits WHERE save_id = ?1");
+        credited.Bind(saveId);
+        while (credited.Next()) products.insert(credited.Text(0));
+    }
+    transaction.Commit();
+    return products;
+}
+
 void SaveStore::SetMerge(const std::string& from, const std::string& into) {
     Transaction transaction(*this);
     _db->Prepare("INSERT OR REPLACE INTO merges (from_id, into_id) VALUES (?1, ?2)").Bind(from, into).Run();

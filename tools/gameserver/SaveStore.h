@@ -119,6 +119,8 @@ public:
 
     // Records a store transaction credited to a save; false when it was credited before.
     bool Credit(const std::string& transaction, const std::string& saveId, const std::string& product);
+    // The products credited to a save, as their notices named them.
+    std::set<std::string> CreditedProducts(const std::string& saveId) const;
 
     // Merges: `from` now lives on as `into`; the next connect of `from` is told so once.
     void SetMerge(const std::string& from, const std::string& into);
