@@ -158,7 +158,8 @@ void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
                          const std::string id = r.Value("id");
                          if (!shop->ClaimFreePack(id)) return Ok("0");
                          SaveState save = saves->Get(id);
-                         saves->SetEnergy(id, save.energy, save.bonus + ShopBook::FreePackEnergy);
+                         saves->SetEnergy(id, save.energy,
+                                          SaveStore::Sum(save.bonus, ShopBook::FreePackEnergy));
                          engine::Json reply = Ok("1");
                          shop->AddKeys(reply, id, saves->Now());
                          return reply;
@@ -176,7 +177,7 @@ void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
         auto amount = shop->TakeCredit(*saves, *sides, id, r.Value("transaction"), product);
         if (amount && *amount > 0) {
             SaveState save = saves->Get(id);
-            saves->SetEnergy(id, save.energy, save.bonus + *amount);
+            saves->SetEnergy(id, save.energy, SaveStore::Sum(save.bonus, *amount));
         }
         return Ok("1");
     }));
