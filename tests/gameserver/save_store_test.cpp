@@ -336,11 +336,16 @@ TEST(SaveStoreFile, TheLastSaveIdIsRefusedRatherThanWrappedOntoTheIdsInUse) {
 
 TEST(SaveStoreFile, AFolderMadeForTheSavesAndTheDatabaseAreTheOwnersAlone) {
     testsupport::TempDir data;
-    const fs::path folder = data / "server";
+    // As scripts/play starts it first: the game's data folder is made for the server's.
+    const fs::path folder = data / "game" / "server";
     {
         SaveStore saves({1, 1, 1});
-        ASSERT_TRUE(saves.Open(folder));
+        const mode_t before = ::umask(022);
+        const bool open = saves.Open(folder);
+        ::umask(before);
+        ASSERT_TRUE(open);
         saves.Issue();
+        EXPECT_EQ(Mode(data / "game"), 0700u);
         EXPECT_EQ(Mode(folder), 0700u);
         EXPECT_EQ(Mode(folder / SaveStore::FileName), 0600u);
         EXPECT_EQ(Mode(folder / (std::string(SaveStore::FileName) + "-wal")), 0600u);

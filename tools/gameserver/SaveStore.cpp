@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
 #include "engine/Log.h"
 
 namespace gameserver {
@@ -407,11 +408,10 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
         return false;
     };
     std::error_code ec;
-    // A folder made here is the owner's alone, as the saves in it are.
-    if (std::filesystem::create_directories(folder, ec) && !ec)
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ec);
-    if (ec) return fail("cannot make the data folder " + folder.string());
+    // A folder made here, and each one above it made for it, is the owner's alone, as the saves
+    // in it are.
+    engine::DataFolder::MakePrivate(folder, ec);
+    if (ec) return fail("cannot make the data folder " + folder.string() + ": " + ec.message());
     const std::filesystem::path file = folder / FileName;
     std::string warning;
 
