@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -146,6 +148,36 @@ TEST_F(StoredPrefsTest, SaveLeavesOnlyThePrefsFile) {
     PlayerPrefs::SetInt("a", 2);
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
+}
+
+// A kill during a save leaves its temporary file; the next start removes what no writer holds.
+TEST_F(StoredPrefsTest, TemporaryFilesOfAWriteThatDidNotEndGoAtTheNextStart) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());  // another process, still there
+    for (const std::string& name : std::vector<std::string>{
+             "prefs.json.tmp-" + dead + "-3", "prefs.json.tmp-" + self + "-99",
+             "prefs.json.tmp-" + running + "-1", "other.json.tmp-" + dead + "-1", "prefs.json.tmp-" + dead,
+             "prefs.json.tmp-x-1", "prefs.json.tmp-" + dead + "-1.bak", "prefs.json.bak"})
+        dir.Write(name, "{");
+    PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    PlayerPrefs::ReloadForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+    std::vector<std::string> kept{"other.json.tmp-" + dead + "-1",
+                                  "prefs.json",
+                                  "prefs.json.bak",
+                                  "prefs.json.tmp-" + dead,
+                                  "prefs.json.tmp-" + dead + "-1.bak",
+                                  "prefs.json.tmp-" + running + "-1",
+                                  "prefs.json.tmp-x-1"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderNames(), kept);
 }
 
 TEST_F(StoredPrefsTest, FailedSaveCleansUpAndStaysDirty) {
