@@ -2,15 +2,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "EngineTest.h"
 #include "TempDir.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
@@ -178,6 +181,22 @@ TEST_F(StoredPrefsTest, TemporaryFilesOfAWriteThatDidNotEndGoAtTheNextStart) {
                                   "prefs.json.tmp-x-1"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(FolderNames(), kept);
+}
+
+// Reads while another thread of this process writes the same file take none of its temporaries.
+TEST_F(StoredPrefsTest, AReadLeavesTheTemporaryFileOfAWriteUnderWay) {
+    const fs::path file = dir / "store.json";
+    std::atomic<bool> writing{true};
+    std::thread reader([&] {
+        std::string text;
+        while (writing) engine::AtomicFile::Read(file, text);
+    });
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) failed += engine::AtomicFile::Write(file, std::to_string(i)) ? 0 : 1;
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"store.json"});
 }
 
 TEST_F(StoredPrefsTest, FailedSaveCleansUpAndStaysDirty) {
