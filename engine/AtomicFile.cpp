@@ -1,14 +1,18 @@
 #include "engine/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "engine/Log.h"
 
@@ -41,16 +45,90 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// The temporary files this process is writing now: a cleanup must leave them to their writer.
+struct LiveTemporaries {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+LiveTemporaries& Live() {
+    static auto* live = new LiveTemporaries;  // never destroyed: a worker may write at exit
+    return *live;
+}
+
+struct LiveTemporary {
+    std::string path;
+    explicit LiveTemporary(std::string p) : path(std::move(p)) {
+        std::lock_guard lock(Live().mutex);
+        Live().paths.insert(path);
+    }
+    ~LiveTemporary() {
+        std::lock_guard lock(Live().mutex);
+        Live().paths.erase(path);
+    }
+    LiveTemporary(const LiveTemporary&) = delete;
+    LiveTemporary& operator=(const LiveTemporary&) = delete;
+};
+
+// The writer's process id of "<name>.tmp-<pid>-<n>", the name of a temporary file of `name`.
+std::optional<pid_t> TemporaryOf(std::string_view file, std::string_view name) {
+    const std::string prefix = std::string(name) + ".tmp-";
+    if (file.size() <= prefix.size() || file.substr(0, prefix.size()) != prefix) return std::nullopt;
+    std::string_view rest = file.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return std::nullopt;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9')) return std::nullopt;
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (error != std::errc() || end != rest.data() + dash || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Whether a temporary file may still be written to: by this process now, or by another one
+// that is still running.
+bool InUse(const fs::path& temp, pid_t writer) {
+    if (writer == ::getpid()) {
+        std::lock_guard lock(Live().mutex);
+        return Live().paths.count(temp.string()) > 0;
+    }
+    return ::kill(writer, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+size_t AtomicFile::RemoveStaleTemporaries(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name.empty()) return 0;
+    const fs::path folder = path.parent_path();
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    size_t removed = 0;
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        auto writer = TemporaryOf(file, name);
+        if (!writer) continue;
+        const fs::path temp = folder / file;
+        std::error_code type;
+        if (!it->is_regular_file(type) || InUse(temp, *writer)) continue;
+        if (::unlink(temp.c_str()) == 0) {
+            ++removed;
+            Debug::Log("Removed " + temp.string() + ", left by a write that did not end");
+        }
+    }
+    return removed;
+}
 
 bool AtomicFile::Write(const fs::path& path, std::string_view contents, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     // O_EXCL so a stale or concurrent temporary file is never reused with its old mode.
     fs::path temp;
     int fd = -1;
+    std::optional<LiveTemporary> live;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path;
         temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        live.reset();
+        live.emplace(temp.string());  // before the file exists, so no cleanup takes it meanwhile
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -86,6 +164,7 @@ bool AtomicFile::Write(const fs::path& path, std::string_view contents, mode_t m
 
 AtomicFile::ReadResult AtomicFile::Read(const fs::path& path, std::string& contents) {
     contents.clear();
+    RemoveStaleTemporaries(path);
     std::error_code ec;
     auto status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return ReadResult::Missing;

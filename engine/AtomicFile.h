@@ -22,8 +22,13 @@ public:
     // default only its owner may read it, as the stores hold account names and e-mails.
     static bool Write(const std::filesystem::path& path, std::string_view contents, mode_t mode = 0600);
 
-    // Reads the whole file into `contents`; Missing when there is no such file.
+    // Reads the whole file into `contents`; Missing when there is no such file. Temporary files
+    // of `path` that a killed writer left are removed first.
     static ReadResult Read(const std::filesystem::path& path, std::string& contents);
+    // Removes the temporary files of `path` ("<name>.tmp-<pid>-<n>" beside it) whose writer is
+    // gone: a process that no longer runs, or this one when it is not writing that file now.
+    // Files of other names are left alone. Returns how many went.
+    static size_t RemoveStaleTemporaries(const std::filesystem::path& path);
     // Appends what is left of `in` to `contents`, in blocks; false on a read error.
     static bool ReadStream(std::istream& in, std::string& contents);
 

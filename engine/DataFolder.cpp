@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -79,16 +81,40 @@ fs::path DataFolder::Default() {
     return base / ".local" / "share" / "quendal";
 }
 
+bool DataFolder::MakePrivate(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    // Folder by folder from the top, as create_directories would, but each one made 0700: the
+    // parents of a data folder hold it, and the umask would leave them open to all.
+    fs::path at;
+    bool made = false;
+    for (const auto& part : folder) {
+        if (part.empty()) continue;  // a trailing separator
+        at /= part;
+        if (part == "/" || part == "." || part == "..") continue;
+        made = false;
+        if (::mkdir(at.c_str(), S_IRWXU) != 0) {
+            if (errno != EEXIST) {
+                ec.assign(errno, std::generic_category());
+                return false;
+            }
+            if (!fs::is_directory(at, ec)) {
+                if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+                return false;
+            }
+            continue;
+        }
+        made = true;
+        // mkdir's mode passes through the umask, which may take the owner's bits too.
+        if (::chmod(at.c_str(), S_IRWXU) != 0)
+            Debug::LogWarning("DataFolder: cannot make " + at.string() + " private: " + std::strerror(errno));
+    }
+    return made;
+}
+
 bool DataFolder::Set(const fs::path& folder) {
     std::error_code ec;
-    bool justCreated = fs::create_directories(folder, ec);
     // A folder made here is the owner's alone; one that already existed keeps its mode.
-    if (justCreated && !ec) {
-        std::error_code chmod;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, chmod);
-        if (chmod)
-            Debug::LogWarning("DataFolder: cannot make " + folder.string() + " private: " + chmod.message());
-    }
+    bool justCreated = MakePrivate(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
         Debug::LogError("DataFolder: cannot use " + folder.string() + ": " +
                         (ec ? ec.message() : std::string("not a folder")));

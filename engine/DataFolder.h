@@ -6,6 +6,7 @@
 // the folder's own timestamps.
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -16,6 +17,10 @@ public:
     static std::filesystem::path Default();
     // false (logged) when the folder cannot be created; nothing is repointed then.
     static bool Set(const std::filesystem::path& folder);
+    // Makes `folder` and every missing folder above it, each the owner's alone (0700, whatever
+    // the umask); folders already there keep their mode. True when `folder` itself was made;
+    // `ec` says why it could not be.
+    static bool MakePrivate(const std::filesystem::path& folder, std::error_code& ec);
     // The folder last set; empty before.
     static std::filesystem::path Get();
     // When the folder was first set up; the epoch when no folder is set.

@@ -42,6 +42,15 @@ bool ContainsLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The outcome of a request to an address of a scheme it may not use.
+struct RefusedCall : WebTransport::Call {
+    std::optional<WebTransport::Reply> Poll(double) override {
+        WebTransport::Reply reply;
+        reply.networkError = "Unsupported protocol";
+        return reply;
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -50,6 +59,20 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const WWWForm& form) {
     return std::make_shared<WebRequest>(Token{}, "POST", std::move(url), form.Encoded());
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetLocalFile(const std::string& path) {
+    auto request = Get("file://" + path);
+    request->_localFile = true;
+    return request;
+}
+
+bool WebRequest::SchemeAllowed() const {
+    const size_t colon = _url.find("://");
+    if (colon == std::string::npos) return false;
+    const std::string_view scheme = std::string_view(_url).substr(0, colon);
+    if (_localFile) return EqualsIgnoreCase(scheme, "file");
+    return EqualsIgnoreCase(scheme, "http") || EqualsIgnoreCase(scheme, "https");
 }
 
 WebRequest::WebRequest(Token, std::string method, std::string url, std::string body)
@@ -122,10 +145,18 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
         Debug::LogWarning("WebRequest: " + _url + " was already sent");
         return self;
     }
-    if (const auto& transport = CurrentTransport()) {
+    // Refused before any transport or curl sees it: an address from a settings file or a reply
+    // must not make the game read a local file or speak another protocol. It ends at the next
+    // poll, as a refused connection does.
+    const bool refused = !SchemeAllowed();
+    _refused = refused;
+    if (refused || CurrentTransport()) {
         _sentFrame = Time::frameCount;
         _sentAt = Time::unscaledTimeAsDouble;
-        _call = transport->Open(*this);
+        if (refused)
+            _call = std::make_unique<RefusedCall>();
+        else
+            _call = CurrentTransport()->Open(*this);
         if (!_call) {
             Fail("Cannot open the request");
             return self;
@@ -154,6 +185,8 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, _curlError.data());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // time-outs must not raise SIGALRM in the game
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, _localFile ? "file" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
@@ -211,7 +244,8 @@ std::vector<WebRequest::Header> WebRequest::RequestHeaders() const {
 
 void WebRequest::PollCall() {
     if (_state != State::Running || !_call) return;
-    if (Time::frameCount <= _sentFrame) return;  // never in the frame it was sent
+    // Never in the frame it was sent; a refused address at the next poll, as curl would end it.
+    if (Time::frameCount <= _sentFrame && !_refused) return;
     const double waited = Time::unscaledTimeAsDouble - _sentAt;
     const double limit = _timeoutMs / 1000.0;
     // A reply due by the limit still wins, however long the frame that passed it.

@@ -61,9 +61,14 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
 public:
     using Header = std::pair<std::string, std::string>;
 
+    // Requests go to http:// and https:// addresses only (any letter case), redirects too: any
+    // other address (file://, ftp://, none at all) fails at SendWebRequest as a network error.
     static std::shared_ptr<WebRequest> Get(std::string url);
     // Body is form.Encoded(), sent with a Content-Length and no Expect: 100-continue.
     static std::shared_ptr<WebRequest> Post(std::string url, const WWWForm& form);
+    // A GET of the local file at `path` ("file://" + path): the one way to read a file through
+    // this road, kept apart so no address from outside can name one.
+    static std::shared_ptr<WebRequest> GetLocalFile(const std::string& path);
 
     // Advances all requests in flight and finishes those that are complete: the engine calls it
     // once a frame.
@@ -122,6 +127,8 @@ private:
     void PollCall();
     void Answer(WebTransport::Reply reply);
     bool HasHeader(std::string_view name) const;
+    // The address's scheme is one this request may use.
+    bool SchemeAllowed() const;
     void Fail(std::string error);
     void Release();
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -132,6 +139,8 @@ private:
     std::string _body;
     std::vector<Header> _requestHeaders;
     long _timeoutMs = 0;
+    bool _localFile = false;  // GetLocalFile: file:// instead of http:// or https://
+    bool _refused = false;    // its address's scheme is not one it may use
 
     State _state = State::Unsent;
     std::shared_ptr<Multi> _multi;  // keeps the shared multi handle alive while attached

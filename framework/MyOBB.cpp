@@ -39,7 +39,7 @@ engine::Routine MyOBB::WaitAndDisplayPlayBtn() {
         mainPath = ExpansionFileDownloader::GetMainOBBPath(expPath);
         if (mainPath.empty() || downloadStarted) continue;
         downloadStarted = true;
-        auto request = engine::WebRequest::Get("file://" + mainPath)->SendWebRequest();
+        auto request = engine::WebRequest::GetLocalFile(mainPath)->SendWebRequest();
         co_await request;
         if (!request->Error().empty()) engine::Debug::LogError("wwww error " + request->Error());
         co_return;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -85,6 +86,30 @@ TEST_F(DataFolderTest, SetCreatesTheFolderAndPointsTheStoresAtIt) {
     EXPECT_EQ(mode(folder), 0700u);
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(mode(entry.path()), 0600u) << entry.path().filename();
+}
+
+// The game's default folder is ~/.local/share/quendal: on a fresh machine the folders above it are
+// made too, and none of them may be left open to all by the umask.
+TEST_F(DataFolderTest, EveryFolderMadeForTheDataIsTheOwnersAloneWhateverTheUmask) {
+    auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777u; };
+    fs::permissions(dir.Path(), fs::perms(0755), fs::perm_options::replace);
+    for (mode_t mask : {mode_t{022}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        const fs::path top = dir / ("home-" + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        const bool set = DataFolder::Set(top / ".local/share/quendal/");
+        ::umask(before);
+        ASSERT_TRUE(set);
+        for (const fs::path& made : {top, top / ".local", top / ".local/share", top / ".local/share/quendal"})
+            EXPECT_EQ(mode(made), 0700u) << made;
+        EXPECT_EQ(mode(dir.Path()), 0755u) << "a folder that was there is left as it is";
+    }
+    std::error_code ec;
+    EXPECT_FALSE(DataFolder::MakePrivate(dir / "home-18", ec)) << "there already";
+    EXPECT_FALSE(ec);
+    dir.Write("file", "x");
+    EXPECT_FALSE(DataFolder::MakePrivate(dir / "file/below", ec));
+    EXPECT_TRUE(ec);
 }
 
 TEST_F(DataFolderTest, AnExistingFolderKeepsItsModeAndItsFilesBecomePrivate) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "EngineTest.h"
 #include "TempDir.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
@@ -146,6 +151,52 @@ TEST_F(StoredPrefsTest, SaveLeavesOnlyThePrefsFile) {
     PlayerPrefs::SetInt("a", 2);
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.json"});
+}
+
+// A kill during a save leaves its temporary file; the next start removes what no writer holds.
+TEST_F(StoredPrefsTest, TemporaryFilesOfAWriteThatDidNotEndGoAtTheNextStart) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());  // another process, still there
+    for (const std::string& name : std::vector<std::string>{
+             "prefs.json.tmp-" + dead + "-3", "prefs.json.tmp-" + self + "-99",
+             "prefs.json.tmp-" + running + "-1", "other.json.tmp-" + dead + "-1", "prefs.json.tmp-" + dead,
+             "prefs.json.tmp-x-1", "prefs.json.tmp-" + dead + "-1.bak", "prefs.json.bak"})
+        dir.Write(name, "{");
+    PlayerPrefs::SetInt("a", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    PlayerPrefs::ReloadForTests();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+    std::vector<std::string> kept{"other.json.tmp-" + dead + "-1",
+                                  "prefs.json",
+                                  "prefs.json.bak",
+                                  "prefs.json.tmp-" + dead,
+                                  "prefs.json.tmp-" + dead + "-1.bak",
+                                  "prefs.json.tmp-" + running + "-1",
+                                  "prefs.json.tmp-x-1"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderNames(), kept);
+}
+
+// Reads while another thread of this process writes the same file take none of its temporaries.
+TEST_F(StoredPrefsTest, AReadLeavesTheTemporaryFileOfAWriteUnderWay) {
+    const fs::path file = dir / "store.json";
+    std::atomic<bool> writing{true};
+    std::thread reader([&] {
+        std::string text;
+        while (writing) engine::AtomicFile::Read(file, text);
+    });
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) failed += engine::AtomicFile::Write(file, std::to_string(i)) ? 0 : 1;
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"store.json"});
 }
 
 TEST_F(StoredPrefsTest, FailedSaveCleansUpAndStaysDirty) {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -74,6 +76,9 @@ protected:
         _server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Only-On-Redirect", "yes");
             res.set_redirect("/headers");
+        });
+        _server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
         });
         _server.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
@@ -237,6 +242,42 @@ TEST_F(WebRequestTest, RefusedConnectionIsANetworkError) {
     EXPECT_FALSE(request->IsHttpError());
     EXPECT_EQ(request->Status(), 0);
     EXPECT_NE(request->Error(), "");
+}
+
+// An address from a settings file or a reply must not make the game read a local file or speak
+// another protocol: it fails as a refused connection does, on the wire or through a redirect.
+TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreAsked) {
+    const std::string port = std::to_string(_port);
+    const std::string refused[] = {"file:///etc/hostname",
+                                   "FILE:///etc/hostname",
+                                   "ftp://127.0.0.1:" + port + "/",
+                                   "gopher://127.0.0.1:" + port + "/",
+                                   "127.0.0.1:" + port + "/headers",
+                                   "javascript:alert(1)",
+                                   "",
+                                   Url("/to-file")};
+    for (const auto& url : refused) {
+        SCOPED_TRACE(url);
+        auto request = WebRequest::Get(url)->SendWebRequest();
+        EXPECT_FALSE(request->IsDone()) << "ends at a poll, as a refused connection does";
+        ASSERT_TRUE(WaitDone(*request));
+        EXPECT_TRUE(request->IsNetworkError());
+        EXPECT_FALSE(request->IsHttpError());
+        EXPECT_EQ(request->Text(), "");
+        EXPECT_NE(request->Error(), "");
+    }
+    auto upper = WebRequest::Get("HTTP://127.0.0.1:" + port + "/headers")->SendWebRequest();
+    ASSERT_TRUE(WaitDone(*upper));
+    EXPECT_EQ(upper->Status(), 200);
+
+    // The one road to a local file is asked for by name.
+    const std::string path = ::testing::TempDir() + "web_request_local_file.txt";
+    { std::ofstream(path) << "local"; }
+    auto file = WebRequest::GetLocalFile(path)->SendWebRequest();
+    ASSERT_TRUE(WaitDone(*file));
+    EXPECT_EQ(file->Error(), "");
+    EXPECT_EQ(file->Text(), "local");
+    std::remove(path.c_str());
 }
 
 TEST_F(WebRequestTest, UnansweredRequestStaysPendingUntilAborted) {

@@ -105,6 +105,20 @@ TEST_F(WebTransportTest, ReplyArrivesAtTheNextFramesPollNotSooner) {
     EXPECT_EQ(f->resumedFrame, sentFrame + 1);
 }
 
+TEST_F(WebTransportTest, AnAddressOfAnotherSchemeNeverReachesTheTransport) {
+    for (const char* url : {"file:///etc/passwd", "ftp://game.test/", "game.test/a"}) {
+        SCOPED_TRACE(url);
+        auto request = WebRequest::Get(url)->SendWebRequest();
+        Engine::Step();
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_TRUE(request->IsNetworkError());
+        EXPECT_EQ(request->Error(), "Unsupported protocol");
+    }
+    EXPECT_TRUE(transport->opened.empty());
+    WebRequest::Get("https://game.test/a")->SendWebRequest();
+    EXPECT_EQ(transport->opened.size(), 1u);
+}
+
 TEST_F(WebTransportTest, IsDoneOnlyReadsWhatTheFramesPollFinished) {
     auto request = WebRequest::Get("http://game.test/a")->SendWebRequest();
     Engine::Step();

@@ -6,11 +6,13 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "TempDir.h"
+#include "engine/Log.h"
 #include "tools/gameserver/SaveStore.h"
 
 namespace fs = std::filesystem;
@@ -239,22 +241,84 @@ TEST(SaveStoreFile,
     EXPECT_EQ(upgraded.Check(), "ok");
 }
 
-TEST(SaveStoreFile, ADatabaseThatLostATableIsRefusedAndLeftAsItIs) {
-    for (const char* table : {"saves", "merges", "credits"}) {
-        SCOPED_TRACE(table);
+TEST(SaveStoreFile, ADatabaseThatLostATableOrWhoseTablesHaveAnotherShapeIsRefusedAndLeftAsItIs) {
+    struct Case {
+        std::string sql;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"DROP TABLE saves;", "lacks its table(s) saves"},
+        {"DROP TABLE merges;", "lacks its table(s) merges"},
+        {"DROP TABLE credits;", "lacks its table(s) credits"},
+        {"ALTER TABLE saves DROP COLUMN gift;", "has tables of another shape (saves lacks gift)"},
+        {"ALTER TABLE credits RENAME COLUMN product TO item;",
+         "has tables of another shape (credits lacks product, credits has item, which this server never "
+         "fills)"},
+        {"DROP TABLE devices; CREATE TABLE devices (device_id TEXT, sponsor_id TEXT NOT NULL);",
+         "has tables of another shape (devices lacks its unique key)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
         testsupport::TempDir data;
         MakeDatabase(data.Path());
-        Tamper(data.Path(), (std::string("DROP TABLE ") + table + ";").c_str());
+        Tamper(data.Path(), c.sql.c_str());
         const auto names = Names(data.Path());
         const std::string before = data.Read(SaveStore::FileName);
         SaveStore saves({1, 1, 1});
         std::string error;
         EXPECT_FALSE(saves.Open(data.Path(), &error));
-        EXPECT_NE(error.find(std::string("lacks its table(s) ") + table), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
         EXPECT_EQ(Names(data.Path()), names);
         EXPECT_EQ(data.Read(SaveStore::FileName), before);
     }
+    // A column this server does not know but need not fill is no reason to refuse.
+    testsupport::TempDir data;
+    MakeDatabase(data.Path());
+    Tamper(data.Path(),
+           "ALTER TABLE saves ADD COLUMN note TEXT; ALTER TABLE tokens ADD COLUMN at INTEGER NOT NULL "
+           "DEFAULT 0;");
+    SaveStore saves({1, 1, 1});
+    std::string error;
+    EXPECT_TRUE(saves.Open(data.Path(), &error)) << error;
+    saves.SetToken(saves.Issue(), "firstname", "Ilse");
+}
+
+TEST(SaveStoreFile, StoredNumbersOutOfRangeAreTakenAtTheNearerEndWithOneLineEach) {
+    testsupport::TempDir data;
+    std::string id;
+    {
+        SaveStore saves({1, 1, 1});
+        ASSERT_TRUE(saves.Open(data.Path()));
+        id = saves.Issue();
+        saves.Spend(id, {1, 1, 2}, 3);
+    }
+    Tamper(data.Path(), ("UPDATE saves SET energy = 9223372036854775807, bonus = -5, gift = 4294967296, "
+                         "chapitre = -9223372036854775808 WHERE id = '" +
+                         id + "'; UPDATE stories SET progress = 4294967397, offered = 9223372036854775807;")
+                            .c_str());
+    engine::LogCapture log;
+    SaveStore saves({1, 1, 1});
+    ASSERT_TRUE(saves.Open(data.Path()));
+    for (int i = 0; i < 2; ++i) {
+        SaveState save = *saves.Find(id);
+        EXPECT_EQ(save.energy, INT32_MAX) << "not -1";
+        EXPECT_EQ(save.bonus, 0);
+        EXPECT_EQ(save.gift, INT32_MAX);
+        EXPECT_EQ(save.position.chapitre, INT32_MIN);
+        EXPECT_EQ(save.stories.at(3).progress, INT32_MAX);
+    }
+    EXPECT_EQ(log.Count("out of range"), 6u) << log.All();
+    EXPECT_TRUE(log.Contains("SaveStore: save " + id +
+                             ": the stored energy 9223372036854775807 is out of "
+                             "range; taken as 2147483647"))
+        << log.All();
+    // What is added to the most a save holds stays the most.
+    EXPECT_EQ(SaveStore::Sum(INT32_MAX, 220), INT32_MAX);
+    EXPECT_EQ(SaveStore::Sum(0, -3), 0);
+    EXPECT_EQ(SaveStore::Sum(5, 220), 225);
+    saves.OfferedAt(id, 3);  // the time left of its offer is a plain sum
 }
 
 TEST(SaveStoreFile, TheLastSaveIdIsRefusedRatherThanWrappedOntoTheIdsInUse) {
@@ -272,11 +336,16 @@ TEST(SaveStoreFile, TheLastSaveIdIsRefusedRatherThanWrappedOntoTheIdsInUse) {
 
 TEST(SaveStoreFile, AFolderMadeForTheSavesAndTheDatabaseAreTheOwnersAlone) {
     testsupport::TempDir data;
-    const fs::path folder = data / "server";
+    // As scripts/play starts it first: the game's data folder is made for the server's.
+    const fs::path folder = data / "game" / "server";
     {
         SaveStore saves({1, 1, 1});
-        ASSERT_TRUE(saves.Open(folder));
+        const mode_t before = ::umask(022);
+        const bool open = saves.Open(folder);
+        ::umask(before);
+        ASSERT_TRUE(open);
         saves.Issue();
+        EXPECT_EQ(Mode(data / "game"), 0700u);
         EXPECT_EQ(Mode(folder), 0700u);
         EXPECT_EQ(Mode(folder / SaveStore::FileName), 0600u);
         EXPECT_EQ(Mode(folder / (std::string(SaveStore::FileName) + "-wal")), 0600u);

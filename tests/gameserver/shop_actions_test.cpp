@@ -2,6 +2,8 @@
 // pack claimed once per offer, and the store's notifications credited once per transaction.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "GameTest.h"
 #include "InProcessGameServer.h"
 #include "engine/Md5.h"
@@ -127,4 +129,23 @@ TEST_F(ShopActionsTest, ANotifiedPurchaseIsCreditedOncePerTransaction) {
         EXPECT_EQ(Bonus(), c.bonus);
     }
     EXPECT_EQ(server->Saves().Get(id).energy, 5);
+}
+
+TEST_F(ShopActionsTest, ANoticeForAProductNotSoldLeavesItsTransactionForTheRealOne) {
+    struct Case {
+        const char* product;
+        const char* transaction;
+        int bonus;
+    };
+    const Case cases[] = {
+        {"app.inapp9", "t1", 0},   {"app.nothing", "t1", 0}, {"", "t1", 0},
+        {"app.inapp1", "t1", 100},  // the same transaction, a product sold: credited
+        {"app.inapp1", "t1", 100},  // once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        EXPECT_EQ(Notify(c.product, c.transaction), 200) << "answered, so the store stops sending it";
+        EXPECT_EQ(Bonus(), c.bonus);
+    }
+    EXPECT_EQ(server->Saves().CreditedProducts(id), (std::set<std::string>{"app.inapp1"}));
 }

@@ -7,6 +7,7 @@
 #include "GameTest.h"
 #include "LocalGameServer.h"
 #include "TempDir.h"
+#include "engine/Md5.h"
 #include "server/GetWWWCrypt.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -62,6 +63,19 @@ protected:
         auto parsed = engine::ParseJson(reply.value("progress", ""));
         return parsed ? *parsed : Json();
     }
+    // The store's notice of a purchase, signed as the store stand-in signs it; the reply's "ok".
+    std::string Notify(const std::string& product, const std::string& transaction) {
+        std::vector<std::pair<std::string, std::string>> fields{
+            {"id", id}, {"product", product}, {"transaction", transaction}};
+        std::string text;
+        for (const auto& [name, value] : fields) text += name + "=" + value + "&";
+        httplib::Params form(fields.begin(), fields.end());
+        form.emplace("chk", engine::Md5Hex(text + settings->cryptoKey));
+        httplib::Client client("127.0.0.1", server->Port());
+        auto res = client.Post("/store/notify", form);
+        if (!res || res->status != 200) return "status " + std::to_string(res ? res->status : -1);
+        return engine::ParseJson(res->body).value_or(Json::object()).value("ok", "");
+    }
     static std::string Position(const Json& reply) {
         return reply.value("chapitre", "") + "." + reply.value("scene", "") + "." + reply.value("phrase", "");
     }
@@ -100,6 +114,48 @@ TEST_F(SideStoriesTest, ExpiredEventStoryThatWasPlayedStaysListed) {
     now += 604800 + 60;
     Json entry = Document()["s3"];
     EXPECT_EQ(entry, (Json{{"xp", -60}, {"pg", {{1}}}}));
+}
+
+// Bought and not yet read, a story is answered as bought from the recorded purchase: after a
+// restart of the server on its data folder, and to any device that connects with the save.
+TEST_F(SideStoriesTest, ABoughtStoryUnreadStaysBoughtAcrossARestart) {
+    struct Case {
+        const char* name;
+        const char* product;
+        bool sideBought;   // s2
+        bool eventBought;  // s3
+    };
+    const Case cases[] = {
+        {"the story", "app.sidestory2", true, false},
+        {"the pack: every side story, no event story", "app.stories_pack", true, false},
+        {"the event story", "app.eventstory3", false, true},
+        {"energy buys no story", "app.inapp2", false, false},
+    };
+    int transaction = 0;
+    std::string eventBuyer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        id = server->Saves().Issue();
+        Document();  // the event story's offer starts
+        ASSERT_EQ(Notify(c.product, "t" + std::to_string(++transaction)), "1");
+        server->Stop();
+        StartServer();
+        Json document = Document();
+        EXPECT_EQ(document["s2"].contains("p"), !c.sideBought) << document["s2"];
+        EXPECT_EQ(document["s3"].contains("p"), !c.eventBought) << document["s3"];
+        EXPECT_EQ(document["s1"].value("p", ""), "free");
+        EXPECT_EQ(document["s2"]["pg"], (Json{{0}})) << "not read";
+        if (c.eventBought) eventBuyer = id;
+        const std::string buyer = id;
+        id = server->Saves().Issue();
+        EXPECT_EQ(Document()["s2"].value("p", ""), "sidestory2") << "another save bought nothing";
+        id = buyer;
+    }
+    // A bought event story outlives its offer; one not bought is gone with it.
+    now += 604800 + 60;
+    EXPECT_FALSE(Document().contains("s3")) << "the last save bought energy only";
+    id = eventBuyer;
+    EXPECT_EQ(Document()["s3"], (Json{{"xp", -60}, {"pg", {{0}}}})) << "the save that bought it";
 }
 
 TEST_F(SideStoriesTest, EachStoryKeepsItsOwnPositionAndEndsAtOneHundred) {

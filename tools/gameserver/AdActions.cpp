@@ -156,7 +156,7 @@ engine::Json ClaimVideo(SaveStore& saves, AdBook& ads, const ActionRequest& r) {
     const int64_t now = saves.Now();
     if (!ads.VideoOff() && SecondsUntilVideo(ads, id, now) == 0) {
         SaveState save = saves.Get(id);
-        saves.SetEnergy(id, save.energy + ads.VideoGainNow(), save.bonus);
+        saves.SetEnergy(id, SaveStore::Sum(save.energy, ads.VideoGainNow()), save.bonus);
         ads.RecordVideo(id, now);
     }
     return VideoState(ads, id, now);
@@ -192,7 +192,7 @@ engine::Json SaveMiniGame(SaveStore& saves, AdBook& ads, const ActionRequest& r)
         return Refusal();
     const int prize = std::min(*turns, AdBook::MaxTurnNumber) * AdBook::GainPerTurn;
     SaveState save = saves.Get(id);
-    saves.SetEnergy(id, save.energy + prize, save.bonus);
+    saves.SetEnergy(id, SaveStore::Sum(save.energy, prize), save.bonus);
     ads.RecordMiniGame(id, today, prize);
     engine::Json reply = engine::Json::object();
     reply["ok"] = "1";

@@ -116,7 +116,7 @@ GameServer::GameServer(Options options) : _options(std::move(options)) {
     AddServiceActions(*this, _errorLog, _devices);
     if (_options.sampleNews) _news = SampleNews();
     AddSupportActions(*this, _options.contentDir);
-    AddShopActions(*this, _saves, _shop);
+    AddShopActions(*this, _saves, _shop, _sides);
     AddAdActions(*this, _saves, _ads);
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/AtomicFile.h"
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
 
 namespace gameserver {
 
@@ -293,6 +295,57 @@ struct SaveStore::Database {
     }
 };
 
+std::string SaveStore::WrongColumns(Database& db, int64_t version) {
+    // A column is required when an insert must give it: NOT NULL, without a default.
+    auto columns = [](Database& of, const char* table) {
+        std::map<std::string, bool> found;
+        Statement info =
+            of.Prepare("SELECT name, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)");
+        info.Bind(std::string(table));
+        while (info.Next()) found[info.Text(0)] = info.Int(1) != 0 && info.Int(2) != 0 && info.Int(3) == 0;
+        return found;
+    };
+    // The column sets of the table's unique keys; the upserts rely on them.
+    auto keys = [](Database& of, const char* table) {
+        std::vector<std::string> indexes;
+        {
+            Statement list = of.Prepare("SELECT name FROM pragma_index_list(?1) WHERE \"unique\" = 1");
+            list.Bind(std::string(table));
+            while (list.Next()) indexes.push_back(list.Text(0));
+        }
+        std::set<std::set<std::string>> found;
+        for (const auto& index : indexes) {
+            std::set<std::string> key;
+            Statement info = of.Prepare("SELECT name FROM pragma_index_info(?1)");
+            info.Bind(index);
+            while (info.Next()) key.insert(info.Text(0));
+            found.insert(std::move(key));
+        }
+        return found;
+    };
+    Database expected(":memory:");
+    expected.Exec(kSchema);
+    std::string wrong;
+    auto add = [&](const std::string& what) { wrong += (wrong.empty() ? "" : ", ") + what; };
+    for (const char* table : kTables) {
+        if (version < 2 && std::string_view(table) == "credits") continue;
+        const size_t before = wrong.size();
+        const auto want = columns(expected, table);
+        const auto have = columns(db, table);
+        for (const auto& column : want)
+            if (!have.count(column.first)) add(std::string(table) + " lacks " + column.first);
+        for (const auto& [name, required] : have)
+            if (!want.count(name) && required)
+                add(std::string(table) + " has " + name + ", which this server never fills");
+        if (wrong.size() == before) {
+            const auto haveKeys = keys(db, table);
+            for (const auto& key : keys(expected, table))
+                if (!haveKeys.count(key)) add(std::string(table) + " lacks its unique key");
+        }
+    }
+    return wrong;
+}
+
 SaveStore::Transaction::Transaction(const SaveStore& store) : _store(store), _lock(store._mutex) {
     _store.Begin();
 }
@@ -355,11 +408,10 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
         return false;
     };
     std::error_code ec;
-    // A folder made here is the owner's alone, as the saves in it are.
-    if (std::filesystem::create_directories(folder, ec) && !ec)
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ec);
-    if (ec) return fail("cannot make the data folder " + folder.string());
+    // A folder made here, and each one above it made for it, is the owner's alone, as the saves
+    // in it are.
+    engine::DataFolder::MakePrivate(folder, ec);
+    if (ec) return fail("cannot make the data folder " + folder.string() + ": " + ec.message());
     const std::filesystem::path file = folder / FileName;
     std::string warning;
 
@@ -410,6 +462,9 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
         if (!missing.empty())
             return fail("the saves database " + file.string() + " lacks its table(s) " + missing +
                         "; left as it is");
+        if (std::string wrong = WrongColumns(*db, version); !wrong.empty())
+            return fail("the saves database " + file.string() + " has tables of another shape (" + wrong +
+                        "); left as it is");
         try {
             db->Exec("BEGIN");
             for (int64_t at = version; at < SchemaVersion; ++at) db->Exec(kUpgrades[at - 1]);
@@ -512,6 +567,26 @@ void SaveStore::SetClock(Clock clock) {
     _clock = std::move(clock);
 }
 
+int64_t SaveStore::InRange(int64_t value, int64_t low, int64_t high, const std::string& id,
+                           const std::string& what) const {
+    if (value >= low && value <= high) return value;
+    const int64_t taken = value < low ? low : high;
+    if (_outOfRange.insert(id + " " + what).second)
+        engine::Debug::LogWarning("SaveStore: save " + id + ": the stored " + what + " " +
+                                  std::to_string(value) + " is out of range; taken as " +
+                                  std::to_string(taken));
+    return taken;
+}
+
+int SaveStore::Narrow(int64_t value, const std::string& id, const std::string& what, int low) const {
+    return static_cast<int>(InRange(value, low, INT32_MAX, id, what));
+}
+
+int SaveStore::Sum(int energy, int more) {
+    const int64_t sum = int64_t{energy} + more;
+    return static_cast<int>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+}
+
 std::optional<SaveState> SaveStore::Read(const std::string& id) const {
     SaveState save;
     {
@@ -520,14 +595,14 @@ std::optional<SaveState> SaveStore::Read(const std::string& id) const {
             "facebook_account, apple_account FROM saves WHERE id = ?1");
         if (!row.Bind(id).Next()) return std::nullopt;
         save.id = id;
-        save.energy = static_cast<int>(row.Int(0));
-        save.bonus = static_cast<int>(row.Int(1));
+        save.energy = Narrow(row.Int(0), id, "energy", 0);
+        save.bonus = Narrow(row.Int(1), id, "bonus", 0);
         save.refillDay = row.Int(2);
-        save.position = {static_cast<int>(row.Int(3)), static_cast<int>(row.Int(4)),
-                         static_cast<int>(row.Int(5))};
+        save.position = {Narrow(row.Int(3), id, "chapter"), Narrow(row.Int(4), id, "scene"),
+                         Narrow(row.Int(5), id, "phrase")};
         save.stepped = row.Int(6) != 0;
         save.lastPlayed = row.Int(7);
-        save.gift = static_cast<int>(row.Int(8));
+        save.gift = Narrow(row.Int(8), id, "gift", 0);
         save.accountId = row.Text(9);
         save.appleAccountId = row.Text(10);
     }
@@ -539,8 +614,11 @@ std::optional<SaveState> SaveStore::Read(const std::string& id) const {
     {
         Statement chapters = _db->Prepare("SELECT chapter, progress FROM chapters WHERE save_id = ?1");
         chapters.Bind(id);
-        while (chapters.Next())
-            save.chapters[static_cast<int>(chapters.Int(0))] = static_cast<int>(chapters.Int(1));
+        while (chapters.Next()) {
+            const int chapter = Narrow(chapters.Int(0), id, "chapter number");
+            save.chapters[chapter] =
+                Narrow(chapters.Int(1), id, "progress of chapter " + std::to_string(chapter));
+        }
     }
     {
         Statement images = _db->Prepare("SELECT image FROM images WHERE save_id = ?1");
@@ -552,14 +630,18 @@ std::optional<SaveState> SaveStore::Read(const std::string& id) const {
             "SELECT story, progress, chapitre, scene, phrase, offered FROM stories WHERE save_id = ?1");
         stories.Bind(id);
         while (stories.Next()) {
+            const int story = Narrow(stories.Int(0), id, "story number");
+            const std::string of = " of story " + std::to_string(story);
             StoryState state;
-            state.progress = static_cast<int>(stories.Int(1));
+            state.progress = Narrow(stories.Int(1), id, "progress" + of);
             if (!stories.Null(2))
-                state.position =
-                    StoryPosition{static_cast<int>(stories.Int(2)), static_cast<int>(stories.Int(3)),
-                                  static_cast<int>(stories.Int(4))};
-            if (!stories.Null(5)) state.offered = stories.Int(5);
-            save.stories[static_cast<int>(stories.Int(0))] = state;
+                state.position = StoryPosition{Narrow(stories.Int(2), id, "chapter" + of),
+                                               Narrow(stories.Int(3), id, "scene" + of),
+                                               Narrow(stories.Int(4), id, "phrase" + of)};
+            // Within some 30,000 years of 1970, so the time left of its offer is a plain sum.
+            constexpr int64_t kFar = 1'000'000'000'000;
+            if (!stories.Null(5)) state.offered = InRange(stories.Int(5), -kFar, kFar, id, "offer time" + of);
+            save.stories[story] = state;
         }
     }
     return save;
@@ -703,6 +785,18 @@ bool SaveStore::Credit(const std::string& transaction, const std::string& saveId
     return added;
 }
 
+std::set<std::string> SaveStore::CreditedProducts(const std::string& saveId) const {
+    Transaction transaction(*this);
+    std::set<std::string> products;
+    {
+        Statement credited = _db->Prepare("SELECT DISTINCT product FROM credits WHERE save_id = ?1");
+        credited.Bind(saveId);
+        while (credited.Next()) products.insert(credited.Text(0));
+    }
+    transaction.Commit();
+    return products;
+}
+
 void SaveStore::SetMerge(const std::string& from, const std::string& into) {
     Transaction transaction(*this);
     _db->Prepare("INSERT OR REPLACE INTO merges (from_id, into_id) VALUES (?1, ?2)").Bind(from, into).Run();
@@ -827,8 +921,10 @@ void SaveStore::CompleteChapter(const std::string& id) {
     Transaction transaction(*this);
     SaveState save = Ensure(id);
     WriteChapter(id, save.position.chapitre, Completed);
-    int next = Value(save, save.position.chapitre + 1);
-    if (next < 0) WriteChapter(id, save.position.chapitre + 1, 0);
+    if (save.position.chapitre < INT32_MAX) {
+        int next = Value(save, save.position.chapitre + 1);
+        if (next < 0) WriteChapter(id, save.position.chapitre + 1, 0);
+    }
     transaction.Commit();
 }
 

@@ -6,6 +6,7 @@
 // call is one transaction; a Transaction held across several calls (one request) makes them one,
 // so a request commits all its changes or none, even when the process is killed. Thread-safe:
 // actions and tests touch it from different threads.
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,8 +97,8 @@ public:
     // there; the saves of an older version's file are taken over. A database or old file that
     // cannot be read is moved aside and the store starts empty (a warning in `error`). False,
     // the reason in `error`, when the folder or database cannot be made, the database was
-    // made by a newer version, or it lacks a table (left as it is, for a look). A folder made
-    // here is 0700, the database 0600.
+    // made by a newer version, or a table is missing or has other columns (left as it is, for a
+    // look). A folder made here is 0700, the database 0600.
     bool Open(const std::filesystem::path& folder, std::string* error = nullptr);
 
     // "ok", or what is wrong with the database (its own check, then the saves' links).
@@ -119,6 +120,8 @@ public:
 
     // Records a store transaction credited to a save; false when it was credited before.
     bool Credit(const std::string& transaction, const std::string& saveId, const std::string& product);
+    // The products credited to a save, as their notices named them.
+    std::set<std::string> CreditedProducts(const std::string& saveId) const;
 
     // Merges: `from` now lives on as `into`; the next connect of `from` is told so once.
     void SetMerge(const std::string& from, const std::string& into);
@@ -161,6 +164,9 @@ public:
     // The energy of the day's refill, reported once.
     int TakeGift(const std::string& id);
 
+    // Energy added to energy: at most the largest amount a save holds.
+    static int Sum(int energy, int more);
+
     // Test switch: the save's numbers now (refill day unchanged).
     void SetEnergy(const std::string& id, int energy, int bonus);
 
@@ -169,12 +175,20 @@ private:
     // Everything below runs with _mutex held, inside a transaction.
     int64_t NowLocked() const;
     std::optional<SaveState> Read(const std::string& id) const;
+    // A stored number within [low, high]; one out of it (a database changed by hand) is taken at
+    // the nearer end, with a warning line the first time.
+    int64_t InRange(int64_t value, int64_t low, int64_t high, const std::string& id,
+                    const std::string& what) const;
+    int Narrow(int64_t value, const std::string& id, const std::string& what, int low = INT32_MIN) const;
     SaveState Ensure(const std::string& id);  // made when new, after its daily refill
     std::string NextId();
     void WriteSave(const SaveState& save);
     void WriteChapter(const std::string& id, int chapter, int value);
     void WriteStory(const std::string& id, int story, const StoryState& state);
     void Migrate(const std::filesystem::path& oldFile, std::string* warning);
+    // What sets the tables of `db` (a database of schema `version`) apart from the ones this
+    // version makes; empty when none.
+    static std::string WrongColumns(Database& db, int64_t version);
     static int& Value(SaveState& save, int chapter);
     void Begin() const;
     void End(bool commit) const;
@@ -183,8 +197,9 @@ private:
     Clock _clock;
     StoryPosition _start;
     std::unique_ptr<Database> _db;
-    mutable int _depth = 0;        // transactions open
-    mutable bool _failed = false;  // a nested one ended without commit: the outermost rolls back
+    mutable int _depth = 0;                     // transactions open
+    mutable bool _failed = false;               // a nested one ended without commit: the outermost rolls back
+    mutable std::set<std::string> _outOfRange;  // stored numbers already reported, by save and field
 };
 
 // An action whose store calls, all of them, are one transaction: committed when it returns, rolled

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/ShopActions.h"
 
 namespace gameserver {
 
@@ -47,16 +49,25 @@ bool Reached(const SaveState& save, int chapter, int scene) {
 // The side stories' entries of the progress document, as the save stands in each.
 void AddSideStories(engine::Json& document, SaveStore& saves, const SideStorySource& sides,
                     const SaveState& save) {
+    std::set<std::string> bought;
+    for (const std::string& product : saves.CreditedProducts(save.id)) bought.insert(ProductKey(product));
     for (const SideStoryOffer& offer : sides.Offers()) {
         auto found = save.stories.find(offer.story);
         StoryState state = found != save.stories.end() ? found->second : StoryState{};
+        // Bought on its own or, unless an event story, with the pack; or already read (saves
+        // from before purchases were recorded).
+        const bool paid = offer.product && *offer.product != "free" &&
+                          (state.progress > 0 || bought.count(*offer.product) > 0 ||
+                           (!offer.offerSeconds && bought.count(StoryPackKey) > 0));
         engine::Json entry = engine::Json::object();
         if (offer.offerSeconds) {
             int64_t left = saves.OfferedAt(save.id, offer.story) + *offer.offerSeconds - saves.Now();
-            if (left <= 0 && state.progress == 0) continue;
+            // The offer ends for a save that did not take it; a bought story stays.
+            if (left <= 0 && !paid && state.progress == 0) continue;
             entry["xp"] = left;
         }
-        if (offer.product && (*offer.product == "free" || state.progress == 0)) entry["p"] = *offer.product;
+        // Without "p" the client counts the story as bought.
+        if (offer.product && !paid) entry["p"] = *offer.product;
         if (!Reached(save, offer.unlockChapter, offer.unlockScene)) {
             entry["ch"] = offer.unlockChapter;
             entry["sc"] = offer.unlockScene;

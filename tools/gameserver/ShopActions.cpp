@@ -4,6 +4,7 @@
 
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/SaveStore.h"
+#include "tools/gameserver/SideStorySource.h"
 
 namespace gameserver {
 
@@ -15,12 +16,16 @@ std::optional<int> Whole(const std::string& text) {
     return value;
 }
 
-// The key of a product id after its last ".".
-std::string ShortKey(const std::string& product) {
+// The energy tiers' products: "inapp1" to "inapp7".
+bool IsTier(const std::string& key) {
+    return key.size() == 6 && key.rfind("inapp", 0) == 0 && key[5] >= '1' && key[5] <= '7';
+}
+}  // namespace
+
+std::string ProductKey(const std::string& product) {
     size_t dot = product.rfind('.');
     return dot == std::string::npos ? product : product.substr(dot + 1);
 }
-}  // namespace
 
 const std::vector<std::string>& ShopBook::Keys() {
     static const std::vector<std::string> keys{"palier0",    "palier1",  "palier2", "palier3",      "palier4",
@@ -98,14 +103,25 @@ bool ShopBook::ClaimFreePack(const std::string& saveId) {
     return true;
 }
 
-std::optional<int> ShopBook::TakeCredit(SaveStore& saves, const std::string& saveId,
-                                        const std::string& transaction, const std::string& product) {
-    if (transaction.empty() || !saves.Credit(transaction, saveId, product)) return std::nullopt;
-    const std::string key = ShortKey(product);
+bool ShopBook::Sells(const std::string& product, const SideStorySource& sides) {
+    const std::string key = ProductKey(product);
+    if (IsTier(key) || key == "earlybird" || key == "secret2" || key == StoryPackKey) return true;
+    for (const SideStoryOffer& offer : sides.Offers())
+        if (offer.product && *offer.product != "free" && *offer.product == key) return true;
+    return false;
+}
+
+std::optional<int> ShopBook::TakeCredit(SaveStore& saves, const SideStorySource& sides,
+                                        const std::string& saveId, const std::string& transaction,
+                                        const std::string& product) {
+    // Looked up first: a notice for a product not sold must not use up its transaction id.
+    if (transaction.empty() || !Sells(product, sides) || !saves.Credit(transaction, saveId, product))
+        return std::nullopt;
+    const std::string key = ProductKey(product);
     std::string amountKey;
     if (key == "earlybird")
         amountKey = "palier_early";
-    else if (key.size() == 6 && key.rfind("inapp", 0) == 0 && key[5] >= '1' && key[5] <= '7')
+    else if (IsTier(key))
         amountKey = "palier" + key.substr(5);
     else
         return std::nullopt;
@@ -134,26 +150,34 @@ Action WithKeys(Action inner, const std::shared_ptr<SaveStore>& saves,
 }  // namespace
 
 void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
-                    const std::shared_ptr<ShopBook>& shop) {
+                    const std::shared_ptr<ShopBook>& shop,
+                    const std::shared_ptr<const SideStorySource>& sides) {
     for (const char* name : {"connect", "ts_nrj"})
         server.AddAction(name, WithKeys(server.ActionNamed(name), saves, shop));
     server.AddAction("free_buy", InOneTransaction(saves, [saves, shop](const ActionRequest& r) {
                          const std::string id = r.Value("id");
                          if (!shop->ClaimFreePack(id)) return Ok("0");
                          SaveState save = saves->Get(id);
-                         saves->SetEnergy(id, save.energy, save.bonus + ShopBook::FreePackEnergy);
+                         saves->SetEnergy(id, save.energy,
+                                          SaveStore::Sum(save.bonus, ShopBook::FreePackEnergy));
                          engine::Json reply = Ok("1");
                          shop->AddKeys(reply, id, saves->Now());
                          return reply;
                      }));
-    server.SetStoreNotify(InOneTransaction(saves, [saves, shop](const ActionRequest& r) {
+    server.SetStoreNotify(InOneTransaction(saves, [saves, shop, sides](const ActionRequest& r) {
         const std::string id = r.Value("id");
         if (id.empty()) return Ok("0");
+        const std::string product = r.Value("product");
+        if (!ShopBook::Sells(product, *sides)) {
+            engine::Json refused = Ok("0");
+            refused["error"] = "no such product";
+            return refused;
+        }
         // Recorded in this request's transaction: the credit and its record commit together.
-        auto amount = shop->TakeCredit(*saves, id, r.Value("transaction"), r.Value("product"));
+        auto amount = shop->TakeCredit(*saves, *sides, id, r.Value("transaction"), product);
         if (amount && *amount > 0) {
             SaveState save = saves->Get(id);
-            saves->SetEnergy(id, save.energy, save.bonus + *amount);
+            saves->SetEnergy(id, save.energy, SaveStore::Sum(save.bonus, *amount));
         }
         return Ok("1");
     }));

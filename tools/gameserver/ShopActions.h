@@ -7,8 +7,11 @@
 //   included) or removed.
 // - "free_buy": grants the offered free pack once per save and offer ("ok" "1", the pack's
 //   energy as bonus), then "ok" "0". "promo", "fin" and "timestamp" may be set by hand too.
-// - "/store/notify" (fields "id", "product", "transaction"): credits the tier's amount (or the
-//   early-bird amount) to the save's bonus energy, once per transaction id, for good.
+// - "/store/notify" (fields "id", "product", "transaction"): records a product this server sells
+//   as bought by the save, once per transaction id, for good, and credits a tier's amount (or the
+//   early-bird amount) to the save's bonus energy. A product it does not sell is answered "ok"
+//   "0" and leaves its transaction id untouched. A bought side story, or the story pack for the
+//   side stories, is answered as bought from then on (SessionActions).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +27,12 @@ namespace gameserver {
 
 class GameServer;
 class SaveStore;
+class SideStorySource;
+
+// A product id's key: what follows its last "." (the client prefixes the application id).
+std::string ProductKey(const std::string& product);
+// The story pack's key; the pack buys every side story that is not an event story.
+inline constexpr const char* StoryPackKey = "stories_pack";
 
 // Thread-safe: tests turn the knobs while the server runs.
 class ShopBook {
@@ -45,10 +54,14 @@ public:
     void AddKeys(engine::Json& reply, const std::string& saveId, int64_t now) const;
     // True when this save may claim the offered pack; marks it claimed.
     bool ClaimFreePack(const std::string& saveId);
-    // The energy a product grants, or none; a transaction already credited (kept in the saves'
-    // database, so across restarts): none.
-    std::optional<int> TakeCredit(SaveStore& saves, const std::string& saveId, const std::string& transaction,
-                                  const std::string& product);
+    // True for the products the server sells: the energy tiers, the early-bird pack, the secret
+    // scene, the story pack and each side story's own product.
+    static bool Sells(const std::string& product, const SideStorySource& sides);
+    // Records the transaction for a product sold (kept in the saves' database, so across
+    // restarts) and gives the energy it grants, if any. A product not sold: nothing recorded,
+    // none. A transaction already credited: none.
+    std::optional<int> TakeCredit(SaveStore& saves, const SideStorySource& sides, const std::string& saveId,
+                                  const std::string& transaction, const std::string& product);
 
 private:
     mutable std::mutex _mutex;
@@ -59,6 +72,7 @@ private:
 };
 
 void AddShopActions(GameServer& server, const std::shared_ptr<SaveStore>& saves,
-                    const std::shared_ptr<ShopBook>& shop);
+                    const std::shared_ptr<ShopBook>& shop,
+                    const std::shared_ptr<const SideStorySource>& sides);
 
 }  // namespace gameserver
