@@ -12,6 +12,7 @@
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "story/HistoireDB.h"
 #include "story/HistoireDBRow.h"
 #include "story/HistoireEngine.h"
@@ -19,6 +20,7 @@
 #include "story/UI_Dialogue.h"
 #include "story/UI_DialogueSubframeChoice.h"
 #include "story/UI_DialogueSubframeInput.h"
+#include "story/UI_EndGame.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
 #include "story/UI_SecretSceneSelector.h"
@@ -45,6 +47,15 @@ bool Shown(const KorvUI* ui) {
 }
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The story cannot go on: its end screen, or the dead end of its last chapter, is up. A tap would
+// only show it again.
+bool AtStoryEnd() {
+    if (Shown(UI_EndGame::Instance())) return true;
+    UI_Alert* alert = UI_Alert::Instance();
+    return Shown(alert) && alert->_mainTextLabel &&
+           alert->_mainTextLabel->text == i18n::Translate("END_STORY_DEAD");
 }
 }  // namespace
 
@@ -235,6 +246,9 @@ engine::Routine Autobot::StepRoutine(uint64_t chain) {
         StartStep(chain);
     } else if (kind == ScreenKind::CUTSCENE) {
         // The cutscene plays by itself; nothing is scheduled from here.
+    } else if (AtStoryEnd()) {
+        StopAtStoryEnd();
+        co_return;
     } else if (Shown(UI_SecretSceneSelector::Instance())) {
         KorvCoroutine::Start(SecretSceneRoutine(chain));
     } else if (Shown(UI_UnlockedImage::Instance())) {
@@ -242,6 +256,10 @@ engine::Routine Autobot::StepRoutine(uint64_t chain) {
     } else if (!Shown(UI_NewChapter::Instance())) {
         if (story) story->ClickOnPnjTexte();
         ++_steps;
+        if (AtStoryEnd()) {
+            StopAtStoryEnd();  // left on screen for the tester
+            co_return;
+        }
         StartStep(chain);
     } else {
         KorvCoroutine::Start(NewChapterRoutine(chain));
@@ -272,6 +290,13 @@ engine::Routine Autobot::StepRoutine(uint64_t chain) {
         else
             StopAutobot();
     }
+}
+
+void Autobot::StopAtStoryEnd() {
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "The story has ended", "the autobot stops"));
+    StopAutobot();
 }
 
 int Autobot::RankedChoice(bool best) const {

@@ -68,8 +68,13 @@ void Banque::Start() {
 }
 
 void Banque::Update() {
-    // The store stand-in answers on the main thread, once a frame.
-    if (Instance.get() == this) Store::Poll();
+    if (Instance.get() == this) {
+        // The store tells of a purchase the server the game plays against, whichever it is now.
+        if (auto settings = ConfigSettings::Settings())
+            Store::SetNotifyUrl(settings->Host() + Store::NotifyPath);
+        // The store stand-in answers on the main thread, once a frame.
+        Store::Poll();
+    }
     if (!waitingForStories.empty() && AnySideStory()) {
         auto waiting = std::move(waitingForStories);
         waitingForStories.clear();

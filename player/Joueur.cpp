@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/DateParser.h"
 #include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -27,6 +30,7 @@
 #include "player/UniqueId.h"
 #include "server/ServerRequest.h"
 #include "services/notifications/DeviceLocalNotification.h"
+#include "services/notifications/NotificationServices.h"
 #include "services/tracking/TrackingService.h"
 #include "stage/FXController.h"
 #include "story/HistoireEngine.h"
@@ -38,6 +42,7 @@ engine::Ref<Joueur> Joueur::_instance;
 engine::Ref<Joueur> Joueur::_detached;
 std::optional<std::string> Joueur::advertisingId;
 bool Joueur::trackingEnabled = false;
+bool Joueur::_remindersPlantedThisRun = false;
 
 namespace {
 // "You won X energy", X filled in.
@@ -169,6 +174,8 @@ void Joueur::CallbackConnect(const engine::Json& reply) {
             engine::Debug::Log(
                 ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Energy of the day", energyOfTheDay));
         ScheduleReminders();
+    } else if (!_remindersPlantedThisRun) {
+        StartCoroutine(PlantRemindersAgain());
     }
 
     if (auto count = ReplyValue::Int(reply, "nbFilleuls")) {
@@ -234,18 +241,59 @@ std::string Joueur::ReminderText(const std::string& baseKey, const std::string& 
 }
 
 void Joueur::ScheduleReminders() {
+    _remindersPlantedThisRun = true;
     auto settings = ConfigSettings::Settings();
     std::string suffix = ApplicationSuffix(settings ? settings->bundleID : std::string());
     int chapter = MyPlayerPrefs::GetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
     bool farFromEnd = chapter + 1 < Progression::LastChapterId();
+    const int64_t now = DateParser().UnixTimestampFromCurrentTime();
+    engine::Json planted = engine::Json::array();
     for (const Reminder& reminder : kReminders) {
         const char* base = reminder.absence ? "NOTIF_ABSENT" : "NOTIF_ENERGIE";
+        const bool plant = !reminder.absence || farFromEnd;
+        std::string text = ReminderText(base, suffix);
+        if (plant) planted.push_back({{"key", reminder.key}, {"at", now + reminder.delay}, {"text", text}});
         StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
-            !reminder.absence || farFromEnd, reminder.key, reminder.delay, ReminderText(base, suffix), true,
-            1));
+            plant, reminder.key, reminder.delay, std::move(text), true, 1));
     }
-    StartCoroutine(DeviceLocalNotification::LocalSheduleGroup(GroupReminderDelay,
-                                                              ReminderText("NOTIF_ABSENT", suffix), true, 1));
+    std::string group = ReminderText("NOTIF_ABSENT", suffix);
+    planted.push_back({{"key", ""}, {"at", now + GroupReminderDelay}, {"text", group}});
+    MyPlayerPrefs::SetString(PlantedRemindersKey, engine::DumpJson(planted));
+    StartCoroutine(DeviceLocalNotification::LocalSheduleGroup(GroupReminderDelay, std::move(group), true, 1));
+}
+
+engine::Routine Joueur::PlantRemindersAgain() {
+    while (!NotificationServices::IsLocalInitialised()) co_await engine::NextFrame{};
+    // Nothing was cancelled (a token known at once): what an earlier run planted is still set.
+    if (_remindersPlantedThisRun || !NotificationServices::EarlierRemindersCancelled()) co_return;
+    _remindersPlantedThisRun = true;
+    auto planted = engine::ParseJson(MyPlayerPrefs::GetString(PlantedRemindersKey, ""));
+    if (!planted || !planted->is_array()) co_return;
+    const int64_t now = DateParser().UnixTimestampFromCurrentTime();
+    for (const auto& entry : *planted) {
+        auto member = [&](const char* name) -> const engine::Json* {
+            auto it = entry.is_object() ? entry.find(name) : entry.end();
+            return it != entry.end() ? &*it : nullptr;
+        };
+        const engine::Json* key = member("key");
+        const engine::Json* at = member("at");
+        const engine::Json* text = member("text");
+        if (!key || !key->is_string() || !at || !at->is_number_integer() || !text || !text->is_string())
+            continue;
+        const std::string& name = key->get_ref<const std::string&>();
+        // Only the day's own keys: the stored text never names another reminder to replace.
+        const bool known = name.empty() || std::any_of(std::begin(kReminders), std::end(kReminders),
+                                                       [&](const Reminder& r) { return name == r.key; });
+        const int64_t left = at->get<int64_t>() - now;
+        if (!known || left <= 0 || left > kReminders[std::size(kReminders) - 1].delay) continue;
+        const int seconds = static_cast<int>(left);
+        if (name.empty())
+            StartCoroutine(
+                DeviceLocalNotification::LocalSheduleGroup(seconds, text->get<std::string>(), true, 1));
+        else
+            StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
+                true, name, seconds, text->get<std::string>(), true, 1));
+    }
 }
 
 engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {
@@ -419,6 +467,7 @@ void Joueur::OnReloadOk() {
 void Joueur::ResetForTests() {
     advertisingId.reset();
     trackingEnabled = false;
+    _remindersPlantedThisRun = false;
 }
 
 namespace {

@@ -21,6 +21,9 @@ public:
     // Away this long or less, the session keeps its connection.
     static constexpr float ReconnectAfterSeconds = 300.0f;
     static constexpr int GroupReminderDelay = 165600;
+    // The day's reminders as planted (key, Unix fire time, text), so a later start of the same
+    // day, which cancels every earlier reminder, plants them again.
+    static constexpr const char* PlantedRemindersKey = "localnotif_planted";
     // Real seconds the first screen waits for a quality level before it takes MEDIUM.
     static constexpr double QualityWaitTimeout = 10.0;
 
@@ -81,6 +84,7 @@ private:
     void ApplyTokens(const std::string& text);
     void ApplyProgress(const std::string& text);
     void ScheduleReminders();
+    engine::Routine PlantRemindersAgain();
     std::string ReminderText(const std::string& baseKey, const std::string& suffix);
     void AnswerFilleul();
     void OnVideoDuJourYes();
@@ -96,4 +100,6 @@ private:
     float _videoStartTime = 0;
     GetWWWCrypt::CallbackEventHandler _wwwFilleulCallback;
     static engine::Ref<Joueur> _detached;
+    // The day's reminders were planted in this run (fresh or again): once is enough.
+    static bool _remindersPlantedThisRun;
 };

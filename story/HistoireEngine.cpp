@@ -566,11 +566,24 @@ void HistoireEngine::ChapterCompleted() {
     ServerRequest::ChapterEnd(Progression::GetCurrentStory()).Post(nullptr, nullptr);
 }
 
-// Every later tap on the last row shows the end screen again; the server hears of it once.
+// Every later tap on the last row shows the end screen again; the server hears of it once: sent
+// again, while this story runs, until the server answered.
 void HistoireEngine::ReportStoryEnd() {
     if (_storyEndReported) return;
     _storyEndReported = true;
-    ChapterCompleted();
+    StartCoroutine(StoryEndRoutineName, SendStoryEnd(Progression::GetCurrentStory()));
+}
+
+engine::Routine HistoireEngine::SendStoryEnd(int story) {
+    for (;;) {
+        auto answered = std::make_shared<std::optional<bool>>();
+        ServerRequest::ChapterEnd(story).Post(
+            GetWWWCrypt::CallbackEventHandler([answered](const engine::Json&) { *answered = true; }),
+            GetWWWCrypt::CallbackEventErrorHandler([answered] { *answered = false; }));
+        while (!answered->has_value()) co_await engine::NextFrame{};
+        if (**answered) co_return;
+        co_await engine::WaitForSecondsRealtime{StoryEndRetrySeconds};
+    }
 }
 
 engine::Routine HistoireEngine::NextCoroutine(std::string next) {

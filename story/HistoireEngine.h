@@ -23,6 +23,7 @@ public:
 
     static constexpr const char* ScreenRoutineName = "CallbackLoadAndPlayScreen";
     static constexpr const char* ReloadRoutineName = "ReloadSceneCoroutine";
+    static constexpr const char* StoryEndRoutineName = "SendStoryEnd";
     static constexpr float FirstScreenTimeBeforeOut = 4;
     static constexpr float ImageCardCloseDelay = 0.5f;
 
@@ -68,6 +69,9 @@ public:
     static constexpr float SceneTransitionSeconds = 2.5f;
     static constexpr float ChapterFadeSeconds = 2;
     static constexpr float SideStoryEndSeconds = 2;
+    // A story end the server did not answer is sent again this often (the time poll's period)
+    // until it does.
+    static constexpr float StoryEndRetrySeconds = 10;
     static constexpr float InterstitialDelay = 0.5f;
 
     std::shared_ptr<HistoireDBRow> CurrentScreenDBRow() const { return _currentDBRow; }
@@ -243,6 +247,7 @@ private:
     // The end of the story on screen has been told to the server; a new screen clears it.
     bool _storyEndReported = false;
     void ReportStoryEnd();
+    engine::Routine SendStoryEnd(int story);
 
     static bool _recordForTests;
     TestRecord _testRecord;

@@ -38,8 +38,14 @@ struct State {
     std::vector<std::string> notified;
     // Notices on their way, by transaction id; an answered one leaves.
     std::map<std::string, std::shared_ptr<engine::WebRequest>> posts;
-    // When the unacknowledged notices are next sent; none: when something changes.
+    // When the unacknowledged notices are next looked at; none: when something changes.
     std::optional<double> noticesAt = 0.0;
+    // Notices that failed, by transaction id: how often in a row, and when each goes again.
+    struct Retry {
+        int failures = 0;
+        double at = 0;
+    };
+    std::map<std::string, Retry> retries;
 };
 State& S() {
     static State state;
@@ -78,6 +84,26 @@ std::vector<Pending>& MemoryPending() {
     return pending;
 }
 
+// The pending purchases as they stand when the data folder could not take them: kept here and
+// written again later, so a sale is never granted and then forgotten. None once a write succeeds.
+struct Unsaved {
+    std::optional<std::vector<Pending>> pending;
+    int failures = 0;  // writes failed in a row
+    double retryAt = 0;
+};
+Unsaved& Unwritten() {
+    static Unsaved unsaved;
+    return unsaved;
+}
+
+// Waits of 30 s, 60 s, 120 s... after each failure in a row, at most an hour.
+double BackOff(double first, int failures) {
+    constexpr double longest = 3600;
+    double wait = first;
+    for (int i = 1; i < failures && wait < longest; ++i) wait *= 2;
+    return std::min(wait, longest);
+}
+
 std::filesystem::path PendingFile() {
     return engine::DataFolder::Get() / PendingFileName;
 }
@@ -91,6 +117,7 @@ void WritePending(const std::vector<Pending>& pending);
 
 std::vector<Pending> ReadPending() {
     if (!OnDisk()) return MemoryPending();
+    if (Unwritten().pending) return *Unwritten().pending;  // newer than the file
     std::string text;
     const auto read = engine::AtomicFile::Read(PendingFile(), text);
     if (read == engine::AtomicFile::ReadResult::Missing) return {};
@@ -129,15 +156,11 @@ std::vector<Pending> ReadPending() {
     return out;
 }
 
-void WritePending(const std::vector<Pending>& pending) {
-    if (!OnDisk()) {
-        MemoryPending() = pending;
-        return;
-    }
+bool WriteFile(const std::vector<Pending>& pending) {
     if (pending.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(PendingFile(), ignored);
-        return;
+        std::error_code error;
+        std::filesystem::remove(PendingFile(), error);
+        return !error;
     }
     engine::Json list = engine::Json::array();
     for (const auto& p : pending) {
@@ -146,8 +169,28 @@ void WritePending(const std::vector<Pending>& pending) {
         if (!p.account.empty()) entry["account"] = p.account;
         list.push_back(std::move(entry));
     }
-    if (!engine::AtomicFile::Write(PendingFile(), engine::DumpJson(list)))
-        engine::Debug::LogError("Store: cannot keep the pending purchases");
+    return engine::AtomicFile::Write(PendingFile(), engine::DumpJson(list));
+}
+
+void WritePending(const std::vector<Pending>& pending) {
+    if (!OnDisk()) {
+        MemoryPending() = pending;
+        return;
+    }
+    auto& unsaved = Unwritten();
+    if (WriteFile(pending)) {
+        if (unsaved.pending)
+            engine::Debug::Log("Store: the pending purchases are kept in the data folder again");
+        unsaved = Unsaved{};
+        return;
+    }
+    if (!unsaved.pending)
+        engine::Debug::LogError(
+            "Store: cannot keep the pending purchases in the data folder; kept in memory, "
+            "written again later");
+    unsaved.pending = pending;
+    ++unsaved.failures;
+    unsaved.retryAt = engine::Time::unscaledTimeAsDouble + BackOff(30, unsaved.failures);
 }
 
 // Changes the one kept purchase of this transaction; false when it is no longer kept.
@@ -181,8 +224,14 @@ std::optional<Store::PurchaseFailureReason> FailureFor(const std::string& produc
     return s.purchaseFailure;
 }
 
-// An unacknowledged notice is sent again this long after its failure, and at the next start.
+// An unacknowledged notice is sent again this long after its first failure (twice as long
+// after each further one), and at the next start.
 constexpr double NoticeRetrySeconds = 30;
+
+void NoticesAt(double when) {
+    auto& s = S();
+    s.noticesAt = s.noticesAt ? std::min(*s.noticesAt, when) : when;
+}
 
 // Posts every completed purchase whose notice the game server has not acknowledged yet and that
 // is not on its way already.
@@ -194,6 +243,11 @@ void SendNotices() {
     bool changed = false;
     for (auto& purchase : pending) {
         if (!purchase.completed || s.posts.count(purchase.transactionID)) continue;
+        if (auto retry = s.retries.find(purchase.transactionID);
+            retry != s.retries.end() && retry->second.at > engine::Time::unscaledTimeAsDouble) {
+            NoticesAt(retry->second.at);
+            continue;
+        }
         if (purchase.account.empty()) {
             if (s.notifyAccount.empty()) continue;  // sent once the save is known
             purchase.account = s.notifyAccount;
@@ -220,15 +274,27 @@ void CollectNotices() {
             ++it;
             continue;
         }
-        if (!post->IsNetworkError() && post->Status() >= 200 && post->Status() < 300) {
+        const bool answered = !post->IsNetworkError();
+        if (answered && post->Status() >= 200 && post->Status() < 300) {
             UpdatePending(it->first, [](Pending&) { return true; });
+            s.retries.erase(it->first);
+        } else if (answered && post->Status() == 404) {
+            // This server takes no purchase notices: asking again would never change that.
+            engine::Debug::LogWarning("Store: " + s.notifyUrl +
+                                      " takes no purchase notices (status 404); the notice of " + it->first +
+                                      " is not sent again");
+            UpdatePending(it->first, [](Pending&) { return true; });
+            s.retries.erase(it->first);
         } else {
-            engine::Debug::LogError(
-                "Store: the purchase notice of " + it->first + " was refused (" +
-                (post->IsNetworkError() ? post->Error() : "status " + std::to_string(post->Status())) +
-                "); sent again later");
-            const double retry = engine::Time::unscaledTimeAsDouble + NoticeRetrySeconds;
-            s.noticesAt = s.noticesAt ? std::min(*s.noticesAt, retry) : retry;
+            auto& retry = s.retries[it->first];
+            ++retry.failures;
+            const double wait = BackOff(NoticeRetrySeconds, retry.failures);
+            retry.at = engine::Time::unscaledTimeAsDouble + wait;
+            // The player is not told: the notice is the store's business with the game server.
+            engine::Debug::Log("Store: the purchase notice of " + it->first + " was refused (" +
+                               (answered ? "status " + std::to_string(post->Status()) : post->Error()) +
+                               "); sent again in " + std::to_string(static_cast<int>(wait)) + " s");
+            NoticesAt(retry.at);
         }
         it = s.posts.erase(it);
     }
@@ -383,6 +449,8 @@ void Store::Poll() {
     S().due.clear();
     for (auto& answer : due) answer();
     CollectNotices();
+    if (auto& unsaved = Unwritten(); unsaved.pending && engine::Time::unscaledTimeAsDouble >= unsaved.retryAt)
+        WritePending(std::vector<Pending>(*unsaved.pending));
     if (S().noticesAt && engine::Time::unscaledTimeAsDouble >= *S().noticesAt) SendNotices();
 }
 
@@ -483,7 +551,16 @@ void Store::SetNotifyTarget(std::string serverUrl, std::string account, Signer s
     S().notifyUrl = std::move(serverUrl);
     S().notifyAccount = std::move(account);
     S().sign = std::move(sign);
+    S().retries.clear();
     S().noticesAt = 0.0;
+}
+
+void Store::SetNotifyUrl(std::string serverUrl) {
+    auto& s = S();
+    if (s.notifyUrl == serverUrl) return;
+    s.notifyUrl = std::move(serverUrl);
+    s.retries.clear();  // another server: the notices go to it at once
+    s.noticesAt = 0.0;
 }
 
 void Store::SetNotifyAccount(std::string account) {
@@ -504,6 +581,7 @@ int Store::FetchCount() {
 void Store::Reset() {
     S() = State{};
     MemoryPending().clear();
+    Unwritten() = Unsaved{};
 }
 
 }  // namespace platform

@@ -5,10 +5,13 @@
 // later. Initialisation, fetches and purchases succeed unless a test scripts otherwise.
 // A sold purchase is kept in the data folder ("store_pending.json") until the listener has
 // completed it, so one the game never completed (closed meanwhile) is delivered again right
-// after the next initialisation (without a data folder they are kept in memory). Once completed, and when a
-// notify target is set, the purchase is posted to the game server's store path, as a real store's
-// servers tell the game's; it stays kept until the server acknowledged that notice (any 2xx), and
-// a notice refused or lost is sent again 30 s later and after the next initialisation.
+// after the next initialisation (without a data folder they are kept in memory). A folder that
+// cannot be written does not lose a sale: it is kept in memory, delivered, and written again
+// later. Once completed, and when a notify target is set, the purchase is posted to the game
+// server's store path, as a real store's servers tell the game's; it stays kept until the server
+// acknowledged that notice (any 2xx). A notice refused or lost goes to the log and is sent again
+// 30 s later, then after twice as long each time (at most an hour), and after the next
+// initialisation; a server that has no store path (404) is not asked again for that notice.
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,7 +78,8 @@ public:
     static void SetCatalogue(std::vector<Product> products);
     // {"products": [{"id", "price", "amount", ...}], "notify": address}
     static bool LoadCatalogue(const engine::Json& document);
-    // The catalogue's "notify": where the store's servers tell the game server of a purchase.
+    // The catalogue's "notify", when it names one; the packaged catalogue does not, as the game
+    // names the server it plays against (SetNotifyUrl).
     static std::string PackagedNotifyUrl();
     static void SetInitializeFails(int times);  // the next `times` initialisations fail
     static void SetFetchFails(int times);
@@ -97,6 +101,8 @@ public:
     using Signer = std::function<std::string(const std::vector<std::pair<std::string, std::string>>&)>;
     static constexpr const char* NotifyPath = "store/notify";
     static void SetNotifyTarget(std::string serverUrl, std::string account, Signer sign);
+    // Only the address: the game names the server it plays against, which may change in a run.
+    static void SetNotifyUrl(std::string serverUrl);
     static void SetNotifyAccount(std::string account);
     // Transaction ids posted to the notify target, in order (a notice sent again each time).
     static const std::vector<std::string>& NotifiedTransactions();

@@ -26,6 +26,10 @@ bool NotificationServices::IsLocalInitialised() {
     return _instance && _instance->isLocalInitialised;
 }
 
+bool NotificationServices::EarlierRemindersCancelled() {
+    return _instance && _instance->_earlierRemindersCancelled;
+}
+
 int32_t NotificationServices::AddNotification(Varnmobile::Notification& notification) {
     if (!IsLocalInitialised()) {
         engine::Debug::LogError("Local Notification NOT READY, Notification not send !");

@@ -22,6 +22,8 @@ public:
     static std::optional<std::string> Token();
     static bool IsRemoteInitialised();
     static bool IsLocalInitialised();
+    // This run has cancelled the reminders every earlier run left on the device.
+    static bool EarlierRemindersCancelled();
     // Schedules the notification when local notifications are ready, else drops it with an
     // error; the controller's id of the notification scheduled, 0 when dropped.
     static int32_t AddNotification(Varnmobile::Notification& notification);

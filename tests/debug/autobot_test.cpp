@@ -10,7 +10,9 @@
 #include "engine/Engine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "story/HistoireDBRow.h"
+#include "story/UI_EndGame.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/toolkit/UI_Alert.h"
 
@@ -154,6 +156,40 @@ TEST_F(AutobotTest, WithAutoCloseOffAPopupStopsTheBotElseItIsClosed) {
         engine::Engine::StepSeconds(1.6);
         EXPECT_FALSE(bot->IsPlaying());
         EXPECT_FALSE(c.closed());
+    }
+}
+
+TEST_F(AutobotTest, TheEndOfTheStoryStopsTheBotWhichSaysSoAndLeavesTheEndOnScreen) {
+    auto* end = engine::GameObject::Create("EndGame")->AddComponent<UI_EndGame>();
+    auto* alert = engine::GameObject::Create("Alert")->AddComponent<UI_Alert>();
+    alert->_mainTextLabel = engine::GameObject::Create("AlertText")->AddComponent<engine::RichText>();
+    Autobot* bot = Bot();
+    bot->SetSpeed(Autobot::SpeedMode::VERY_FAST);
+    struct Case {
+        const char* end;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"the end screen", [&] { end->Show(); },
+         [&] { return end->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; }},
+        {"the last chapter's dead end", [&] { alert->Display(nullptr, i18n::Translate("END_STORY_DEAD")); },
+         [&] { return alert->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        log.Clear();
+        bot->PlayAutobot();
+        engine::Engine::StepSeconds(0.5);
+        ASSERT_TRUE(bot->IsPlaying());
+        c.open();
+        engine::Engine::StepSeconds(2);
+        EXPECT_FALSE(bot->IsPlaying());
+        EXPECT_EQ(log.Count("The story has ended: the autobot stops"), 1u) << log.All();
+        EXPECT_TRUE(c.shown()) << "left for the tester to see";
+        end->Hide();
+        alert->Hide();
+        engine::Engine::StepSeconds(1);
     }
 }
 

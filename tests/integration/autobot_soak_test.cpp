@@ -89,6 +89,12 @@ TEST_P(AutobotSoak, PlaysTheSampleStoryToAnEnd) {
     std::printf("soak: steps %llu seconds %.3f\n", static_cast<unsigned long long>(bot->_steps), seconds);
     engine::Engine::StepSeconds(1);
     StoryPosition end = server->Saves().Get(saveId).position;
+    // At the end it stops and says so, rather than tapping under the end for good.
+    const size_t completions = log.Count("Changing chapter 3 status");
+    engine::Engine::StepSeconds(10);
+    EXPECT_FALSE(bot->IsPlaying());
+    EXPECT_EQ(log.Count("The story has ended: the autobot stops"), 1u);
+    EXPECT_EQ(log.Count("Changing chapter 3 status"), completions) << "no tap under the end";
     switch (GetParam().rule) {
         case Autobot::ChoiceType::ALWAYS_1ST:
         case Autobot::ChoiceType::BEST:

@@ -102,6 +102,34 @@ TEST_F(ShopOverLoopback, ABoughtTierSurvivesTheNextPoll) {
     EXPECT_EQ(energy()->CurrentEnergy(), 30);
 }
 
+TEST_F(ShopOverLoopback, TheNoticeGoesToTheServerTheGamePlaysAgainst) {
+    auto notices = [](const gameserver::GameServer& at) {
+        int count = 0;
+        for (const auto& r : at.Requests()) count += r.action == "store_notify";
+        return count;
+    };
+    // The store was told of another address, as a packaged one would be.
+    auto elsewhere = testsupport::StartGameServer(settings->cryptoKey);
+    ASSERT_TRUE(elsewhere);
+    const std::string key = settings->cryptoKey;
+    Store::SetNotifyTarget(elsewhere->BaseUrl() + Store::NotifyPath, id,
+                           [key](const std::vector<std::pair<std::string, std::string>>& fields) {
+                               std::string text;
+                               for (const auto& [n, v] : fields) text += n + "=" + v + "&";
+                               return engine::Md5Hex(text + key);
+                           });
+    Banque::PurchaseStatic("app.inapp2", 0);
+    ASSERT_TRUE(StepUntil([&] { return server->Saves().Get(id).bonus == 220; }));
+    EXPECT_EQ(notices(*elsewhere), 0);
+
+    // A host named later (the "config" reply may) takes the next notice.
+    settings->host = elsewhere->BaseUrl();
+    Banque::PurchaseStatic("app.inapp2", 0);
+    ASSERT_TRUE(StepUntil([&] { return notices(*elsewhere) == 1; }));
+    EXPECT_EQ(notices(*server), 1);
+    elsewhere->Stop();
+}
+
 TEST_F(ShopOverLoopback, OneFreePack) {
     server->Shop().SetFreePack(true);
     Poll();

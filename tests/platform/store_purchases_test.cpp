@@ -191,13 +191,16 @@ TEST_F(StorePurchasesTest, ANoticeRefusedThenLostIsSentAgainUntilAcknowledgedAnd
     Buy();
     Run(1);
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(log.Count("was refused (status 500); sent again later"), 1u);
+    EXPECT_EQ(log.Count("was refused (status 500); sent again in 30 s"), 1u);
     ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "kept until the server acknowledged it";
     Run(31);
-    EXPECT_EQ(log.Count("Connection reset by peer"), 1u);
+    EXPECT_EQ(log.Count("Connection reset by peer); sent again in 60 s"), 1u) << "twice as long";
     EXPECT_EQ(server->Saves().Get(id).bonus, before);
-    Run(32);
+    Run(58);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 2u) << "not before its time";
+    Run(3);
     EXPECT_EQ(server->Saves().Get(id).bonus, before + 220);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << "the log's, not the player's";
     EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
     EXPECT_EQ(Store::NotifiedTransactions().size(), 3u) << "the same transaction each time";
     Run(61);
@@ -211,6 +214,86 @@ TEST_F(StorePurchasesTest, ANoticeRefusedThenLostIsSentAgainUntilAcknowledgedAnd
     EXPECT_EQ(bought.size(), 1u);
     EXPECT_EQ(StoreNotices(*server), 1);
     EXPECT_EQ(server->Saves().Get(id).bonus, before + 220);
+}
+
+TEST_F(StorePurchasesTest, ANoticeToAServerWithoutAStorePathEndsWithOneLineAndIsNotSentAgain) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    const std::string id = server->Saves().Issue();
+    engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
+        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>{{404}, {404}}));
+    TellServer(*server, id);
+    Start();
+    Buy();
+    Run(4000);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 1u);
+    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+    EXPECT_EQ(log.Count("takes no purchase notices (status 404)"), 1u) << log.All();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(bought.size(), 1u) << "the sale itself stands";
+
+    Store::Reset();  // nor at the next start
+    TellServer(*server, id);
+    Start();
+    Run(1);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 0u);
+}
+
+TEST_F(StorePurchasesTest, RetriesWaitTwiceAsLongEachTimeUpToAnHour) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
+        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>(12, {503})));
+    TellServer(*server, server->Saves().Issue());
+    Start();
+    Buy();
+    Run(1);
+    for (int wait : {30, 60, 120, 240, 480, 960, 1920, 3600, 3600}) {
+        SCOPED_TRACE(wait);
+        const size_t sent = Store::NotifiedTransactions().size();
+        double waited = 0;
+        while (Store::NotifiedTransactions().size() == sent && waited < 4000) {
+            Run(0.5);
+            waited += 0.5;
+        }
+        EXPECT_TRUE(log.Contains("sent again in " + std::to_string(wait) + " s"));
+        EXPECT_NEAR(waited, wait, 1.0) << "from the answer to the next sending";
+    }
+}
+
+TEST_F(StorePurchasesTest, ASaleTheDataFolderCannotTakeIsDeliveredToldAndWrittenAgainLater) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    const std::string id = server->Saves().Issue();
+    TellServer(*server, id);
+    Start();
+    std::filesystem::remove_all(data.Path());  // nothing can be written there now
+    Buy();
+    Run(1);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(log.Count("cannot keep the pending purchases in the data folder"), 1u);
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220) << "told the server all the same";
+    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+
+    // A notice not acknowledged while the folder is away is written once the folder is back.
+    engine::WebRequest::SetTransport(
+        std::make_shared<FaultyNotices>(testsupport::InProcessTransport(server),
+                                        std::deque<FaultyNotices::Fault>{{0, true}, {0, true}, {0, true}}));
+    Buy();
+    Run(1);
+    ASSERT_EQ(bought.size(), 2u);
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "kept in memory";
+    std::filesystem::create_directories(data.Path());
+    Run(65);
+    std::string kept;
+    ASSERT_EQ(engine::AtomicFile::Read(data.Path() / "store_pending.json", kept),
+              engine::AtomicFile::ReadResult::Ok);
+    EXPECT_NE(kept.find(Store::UnacknowledgedNotices()[0]), std::string::npos) << kept;
+
+    Store::Reset();  // the next start tells it
+    engine::WebRequest::SetTransport(testsupport::InProcessTransport(server));
+    TellServer(*server, id);
+    Start();
+    Run(1);
+    EXPECT_EQ(server->Saves().Get(id).bonus, 440);
+    EXPECT_EQ(bought.size(), 2u) << "not delivered again";
 }
 
 TEST_F(StorePurchasesTest, ANoticeLeftUnacknowledgedIsSentAtTheNextStartToTheSaveItWasFor) {

@@ -6,6 +6,7 @@
 #include "LocalNotifications.h"
 #include "PlayerFixture.h"
 #include "ValueMapJson.h"
+#include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
@@ -13,8 +14,11 @@
 #include "framework/KorvPlayerPrefs.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
 #include "platform/notifications/NotificationController.h"
+#include "platform/push/PushService.h"
 #include "scenes/GlobalPopups.h"
 #include "services/notifications/DeviceLocalNotification.h"
+#include "services/notifications/NotificationManager.h"
+#include "services/notifications/NotificationServices.h"
 #include "services/tracking/TrackingService.h"
 #include "story/HistoireDB.h"
 #include "story/HistoireDBRow.h"
@@ -212,6 +216,52 @@ TEST_F(JoueurTest, RemindersFollowTheDaysEnergyAndTheDistanceToTheEnd) {
     joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
     joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
     EXPECT_EQ(platform::NotificationController::Reminders().size(), all.size() + 2);
+}
+
+TEST_F(JoueurTest, ALaterStartOfTheSameDayPlantsTheDaysRemindersAgainOnceTheEarlierOnesAreCancelled) {
+    using platform::NotificationController;
+    ASSERT_TRUE(engine::DataFolder::Set(data.Path()));  // where the device keeps its reminders
+    NotificationController::Reload();
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
+    joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
+    engine::Engine::Step();
+    const auto first = NotificationController::Reminders();
+    ASSERT_EQ(first.size(), 9u);
+
+    // The next start that day: the device still holds them; the game registers its push token,
+    // which cancels every earlier reminder, and the connect brings no energy of the day.
+    engine::Object::DestroyImmediate(NotificationServices::_instance->gameObject());
+    NotificationServices::ResetForTests();
+    NotificationManager::ResetForTests();
+    Joueur::ResetForTests();
+    NotificationController::Reload();
+    platform::PushService::ScriptDependencyCheck(0);
+    platform::PushService::SetDeviceToken("token-1");
+    config->Connected = true;
+    engine::GameObject::Create("NotificationServices")->AddComponent<NotificationServices>();
+    auto settle = [] {
+        for (int i = 0; i < 12; ++i) {
+            platform::PushService::WaitForReports();
+            engine::Engine::Step();
+        }
+    };
+    joueur->CallbackConnect(Reply({}));
+    settle();
+    const auto& calls = NotificationController::Calls();
+    ASSERT_NE(std::find(calls.begin(), calls.end(), "CancelLocalNotifications"), calls.end());
+    const auto again = NotificationController::Reminders();
+    ASSERT_EQ(again.size(), first.size()) << "the day's reminders are set again";
+    for (const auto& before : first) {
+        auto same = std::find_if(again.begin(), again.end(), [&](const auto& r) {
+            return r.message == before.message && r.channelName == before.channelName &&
+                   std::abs(r.fireAt - before.fireAt) <= 2;
+        });
+        EXPECT_NE(same, again.end()) << before.message << " at the time it had";
+    }
+
+    joueur->CallbackConnect(Reply({}));  // a reconnect of the same run
+    settle();
+    EXPECT_EQ(NotificationController::Reminders().size(), first.size()) << "planted once";
 }
 
 TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {

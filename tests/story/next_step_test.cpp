@@ -200,6 +200,27 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
 
 // Every way one step ends, by name: what the player is shown, whether the spend goes out, and
 // whether the story is left waiting on an answer or ready for the next tap.
+TEST_F(NextStep, AStoryEndTheServerMissedIsSentAgainOnceItIsBackAndThenNoMore) {
+    Build(kPlayed);
+    server->Misbehave(Misbehaviour::Http500, "chapter_end");
+    Show(3, 4, "-5");
+    story->ClickOnPnjTexte();
+    ASSERT_TRUE(StepFramesUntil([&] { return Sent("chapter_end").size() == 1; }));
+    engine::Engine::StepSeconds(HistoireEngine::StoryEndRetrySeconds + 1);
+    EXPECT_EQ(Sent("chapter_end").size(), 2u) << "asked again while the server is down";
+    story->ClickOnPnjTexte();  // the end screen again: no extra request
+    engine::Engine::Step();
+    EXPECT_EQ(Sent("chapter_end").size(), 2u);
+
+    server->Behave();
+    engine::Engine::StepSeconds(HistoireEngine::StoryEndRetrySeconds + 1);
+    EXPECT_EQ(Sent("chapter_end").size(), 3u) << "the server is back";
+    engine::Engine::StepSeconds(5 * HistoireEngine::StoryEndRetrySeconds);
+    story->ClickOnPnjTexte();
+    engine::Engine::Step();
+    EXPECT_EQ(Sent("chapter_end").size(), 3u) << "answered: told for good";
+}
+
 TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
     using Outcome = HistoireEngine::StepOutcome;
     struct Case {

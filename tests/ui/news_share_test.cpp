@@ -2,6 +2,8 @@
 // delay, the logo's secret rhythm, the store link).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <regex>
 
 #include "GameTest.h"
@@ -143,6 +145,21 @@ std::shared_ptr<engine::Texture2D> ReadPng(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+// That local time as the system clock gives it.
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+}  // namespace
+
 class ScreenshotTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
@@ -236,6 +253,8 @@ TEST_F(ScreenshotTest, TheDefaultTextFillsTheShortIdAndTheShareLink) {
               settings->shareLinkRoot + "?ap=" + Config::LowerCaseAppName() + "_sharing");
     engine::Application::productName = "My Game";
     EXPECT_EQ(Screenshot::SSFilename().rfind("My_Game-", 0), 0u) << "spaces become _";
+    Screenshot::Now = [] { return LocalTime(2031, 5, 6, 7, 8); };
+    EXPECT_EQ(Screenshot::SSFilename(), "My_Game-2031_05_06_7_08.png") << "the local time, hour unpadded";
 }
 
 TEST_F(ScreenshotTest, ATapWithinTheGuardIsDroppedAndOneAfterItShares) {
@@ -271,8 +290,11 @@ TEST_F(ScreenshotTest, ASharedSpriteHoldsExactlyItsRectangle) {
 }
 
 TEST_F(ScreenshotTest, AFailedWriteOpensNoSheetShowsTheEntriesAtOnceAndStillClearsTheGuard) {
-    // A folder holding a file where the picture should go: the write cannot replace it.
-    data.Write(Screenshot::SSFilename() + "/inside", "x");
+    // The share names its picture on a clock the test holds, so no minute turns between the
+    // test's naming and the game's. A folder holding a file where the picture should go: the
+    // write cannot replace it.
+    Screenshot::Now = [] { return LocalTime(2031, 5, 6, 7, 8); };
+    data.Write("Quendal-2031_05_06_7_08.png/inside", "x");
     screenshot->ToHide = {nullptr, nullptr, entry};
     screenshot->Execute("");
     engine::Engine::StepSeconds(0.2);

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
+#include "engine/RunReset.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
 #include "framework/Config.h"
@@ -16,6 +17,7 @@
 #include "player/UniqueId.h"
 
 engine::Ref<Screenshot> Screenshot::Instance;
+std::function<std::chrono::system_clock::time_point()> Screenshot::Now;
 
 namespace {
 constexpr float kWaitBeforeShareSeconds = 0.5f;
@@ -72,7 +74,8 @@ std::string Screenshot::DefaultSharedText() {
 }
 
 std::string Screenshot::SSFilename() {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now =
+        std::chrono::system_clock::to_time_t(Now ? Now() : std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
@@ -83,6 +86,10 @@ std::string Screenshot::SSFilename() {
     name += std::string(minutes) + ".png";
     ReplaceAll(name, " ", "_");
     return name;
+}
+
+void Screenshot::ResetForTests() {
+    Now = nullptr;
 }
 
 void Screenshot::HideGO() {
@@ -160,3 +167,7 @@ bool Screenshot::SaveImageToDisk(const engine::Image* imgToSave, const std::stri
     engine::Texture2D cut(width, height, std::move(rect));
     return engine::ScreenCapture::WritePng(cut, path);
 }
+
+namespace {
+const engine::RunReset runReset("Screenshot", engine::ResetStage::Game, &Screenshot::ResetForTests);
+}  // namespace

@@ -8,6 +8,8 @@
 // gives every entry back the state it had before the capture, so an entry that was off stays
 // off. A capture that cannot be written opens no share sheet and shows the entries at once; the
 // guard still clears after its time.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,9 @@ public:
     static std::string SharedUrl();
     // Product name, "-", local "yyyy_MM_dd_H_mm", ".png"; spaces become "_".
     static std::string SSFilename();
+    // Where SSFilename reads the time: the system clock, unless a test sets its own.
+    static std::function<std::chrono::system_clock::time_point()> Now;
+    static void ResetForTests();
 
     void HideGO();
     void ShowAfterHideGO();
