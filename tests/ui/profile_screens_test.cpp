@@ -125,7 +125,7 @@ TEST_F(ProfileScreens, RowsShowEachKindOfSave) {
         SCOPED_TRACE(c.id);
         UI_ItemProfile* row = Row(c.id);
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->gameObject()->name(), c.id);
+        EXPECT_EQ(row->RowObject()->name(), c.id);
         EXPECT_EQ(row->_profileNameLabel->text, c.name);
         EXPECT_EQ(row->_idLabel->text, std::string("ID : ") + c.id);
         EXPECT_EQ(row->_idLabel->GetComponent<engine::Button>()->interactable, c.idTappable);
@@ -139,7 +139,9 @@ TEST_F(ProfileScreens, RowsShowEachKindOfSave) {
         EXPECT_EQ(Shown(row->_signInFacebookButton), c.facebookSignIn);
         EXPECT_TRUE(Shown(row->_deleteButton));
         EXPECT_EQ(row->DisplayState(), c.state);
-        EXPECT_TRUE(row->gameObject()->activeSelf()) << "rows of other saves stay listed";
+        // The display state marks the current save on a part of the row; the row stays drawn.
+        EXPECT_NE(row->RowObject(), row->gameObject());
+        EXPECT_FALSE(row->RowObject()->GetComponent<KorvUI>()) << "rows of other saves stay listed";
     }
     EXPECT_EQ(Row("L")->_deviceSaveLabel->text, T("PROFILE_LOCAL_CONNECTED"));
     EXPECT_FALSE(Shown(page->_fbButtonOtherAccount)) << "the current save is not linked to Facebook";

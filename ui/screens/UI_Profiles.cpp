@@ -75,7 +75,7 @@ UI_ItemProfile* UI_Profiles::GetUIProfile(const std::shared_ptr<SavesManager::Pr
 UI_ItemProfile* UI_Profiles::CreateUIItem(std::shared_ptr<SavesManager::Profile> profile) {
     engine::GameObject* go = engine::Prefab::Instantiate(_itemTemplate, _parentItem.get());
     if (!go) return nullptr;
-    auto* row = go->GetComponent<UI_ItemProfile>();
+    auto* row = go->GetComponentInChildren<UI_ItemProfile>(true);
     if (!row) {
         engine::Debug::LogError("The profile row template \"" + _itemTemplate + "\" has no UI_ItemProfile");
         engine::Object::Destroy(go);
@@ -115,7 +115,7 @@ engine::Routine UI_Profiles::RefreshCoroutine() {
             if (_dictUIItemsExisting.ContainsKey(id)) continue;
             if (ConsoleLog::EnableVerboseLogs())
                 engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Destroying item",
-                                                         row ? row->gameObject()->name() : id));
+                                                         row ? row->RowObject()->name() : id));
             if (row) row->Destroy();
         }
         RowTable rows = _dictUIItemsExisting;
@@ -145,7 +145,7 @@ engine::Routine UI_Profiles::RefreshCoroutine() {
 void UI_Profiles::ScrollTo(UI_ItemProfile* row) {
     engine::RectTransform* content = _scrollView->content.get();
     auto* view = _scrollView->GetComponent<engine::RectTransform>();
-    auto* child = row->GetComponent<engine::RectTransform>();
+    auto* child = row->RowObject()->GetComponent<engine::RectTransform>();
     if (!content || !view || !child) return;
     // Rows made this frame are placed first, so the position reads where they will stand.
     if (auto* layout = content->GetComponent<engine::LayoutGroup>()) {
