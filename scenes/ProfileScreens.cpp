@@ -43,7 +43,7 @@ constexpr float kIdHeight = 40;
 constexpr float kBadgeHeight = 52;
 constexpr float kDeleteSize = 64;
 constexpr float kMarkWidth = 10;
-constexpr float kSignInHeight = 64;
+constexpr float kSignInHeight = 72;
 constexpr float kRowHeight = 3 * kRowInset + kNameHeight + kIdHeight + kBadgeHeight + kSignInHeight;
 constexpr engine::Vector2 kGamesServiceButtonSize{600, 90};
 // The width of the page's column and its rows: the settings' page width, which the column takes.
