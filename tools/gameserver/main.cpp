@@ -26,7 +26,7 @@ std::string ReadKeyFile(const std::string& path, bool& ok) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int Serve(int argc, char** argv) {
     CLI::App cli{"The local Quendal game server, on 127.0.0.1."};
     gameserver::GameServer::Options options;
     options.port = 8765;
@@ -127,4 +127,16 @@ int main(int argc, char** argv) {
     sigwait(&signals, &received);
     server.Stop();
     return 0;
+}
+
+// What escapes the server is said in one line, with the exit code of a server that failed.
+int main(int argc, char** argv) {
+    try {
+        return Serve(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "quendal-gameserver: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "quendal-gameserver: an unknown failure\n";
+    }
+    return 1;
 }
