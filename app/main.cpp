@@ -3,10 +3,14 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "app/Game.h"
+#include "platform/social/SocialLoginSdk.h"
 
 #ifndef QUENDAL_CONTENT_DIR
 #define QUENDAL_CONTENT_DIR "content"
@@ -21,6 +25,24 @@ const char* const kKeys =
     "  q           quit (the end of the input quits too)\n"
     "  other text  fills the shown input field and submits it\n"
     "\nSee docs/PLAYING.md for the whole manual.";
+
+// The device's Facebook accounts, and the log-in dialog's refusals shown as the player would
+// see them. False, with the reason told, for an account without a name.
+bool SetUpFacebook(const std::vector<std::string>& accounts) {
+    using Sdk = platform::SocialLoginSdk;
+    std::vector<Sdk::Account> device;
+    for (const std::string& text : accounts) {
+        std::optional<Sdk::Account> account = Sdk::AccountFromText(text);
+        if (!account) {
+            std::cerr << "quendal: --facebook-account needs a name, as \"NAME\" or \"NAME <EMAIL>\"\n";
+            return false;
+        }
+        device.push_back(std::move(*account));
+    }
+    if (!device.empty()) Sdk::SetDeviceAccounts(std::move(device));
+    Sdk::SetDialogListener([](const std::string& said) { std::cout << "[facebook] " << said << std::endl; });
+    return true;
+}
 
 int Run(int argc, char** argv) {
     CLI::App cli{"Quendal, an interactive story, played in the terminal."};
@@ -52,6 +74,10 @@ int Run(int argc, char** argv) {
                      "(PRODUCT a short key such as inapp2, or a full id); may be repeated");
     play->add_flag("--test-build", options.testBuild,
                    "Run as a test build: the debug menu and the autobot beside the dialogue box");
+    std::vector<std::string> facebookAccounts;
+    play->add_option("--facebook-account", facebookAccounts,
+                     "Sign in to Facebook on this device as \"NAME\" or \"NAME <EMAIL>\"; given again, "
+                     "the account a second sign-in switches to (default: Facebook not on this device)");
     play->add_flag("--unpaced", options.unpaced,
                    "Run frames as fast as they compute, the clock stepped by one frame's time each "
                    "(for scripted plays)");
@@ -66,6 +92,7 @@ int Run(int argc, char** argv) {
         return 2;
     }
     options.interactive = isatty(STDIN_FILENO) != 0;
+    if (!SetUpFacebook(facebookAccounts)) return 2;
     if (play->parsed()) return quendal::Play(options, std::cin, std::cout);
     return 0;
 }

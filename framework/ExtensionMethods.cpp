@@ -12,6 +12,8 @@
 #include <random>
 
 #include "engine/Device.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/RunReset.h"
 #include "engine/Time.h"
 #include "framework/KorvCoroutine.h"
@@ -202,6 +204,54 @@ float ExtensionMethods::GetHorizontalNormalizedPositionToBringChildIntoView(engi
                                                                             engine::Vector2 childPosition,
                                                                             float contentWidth) {
     return ScrollPosition(contentPosition.x, childPosition.x, contentWidth, 0.0f);
+}
+
+namespace {
+engine::Vector2 PivotPoint(const engine::RectTransform& r) {
+    const engine::Rect px = engine::RectTransformUtility::PixelRect(r);
+    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
+}
+
+// Items made this frame are placed first, innermost group first, so positions read where they
+// will stand. The view's content rectangle, or none when the view has no content or rectangle or
+// the child is not under the content.
+engine::RectTransform* LaidOutContent(engine::ScrollRect& instance, engine::RectTransform& child) {
+    engine::RectTransform* content = instance.content.get();
+    if (!content || !instance.GetComponent<engine::RectTransform>()) return nullptr;
+    engine::Transform* top = content->transform();
+    engine::Transform* t = child.transform()->parent();
+    for (; t; t = t->parent()) {
+        if (auto* layout = t->gameObject()->GetComponent<engine::LayoutGroup>()) {
+            layout->LayoutNow();
+            if (dynamic_cast<engine::VerticalLayoutGroup*>(layout))
+                if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
+                    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical,
+                                                    layout->preferredHeight());
+        }
+        if (t == top) return content;
+    }
+    return nullptr;
+}
+}  // namespace
+
+float ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(engine::ScrollRect& instance,
+                                                                          engine::RectTransform& child) {
+    engine::RectTransform* content = LaidOutContent(instance, child);
+    if (!content) return instance.verticalNormalizedPosition();
+    const engine::Vector2 origin = PivotPoint(*instance.GetComponent<engine::RectTransform>());
+    return GetVerticalNormalizedPositionToBringChildIntoView(
+        PivotPoint(*content) - origin, PivotPoint(child) - origin,
+        engine::RectTransformUtility::PixelRect(*content).height);
+}
+
+float ExtensionMethods::GetHorizontalNormalizedPositionToBringChildIntoView(engine::ScrollRect& instance,
+                                                                            engine::RectTransform& child) {
+    engine::RectTransform* content = LaidOutContent(instance, child);
+    if (!content) return instance.horizontalNormalizedPosition();
+    const engine::Vector2 origin = PivotPoint(*instance.GetComponent<engine::RectTransform>());
+    return GetHorizontalNormalizedPositionToBringChildIntoView(
+        PivotPoint(*content) - origin, PivotPoint(child) - origin,
+        engine::RectTransformUtility::PixelRect(*content).width);
 }
 
 void ExtensionMethods::CopyToClipboard(std::string s) {

@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "engine/ScrollRect.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "engine/Transform.h"
@@ -54,6 +55,14 @@ public:
     static float GetHorizontalNormalizedPositionToBringChildIntoView(engine::Vector2 contentPosition,
                                                                      engine::Vector2 childPosition,
                                                                      float contentWidth);
+    // The same for `child`, an object anywhere under the content of the scroll view `instance`:
+    // the content's pending layout is applied first (the layout groups from the child's parent up
+    // to the content place their items, the vertical ones taking the height of what they hold),
+    // then the positions are read in the view's own space.
+    static float GetVerticalNormalizedPositionToBringChildIntoView(engine::ScrollRect& instance,
+                                                                   engine::RectTransform& child);
+    static float GetHorizontalNormalizedPositionToBringChildIntoView(engine::ScrollRect& instance,
+                                                                     engine::RectTransform& child);
 
     static void CopyToClipboard(std::string s);
 

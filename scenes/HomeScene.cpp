@@ -38,7 +38,6 @@
 #include "ui/screens/Accueil.h"
 #include "ui/screens/BannerWidget.h"
 #include "ui/screens/ChangeImageWithLanguage.h"
-#include "ui/screens/ConnectFacebookButton.h"
 #include "ui/screens/Credit.h"
 #include "ui/screens/JukeboxWidget.h"
 #include "ui/screens/MaintenanceWidget.h"
@@ -46,6 +45,7 @@
 #include "ui/screens/PlayGameButton.h"
 #include "ui/screens/ProfilesWidget.h"
 #include "ui/screens/SignInText.h"
+#include "ui/screens/UI_FBConnect.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/toolkit/ImageFill.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -284,9 +284,36 @@ void BuildProfileBadge(Transform* home) {
     kit::AtBottom(badge->_playerProfileNameLabel->gameObject(), -kInitialsHeight,
                   {kBadgeSize.x, kInitialsHeight});
     badge->_playerProfileNameLabel->gameObject()->SetActive(false);
+}
 
-    auto* logins = UiObject("OnLoginEvents", home);
-    logins->AddComponent<OnLoginEvents>();
+// The Facebook button of the home screen opens the Facebook-connect popup. The home screen shows
+// it at its start; what it holds is offered only while no account is signed in, which the scene's
+// log-in events tell: a log-in takes the button away and closes the popup, a log-out brings it
+// back.
+GameObject* BuildFacebookButton(Transform* canvas) {
+    auto* go = UiObject("FacebookButton", canvas);
+    kit::AtBottom(go, kFacebookBottom, kit::kButtonSize);
+    GameObject* open = kit::Button("Open", go->transform(), engine::Delegate<void()>([] {
+                                       if (UI_FBConnect* popup = UI_FBConnect::Instance()) popup->Show();
+                                   }),
+                                   SignInText("Facebook"))
+                           .go;
+    Stretch(open);
+    auto* logins = UiObject("OnLoginEvents", canvas);
+    logins->SetActive(false);  // bound before it wakes, which tells the state at once
+    auto* events = logins->AddComponent<OnLoginEvents>();
+    engine::Ref<GameObject> offer(open);
+    events->_onLoginEvent += engine::Delegate<void()>([offer] {
+        if (offer) offer->SetActive(false);
+        if (UI_FBConnect* popup = UI_FBConnect::Instance();
+            popup && popup->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN)
+            popup->Hide();
+    });
+    events->_onLogoutEvent += engine::Delegate<void()>([offer] {
+        if (offer) offer->SetActive(true);
+    });
+    logins->SetActive(true);
+    return go;
 }
 
 void BuildJukebox(Transform* home) {
@@ -373,13 +400,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     BuildProfileBadge(home);
     BuildJukebox(home);
 
-    kit::ButtonParts fbParts = kit::Button("FacebookButton", canvas, {}, SignInText("Facebook"));
-    GameObject* fbGo = fbParts.go;
-    auto* fb = fbGo->AddComponent<ConnectFacebookButton>();
-    fb->_isLinker = true;
-    fb->_label = fbParts.label;
-    fbParts.button->onClick += engine::Delegate<void()>::Bind(fb, &ConnectFacebookButton::Toggle);
-    kit::AtBottom(fbGo, kFacebookBottom, kit::kButtonSize);
+    GameObject* fbGo = BuildFacebookButton(canvas);
+    auto* fb = fbGo->AddComponent<KorvUI>();
     fbGo->SetActive(false);
     fb->_displayStateInit = true;
     accueil->_fbButton = fb;

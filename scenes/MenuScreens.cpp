@@ -26,6 +26,7 @@
 #include "player/TransfertCompte.h"
 #include "scenes/ChapterScreens.h"
 #include "scenes/Kit.h"
+#include "scenes/ProfileScreens.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/Actu.h"
 #include "ui/screens/ChangeLanguage.h"
@@ -74,7 +75,6 @@ constexpr int kLogoZoomSortingOrder = 50;
 constexpr int kLanguageListSortingOrder = 30;  // over the home screen it opens from
 constexpr float kPageFadeSeconds = 0.15f;
 constexpr int kCopiedNoteSeconds = 2;
-constexpr float kAccountTextsHeight = 240;  // the account page's first two rows
 constexpr float kPrivacyDetailsSeconds = 10;
 // The secret rhythm on the home logo: three taps, one, two.
 const std::vector<int> kLogoSequence{3, 1, 2};
@@ -344,18 +344,28 @@ GameObject* ReferralRow(Transform* page) {
     return go;
 }
 
-// The save id a player quotes to move the account to another device: its title, then the code.
+// The save id a player quotes to move the account to another device: its title and the code,
+// then the mail that sends it and the merge of two accounts.
 GameObject* TransferRow(Transform* page) {
-    constexpr float kHeight = 60;
+    constexpr float kLineHeight = 60;
+    constexpr engine::Vector2 kButtonSize{(kPageWidth - kRowSpacing) / 2, 80};
     auto* go = UiObject("TransfertCompte", page);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kHeight};
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth,
+                                                            kLineHeight + kRowSpacing + kButtonSize.y};
     engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "VOTRE_CODE",
                                             engine::TextAlignmentOptions::Left);
-    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {kPageWidth / 2, kHeight});
+    Place(title->gameObject(), {0, 1}, {0, 0}, {kPageWidth / 2, kLineHeight});
     engine::RichText* code =
         kit::Label("Code", go->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Right);
-    Place(code->gameObject(), {1, 0.5f}, {0, 0}, {kPageWidth / 2, kHeight});
-    go->AddComponent<TransfertCompte>()->MyCode = code;
+    Place(code->gameObject(), {1, 1}, {0, 0}, {kPageWidth / 2, kLineHeight});
+    auto* transfer = go->AddComponent<TransfertCompte>();
+    transfer->MyCode = code;
+    Place(KeyButton("AutoEmail", go->transform(), "TRANSFER_MAIL", kButtonSize,
+                    {Call(transfer, &TransfertCompte::AutoEmail)}, kit::kSmallTextSize),
+          {0, 0}, {0, 0}, kButtonSize);
+    Place(KeyButton("Fusion", go->transform(), "TRANSFER_FUSION", kButtonSize,
+                    {Call(transfer, &TransfertCompte::Fusion)}, kit::kSmallTextSize),
+          {1, 0}, {0, 0}, kButtonSize);
     return go;
 }
 
@@ -425,7 +435,7 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     return toggleGo;
 }
 
-void BuildSettings(Transform* canvas) {
+UI_Settings* BuildSettings(Transform* canvas) {
     GameObject* go = PopupPanel("UI_Settings", canvas, kScreenSize);
     auto* settings = go->AddComponent<UI_Settings>();
     settings->_registerBackButtonOnShowHide = true;
@@ -464,9 +474,7 @@ void BuildSettings(Transform* canvas) {
 
     settings->_accountPages = Page("AccountPage", t);
     Transform* account = settings->_accountPages->transform();
-    // The first two rows fit the height the home scene's profile page leaves them.
-    RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize,
-             kAccountTextsHeight - 60 - 2 * kRowSpacing);
+    RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize, 2 * kNoteHeight);
     TransferRow(account);
     RowLabel("GPGSTitle", account, "GPGS_TITLE", kit::kSmallTextSize, kNoteHeight);
     GamesServiceButtons(account);
@@ -486,6 +494,7 @@ void BuildSettings(Transform* canvas) {
     settings->_closeButton = CloseButton("Close", t,
                                          {Call(settings, &UI_Settings::DoCheckBeforeClosing),
                                           Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
+    return settings;
 }
 
 // The language popup: a second settings screen without tabs, holding the language field with
@@ -535,6 +544,40 @@ void BuildNews(Transform* canvas) {
 }
 }  // namespace
 
+// The profile page takes the account tab's place, laid out as the other pages. What the tab is
+// for and the code that moves the save head its column, above the save rows; the tab's other rows
+// follow the page's own when `keepRest`, and go with the placeholder otherwise.
+void AdoptProfilePage(UI_Settings* settings, UI_Profiles* profiles, bool keepRest) {
+    GameObject* placeholder = settings->_accountPages->gameObject();
+    GameObject* profilesGo = profiles->gameObject();
+    profilesGo->transform()->SetParent(settings->transform(), false);
+    profilesGo->transform()->SetSiblingIndex(placeholder->transform()->GetSiblingIndex());
+    auto* r = profilesGo->GetComponent<engine::RectTransform>();
+    auto* p = placeholder->GetComponent<engine::RectTransform>();
+    r->anchorMin = p->anchorMin;
+    r->anchorMax = p->anchorMax;
+    r->pivot = p->pivot;
+    r->anchoredPosition = p->anchoredPosition;
+    r->sizeDelta = p->sizeDelta;
+    Transform* column = profiles->_scrollView ? profiles->_scrollView->content->transform() : nullptr;
+    if (column) {
+        std::vector<Transform*> rows(placeholder->transform()->children().begin(),
+                                     placeholder->transform()->children().end());
+        int head = 0;
+        for (Transform* row : rows) {
+            const std::string& name = row->gameObject()->name();
+            if (name == "Text" || name == "TransfertCompte") {
+                row->SetParent(column, false);
+                row->SetSiblingIndex(head++);
+            } else if (keepRest) {
+                row->SetParent(column, false);
+            }
+        }
+    }
+    settings->_accountPages = profiles;
+    engine::Object::DestroyImmediate(placeholder);
+}
+
 void BuildMenuScreens() {
     if (!engine::Prefab::Exists(kLanguageItemTemplate))
         engine::Prefab::Register(kLanguageItemTemplate, BuildLanguageItem);
@@ -560,7 +603,7 @@ void BuildMenuScreens() {
     // Created before the settings screen: the last settings screen created is the instance.
     Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
     ChangeLanguage* changer = BuildLanguagePopup(settingsCanvas);
-    BuildSettings(settingsCanvas);
+    AdoptProfilePage(BuildSettings(settingsCanvas), BuildProfilePage(settingsCanvas, false), true);
     BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
 
     Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
@@ -666,33 +709,13 @@ void BuildLanguagePicker(Transform* canvas) {
 void BuildHomeSettings() {
     RegisterTabButtonTemplate();
     Transform* canvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
-    BuildSettings(canvas);
-    auto* settings = canvas->GetComponentInChildren<UI_Settings>(true);
+    UI_Settings* settings = BuildSettings(canvas);
     GameObject* profilesGo = GameObject::Find("UI_Profiles");
     auto* profiles = profilesGo ? profilesGo->GetComponent<UI_Profiles>() : nullptr;
     if (!settings || !profiles) return;
-    // The profile page takes the account tab's place, laid out as the other pages.
-    GameObject* placeholder = settings->_accountPages->gameObject();
-    profilesGo->transform()->SetParent(settings->transform(), false);
-    profilesGo->transform()->SetSiblingIndex(placeholder->transform()->GetSiblingIndex());
-    auto* r = profilesGo->GetComponent<engine::RectTransform>();
-    auto* p = placeholder->GetComponent<engine::RectTransform>();
-    r->anchorMin = p->anchorMin;
-    r->anchorMax = p->anchorMax;
-    r->pivot = p->pivot;
-    r->anchoredPosition = p->anchoredPosition;
-    r->sizeDelta = p->sizeDelta;
-    // What the tab is for and the code that moves the save stay above the profile rows.
-    for (const char* name : {"Text", "TransfertCompte"})
-        if (Transform* kept = placeholder->transform()->Find(name))
-            kept->SetParent(profilesGo->transform(), false);
-    if (Transform* list = profilesGo->transform()->Find("ScrollView")) {
-        auto* l = list->gameObject()->GetComponent<engine::RectTransform>();
-        l->sizeDelta = {0, -kAccountTextsHeight};
-        l->anchoredPosition = {0, -kAccountTextsHeight / 2};
-    }
-    settings->_accountPages = profiles;
-    engine::Object::DestroyImmediate(placeholder);
+    // The page brings the games-service sign-in of the home scene; the referral needs the
+    // story's session.
+    AdoptProfilePage(settings, profiles, false);
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {

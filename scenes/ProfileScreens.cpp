@@ -1,6 +1,7 @@
 #include "scenes/ProfileScreens.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -34,15 +35,19 @@ using engine::Transform;
 // Above the home screen, below the consent popup and the global popups.
 constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
-// A profile row: its texts down its left side, its buttons down its right.
-constexpr float kRowHeight = 230;
+// A profile row, as wide as the list: its name line (a tap picks the save) beside the delete
+// button, its id, the badge of its kind of save, then the sign-in that links it.
 constexpr float kRowInset = 20;
 constexpr float kNameHeight = 56;
 constexpr float kIdHeight = 40;
+constexpr float kBadgeHeight = 52;
 constexpr float kDeleteSize = 64;
-constexpr engine::Vector2 kBadgeSize{420, 60};
-constexpr engine::Vector2 kSignInSize{400, 70};
+constexpr float kMarkWidth = 10;
+constexpr float kSignInHeight = 72;
+constexpr float kRowHeight = 3 * kRowInset + kNameHeight + kIdHeight + kBadgeHeight + kSignInHeight;
 constexpr engine::Vector2 kGamesServiceButtonSize{600, 90};
+// The width of the page's column and its rows: the settings' page width, which the column takes.
+constexpr float kListWidth = 700;
 constexpr float kPanelWidth = 900;
 constexpr float kTextLines = 3;
 constexpr float kCloseSize = 90;
@@ -65,39 +70,75 @@ GameObject* ConnectButtonObject(const std::string& name, Transform* parent, bool
     connect->_deactivateObjectByDefaultOnHide = false;
     connect->_isLinker = isLinker;
     connect->_label = parts.label;
+    // The Facebook button is drawn whenever its object is up; the Apple one shows itself once
+    // the Apple manager reports in.
+    if constexpr (std::is_same_v<ConnectButton, ConnectFacebookButton>)
+        connect->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     parts.button->onClick += Call(connect, &ConnectButton::Toggle);
     return parts.go;
 }
 
-// Places a widget of a profile row from the row's corner `anchor`, `inset` in from it.
-void InRow(GameObject* go, engine::Vector2 anchor, engine::Vector2 inset, engine::Vector2 size) {
-    Place(go, anchor, {anchor.x == 0 ? inset.x : -inset.x, anchor.y == 0 ? inset.y : -inset.y}, size);
+// A line of the row, `fromTop` down, from the row's left inset to `right` from its right edge.
+void RowLine(GameObject* go, float fromTop, float height, float right) {
+    kit::Span(go, fromTop, height, kRowInset, right);
 }
 
-// A badge of the kind of save at the row's foot: its text on a dark plate.
-GameObject* Badge(const std::string& name, Transform* parent, engine::Ref<engine::RichText>* label) {
+// A sign-in at the row's foot, over the share of its width from `from` to `to`.
+void AtFoot(GameObject* go, float from, float to) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {from, 0};
+    r->anchorMax = {to, 0};
+    r->pivot = {0.5f, 0};
+    // The row's inset at its edges, half of it between the two.
+    const float left = from == 0 ? kRowInset : kRowInset / 2;
+    const float right = to == 1 ? kRowInset : kRowInset / 2;
+    r->sizeDelta = {-(left + right), kSignInHeight};
+    r->anchoredPosition = {(left - right) / 2, kRowInset};
+}
+
+// A badge of the kind of save: its icon and text on a dark plate, across the row.
+GameObject* Badge(const std::string& name, Transform* parent, const char* icon,
+                  engine::Ref<engine::RichText>* label) {
     GameObject* go = kit::Panel(name, parent);
-    InRow(go, {0, 0}, {kRowInset, kRowInset}, kBadgeSize);
+    RowLine(go, kRowInset + kNameHeight + kIdHeight + kRowInset / 2, kBadgeHeight, kRowInset);
+    auto* picture = UiObject("Icon", go->transform());
+    picture->AddComponent<engine::Image>()->sprite = UiSprite(icon);
+    const float iconSize = kBadgeHeight - 8;
+    Place(picture, {0, 0.5f}, {4, 0}, {iconSize, iconSize});
     engine::RichText* text =
         kit::Label("Label", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
-    kit::Inset(text->gameObject(), 4, 4, kRowInset, kRowInset);
+    kit::Inset(text->gameObject(), 4, 4, iconSize + kRowInset, kRowInset);
     if (label) *label = text;
     return go;
 }
 
-// A save's row: its name and chapter, its id (a tap copies it), the badge of its kind of save,
-// the sign-ins that link it and its delete button in the corner.
+// A save's row. Every row stays drawn and listed: the row's own screen is the mark down its left
+// edge, shown on the current save only. Its buttons are each their own: the name line picks the
+// save, the id copies it, the sign-in links it and the corner button deletes it.
 GameObject* BuildProfileRow(Transform* parent) {
     GameObject* go = kit::Panel("UI_ItemProfile", parent, kit::kRowColour);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPanelWidth, kRowHeight};
-    auto* row = go->AddComponent<UI_ItemProfile>();
-    // Rows of other saves stay listed; hiding only unmarks them.
-    row->_deactivateObjectByDefaultOnHide = false;
-    go->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnContainer);
+    // As wide as the list it is made in.
+    float width = kListWidth;
+    if (auto* list = parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+        list && list->rect().width > 0)
+        width = list->rect().width;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {width, kRowHeight};
     Transform* t = go->transform();
-    const float textWidth = kPanelWidth - 3 * kRowInset - kDeleteSize;
-    row->_profileNameLabel = kit::Label("Name", t, kit::kTextSize, {}, engine::TextAlignmentOptions::Left);
-    InRow(row->_profileNameLabel->gameObject(), {0, 1}, {kRowInset, kRowInset}, {textWidth, kNameHeight});
+    GameObject* mark = kit::Panel("Current", t, kit::kPinColour);
+    Place(mark, {0, 0.5f}, {0, 0}, {kMarkWidth, kRowHeight});
+    auto* row = mark->AddComponent<UI_ItemProfile>();
+    row->_rowObject = go;
+    mark->SetActive(false);
+    row->_displayStateInit = true;  // hidden already
+
+    const float besideDelete = 2 * kRowInset + kDeleteSize;
+    kit::ButtonParts container =
+        kit::Button("Container", t, Call(row, &UI_ItemProfile::UI_ClickOnContainer), {}, kit::kTextSize);
+    container.go->GetComponent<engine::Image>()->color = {0, 0, 0, 0};  // the row's plate shows
+    RowLine(container.go, kRowInset, kNameHeight, besideDelete);
+    kit::Inset(container.label->gameObject(), 0, 0, 0, 0);
+    container.label->alignment = engine::TextAlignmentOptions::Left;
+    row->_profileNameLabel = container.label;
     // The id is a text that takes taps; nothing is drawn behind it.
     auto* id = UiObject("ID", t);
     id->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
@@ -107,73 +148,50 @@ GameObject* BuildProfileRow(Transform* parent) {
     row->_idLabel->enableAutoSizing = true;
     row->_idLabel->fontSizeMin = kit::kPinTextSize * kit::kShrinkFloor;
     row->_idLabel->alignment = engine::TextAlignmentOptions::Left;
-    InRow(id, {0, 1}, {kRowInset, kRowInset + kNameHeight}, {textWidth, kIdHeight});
-    row->_noSaveObject = Badge("NoSave", t, nullptr);
-    row->_deviceSaveObject = Badge("DeviceSave", t, &row->_deviceSaveLabel);
-    row->_appleSaveObject = Badge("AppleSave", t, &row->_appleSaveLabel);
-    row->_facebookSaveObject = Badge("FacebookSave", t, &row->_facebookSaveLabel);
-    // Signing in beside a save links that save to the account: Facebook at the foot, Apple
-    // over it.
-    row->_signInAppleButton = ConnectButtonObject<ConnectAppleButton>("SignInApple", t, true);
-    InRow(row->_signInAppleButton.get(), {1, 0}, {kRowInset, 2 * kRowInset + kSignInSize.y}, kSignInSize);
+    RowLine(id, kRowInset + kNameHeight, kIdHeight, besideDelete);
+    row->_noSaveObject = Badge("NoSave", t, "profile_offline", nullptr);
+    row->_deviceSaveObject = Badge("DeviceSave", t, "profile_device", &row->_deviceSaveLabel);
+    row->_appleSaveObject = Badge("AppleSave", t, "profile_apple", &row->_appleSaveLabel);
+    row->_facebookSaveObject = Badge("FacebookSave", t, "profile_facebook", &row->_facebookSaveLabel);
+    // Signing in beside a save links that save to the account: Facebook at the foot's right,
+    // Apple at its left (it removes itself where Apple sign-in is unsupported).
     row->_signInFacebookButton = ConnectButtonObject<ConnectFacebookButton>("SignInFacebook", t, true);
-    InRow(row->_signInFacebookButton.get(), {1, 0}, {kRowInset, kRowInset}, kSignInSize);
+    row->_signInFacebookButton->GetComponent<ConnectFacebookButton>()->_label->text = SignInText("Facebook");
+    AtFoot(row->_signInFacebookButton.get(), 0.5f, 1);
+    row->_signInAppleButton = ConnectButtonObject<ConnectAppleButton>("SignInApple", t, true);
+    AtFoot(row->_signInAppleButton.get(), 0, 0.5f);
     for (GameObject* signIn : {row->_signInAppleButton.get(), row->_signInFacebookButton.get()})
         signIn->GetComponentInChildren<engine::RichText>(true)->fontSize = kit::kPinTextSize;
     kit::ButtonParts del = kit::Button("Delete", t, Call(row, &UI_ItemProfile::UI_ClickOnDeleteButton), "X");
-    InRow(del.go, {1, 1}, {kRowInset, kRowInset}, {kDeleteSize, kDeleteSize});
+    Place(del.go, {1, 1}, {-kRowInset, -kRowInset}, {kDeleteSize, kDeleteSize});
     kit::Inset(del.label->gameObject(), 0, 0, 0, 0);
     row->_deleteButton = del.go;
     return go;
 }
 
 // The games-service sign-in under the profiles, with the achievements list once signed in.
-void BuildGamesServiceButton(Transform* page) {
-    kit::ButtonParts parts = kit::Button("ConnectGPGSButton", page);
+void BuildGamesServiceButton(Transform* list) {
+    engine::RichText* title = kit::Label("GPGSTitle", list, kit::kSmallTextSize,
+                                         i18n::Translate("GPGS_TITLE"), engine::TextAlignmentOptions::Center);
+    title->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {
+        kListWidth, kit::kSmallTextSize * kit::kLineHeight * 1.5f};
+    kit::ButtonParts parts = kit::Button("ConnectGPGSButton", list);
     GameObject* go = parts.go;
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kGamesServiceButtonSize;
     auto* connect = go->AddComponent<ConnectGPGSButton>();
     connect->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     connect->_deactivateObjectByDefaultOnHide = false;  // up whenever the page is
     connect->label = parts.label;
     connect->label->text = i18n::Translate(connect->connexionLocKey);
     parts.button->onClick += Call(connect, &ConnectGPGSButton::Toggle);
-    // At the page's foot: the title, the achievements once signed in, the sign-in.
-    kit::AtBottom(go, kit::kSpacing, kGamesServiceButtonSize);
-    GameObject* list =
-        kit::Button("Achievements", page, Call(connect, &ConnectGPGSButton::ShowAchievementsList),
+    GameObject* achievements =
+        kit::Button("Achievements", list, Call(connect, &ConnectGPGSButton::ShowAchievementsList),
                     i18n::Translate("ACHIEVEMENTS"))
             .go;
-    kit::AtBottom(list, 2 * kit::kSpacing + kGamesServiceButtonSize.y, kGamesServiceButtonSize);
-    engine::RichText* title = kit::Label("GPGSTitle", page, kit::kSmallTextSize,
-                                         i18n::Translate("GPGS_TITLE"), engine::TextAlignmentOptions::Center);
-    kit::AtBottom(title->gameObject(), 3 * kit::kSpacing + 2 * kGamesServiceButtonSize.y,
-                  {kGamesServiceButtonSize.x, kit::kSmallTextSize * kit::kLineHeight * 1.5f});
-    connect->achievementButton = list->AddComponent<KorvUI>();
-    list->SetActive(false);
+    achievements->GetComponent<engine::RectTransform>()->sizeDelta = kGamesServiceButtonSize;
+    connect->achievementButton = achievements->AddComponent<KorvUI>();
+    achievements->SetActive(false);
     connect->achievementButton->_displayStateInit = true;  // hidden already
-}
-
-void BuildProfilePage(Transform* canvas) {
-    auto* page = FadingScreen<UI_Profiles>("UI_Profiles", canvas);
-    page->_itemTemplate = kProfileRowTemplate;
-    Transform* t = page->transform();
-
-    GameObject* contentGo = kit::List("ScrollView", t, 20);
-    GameObject* viewGo = contentGo->transform()->parent()->gameObject();
-    page->_scrollView = viewGo->GetComponent<engine::ScrollRect>();
-    page->_scrollRectTweener = viewGo->AddComponent<ScrollRectTweener>();
-    page->_parentItem = contentGo->transform();
-
-    // Another account: a log-in that switches to that account's save.
-    page->_fbButtonOtherAccount = ConnectButtonObject<ConnectFacebookButton>("FBOtherAccount", t, false);
-    page->_appleButtonOtherAccount = ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", t, false);
-    // Over the games-service block at the page's foot.
-    const float above =
-        4 * kit::kSpacing + 2 * kGamesServiceButtonSize.y + kit::kSmallTextSize * kit::kLineHeight * 1.5f;
-    kit::AtBottom(page->_fbButtonOtherAccount.get(), above, kit::kButtonSize);
-    kit::AtBottom(page->_appleButtonOtherAccount.get(), above + kit::kButtonSize.y + kit::kSpacing,
-                  kit::kButtonSize);
-    BuildGamesServiceButton(t);
 }
 
 // A small square button marked "X" in the panel's top right corner that closes it, on a layer
@@ -240,11 +258,39 @@ void BuildFBConnect(Transform* canvas) {
 }
 }  // namespace
 
-void BuildProfileScreens(engine::Scene&) {
+UI_Profiles* BuildProfilePage(Transform* parent, bool withGamesService) {
     if (!engine::Prefab::Exists(kProfileRowTemplate))
         engine::Prefab::Register(kProfileRowTemplate, BuildProfileRow);
+    auto* page = FadingScreen<UI_Profiles>("UI_Profiles", parent);
+    page->_itemTemplate = kProfileRowTemplate;
+
+    // One scrolling column: the rows, then the other-account sign-ins and the games service.
+    GameObject* viewGo = UiObject("ScrollView", page->transform());
+    Stretch(viewGo);
+    Transform* list = kit::ScrollRows(viewGo, kRowInset)->transform();
+    page->_scrollView = viewGo->GetComponent<engine::ScrollRect>();
+    page->_scrollRectTweener = viewGo->AddComponent<ScrollRectTweener>();
+    GameObject* rows = UiObject("Profiles", list);
+    rows->GetComponent<engine::RectTransform>()->sizeDelta = {kListWidth, 0};
+    kit::Group(rows, kRowInset);
+    page->_parentItem = rows->transform();
+
+    // Another account: a log-in that switches to that account's save.
+    page->_fbButtonOtherAccount = ConnectButtonObject<ConnectFacebookButton>("FBOtherAccount", list, false);
+    page->_fbButtonOtherAccount->GetComponent<ConnectFacebookButton>()->_label->text = SignInText("Facebook");
+    page->_appleButtonOtherAccount =
+        ConnectButtonObject<ConnectAppleButton>("AppleOtherAccount", list, false);
+    for (GameObject* other : {page->_fbButtonOtherAccount.get(), page->_appleButtonOtherAccount.get()}) {
+        other->GetComponent<engine::RectTransform>()->sizeDelta = kGamesServiceButtonSize;
+        other->SetActive(false);  // shown by the page's refresh
+    }
+    if (withGamesService) BuildGamesServiceButton(list);
+    return page;
+}
+
+void BuildProfileScreens(engine::Scene&) {
     Transform* canvas = ScreenCanvas("ProfileCanvas", kProfileSortingOrder)->transform();
-    BuildProfilePage(canvas);
+    BuildProfilePage(canvas, true);
     BuildFirstLaunch(canvas);
     BuildFBConnect(canvas);
 }

@@ -1,6 +1,8 @@
 #include "platform/social/SocialLoginSdk.h"
 
+#include <cctype>
 #include <charconv>
+#include <utility>
 
 #include "engine/Json.h"
 #include "engine/RunReset.h"
@@ -29,6 +31,10 @@ struct State {
     float logOutDelay = 0;
     std::optional<double> logOutAt;
     std::string graphError;
+    std::vector<SocialLoginSdk::Account> deviceAccounts;
+    size_t deviceAccount = 0;
+    bool switchAccount = false;  // the next log-in is the web-view one
+    std::function<void(const std::string&)> dialogListener;
     int issued = 0;
     SocialLoginSdk::Record calls;
 };
@@ -152,8 +158,13 @@ void SocialLoginSdk::LogInWithReadPermissions(std::vector<std::string> permissio
     ++s.calls.logInCalls;
     s.calls.permissions = std::move(permissions);
     LogInResult result;
+    const bool switchAccount = std::exchange(s.switchAccount, false);
     if (!s.available) {
         result.error = NotAvailable;
+    } else if (!s.deviceAccounts.empty()) {
+        if (switchAccount) s.deviceAccount = (s.deviceAccount + 1) % s.deviceAccounts.size();
+        s.logOutAt.reset();
+        s.session = NewSession(s.deviceAccounts[s.deviceAccount]);
     } else if (s.outcome == Outcome::Cancel) {
         result.cancelled = true;
     } else if (s.outcome == Outcome::Error) {
@@ -167,11 +178,13 @@ void SocialLoginSdk::LogInWithReadPermissions(std::vector<std::string> permissio
     raw["error"] = result.error;
     if (s.session) raw["access_token"] = TokenText(*s.session);
     result.rawResult = engine::DumpJson(raw);
+    if (!result.error.empty() && s.dialogListener) s.dialogListener(result.error);
     if (callback) callback(result);
 }
 
 void SocialLoginSdk::SetWebViewOnlyLogin() {
     S().calls.webViewOnly = true;
+    S().switchAccount = true;
 }
 
 void SocialLoginSdk::LogOut() {
@@ -263,6 +276,46 @@ void SocialLoginSdk::SetLogOutDelay(float seconds) {
 
 void SocialLoginSdk::FailGraph(std::string error) {
     S().graphError = std::move(error);
+}
+
+void SocialLoginSdk::SetDeviceAccounts(std::vector<Account> accounts) {
+    auto& s = S();
+    s.available = true;
+    s.deviceAccounts = std::move(accounts);
+    s.deviceAccount = 0;
+}
+
+std::optional<SocialLoginSdk::Account> SocialLoginSdk::AccountFromText(const std::string& text) {
+    Account account;
+    std::string name = text;
+    if (const size_t open = text.find('<'); open != std::string::npos) {
+        const size_t close = text.find('>', open);
+        account.email =
+            text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        name = text.substr(0, open);
+    }
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!name.empty() && blank(name.back())) name.pop_back();
+    while (!name.empty() && blank(name.front())) name.erase(name.begin());
+    if (name.empty()) return std::nullopt;
+    account.name = name;
+    // The id keeps the name's letters and digits, ASCII lower-cased, runs of anything else as one "-".
+    account.userId = "local-";
+    bool gap = false;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c >= 0x80) {  // the bytes of other letters are kept as they are
+            if (gap && account.userId.back() != '-') account.userId += '-';
+            account.userId += static_cast<char>(c < 0x80 ? std::tolower(c) : c);
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return account;
+}
+
+void SocialLoginSdk::SetDialogListener(std::function<void(const std::string&)> listener) {
+    S().dialogListener = std::move(listener);
 }
 
 const SocialLoginSdk::Record& SocialLoginSdk::Calls() {

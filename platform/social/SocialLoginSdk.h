@@ -100,6 +100,16 @@ public:
     static void SetLogOutDelay(float seconds);
     // Graph requests fail with this error (empty: they succeed).
     static void FailGraph(std::string error);
+    // The accounts this device signs in with; makes the SDK usable. The first log-in takes the
+    // first account; a log-in that replaces an open session (the web-view log-in, where a player
+    // types another account) takes the next one, round the list; any other log-in, the account
+    // signed in last.
+    static void SetDeviceAccounts(std::vector<Account> accounts);
+    // "NAME" or "NAME <EMAIL>": an account whose user id is made of its name, so that the same
+    // name is the same account from one run to the next. None for an empty name.
+    static std::optional<Account> AccountFromText(const std::string& text);
+    // Told what the log-in dialog says when a log-in fails (not when it is cancelled).
+    static void SetDialogListener(std::function<void(const std::string&)> listener);
 
     struct Record {
         int initCalls = 0;

@@ -38,6 +38,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
+#include "engine/ScrollRect.h"
 #include "engine/Texture2D.h"
 #include "engine/render/Compositor.h"
 #include "ui/toolkit/KorvUI.h"
@@ -133,12 +134,31 @@ public:
     }
 
 private:
-    void Collect(engine::GameObject* go) {
+    // `clip`: the view of the scroll view the object lies in. What the view cuts is the player's
+    // to scroll to: only what lies whole inside it is checked.
+    void Collect(engine::GameObject* go, const Box* clip = nullptr) {
         if (!go->activeInHierarchy()) return;
         if (auto* ui = go->GetComponent<KorvUI>();
             ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::SHOWN)
             return;
         if (!(engine::CanvasGroup::GroupAlpha(go) > 0.01f)) return;
+        Box view;
+        const Box* childClip = clip;
+        if (auto* scroll = go->GetComponent<engine::ScrollRect>()) {
+            const engine::RectTransform* viewport = scroll->viewport.get();
+            if (!viewport) viewport = go->GetComponent<engine::RectTransform>();
+            if (viewport) {
+                const engine::Rect r = engine::RectTransformUtility::PixelRect(*viewport);
+                view = {r.x, r.y, r.x + r.width, r.y + r.height};
+                if (clip) view = view.Meet(*clip);
+                childClip = &view;
+            }
+        }
+        if (clip && !BoxOf(go).Inside(*clip)) {
+            for (engine::Transform* child : go->transform()->children())
+                Collect(child->gameObject(), childClip);
+            return;
+        }
         Widget w{go, BoxOf(go), nullptr, nullptr, {}, nullptr};
         if (auto* image = go->GetComponent<engine::Image>(); Paints(image)) w.image = image;
         if (auto* label = go->GetComponent<engine::RichText>(); !Visible(label).empty()) {
@@ -147,7 +167,7 @@ private:
         }
         if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) w.button = button;
         _widgets.push_back(w);
-        for (engine::Transform* child : go->transform()->children()) Collect(child->gameObject());
+        for (engine::Transform* child : go->transform()->children()) Collect(child->gameObject(), childClip);
     }
 
     // Where the label's text lies, unclipped, laid out as the compositor draws it.

@@ -26,6 +26,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
@@ -41,6 +42,9 @@
 #include "story/UI_UnlockedImage.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/UI_ItemProfile.h"
+#include "ui/screens/UI_Profiles.h"
+#include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
@@ -219,14 +223,43 @@ protected:
         ASSERT_EQ(i18n::GetInstance()->language(), language);
         engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
         PictureScenes("home");
+        PictureAccountTab("home");  // a new player's: the one row of no save
         ReachFirstLine();
         PictureScenes("story");
+        SavesManager::Instance()->GetProfile("100777");  // a second save, not the current one
+        PictureAccountTab("story");
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
             ADD_FAILURE() << problem;
         for (const std::string& name : unopened) ADD_FAILURE() << name << " did not open";
         EXPECT_GT(found.size(), 10u) << "the scenes' screens were pictured";
+    }
+
+    // The settings on their account tab, the profile page: pictured and checked as a screen, and
+    // each save's row drawn whole inside the tab.
+    void PictureAccountTab(const std::string& scene) {
+        UI_Settings* settings = UI_Settings::Instance();
+        ASSERT_TRUE(settings);
+        auto* page = dynamic_cast<UI_Profiles*>(settings->_accountPages.get());
+        ASSERT_TRUE(page);
+        settings->ShowAccount();
+        engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+        Picture(scene + "/UI_Settings-account", {settings});
+        const engine::Rect tab = engine::RectTransformUtility::PixelRect(*page->RectTransform());
+        EXPECT_EQ(page->_dictUIItems.Count(), SavesManager::Instance()->_profiles.Empty() ? 1u : 2u);
+        for (const auto& [id, row] : page->_dictUIItems) {
+            SCOPED_TRACE(scene + " row " + id);
+            ASSERT_TRUE(row);
+            const engine::Rect r = engine::RectTransformUtility::PixelRect(
+                *row->RowObject()->GetComponent<engine::RectTransform>());
+            EXPECT_TRUE(r.x >= tab.x && r.y >= tab.y && r.x + r.width <= tab.x + tab.width &&
+                        r.y + r.height <= tab.y + tab.height)
+                << "row at " << r.x << "," << r.y << " " << r.width << "x" << r.height << " in the tab at "
+                << tab.x << "," << tab.y << " " << tab.width << "x" << tab.height;
+        }
+        settings->Hide();
+        engine::Engine::StepSeconds(0.5, 0.05);
     }
 
     // The story as a player meets it: its loading panel gone, its first line written whole and

@@ -68,8 +68,10 @@ TEST_F(AccountTab, TheGamesServiceButtonSignsInAndOutAndOffersTheAchievements) {
         const char* list;
     };
     const Case cases[] = {
-        {scenes::kHomeScene, "UI_Profiles/ConnectGPGSButton", "UI_Profiles/Achievements"},
-        {scenes::kStoryScene, "AccountPage/GPGSButton", "AccountPage/Achievements"},
+        {scenes::kHomeScene, "UI_Profiles/ScrollView/Content/ConnectGPGSButton",
+         "UI_Profiles/ScrollView/Content/Achievements"},
+        {scenes::kStoryScene, "UI_Profiles/ScrollView/Content/GPGSButton",
+         "UI_Profiles/ScrollView/Content/Achievements"},
     };
     const std::string connect = i18n::Translate("CONNECT");
     const std::string disconnect = i18n::Translate("DISCONNECT");
@@ -123,7 +125,8 @@ TEST_F(AccountTab, TheSessionsSignInOnTheFirstRunAndReportTheChaptersReached) {
     EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::GP_GS_ALREADY, 0), 1);
     UI_Settings* screen = OpenAccount();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(Text(Below(screen, "UI_Profiles/ConnectGPGSButton")), i18n::Translate("DISCONNECT"));
+    EXPECT_EQ(Text(Below(screen, "UI_Profiles/ScrollView/Content/ConnectGPGSButton")),
+              i18n::Translate("DISCONNECT"));
 
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 4);
     LoadStory();
@@ -145,8 +148,8 @@ TEST_F(AccountTab, TheReferralButtonSendsTheSponsorCodeAndKeepsTheAcceptedOne) {
     ASSERT_TRUE(scripts && scripts->GetComponent<SaveParrain>());
     UI_Settings* screen = OpenAccount();
     ASSERT_TRUE(screen);
-    GameObject* send = Below(screen, "AccountPage/Referral/SaveParrainBtn");
-    GameObject* fieldGo = Below(screen, "AccountPage/Referral/InputField");
+    GameObject* send = Below(screen, "UI_Profiles/ScrollView/Content/Referral/SaveParrainBtn");
+    GameObject* fieldGo = Below(screen, "UI_Profiles/ScrollView/Content/Referral/InputField");
     ASSERT_TRUE(send && fieldGo);
     auto* field = fieldGo->GetComponent<engine::InputField>();
     EXPECT_TRUE(send->activeInHierarchy());
@@ -169,8 +172,9 @@ TEST_F(AccountTab, TheReferralButtonSendsTheSponsorCodeAndKeepsTheAcceptedOne) {
     LoadStory();
     screen = OpenAccount();
     ASSERT_TRUE(screen);
-    send = Below(screen, "AccountPage/Referral/SaveParrainBtn");
-    field = Below(screen, "AccountPage/Referral/InputField")->GetComponent<engine::InputField>();
+    send = Below(screen, "UI_Profiles/ScrollView/Content/Referral/SaveParrainBtn");
+    field = Below(screen, "UI_Profiles/ScrollView/Content/Referral/InputField")
+                ->GetComponent<engine::InputField>();
     EXPECT_FALSE(send->activeSelf());
     EXPECT_EQ(field->text(), "abc1234");
     EXPECT_FALSE(field->interactable);

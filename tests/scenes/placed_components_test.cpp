@@ -231,7 +231,7 @@ TEST_F(BuiltScenes, SceneScriptsSitOnTheObjectsTheGameUsesThemOn) {
              return true;
          }},
         // The account tab shows the save id a player quotes to move the account.
-        {scenes::kStoryScene, "UI_Settings", "AccountPage/TransfertCompte",
+        {scenes::kStoryScene, "UI_Settings", "UI_Profiles/ScrollView/Content/TransfertCompte",
          [](GameObject* go) {
              auto* transfer = go->GetComponent<TransfertCompte>();
              return transfer && transfer->MyCode && transfer->MyCode->text == "save-42";

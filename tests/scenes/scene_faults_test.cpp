@@ -86,9 +86,9 @@ TEST_F(HomeScene, TheProfileBadgeOpensTheSettingsOnTheAccountTabHoldingTheProfil
         auto* label = t ? t->gameObject()->GetComponent<engine::RichText>() : nullptr;
         return label && label->gameObject()->activeInHierarchy() ? label->text : "(none)";
     };
-    EXPECT_EQ(shownText("Text"), i18n::Translate("SETTINGS_ACCOUNT_TEXT"));
-    EXPECT_EQ(shownText("TransfertCompte/Title"), i18n::Translate("VOTRE_CODE"));
-    EXPECT_EQ(shownText("TransfertCompte/Code"), SavesManager::Instance()->_currentSaveId);
+    EXPECT_EQ(shownText("ScrollView/Content/Text"), i18n::Translate("SETTINGS_ACCOUNT_TEXT"));
+    EXPECT_EQ(shownText("ScrollView/Content/TransfertCompte/Title"), i18n::Translate("VOTRE_CODE"));
+    EXPECT_EQ(shownText("ScrollView/Content/TransfertCompte/Code"), SavesManager::Instance()->_currentSaveId);
 
     BackKey();
     EXPECT_FALSE(Shown(screen));

@@ -3,12 +3,16 @@
 // screens the home scene carries.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../player/PlayerFixture.h"
 #include "InProcessGameServer.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
+#include "engine/LayoutGroup.h"
 #include "framework/ConfigSettings.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/ProfileScreens.h"
@@ -125,7 +129,7 @@ TEST_F(ProfileScreens, RowsShowEachKindOfSave) {
         SCOPED_TRACE(c.id);
         UI_ItemProfile* row = Row(c.id);
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->gameObject()->name(), c.id);
+        EXPECT_EQ(row->RowObject()->name(), c.id);
         EXPECT_EQ(row->_profileNameLabel->text, c.name);
         EXPECT_EQ(row->_idLabel->text, std::string("ID : ") + c.id);
         EXPECT_EQ(row->_idLabel->GetComponent<engine::Button>()->interactable, c.idTappable);
@@ -139,7 +143,9 @@ TEST_F(ProfileScreens, RowsShowEachKindOfSave) {
         EXPECT_EQ(Shown(row->_signInFacebookButton), c.facebookSignIn);
         EXPECT_TRUE(Shown(row->_deleteButton));
         EXPECT_EQ(row->DisplayState(), c.state);
-        EXPECT_TRUE(row->gameObject()->activeSelf()) << "rows of other saves stay listed";
+        // The display state marks the current save on a part of the row; the row stays drawn.
+        EXPECT_NE(row->RowObject(), row->gameObject());
+        EXPECT_FALSE(row->RowObject()->GetComponent<KorvUI>()) << "rows of other saves stay listed";
     }
     EXPECT_EQ(Row("L")->_deviceSaveLabel->text, T("PROFILE_LOCAL_CONNECTED"));
     EXPECT_FALSE(Shown(page->_fbButtonOtherAccount)) << "the current save is not linked to Facebook";
@@ -205,6 +211,47 @@ TEST_F(ProfileScreens, ScrollerJumpsWhenThereIsNoSizeSpeedOrDuration) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 0.05f);
     Engine::StepSeconds(1);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.9f);
+}
+
+// The scroll helper places what was made this frame, in groups within groups, before it reads
+// where the child stands in the view.
+TEST_F(ProfileScreens, ScrollHelperLaysOutTheContentFirstAndReadsTheChildInTheView) {
+    auto* go = engine::GameObject::Create("View");
+    go->AddComponent<engine::RectTransform>()->sizeDelta = {100, 100};
+    auto* scroll = go->AddComponent<engine::ScrollRect>();
+    auto* content = engine::GameObject::Create("Content", go->transform());
+    scroll->content = content->AddComponent<engine::RectTransform>();
+    scroll->content->anchorMin = {0, 1};
+    scroll->content->anchorMax = {1, 1};
+    scroll->content->pivot = {0.5f, 1};
+    scroll->content->sizeDelta = {0, 0};
+    content->AddComponent<engine::VerticalLayoutGroup>();
+    auto* rows = engine::GameObject::Create("Rows", content->transform());
+    rows->AddComponent<engine::RectTransform>()->sizeDelta = {100, 0};
+    rows->AddComponent<engine::VerticalLayoutGroup>();
+    std::vector<engine::RectTransform*> children;
+    for (int i = 0; i < 10; ++i) {
+        auto* child =
+            engine::GameObject::Create("Row", rows->transform())->AddComponent<engine::RectTransform>();
+        child->sizeDelta = {100, 50};
+        children.push_back(child);
+    }
+    // Row k's centre lies 50k + 25 under the content's top, in 500 of content: 1 - (50k + 25) / 500,
+    // moved 0.1 toward the nearer end.
+    const struct {
+        int row;
+        float position;
+    } cases[] = {{0, 1}, {4, 0.65f}, {5, 0.35f}, {9, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(
+            ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(*scroll, *children[c.row]),
+            c.position, 1e-4)
+            << c.row;
+    scroll->set_verticalNormalizedPosition(0.3f);
+    auto* outside = engine::GameObject::Create("Elsewhere")->AddComponent<engine::RectTransform>();
+    EXPECT_FLOAT_EQ(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(*scroll, *outside),
+                    0.3f)
+        << "a child not under the content leaves the view where it is";
 }
 
 TEST_F(ProfileScreens, PageWithoutRowTemplateShowsNothing) {

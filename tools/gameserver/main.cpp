@@ -5,6 +5,8 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tools/gameserver/GameServer.h"
 
@@ -24,7 +26,7 @@ std::string ReadKeyFile(const std::string& path, bool& ok) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int Serve(int argc, char** argv) {
     CLI::App cli{"The local Quendal game server, on 127.0.0.1."};
     gameserver::GameServer::Options options;
     options.port = 8765;
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--free-pack", freePack, "Offer every player one free energy pack");
     bool minigame = false;
     cli.add_flag("--minigame", minigame, "Offer the card mini-game (the configuration's \"minigame\" key)");
+    std::vector<std::string> merges;
+    cli.add_option("--merge", merges,
+                   "FROM=INTO: the save FROM was merged into the save INTO; FROM's next connect is told so "
+                   "once; may be repeated");
     CLI11_PARSE(cli, argc, argv);
     if (startOption->count() > 0) options.maintenanceStartIn = maintenanceStart;
     if (endOption->count() > 0) {
@@ -103,6 +109,14 @@ int main(int argc, char** argv) {
     if (offerOption->count() > 0) server.Shop().SetOffer(server.Saves().Now() + offerSeconds);
     if (freePack) server.Shop().SetFreePack(true);
     if (minigame) server.SetConfigValue("minigame", "true");
+    for (const std::string& merge : merges) {
+        const size_t equals = merge.find('=');
+        if (equals == 0 || equals == std::string::npos || equals + 1 == merge.size()) {
+            std::cerr << "quendal-gameserver: --merge takes FROM=INTO, two save ids\n";
+            return 2;
+        }
+        server.Saves().SetMerge(merge.substr(0, equals), merge.substr(equals + 1));
+    }
     if (!server.Start()) {
         std::cerr << "quendal-gameserver: " << server.Error() << '\n';
         return 2;
@@ -113,4 +127,16 @@ int main(int argc, char** argv) {
     sigwait(&signals, &received);
     server.Stop();
     return 0;
+}
+
+// What escapes the server is said in one line, with the exit code of a server that failed.
+int main(int argc, char** argv) {
+    try {
+        return Serve(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "quendal-gameserver: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "quendal-gameserver: an unknown failure\n";
+    }
+    return 1;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/LayoutGroup.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Time.h"
 #include "framework/ExtensionMethods.h"
@@ -58,24 +57,10 @@ engine::Routine ScrollRectTweener::MoveVertical(float from, float to, float dura
     _moving = false;
 }
 
-namespace {
-engine::Vector2 PivotPoint(const engine::RectTransform& r) {
-    engine::Rect px = engine::RectTransformUtility::PixelRect(r);
-    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
-}
-}  // namespace
-
 bool ScrollRectTweener::ScrollToChild(engine::ScrollRect& view, engine::RectTransform& child,
                                       float duration) {
-    engine::RectTransform* content = view.content.get();
-    auto* viewRect = view.GetComponent<engine::RectTransform>();
-    if (!content || !viewRect) return false;
-    // Items made this frame are placed first, so the position reads where they will stand.
-    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->LayoutNow();
-    engine::Vector2 origin = PivotPoint(*viewRect);
-    float height = engine::RectTransformUtility::PixelRect(*content).height;
-    ScrollVertical(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
-                       PivotPoint(*content) - origin, PivotPoint(child) - origin, height),
+    if (!view.content || !view.GetComponent<engine::RectTransform>()) return false;
+    ScrollVertical(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(view, child),
                    duration);
     return true;
 }

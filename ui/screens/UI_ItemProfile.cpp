@@ -154,6 +154,10 @@ void UI_ItemProfile::LogToConsole() {
     engine::Debug::Log(_profile ? _profile->ToString() : std::string("No profile found"));
 }
 
+engine::GameObject* UI_ItemProfile::RowObject() {
+    return _rowObject ? _rowObject.get() : gameObject();
+}
+
 void UI_ItemProfile::Destroy() {
-    engine::Object::Destroy(gameObject());
+    engine::Object::Destroy(RowObject());
 }

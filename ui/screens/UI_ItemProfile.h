@@ -3,7 +3,9 @@
 // current save), badges for the device's own save and a Facebook link, the sign-in buttons and
 // the delete button. The row without a profile stands for "no save yet". A row is shown when
 // its save is current and hidden otherwise: the template's show and hide sequences mark the
-// current save, so its object stays active when hidden.
+// current save. A hidden screen draws nothing here, so a template whose every row stays drawn
+// puts this component on the part that marks the current save and names the whole row in
+// _rowObject.
 #include <memory>
 #include <string>
 
@@ -26,6 +28,8 @@ public:
     engine::Ref<engine::GameObject> _signInAppleButton;
     engine::Ref<engine::GameObject> _signInFacebookButton;
     engine::Ref<engine::GameObject> _deleteButton;
+    // The whole row, when this component sits on a part of it; its own object otherwise.
+    engine::Ref<engine::GameObject> _rowObject;
 
     const std::shared_ptr<SavesManager::Profile>& Profile() const { return _profile; }
     void SetProfile(std::shared_ptr<SavesManager::Profile> profile) { _profile = std::move(profile); }
@@ -39,6 +43,7 @@ public:
     void LogToConsole();
     // Destroys the row's scene object (at the end of the frame).
     void Destroy();
+    engine::GameObject* RowObject();
 
 private:
     void UpdateUIWithProfile();

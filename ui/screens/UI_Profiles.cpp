@@ -1,9 +1,7 @@
 #include "ui/screens/UI_Profiles.h"
 
-#include "engine/LayoutGroup.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
-#include "engine/RectTransformUtility.h"
 #include "framework/ConsoleLog.h"
 #include "framework/ExtensionMethods.h"
 #include "player/AppleSignInManager.h"
@@ -12,11 +10,6 @@
 namespace {
 constexpr const char* kRefresh = "RefreshCoroutine";
 using ChangeHandler = SavesManager::EventProfilesChange::Handler;
-
-engine::Vector2 PivotPoint(const engine::RectTransform& r) {
-    engine::Rect px = engine::RectTransformUtility::PixelRect(r);
-    return {px.x + px.width * r.pivot.x, px.y + px.height * r.pivot.y};
-}
 }  // namespace
 
 void UI_Profiles::Awake() {
@@ -75,7 +68,7 @@ UI_ItemProfile* UI_Profiles::GetUIProfile(const std::shared_ptr<SavesManager::Pr
 UI_ItemProfile* UI_Profiles::CreateUIItem(std::shared_ptr<SavesManager::Profile> profile) {
     engine::GameObject* go = engine::Prefab::Instantiate(_itemTemplate, _parentItem.get());
     if (!go) return nullptr;
-    auto* row = go->GetComponent<UI_ItemProfile>();
+    auto* row = go->GetComponentInChildren<UI_ItemProfile>(true);
     if (!row) {
         engine::Debug::LogError("The profile row template \"" + _itemTemplate + "\" has no UI_ItemProfile");
         engine::Object::Destroy(go);
@@ -115,7 +108,7 @@ engine::Routine UI_Profiles::RefreshCoroutine() {
             if (_dictUIItemsExisting.ContainsKey(id)) continue;
             if (ConsoleLog::EnableVerboseLogs())
                 engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "Destroying item",
-                                                         row ? row->gameObject()->name() : id));
+                                                         row ? row->RowObject()->name() : id));
             if (row) row->Destroy();
         }
         RowTable rows = _dictUIItemsExisting;
@@ -143,19 +136,8 @@ engine::Routine UI_Profiles::RefreshCoroutine() {
 }
 
 void UI_Profiles::ScrollTo(UI_ItemProfile* row) {
-    engine::RectTransform* content = _scrollView->content.get();
-    auto* view = _scrollView->GetComponent<engine::RectTransform>();
-    auto* child = row->GetComponent<engine::RectTransform>();
-    if (!content || !view || !child) return;
-    // Rows made this frame are placed first, so the position reads where they will stand.
-    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) {
-        layout->LayoutNow();
-        content->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, layout->preferredHeight());
-    }
-    engine::Vector2 origin = PivotPoint(*view);
-    engine::Vector2 contentPosition = PivotPoint(*content) - origin;
-    engine::Vector2 childPosition = PivotPoint(*child) - origin;
-    float height = engine::RectTransformUtility::PixelRect(*content).height;
-    _scrollRectTweener->ScrollVertical(ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(
-        contentPosition, childPosition, height));
+    auto* child = row->RowObject()->GetComponent<engine::RectTransform>();
+    if (!child) return;
+    _scrollRectTweener->ScrollVertical(
+        ExtensionMethods::GetVerticalNormalizedPositionToBringChildIntoView(*_scrollView, *child));
 }

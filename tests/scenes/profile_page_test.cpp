@@ -1,0 +1,122 @@
+// The profile page in the built scenes: both scenes' account tab holds it, its rows are drawn
+// whole inside the tab with their buttons apart, and the home screen's Facebook button follows
+// the log-in through the scene's log-in events and opens the connect popup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RealScenesFixture.h"
+#include "engine/Engine.h"
+#include "engine/RectTransformUtility.h"
+#include "framework/i18n.h"
+#include "platform/social/SocialLoginSdk.h"
+#include "player/FBLinker.h"
+#include "ui/screens/UI_FBConnect.h"
+#include "ui/screens/UI_ItemProfile.h"
+#include "ui/screens/UI_Profiles.h"
+#include "ui/screens/UI_Settings.h"
+
+using engine::Engine;
+using engine::GameObject;
+using Sdk = platform::SocialLoginSdk;
+using State = KorvUI::DisplayStateAttribute;
+
+namespace {
+class ProfilePage : public RealScenes {
+protected:
+    // Every screen from `go` up is shown: the object is drawn and listed.
+    static bool Drawn(GameObject* go) {
+        if (!go || !go->activeInHierarchy()) return false;
+        for (engine::Transform* t = go->transform(); t; t = t->parent())
+            if (auto* ui = t->gameObject()->GetComponent<KorvUI>(); ui && ui->DisplayState() != State::SHOWN)
+                return false;
+        return true;
+    }
+    static bool Inside(engine::RectTransform* inner, engine::RectTransform* outer) {
+        const engine::Rect a = engine::RectTransformUtility::PixelRect(*inner);
+        const engine::Rect b = engine::RectTransformUtility::PixelRect(*outer);
+        return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
+               a.y + a.height <= b.y + b.height + 0.5f;
+    }
+    static engine::RectTransform* Rect(GameObject* go) { return go->GetComponent<engine::RectTransform>(); }
+};
+}  // namespace
+
+// In either scene the account tab is the profile page; with two saves each row is drawn inside
+// the tab, and each of its buttons is a button of its own beside the others.
+TEST_F(ProfilePage, BothScenesAccountTabListsEverySaveWholeWithItsOwnButtons) {
+    for (const char* scene : {scenes::kHomeScene, scenes::kStoryScene}) {
+        SCOPED_TRACE(scene);
+        auto saves = SavesManager::Instance();
+        const std::string current = server->Saves().Issue();
+        saves->SetId(current);
+        saves->GetProfile("other-save");
+        if (std::string(scene) == scenes::kHomeScene)
+            LoadHome();
+        else
+            LoadStory();
+        UI_Settings* settings = UI_Settings::Instance();
+        ASSERT_TRUE(settings);
+        auto* page = dynamic_cast<UI_Profiles*>(settings->_accountPages.get());
+        ASSERT_TRUE(page) << "the account tab is the profile page";
+        settings->ShowAccount();
+        Engine::StepSeconds(0.5);
+        ASSERT_EQ(page->_dictUIItems.Count(), 2u);
+        for (const char* id : {current.c_str(), "other-save"}) {
+            SCOPED_TRACE(id);
+            const auto* held = page->_dictUIItems.Find(id);
+            ASSERT_TRUE(held && *held);
+            UI_ItemProfile* row = held->get();
+            GameObject* rowGo = row->RowObject();
+            EXPECT_TRUE(Drawn(rowGo)) << "the row of every save is drawn, current or not";
+            EXPECT_EQ(row->DisplayState(), id == current ? State::SHOWN : State::HIDDEN) << "the mark";
+            EXPECT_TRUE(Inside(Rect(rowGo), Rect(page->gameObject()))) << "the row fits the tab";
+            EXPECT_FALSE(rowGo->GetComponent<engine::Button>()) << "the row is not one button";
+            for (GameObject* button : {row->_deleteButton.get(), row->_idLabel->gameObject(),
+                                       row->_profileNameLabel->transform()->parent()->gameObject()}) {
+                EXPECT_TRUE(button->GetComponent<engine::Button>()) << button->name();
+                EXPECT_TRUE(Drawn(button)) << button->name();
+                EXPECT_TRUE(Inside(Rect(button), Rect(rowGo))) << button->name();
+            }
+            GameObject* signIn = row->_signInFacebookButton.get();
+            EXPECT_EQ(Drawn(signIn), id == current) << "the sign-in that links the current save is drawn";
+        }
+        // The current row's name picks nothing; the other's makes its save current.
+        ASSERT_TRUE((*page->_dictUIItems.Find("other-save"))
+                        ->_profileNameLabel->transform()
+                        ->parent()
+                        ->GetComponent<engine::Button>()
+                        ->Press());
+        EXPECT_EQ(saves->GetSaveId(), "other-save");
+        settings->Hide();
+        Engine::StepSeconds(0.5);
+        saves->_profiles.Clear();
+    }
+}
+
+// The home screen's Facebook button is offered while nobody is signed in and opens the connect
+// popup; a log-in takes it away and closes the popup, a log-out brings it back.
+TEST_F(ProfilePage, TheHomeFacebookButtonFollowsTheLogInAndOpensTheConnectPopup) {
+    Sdk::SetDeviceAccounts({{"fb-1", "Al", "a@x"}});
+    LoadHome();
+    Engine::StepSeconds(1);
+    GameObject* open = GameObject::Find("FacebookButton")->transform()->Find("Open")->gameObject();
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(Drawn(open));
+    ASSERT_TRUE(open->GetComponent<engine::Button>()->Press());
+    Engine::StepSeconds(0.5);
+    UI_FBConnect* popup = UI_FBConnect::Instance();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->DisplayState(), State::SHOWN);
+    GameObject* signIn = popup->transform()->Find("container/FBConnect")->gameObject();
+    EXPECT_TRUE(Drawn(signIn));
+    ASSERT_TRUE(signIn->GetComponent<engine::Button>()->Press());
+    Engine::StepSeconds(0.5);
+    EXPECT_TRUE(FBLinker::Instance()->IsLogged());
+    EXPECT_EQ(popup->DisplayState(), State::HIDDEN) << "closed by the log-in";
+    EXPECT_FALSE(open->activeSelf()) << "nothing to offer while signed in";
+
+    FBLinker::Instance()->LogOut();
+    Engine::StepSeconds(0.5);
+    EXPECT_TRUE(Drawn(open)) << "offered again once signed out";
+}
