@@ -57,6 +57,8 @@ inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
 inline constexpr engine::Color kTextColour{1, 1, 1, 1};
 inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
 inline constexpr engine::Color kPinColour{1, 0.35f, 0.3f, 1};
+// A light wash over a picture that marks it (the row opened last).
+inline constexpr engine::Color kHighlightColour{1, 1, 1, 0.3f};
 
 // A label of `text` (none: written at run time), shrinking to fit its box.
 engine::RichText* Label(const std::string& name, engine::Transform* parent, float size,
