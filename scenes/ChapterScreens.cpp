@@ -139,8 +139,16 @@ const char* ChapterStatusName(int value) {
     return Chapter::ProgressionTypeName(static_cast<Chapter::ProgressionType>(value));
 }
 
-const char* SideStoryStatusName(int value) {
-    return SideStory::ProgressionTypeName(static_cast<SideStory::ProgressionType>(value));
+// A side-story tile's status objects go by icon, not by status value: the ready-to-read icon comes
+// before the to-buy one, so the two statuses swap places in the tile's array.
+const char* SideStoryStatusName(int icon) {
+    using Status = SideStory::ProgressionType;
+    Status status = static_cast<Status>(icon);
+    if (status == Status::Available_not_paid)
+        status = Status::Available_paid;
+    else if (status == Status::Available_paid)
+        status = Status::Available_not_paid;
+    return SideStory::ProgressionTypeName(status);
 }
 
 // A tab's "New" pin: a red pill in its top right corner, inside the picture's rim, over the
