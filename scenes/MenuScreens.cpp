@@ -400,6 +400,9 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     auto* picture = toggleGo->AddComponent<SwitchBackgroundImage>();
     picture->DefaultImage = UiSprite("language_off");
     picture->ChangedImage = UiSprite("language_on");
+    // Closed or open, the button takes taps: its two pictures tell them apart, and a faded one
+    // would read as greyed out.
+    picture->DefaultAlpha = 1;
     auto* image = toggleGo->GetComponent<engine::Image>();
     image->sprite = picture->DefaultImage;
     image->color.a = picture->DefaultAlpha;

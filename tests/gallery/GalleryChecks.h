@@ -9,6 +9,8 @@
 //                    inside because it is wider than the rectangle;
 //   text-covered     a widget of the screen drawn later (an image that paints, or a text)
 //                    covers a fifth or more of a label's shown text;
+//   text-clipped     a label placed on a scroll view but not in its scrolling content lies
+//                    outside the view's clip, so it is never drawn;
 //   buttons-overlap  two buttons of the screen overlap (not one inside the other);
 //   blank            a quarter of the picture or more is plain black (nothing drawn: a popup
 //                    over black, a stage not covering the screen), or three fifths near-white
@@ -38,6 +40,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
+#include "engine/ScrollRect.h"
 #include "engine/Texture2D.h"
 #include "engine/render/Compositor.h"
 #include "ui/toolkit/KorvUI.h"
@@ -211,6 +214,7 @@ private:
             const Box shown = w.text.Meet(w.box);
             if (shown.Empty()) continue;
             if (!shown.Inside(_display)) Add("text-off-screen", w.go, "text at " + shown.Text());
+            Clipped(w, shown);
             for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
                 auto* image = t->gameObject()->GetComponent<engine::Image>();
                 if (!Paints(image) || !t->gameObject()->activeInHierarchy()) continue;
@@ -231,6 +235,24 @@ private:
                     break;
                 }
             }
+        }
+    }
+
+    // The nearest scroll view above the label clips it to its viewport; its scrolling rows may
+    // lie out of view, anything else put on the view must lie inside it to be drawn.
+    void Clipped(const Widget& w, const Box& shown) {
+        for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
+            auto* scroll = t->gameObject()->GetComponent<engine::ScrollRect>();
+            if (!scroll || !scroll->enabled()) continue;
+            if (scroll->content && w.go->transform()->IsChildOf(scroll->content->transform())) return;
+            const engine::RectTransform* view = scroll->viewport
+                                                    ? scroll->viewport.get()
+                                                    : t->gameObject()->GetComponent<engine::RectTransform>();
+            if (!view) return;
+            const Box clip = BoxOf(view->gameObject());
+            if (shown.Meet(clip).Area() < 0.8 * shown.Area())
+                Add("text-clipped", w.go, "text at " + shown.Text() + " outside the view " + clip.Text());
+            return;
         }
     }
 

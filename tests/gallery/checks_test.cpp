@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "engine/ScrollRect.h"
 #include "engine/render/Compositor.h"
 
 using engine::GameObject;
@@ -110,6 +111,14 @@ TEST_F(GalleryChecks, EachFaultIsFoundAndNamesItsWidget) {
              Ui("Banner", t.panel, {40, 60}, {220, 40})->AddComponent<engine::Image>()->color = {0, 0, 0, 1};
          },
          "text-covered", "Screen/Panel/Button/Label"},
+        {"a label on a scroll view, below its clip",
+         [](GalleryChecks& t) {
+             auto* scroll = t.panel->AddComponent<engine::ScrollRect>();
+             scroll->viewport = Rect(t.panel);
+             scroll->content = Rect(Ui("Content", t.panel, {0, 0}, {300, 400}));
+             Rect(t.button)->anchoredPosition = {50, -90};
+         },
+         "text-clipped", "Screen/Panel/Button/Label"},
         {"two buttons on each other",
          [](GalleryChecks& t) {
              Ui("Other", t.panel, {100, 80}, {150, 80})->AddComponent<engine::Button>();

@@ -44,10 +44,12 @@
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
 #include "ui/toolkit/UI_PopupChoice.h"
+#include "ui/toolkit/UI_SelectionWindow.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
@@ -270,14 +272,37 @@ protected:
             // since nothing here needs the frames themselves.
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
             LiftTheOpeningFade(ui.get());
-            if (ui && Shown(ui.get()))
+            if (ui && Shown(ui.get())) {
                 Picture(name, {ui.get()});
-            else
+                PictureOtherTabs(name, ui.get());
+            } else {
                 unopened.push_back(name);
+            }
             for (const auto& other : screens)
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
         }
+    }
+
+    // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
+    // pictured as "screen#page"; the screen is left on its first tab again.
+    void PictureOtherTabs(const std::string& name, KorvUI* ui) {
+        std::vector<engine::Ref<TabButton>> tabs;
+        for (TabButton* tab : ui->gameObject()->GetComponentsInChildren<TabButton>())
+            // Tabs that open a page; the debug windows' option strips only choose a setting.
+            if (tab->gameObject()->activeInHierarchy() && tab->_windowToDisplay) tabs.emplace_back(tab);
+        engine::Ref<TabButton> first;
+        for (const auto& tab : tabs)
+            if (tab && tab->IsSelected()) first = tab;
+        for (const auto& tab : tabs) {
+            if (!tab || tab == first) continue;
+            tab->SelectTab();
+            engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            // Named by its page, the same in every language.
+            Picture(name + "#" + tab->_windowToDisplay->gameObject()->name(), {ui});
+        }
+        if (first) first->SelectTab();
+        engine::Engine::StepSeconds(0.2, 0.05);
     }
 
     // The story's first screen comes in behind the black transition panel, drawn over every
