@@ -89,16 +89,9 @@ void FitPanel(GameObject* panel) {
     kit::FitStack(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta.x);
 }
 
-// A switch row: the button picture with its label, as the settings' consent switches.
+// A switch row with its on/off box, as the settings' consent switches.
 engine::Toggle* AddToggle(const std::string& name, Transform* parent, const std::string& key) {
-    auto* go = UiObject(name, parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kit::kButtonSize;
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    auto* toggle = go->AddComponent<engine::Toggle>();
-    engine::RichText* label = kit::KeyLabel("Label", go->transform(), kit::kButtonTextSize, key,
-                                            engine::TextAlignmentOptions::Center);
-    kit::Inset(label->gameObject(), 8, 8, 24, 24);
-    return toggle;
+    return kit::Switch(name, parent, key);
 }
 
 // A switch change writes its answer to the consent service at once.

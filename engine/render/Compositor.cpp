@@ -32,6 +32,7 @@
 #include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/render/ParticleDots.h"
@@ -402,7 +403,7 @@ void ReportMissingArt(const Image& image) {
     Debug::LogWarning("Compositor: no art for " + what + ", not drawn");
 }
 
-void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
+void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha, Color tint = Color::white()) {
     if (box.w <= 0 || box.h <= 0) return;
     const Sprite* sprite = image.sprite.get();
     double fill = image.type == ImageType::Filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0;
@@ -414,8 +415,9 @@ void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.w * fill, box.h);
     cairo_clip(cr);
+    const Color c{image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b,
+                  image.color.a * tint.a};
     if (!Drawable(sprite)) {
-        const Color c = image.color;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
         cairo_paint(cr);
         cairo_restore(cr);
@@ -431,7 +433,7 @@ void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
     }
     cairo_translate(cr, d.x, d.y);
     cairo_scale(cr, d.w / sprite->rect.width, d.h / sprite->rect.height);
-    PaintSprite(cr, *sprite, image.color, nullptr, alpha);
+    PaintSprite(cr, *sprite, c, nullptr, alpha);
     cairo_restore(cr);
 }
 
@@ -445,6 +447,16 @@ bool OwnsDrawing(const Canvas* c) {
     for (Transform* t = c->transform()->parent(); t; t = t->parent())
         if (auto* parent = t->gameObject()->GetComponent<Canvas>(); parent && parent->enabled()) return false;
     return true;
+}
+
+// A control tints the image on its own object by its state: greyed out while it takes no input.
+Color ControlTint(const GameObject* go) {
+    const auto* control = go->GetComponent<Selectable>();
+    if (!control || !control->enabled() || control->IsInteractable()) return Color::white();
+    const Color d = control->colors.disabledColor;
+    const float m = control->colors.colorMultiplier;
+    return {std::min(1.0f, d.r * m), std::min(1.0f, d.g * m), std::min(1.0f, d.b * m),
+            std::min(1.0f, d.a * m)};
 }
 
 void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
@@ -472,7 +484,7 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
         const double alpha = CanvasGroup::GroupAlpha(go);
         if (alpha > 0) {
             if (auto* image = go->GetComponent<Image>(); image && image->enabled())
-                DrawImage(cr, *image, box, alpha);
+                DrawImage(cr, *image, box, alpha, ControlTint(go));
             if (auto* label = go->GetComponent<RichText>(); label && label->enabled())
                 DrawText(cr, box, label->text, Compositor::DrawnFontSize(*label, box.w, box.h),
                          label->fontStyle == FontStyles::Bold, label->color, label->alignment, alpha);

@@ -6,6 +6,7 @@
 
 #include "EngineTest.h"
 #include "TempDir.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -244,6 +245,32 @@ TEST_F(Compositor, CanvasesDrawOverTheWorldWithGroupAlphaAndText) {
     EXPECT_GT(white, 20) << "Cyrillic glyphs drawn in white";
     EXPECT_GT(black, 20) << "Polish glyphs drawn in the tag's black";
     EXPECT_EQ(outside, 0) << "nothing outside the label's rectangle";
+}
+
+// A control that takes no input draws its picture in its greyed tint; taking input again, as it is.
+TEST_F(Compositor, AControlOutOfUseIsDrawnGreyed) {
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>()->anchorMin = {0, 0};
+    canvasGo->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    canvasGo->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    canvasGo->AddComponent<Canvas>();
+    auto* go = GameObject::Create("Card", canvasGo->transform());
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {50, 100};
+    go->AddComponent<Image>()->color = {0, 1, 0, 1};
+    auto* button = go->AddComponent<Button>();
+    EXPECT_EQ(At(10, 10), (Color32{0, 255, 0, 255})) << "in use";
+    button->interactable = false;
+    const Color32 greyed = At(10, 10);
+    // Half of 0.78 green over the camera's blue.
+    EXPECT_NEAR(greyed.g, 99, 2);
+    EXPECT_NEAR(greyed.b, 128, 2);
+    go->AddComponent<CanvasGroup>()->interactable = false;
+    button->interactable = true;
+    EXPECT_EQ(At(10, 10), greyed) << "a group that refuses input greys it too";
+    go->GetComponent<CanvasGroup>()->interactable = true;
+    EXPECT_EQ(At(10, 10), (Color32{0, 255, 0, 255}));
 }
 
 TEST_F(Compositor, HiddenObjectsAndTheirChildrenAreSkipped) {

@@ -18,8 +18,8 @@
 //   white-box        an image without a texture covers its rectangle in near-white;
 //   undimmed         behind a popup something is brighter than its dim lets the game be: a
 //                    widget drawn over the dim (a header left bright, another screen left up);
-//   see-through      a popup's text was put on a panel that lets the game through (faint, or
-//                    its art missing), or what lies beneath shows through (or is drawn over) a
+//   see-through      a popup's text was put on a panel that lets the game through (not fully
+//                    opaque, or its art missing), or what lies beneath shows through (or is drawn over) a
 //                    colour panel of the popup where nothing of the popup covers it.
 // A popup is a screen that draws a dim over the game: its own, or the shared one it shows.
 // Only what is drawn counts: active objects, enabled components, not under a screen that is
@@ -377,6 +377,9 @@ private:
                     where.Text());
     }
 
+    // A popup's panels are opaque: the least alpha that lets nothing beneath show in 8 bits.
+    static constexpr float kOpaque = 1 - 0.5f / 255;
+
     // A popup's texts lie on its opaque panels, and nothing beneath shows through a colour panel.
     void SeeThrough() {
         for (const Widget& w : _widgets) {
@@ -395,7 +398,7 @@ private:
                     if (p.go == t->gameObject()) on = &p;
                 if (!on || !on->image)
                     Add("see-through", w.go, "its panel " + t->gameObject()->name() + " draws nothing");
-                else if (!IsDim(*on) && Alpha(*on) < 0.9f)
+                else if (!IsDim(*on) && Alpha(*on) < kOpaque)
                     Add("see-through", w.go,
                         "its panel " + on->go->name() + " is drawn at alpha " +
                             std::to_string(Alpha(*on)).substr(0, 4));

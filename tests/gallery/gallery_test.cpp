@@ -23,12 +23,15 @@
 #include "../scenes/RealScenesFixture.h"
 #include "GalleryChecks.h"
 #include "app/SnapshotWriter.h"
+#include "economy/MiniGame.h"
+#include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
+#include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
@@ -41,6 +44,7 @@
 #include "story/UI_UnlockedImage.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
@@ -135,6 +139,8 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
          UI_ZoomImage::Instance()->SetSprite(image);
          UI_ZoomImage::Instance()->Show();
      }},
+    // The card game asks the server first; its cards wait, greyed, for the start.
+    {"UI_MiniGame", [] { MiniGame::Instance->LaunchGame(); }},
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
      [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},
@@ -354,6 +360,51 @@ TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
 
 TEST_F(GalleryFrench, EveryScreenPassesItsChecksOrItsFaultIsListed) {
     PictureAll("FR");
+}
+
+// How many of the picture's pixels differ in the object's rectangle.
+long Differing(const engine::Texture2D& a, const engine::Texture2D& b, const engine::GameObject* go) {
+    const gallery::Box box = gallery::BoxOf(go);
+    long differ = 0;
+    for (int y = static_cast<int>(box.y0); y < static_cast<int>(box.y1); ++y)
+        for (int x = static_cast<int>(box.x0); x < static_cast<int>(box.x1); ++x)
+            differ += a.GetPixel32(x, y) != b.GetPixel32(x, y);
+    return differ;
+}
+
+// What the terminal tells apart, the pictures do too: a switch on and off, a card the player can
+// pick and one greyed out.
+TEST_F(Gallery, OnAndOffEnabledAndGreyedLookDifferent) {
+    LoadHome();
+    engine::Engine::StepSeconds(2, 0.05);
+    std::vector<UI_GDPRConsentPopup*> popups =
+        engine::GameObject::FindObjectsOfType<UI_GDPRConsentPopup>(true);
+    ASSERT_FALSE(popups.empty());
+    UI_GDPRConsentPopup* consent = popups.front();
+    consent->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    for (engine::Toggle* toggle : {consent->_trackingToggle.get(), consent->_marketingToggle.get()}) {
+        SCOPED_TRACE(toggle->gameObject()->name());
+        toggle->SetIsOnWithoutNotify(true);
+        engine::Engine::Step();
+        auto on = engine::render::Compositor::Render();
+        toggle->SetIsOnWithoutNotify(false);
+        engine::Engine::Step();
+        auto off = engine::render::Compositor::Render();
+        EXPECT_GT(Differing(*on, *off, toggle->gameObject()), 100) << "the tick comes and goes";
+    }
+
+    ReachFirstLine();
+    MiniGame::Instance->LaunchGame();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    ASSERT_FALSE(MiniGame::Instance->CardSlots.empty());
+    engine::GameObject* card = MiniGame::Instance->CardSlots.front().get();
+    auto* button = card->GetComponent<engine::Button>();
+    ASSERT_FALSE(button->IsInteractable()) << "before the start, the cards wait";
+    auto greyed = engine::render::Compositor::Render();
+    button->interactable = true;
+    auto live = engine::render::Compositor::Render();
+    EXPECT_GT(Differing(*greyed, *live, card), 200);
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
