@@ -44,6 +44,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+Compositor::NativeLayer& Native() {
+    static Compositor::NativeLayer layer;
+    return layer;
+}
+
 Compositor::HiddenTest& Hidden() {
     static Compositor::HiddenTest test;
     return test;
@@ -502,6 +507,35 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
     cairo_restore(cr);
 }
 
+// The native views over everything the game drew, in screen pixels.
+void DrawNative(const Frame& f) {
+    if (!Native()) return;
+    constexpr double kMargin = 32;
+    for (const Compositor::NativeView& view : Native()()) {
+        const Box box = Down(f, view.rect);
+        if (box.w <= 0 || box.h <= 0) continue;
+        cairo_t* cr = f.cr;
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, view.background.r, view.background.g, view.background.b, 1);
+        cairo_paint(cr);
+        double top = box.y + kMargin;
+        const double width = box.w - 2 * kMargin;
+        for (const Compositor::NativeLine& line : view.lines) {
+            PangoLayout* layout =
+                LayOut(cr, width, line.text, line.size, line.bold, TextAlignmentOptions::TopLeft);
+            int w = 0, h = 0;
+            pango_layout_get_pixel_size(layout, &w, &h);
+            g_object_unref(layout);
+            DrawText(cr, {box.x + kMargin, top, width, static_cast<double>(h)}, line.text, line.size,
+                     line.bold, line.color, TextAlignmentOptions::TopLeft, 1);
+            top += h + line.size * 0.6;
+        }
+        cairo_restore(cr);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -559,6 +593,10 @@ bool Compositor::Paints(const Image& image) {
 void Compositor::ForgetToldArt() {
     std::lock_guard lock(toldMutex);
     told.clear();
+}
+
+void Compositor::SetNativeLayer(NativeLayer layer) {
+    Native() = std::move(layer);
 }
 
 void Compositor::SetHiddenTest(HiddenTest test) {
@@ -619,6 +657,7 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     cairo_save(cr);
     cairo_scale(cr, width / f.screenWidth, height / f.screenHeight);
     for (const CanvasEntry& entry : canvases) DrawUi(f, entry.canvas->gameObject(), true);
+    DrawNative(f);
     cairo_restore(cr);
     cairo_destroy(cr);
 

@@ -273,6 +273,31 @@ TEST_F(Compositor, AControlOutOfUseIsDrawnGreyed) {
     EXPECT_EQ(At(10, 10), (Color32{0, 255, 0, 255}));
 }
 
+// A native view the device shows over the game is drawn over every canvas, in its rectangle.
+TEST_F(Compositor, ANativeViewIsDrawnOverTheGame) {
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>()->anchorMin = {0, 0};
+    canvasGo->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    canvasGo->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    canvasGo->AddComponent<Canvas>()->sortingOrder = 100;
+    canvasGo->AddComponent<Image>()->color = {1, 0, 0, 1};
+    render::Compositor::SetNativeLayer([] {
+        render::Compositor::NativeView view;
+        view.rect = {0, 100, 100, 100};  // the upper half
+        view.background = {0, 1, 0, 1};
+        view.lines.push_back({"Hello", 20, {0, 0, 0, 1}, true});
+        return std::vector<render::Compositor::NativeView>{view};
+    });
+    auto picture = render::Compositor::Render();
+    render::Compositor::SetNativeLayer(nullptr);
+    EXPECT_EQ(picture->GetPixel32(50, 50), (Color32{255, 0, 0, 255})) << "the game beneath it";
+    EXPECT_EQ(picture->GetPixel32(95, 105), (Color32{0, 255, 0, 255})) << "the view's page";
+    int ink = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 0; x < 100; ++x) ink += picture->GetPixel32(x, y).g < 100;
+    EXPECT_GT(ink, 10) << "its line written on it";
+}
+
 TEST_F(Compositor, HiddenObjectsAndTheirChildrenAreSkipped) {
     SpriteRenderer* r = Place("hidden", Solid(40, 40, {255, 0, 0, 255}), {0, 0, 0});
     render::Compositor::SetHiddenTest([](const GameObject& go) { return go.name() == "hidden"; });

@@ -23,9 +23,11 @@
 #include "../scenes/RealScenesFixture.h"
 #include "GalleryChecks.h"
 #include "app/SnapshotWriter.h"
+#include "app/SupportSite.h"
 #include "economy/MiniGame.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -36,6 +38,9 @@
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "platform/webview/WebView.h"
+#include "services/support/HDKTManager.h"
+#include "services/support/HDKTService.h"
 #include "story/Progression.h"
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
@@ -229,6 +234,7 @@ protected:
         PictureScenes("home");
         ReachFirstLine();
         PictureScenes("story");
+        PictureTicketView();
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
@@ -288,6 +294,43 @@ protected:
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
         }
+    }
+
+    // The support ticket view as the help screen's contact button opens it: the device's web
+    // view under the game's bar, showing the ticket site's page.
+    void PictureTicketView() {
+        quendal::InstallSupportSite();
+        ASSERT_TRUE(HDKTService::Instance() && HDKTService::Instance()->OpenHDKT());
+        engine::Engine::StepSeconds(1, 0.05);
+        auto view = platform::WebView::Current();
+        ASSERT_TRUE(view && view->visible) << "the ticket view is up";
+        const std::string name = "story/TicketView";
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / 2,
+                                                          quendal::SnapshotWriter::Height / 2);
+        if (!folder.empty())
+            engine::ScreenCapture::WritePng(
+                *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
+                                                    quendal::SnapshotWriter::Height),
+                folder / FileName(name, language));
+        // The page fills the view's rectangle, its white under its dark title and links.
+        const int* m = view->margins;
+        const double k = picture->width() / static_cast<double>(engine::Device::Width());
+        long white = 0, ink = 0, all = 0;
+        for (int y = static_cast<int>(m[3] * k); y < static_cast<int>((engine::Device::Height() - m[1]) * k);
+             ++y)
+            for (int x = static_cast<int>(m[0] * k);
+                 x < static_cast<int>((engine::Device::Width() - m[2]) * k); ++x) {
+                const engine::Color32 p = picture->GetPixel32(x, y);
+                ++all;
+                white += p.r > 240 && p.g > 240 && p.b > 240;
+                ink += p.r < 120 && p.g < 120;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_GT(white, all / 2) << name << ": the page is drawn";
+        EXPECT_GT(ink, all / 200) << name << ": its text is drawn";
+        if (HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>())
+            manager->discardHdkt();
+        engine::Engine::StepSeconds(0.5, 0.05);
     }
 
     // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
