@@ -405,6 +405,38 @@ TEST_F(GalleryFrench, EveryScreenPassesItsChecksOrItsFaultIsListed) {
     PictureAll("FR");
 }
 
+// The gained-image card, shown over its staged screen, and the same screen after the story
+// scene loads again (a resume, a language change): the screen staged, no card over black.
+TEST_F(Gallery, TheGainedImageCardAndItsScreenAfterAReload) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {1, 2, 5}));  // the screen that gains an image
+    SavesManager::Instance()->SetId(id);
+    LoadHome();
+    UI_UnlockedImage* card = nullptr;
+    auto cardUp = [&card] {
+        card = UI_UnlockedImage::Instance();
+        return card && Shown(card) &&
+               !(UI_TransitionPanel::Instance() && Shown(UI_TransitionPanel::Instance()));
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "after a reload");
+        LoadStory();
+        engine::Engine::StepSeconds(8, 0.05);  // the opening fade over, the card's animation done
+        if (visit == 0) {
+            ASSERT_TRUE(cardUp()) << "the card over the screen";
+            Picture("story/UI_UnlockedImage(gained)", {card});
+            card->Hide();
+            engine::Engine::StepSeconds(1, 0.05);
+        } else {
+            EXPECT_FALSE(cardUp()) << "not shown again";
+            Picture("story/(after a reload)", {UI_Dialogue::Instance()});
+        }
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+    EXPECT_EQ(found.size(), 2u);
+}
+
 // How many of the picture's pixels differ in the object's rectangle.
 long Differing(const engine::Texture2D& a, const engine::Texture2D& b, const engine::GameObject* go) {
     const gallery::Box box = gallery::BoxOf(go);
