@@ -242,6 +242,12 @@ void BuildShopScreens() {
     ColumnText(
         kit::KeyLabel("Text", free->transform(), kit::kTextSize, "SHOP_FREE_PACK", TextAlignmentOptions::Top),
         2);
+    // What the pack holds: tier 0, the tier with no product of its own, written as the rows' are.
+    auto* amount = UiObject("FreePackEnergyLabel", go->transform())->AddComponent<DisplayInAppEnergie>();
+    amount->palier = 0;
+    amount->label =
+        kit::Label("Energy", free->transform(), kit::kTitleSize, {}, TextAlignmentOptions::Center);
+    ColumnText(amount->label.get(), 1);
     auto claim = kit::KeyButton("Claim", free->transform(), "SHOP_FREE_CLAIM");
     claim.button->onClick += Call(claim.go->AddComponent<freeBuy>(), &freeBuy::OnClick);
     kit::AtTop(free, 240, {kPopupWidth, kit::Stack(free) + kit::kPadding});

@@ -155,8 +155,22 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     auto* backing = UiObject("Box", go->transform());
     backing->AddComponent<engine::Image>()->sprite = UiSprite("dialogue_box");
     kit::AtBottom(backing, kit::kMargin, kDialogueBoxSize);
+    // What to do, over the field, and the button that sends the answer, under it; the field
+    // sends it on the keyboard's enter too.
+    constexpr float kPromptHeight = 70;
+    constexpr float kPromptFromBoxTop = 80;  // clear of the speaker's tag
+    engine::RichText* prompt = kit::KeyLabel("Prompt", go->transform(), kit::kSmallTextSize,
+                                             "DIALOGUE_INPUT_PROMPT", engine::TextAlignmentOptions::Center);
+    kit::AtBottom(prompt->gameObject(), kit::kMargin + kDialogueBoxSize.y - kPromptFromBoxTop - kPromptHeight,
+                  {kInputFieldSize.x, kPromptHeight});
     auto* fieldGo = UiObject("InputField", go->transform());
-    kit::AtBottom(fieldGo, kit::kMargin + (kDialogueBoxSize.y - kInputFieldSize.y) / 2, kInputFieldSize);
+    kit::AtBottom(fieldGo,
+                  kit::kMargin + kDialogueBoxSize.y - kPromptFromBoxTop - kPromptHeight - kit::kSpacing -
+                      kInputFieldSize.y,
+                  kInputFieldSize);
+    kit::ButtonParts confirm = kit::KeyButton("Confirm", go->transform(), "DIALOGUE_INPUT_CONFIRM",
+                                              engine::Delegate<void()>([] { SubmitInput({}); }));
+    kit::AtBottom(confirm.go, kit::kMargin + kit::kSpacing + 10, kit::kSmallButtonSize);
     // A light well framed in the buttons' gold: the field writes its text dark.
     fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("name_field");
     auto* field = fieldGo->AddComponent<engine::InputField>();

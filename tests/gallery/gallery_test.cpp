@@ -24,7 +24,9 @@
 #include "GalleryChecks.h"
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
+#include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
+#include "economy/UI_Shop.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Device.h"
@@ -35,6 +37,7 @@
 #include "engine/Sprite.h"
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
+#include "framework/Config.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -235,6 +238,7 @@ protected:
         ReachFirstLine();
         PictureScenes("story");
         PictureTicketView();
+        PictureFreePack();
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
@@ -330,6 +334,19 @@ protected:
         EXPECT_GT(ink, all / 200) << name << ": its text is drawn";
         if (HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>())
             manager->discardHdkt();
+        engine::Engine::StepSeconds(0.5, 0.05);
+    }
+
+    // The shop while the server offers its free pack: the pack in place of the paid rows.
+    void PictureFreePack() {
+        Config::GetInstance()->FreeBuy = true;
+        BanquePopup::GetInstance()->Open();
+        engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+        KorvUI* shop = UI_Shop::Instance.get();
+        ASSERT_TRUE(shop && Shown(shop));
+        Picture("story/UI_Shop(free pack)", {shop});
+        shop->Hide();
+        Config::GetInstance()->FreeBuy = false;
         engine::Engine::StepSeconds(0.5, 0.05);
     }
 
@@ -435,6 +452,27 @@ TEST_F(Gallery, TheGainedImageCardAndItsScreenAfterAReload) {
     }
     for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
     EXPECT_EQ(found.size(), 2u);
+}
+
+// Story screens of the sample story a player reaches by reading, each at its row: the name
+// input, two characters side by side.
+TEST_F(Gallery, StoryScreensAtTheirRows) {
+    const std::pair<gameserver::StoryPosition, const char*> screens[] = {
+        {{1, 1, 3}, "story/(name input)"},
+        {{1, 1, 4}, "story/(two characters)"},
+    };
+    LoadHome();
+    for (const auto& [position, name] : screens) {
+        SCOPED_TRACE(name);
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        ASSERT_TRUE(server->Saves().Spend(id, position));
+        SavesManager::Instance()->SetId(id);
+        LoadStory();
+        engine::Engine::StepSeconds(8, 0.05);
+        Picture(name, {UI_Dialogue::Instance()});
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
 }
 
 // How many of the picture's pixels differ in the object's rectangle.
