@@ -63,7 +63,7 @@ constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kConsentWidth = 940;
 constexpr float kConsentTextLines = 5;
 // The home screen: the title block at the top, the buttons at the foot.
-constexpr float kLogoTop = 90;
+constexpr float kLogoTop = 140;  // under the language button and the profile badge
 constexpr engine::Vector2 kLogoSize{660, 110};
 constexpr float kLogoTextSize = 72;
 constexpr float kEpisodeHeight = 60;
@@ -211,6 +211,9 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     credit->_uiEpisodeName = HiddenPanel("EpisodeName", go->transform(), "CREDIT_EPISODE");
     kit::AtTop(credit->_uiEpisodeName->gameObject(), kLogoTop + kLogoSize.y + kit::kSpacing,
                {kLogoSize.x, kEpisodeHeight});
+    // The backdrops run from pale sky to night: the episode's name keeps a dark band of its own.
+    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = {
+        kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 0.9f};
     auto* textGo = UiObject("CreditsText", go->transform());
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
     kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});

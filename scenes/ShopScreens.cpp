@@ -46,6 +46,8 @@ constexpr float kRowHeight = 110;
 constexpr float kRowGap = 10;
 constexpr float kPopupWidth = 900;
 constexpr engine::Vector2 kHeaderSize{420, 150};
+// The early-bird bar between the sound button and the header.
+constexpr float kEarlybirdWidth = 400;
 constexpr engine::Vector2 kFooterButtonSize{460, 110};
 constexpr engine::Vector2 kVideoSize{900, 300};
 
@@ -129,7 +131,9 @@ KorvUI* BuildHeader() {
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
-    Place(buttonGo, {1, 1}, {-20, -40 - kHeaderSize.y}, {kHeaderSize.x, 100});
+    // In the header's band, at its left: the band under it holds a test build's debug bar and
+    // the debug windows' titles.
+    Place(buttonGo, {1, 1}, {-40 - kHeaderSize.x, -20}, {kEarlybirdWidth, 100});
     kit::AtLeft(
         kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
             ->gameObject(),

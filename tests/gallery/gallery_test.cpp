@@ -239,6 +239,7 @@ protected:
         PictureScenes("story");
         PictureTicketView();
         PictureFreePack();
+        CheckEarlybirdBar();
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
@@ -294,6 +295,8 @@ protected:
             } else {
                 unopened.push_back(name);
             }
+            // The card game hides the story's box while it plays: its own Close brings it back.
+            if (ui && ui->gameObject()->name() == "UI_MiniGame") MiniGame::Instance->Close();
             for (const auto& other : screens)
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
@@ -348,6 +351,23 @@ protected:
         shop->Hide();
         Config::GetInstance()->FreeBuy = false;
         engine::Engine::StepSeconds(0.5, 0.05);
+    }
+
+    // The early-bird offer's bar, up while an offer runs, lies clear of the energy header and of
+    // a test build's debug bar (measured: with no offer running the game takes it down again).
+    static void CheckEarlybirdBar() {
+        engine::GameObject* bar = nullptr;
+        for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true))
+            if (ui->gameObject()->name() == "UI_EarlybirdButton") bar = ui->gameObject();
+        ASSERT_TRUE(bar);
+        const gallery::Box box = gallery::BoxOf(bar);
+        for (const char* other : {"HUDEnergyWidget", "UI_DebugMenu"}) {
+            engine::GameObject* go = engine::GameObject::Find(other);
+            ASSERT_TRUE(go) << other;
+            EXPECT_TRUE(box.Meet(gallery::BoxOf(go)).Empty())
+                << "the early-bird bar " << box.Text() << " over " << other << " "
+                << gallery::BoxOf(go).Text();
+        }
     }
 
     // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
