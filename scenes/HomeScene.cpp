@@ -397,7 +397,9 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     accueil->_loadingUI = BuildLoaderWindow("LoadingUI", canvas);
     auto* startLoading = HiddenPanel("StartAppLoadingUI", canvas, "LOADING");
     for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) LoadingLook(panel);
-    // The bar under "Loading..." fills while the story loads.
+    // The bar under "Loading..." fills while the story loads, along its dark track.
+    GameObject* track = kit::Panel("GaugeTrack", accueil->_loadingUI->transform(), kit::kPanelColour);
+    kit::AtCentre(track, {kGaugeSize.x + 8, kGaugeSize.y + 8}, {0, -kGaugeOffset});
     auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
     kit::AtCentre(gauge, kGaugeSize, {0, -kGaugeOffset});
     auto* bar = gauge->AddComponent<engine::Image>();

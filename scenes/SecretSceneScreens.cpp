@@ -21,7 +21,7 @@ using engine::Transform;
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kPanelWidth = 900;
-constexpr float kPreviewHeight = 420;
+constexpr float kPreviewHeight = 560;
 
 void AddButton(const std::string& name, Transform* parent, const std::string& key,
                UI_SecretSceneSelector* selector, void (UI_SecretSceneSelector::*onTap)()) {
@@ -48,6 +48,9 @@ void BuildSecretSceneSelector(Transform* canvas) {
     auto* preview = UiObject("Preview", column);
     preview->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kPreviewHeight};
     selector->_imageNormalStory = preview->AddComponent<engine::Image>();
+    // The preview is the story's own background, a portrait picture: shown whole, not squashed
+    // into the column's width.
+    selector->_imageNormalStory->preserveAspect = true;
     selector->_scoreResultLabel =
         kit::Label("ScoreResult", column, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     selector->_scoreResultLabel->GetComponent<engine::RectTransform>()->sizeDelta = {

@@ -239,7 +239,7 @@ protected:
         PictureScenes("story");
         PictureTicketView();
         PictureFreePack();
-        CheckEarlybirdBar();
+        CheckCornerWidgets();
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
@@ -353,20 +353,22 @@ protected:
         engine::Engine::StepSeconds(0.5, 0.05);
     }
 
-    // The early-bird offer's bar, up while an offer runs, lies clear of the energy header and of
-    // a test build's debug bar (measured: with no offer running the game takes it down again).
-    static void CheckEarlybirdBar() {
-        engine::GameObject* bar = nullptr;
-        for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true))
-            if (ui->gameObject()->name() == "UI_EarlybirdButton") bar = ui->gameObject();
-        ASSERT_TRUE(bar);
-        const gallery::Box box = gallery::BoxOf(bar);
-        for (const char* other : {"HUDEnergyWidget", "UI_DebugMenu"}) {
-            engine::GameObject* go = engine::GameObject::Find(other);
-            ASSERT_TRUE(go) << other;
-            EXPECT_TRUE(box.Meet(gallery::BoxOf(go)).Empty())
-                << "the early-bird bar " << box.Text() << " over " << other << " "
-                << gallery::BoxOf(go).Text();
+    // The story's corner widgets that come and go (the early-bird offer's bar while an offer
+    // runs, the loading ring while a request is out) lie clear of the energy header and of a
+    // test build's debug bar; measured, as the game takes them down again at once here.
+    static void CheckCornerWidgets() {
+        for (const char* name : {"UI_EarlybirdButton", "UI_Loader"}) {
+            engine::GameObject* widget = nullptr;
+            for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true))
+                if (ui->gameObject()->name() == name) widget = ui->gameObject();
+            ASSERT_TRUE(widget) << name;
+            const gallery::Box box = gallery::BoxOf(widget);
+            for (const char* other : {"HUDEnergyWidget", "UI_DebugMenu"}) {
+                engine::GameObject* go = engine::GameObject::Find(other);
+                ASSERT_TRUE(go) << other;
+                EXPECT_TRUE(box.Meet(gallery::BoxOf(go)).Empty())
+                    << name << " " << box.Text() << " over " << other << " " << gallery::BoxOf(go).Text();
+            }
         }
     }
 
