@@ -27,6 +27,10 @@
 #include "stage/AutoScale.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
+#include "stage/CharacterInstance.h"
+#include "stage/CharacterInstanceDisplay.h"
+#include "stage/CharacterSpeakingState.h"
+#include "stage/CharactersController.h"
 #include "stage/SoundMute.h"
 #include "stage/UI_Vignetting.h"
 #include "story/HistoireEngine.h"
@@ -74,6 +78,31 @@ constexpr engine::Vector2 kSpeakerTagSize{420, 90};
 constexpr float kSpeakerTagX = -250;  // its left edge 40 px in from the box's
 constexpr engine::Vector2 kChoiceSize{900, 150};
 constexpr engine::Vector2 kInputFieldSize{800, 110};
+
+// Keeps the speaker's tag on the box's edge at the side of the character speaking: over the
+// right half of the stage, the tag moves to the box's right end, elsewhere it stays at the left.
+class SpeakerTagSide final : public engine::Behaviour {
+public:
+    void LateUpdate() override {
+        auto* rect = GetComponent<engine::RectTransform>();
+        CharactersController* characters = CharactersController::_instance.get();
+        const engine::Camera* camera = engine::Camera::main();
+        if (!rect || !characters || !camera) return;
+        for (CharacterInstance* character : characters->ListCharactersInstances()) {
+            const CharacterInstanceDisplay* display = character ? character->DisplayComponent() : nullptr;
+            if (!display || !character->gameObject()->activeInHierarchy() ||
+                display->SpeakingState() != CharacterSpeakingState::SPEAKING)
+                continue;
+            const float x = character->transform()->position().x - camera->transform()->position().x;
+            const float side = x > kRightOfCentre ? -kSpeakerTagX : kSpeakerTagX;
+            if (rect->anchoredPosition.x != side) rect->anchoredPosition.x = side;
+            return;
+        }
+    }
+
+private:
+    static constexpr float kRightOfCentre = 0.5f;  // world units
+};
 
 // The tap entry points live on the story engine of the moment.
 void SubmitInput(std::string) {
@@ -194,6 +223,7 @@ Transform* BuildDialogue() {
     dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
     // On the box's top edge, towards its left.
     kit::AtBottom(dialogue->_speakerUI->gameObject(), 455, kSpeakerTagSize, kSpeakerTagX);
+    dialogue->_speakerUI->gameObject()->AddComponent<SpeakerTagSide>();
     kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
     dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     dialogue->_speakerUI->_label->fontStyle = engine::FontStyles::Bold;

@@ -4,6 +4,7 @@
 
 #include "DialogueFixture.h"
 #include "engine/Prefab.h"
+#include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConsoleLog.h"
 #include "stage/BackgroundsController.h"
@@ -259,6 +260,29 @@ TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
     Engine::Step();
     EXPECT_TRUE(shown());
     EXPECT_FALSE(StageCalls::_calls.empty()) << "the card over the staged screen, not an empty stage";
+}
+
+// The speaker's tag stands at the side of the character speaking.
+TEST_F(DialogueFixture, TheSpeakersTagStandsOnTheSideOfTheCharacterSpeaking) {
+    auto* tag = dialogue->_speakerUI->GetComponent<engine::RectTransform>();
+    const float left = tag->anchoredPosition.x;
+    ASSERT_LT(left, 0);
+    struct Case {
+        const char* name;
+        const char* x;
+        bool right;
+    };
+    const Case cases[] = {
+        {"ana", "2.5", true}, {"bob", "-2.5", false}, {"cyd", "2", true}, {"dee", "0", false}};
+    int phrase = 0;
+    for (const auto& [name, x, right] : cases) {
+        SCOPED_TRACE(name);
+        RegisterCharacter(name);
+        Play(++phrase, {{"text", "Over here."}, {"pnj", name}, {"pnj1img", name}, {"pnj1x", x}});
+        ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
+        Engine::StepSeconds(0.5);
+        EXPECT_EQ(tag->anchoredPosition.x, right ? -left : left);
+    }
 }
 
 TEST_F(DialogueFixture, MissingImageTemplateIsReportedAndTheScreenGoesOnWithoutACard) {
