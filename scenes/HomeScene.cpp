@@ -215,6 +215,9 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = {
         kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 0.9f};
     auto* textGo = UiObject("CreditsText", go->transform());
+    // On the same dark band as the episode's name: the backdrops' ground runs light.
+    textGo->AddComponent<engine::Image>()->color = {kit::kPanelColour.r, kit::kPanelColour.g,
+                                                    kit::kPanelColour.b, 0.9f};
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
     kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});
     credit->_ideaFromLabel = kit::Label("IdeaFrom", textGo->transform(), kit::kPinTextSize, {},

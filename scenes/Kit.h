@@ -58,7 +58,8 @@ inline constexpr engine::Color kRowColour{0.14f, 0.19f, 0.29f, 1};
 inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
 inline constexpr engine::Color kTextColour{1, 1, 1, 1};
 inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
-inline constexpr engine::Color kPinColour{1, 0.35f, 0.3f, 1};
+// A "New" mark written on the button picture: light enough to read on its blue.
+inline constexpr engine::Color kPinColour{1, 0.62f, 0.56f, 1};
 // The gold of the button picture's rim.
 inline constexpr engine::Color kRimColour{0.85f, 0.64f, 0.16f, 1};
 

@@ -11,6 +11,8 @@
 //                    covers a fifth or more of a label's shown text;
 //   text-clipped     a label placed on a scroll view but not in its scrolling content lies
 //                    outside the view's clip, so it is never drawn;
+//   low-contrast     a label's text colour stands less than 3:1 from what lies beneath it (the
+//                    median of the picture in its text's box);
 //   buttons-overlap  two buttons of the screen overlap (not one inside the other);
 //   blank            a quarter of the picture or more is plain black (nothing drawn: a popup
 //                    over black, a stage not covering the screen), or three fifths near-white
@@ -215,6 +217,7 @@ private:
             if (shown.Empty()) continue;
             if (!shown.Inside(_display)) Add("text-off-screen", w.go, "text at " + shown.Text());
             Clipped(w, shown);
+            Contrast(w, shown);
             for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
                 auto* image = t->gameObject()->GetComponent<engine::Image>();
                 if (!Paints(image) || !t->gameObject()->activeInHierarchy()) continue;
@@ -254,6 +257,30 @@ private:
                 Add("text-clipped", w.go, "text at " + shown.Text() + " outside the view " + clip.Text());
             return;
         }
+    }
+
+    static double Luminance(double r, double g, double b) {
+        auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    }
+    void Contrast(const Widget& w, const Box& shown) {
+        const double kx = _picture.width() / _display.x1, ky = _picture.height() / _display.y1;
+        const Box in = shown.Meet(_display);
+        std::vector<double> beneath;
+        for (int y = static_cast<int>(in.y0 * ky); y < static_cast<int>(in.y1 * ky); ++y)
+            for (int x = static_cast<int>(in.x0 * kx); x < static_cast<int>(in.x1 * kx); ++x) {
+                const engine::Color32 p = _picture.GetPixel32(x, y);
+                beneath.push_back(Luminance(p.r / 255.0, p.g / 255.0, p.b / 255.0));
+            }
+        if (beneath.size() < 20) return;
+        std::nth_element(beneath.begin(), beneath.begin() + static_cast<long>(beneath.size() / 2),
+                         beneath.end());
+        const double back = beneath[beneath.size() / 2];
+        const engine::Color c = w.label->color;
+        const double text = Luminance(c.r, c.g, c.b);
+        const double ratio = (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05);
+        if (ratio < 3)
+            Add("low-contrast", w.go, std::to_string(ratio).substr(0, 4) + ":1 at " + shown.Text());
     }
 
     void Buttons() {
