@@ -139,8 +139,16 @@ const char* ChapterStatusName(int value) {
     return Chapter::ProgressionTypeName(static_cast<Chapter::ProgressionType>(value));
 }
 
-const char* SideStoryStatusName(int value) {
-    return SideStory::ProgressionTypeName(static_cast<SideStory::ProgressionType>(value));
+// A side-story tile's status objects go by icon, not by status value: the ready-to-read icon comes
+// before the to-buy one, so the two statuses swap places in the tile's array.
+const char* SideStoryStatusName(int icon) {
+    using Status = SideStory::ProgressionType;
+    Status status = static_cast<Status>(icon);
+    if (status == Status::Available_not_paid)
+        status = Status::Available_paid;
+    else if (status == Status::Available_paid)
+        status = Status::Available_not_paid;
+    return SideStory::ProgressionTypeName(status);
 }
 
 // A tab's "New" pin: a red pill in its top right corner, inside the picture's rim, over the
@@ -261,39 +269,59 @@ float SecondsToFirstEventEnd() {
     return first;
 }
 
+// A row along the bottom of its parent, `height` high, from its left edge to `right` in from its
+// right edge.
+void AlongFoot(GameObject* go, float height, float right) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 0};
+    rect->pivot = {0, 0};
+    rect->sizeDelta = {-right, height};
+    rect->anchoredPosition = {0, 0};
+}
+
 GameObject* BuildStoriesPage(Transform* parent) {
     constexpr float kBannerHeight = 110;
-    constexpr float kBannerWidth = 800;
     constexpr float kFoot = kBannerHeight + kit::kSpacing;
+    // The banners share the foot with the more-information button at their right.
+    constexpr float kBannerRight = kit::kSmallButtonSize.x + kit::kSpacing;
     auto* go = UiObject("UI_SideStoriesWindow", parent);
-    // The list keeps clear of the banners and the more-information button at the page's foot.
-    auto* page = BuildPage<UI_SideStoriesWindow>(go, kSideStoryTileTemplate, kFoot);
-    page->_scrollRect = go->GetComponent<engine::ScrollRect>();
-    page->_scrollRectTweener = go->AddComponent<ScrollRectTweener>();
+    Stretch(go);
+    auto* page = go->AddComponent<UI_SideStoriesWindow>();
+    page->_itemTemplate = kSideStoryTileTemplate;
+    // Awake while hidden: its hide routine runs, and its event tiles go on counting down.
+    page->_deactivateObjectByDefaultOnHide = false;
+    // The list scrolls above the foot, which it clips nothing of.
+    auto* list = UiObject("List", go->transform());
+    kit::Inset(list, 0, kFoot, 0, 0);
+    page->_parentItem = kit::ScrollRows(list)->transform();
+    list->AddComponent<VerticalScrollToSelected>();  // a tile reached by pad or keys scrolls into view
+    page->_scrollRect = list->GetComponent<engine::ScrollRect>();
+    page->_scrollRectTweener = list->AddComponent<ScrollRectTweener>();
 
     auto* banner = UiObject("PackBanner", go->transform());
-    Place(banner, {0, 0}, {0, -kFoot}, {kBannerWidth, kBannerHeight});
+    AlongFoot(banner, kBannerHeight, kBannerRight);
     banner->AddComponent<engine::Image>()->sprite = UiSprite("button");
     banner->AddComponent<engine::Button>()->onClick += Call(page, &UI_SideStoriesWindow::UI_ClickOnBanner);
     page->_banner = banner;
     page->_bannerLabel =
         kit::Label("Label", banner->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Left);
-    kit::Inset(page->_bannerLabel->gameObject(), 10, 10, 30, 220);
+    kit::Inset(page->_bannerLabel->gameObject(), 10, 10, 30, 180);
     page->_bannerPriceLabel = kit::Label("Price", banner->transform(), kit::kSmallTextSize, {},
                                          engine::TextAlignmentOptions::Right);
-    kit::Inset(page->_bannerPriceLabel->gameObject(), 10, 10, kBannerWidth - 200, 30);
+    Place(page->_bannerPriceLabel->gameObject(), {1, 0.5f}, {-30, 0}, {140, kBannerHeight - 20});
     banner->SetActive(false);
 
     auto* eventBanner = kit::Panel("EventBanner", go->transform(), kit::kRowColour);
-    Place(eventBanner, {0, 0}, {0, -kFoot}, {kBannerWidth, kBannerHeight});
+    AlongFoot(eventBanner, kBannerHeight, kBannerRight);
     page->_eventStoryBanner = eventBanner;
     eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
     page->_eventStoryBannerLabel =
         kit::Label("Label", eventBanner->transform(), 28, {}, engine::TextAlignmentOptions::Left);
-    kit::Inset(page->_eventStoryBannerLabel->gameObject(), 10, 10, 30, 260);
+    kit::Inset(page->_eventStoryBannerLabel->gameObject(), 10, 10, 24, 200);
     // How long the running events last; the countdown goes once they end.
     auto* timeLeft = UiObject("TimeLeft", eventBanner->transform());
-    Place(timeLeft, {1, 0.5f}, {-20, 0}, {230, 60});
+    Place(timeLeft, {1, 0.5f}, {-20, 0}, {170, 60});
     engine::RichText* timeLeftLabel =
         kit::Label("Label", timeLeft->transform(), 26, {}, engine::TextAlignmentOptions::Right);
     Stretch(timeLeftLabel->gameObject());
@@ -302,7 +330,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
     timeLeft->SetActive(timer->secondesAvantFin > 0);
     eventBanner->SetActive(false);
     auto* noItem = UiObject("NoItem", go->transform());
-    kit::AtCentre(noItem, {kBannerWidth, 120});
+    kit::AtCentre(noItem, {kit::kButtonSize.x + 200, 120});
     page->_eventStoryNoItem = noItem;
     page->_eventStoryNoItemLabel = kit::Label("Label", noItem->transform(), kit::kSmallTextSize, {},
                                               engine::TextAlignmentOptions::Center);
@@ -310,8 +338,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
     noItem->SetActive(false);
     kit::ButtonParts more = kit::KeyButton("MoreInfos", go->transform(), "STORIES_MORE_INFOS_BUTTON",
                                            Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos), 26);
-    Place(more.go, {1, 0}, {0, -kFoot + (kBannerHeight - kit::kSmallButtonSize.y) / 2},
-          kit::kSmallButtonSize);
+    Place(more.go, {1, 0}, {0, (kBannerHeight - kit::kSmallButtonSize.y) / 2}, kit::kSmallButtonSize);
     return go;
 }
 
@@ -323,15 +350,17 @@ GameObject* BuildSideStoryTile(Transform* parent) {
     tile->_paidStatusImage = skin;
     engine::Image* thumbnail = nullptr;
     Thumbnail(go->transform(), thumbnail);
+    // A locked story keeps this picture until it opens to the player.
+    thumbnail->sprite = UiSprite("album_locked");
     tile->_thumbnail = thumbnail;
     engine::RichText* title =
         TextButton("Open", go->transform(), Call(tile, &UI_ItemSideStoryButton::Click), kit::kButtonTextSize);
     GameObject* open = title->transform()->parent()->gameObject();
-    kit::Span(open, 14, 52, kTextLeft, kTextRight);
+    kit::Span(open, 12, 52, kTextLeft, kTextRight);
     tile->_button = open->GetComponent<engine::Button>();
     tile->_titleLabel = title;
     tile->_textLabel = kit::Label("Description", go->transform(), 24);
-    kit::Span(tile->_textLabel->gameObject(), 68, 64, kTextLeft, kTextRight);
+    kit::Span(tile->_textLabel->gameObject(), 64, 68, kTextLeft, kTextRight);
     StatusIcons(tile->_statusIcons, go->transform(), 132, "SIDESTORY_STATUS_", SideStoryStatusName);
     auto* price = UiObject("PriceBanner", go->transform());
     Place(price, {1, 1}, {-24, -16}, {kTextRight - 40, 44});

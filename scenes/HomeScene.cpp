@@ -63,7 +63,7 @@ constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kConsentWidth = 940;
 constexpr float kConsentTextLines = 5;
 // The home screen: the title block at the top, the buttons at the foot.
-constexpr float kLogoTop = 90;
+constexpr float kLogoTop = 140;  // under the language button and the profile badge
 constexpr engine::Vector2 kLogoSize{660, 110};
 constexpr float kLogoTextSize = 72;
 constexpr float kEpisodeHeight = 60;
@@ -89,16 +89,9 @@ void FitPanel(GameObject* panel) {
     kit::FitStack(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta.x);
 }
 
-// A switch row: the button picture with its label, as the settings' consent switches.
+// A switch row with its on/off box, as the settings' consent switches.
 engine::Toggle* AddToggle(const std::string& name, Transform* parent, const std::string& key) {
-    auto* go = UiObject(name, parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = kit::kButtonSize;
-    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
-    auto* toggle = go->AddComponent<engine::Toggle>();
-    engine::RichText* label = kit::KeyLabel("Label", go->transform(), kit::kButtonTextSize, key,
-                                            engine::TextAlignmentOptions::Center);
-    kit::Inset(label->gameObject(), 8, 8, 24, 24);
-    return toggle;
+    return kit::Switch(name, parent, key);
 }
 
 // A switch change writes its answer to the consent service at once.
@@ -218,7 +211,13 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     credit->_uiEpisodeName = HiddenPanel("EpisodeName", go->transform(), "CREDIT_EPISODE");
     kit::AtTop(credit->_uiEpisodeName->gameObject(), kLogoTop + kLogoSize.y + kit::kSpacing,
                {kLogoSize.x, kEpisodeHeight});
+    // The backdrops run from pale sky to night: the episode's name keeps a dark band of its own.
+    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = {
+        kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 0.9f};
     auto* textGo = UiObject("CreditsText", go->transform());
+    // On the same dark band as the episode's name: the backdrops' ground runs light.
+    textGo->AddComponent<engine::Image>()->color = {kit::kPanelColour.r, kit::kPanelColour.g,
+                                                    kit::kPanelColour.b, 0.9f};
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
     kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});
     credit->_ideaFromLabel = kit::Label("IdeaFrom", textGo->transform(), kit::kPinTextSize, {},
@@ -423,7 +422,9 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     accueil->_loadingUI = BuildLoaderWindow("LoadingUI", canvas);
     auto* startLoading = HiddenPanel("StartAppLoadingUI", canvas, "LOADING");
     for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) LoadingLook(panel);
-    // The bar under "Loading..." fills while the story loads.
+    // The bar under "Loading..." fills while the story loads, along its dark track.
+    GameObject* track = kit::Panel("GaugeTrack", accueil->_loadingUI->transform(), kit::kPanelColour);
+    kit::AtCentre(track, {kGaugeSize.x + 8, kGaugeSize.y + 8}, {0, -kGaugeOffset});
     auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
     kit::AtCentre(gauge, kGaugeSize, {0, -kGaugeOffset});
     auto* bar = gauge->AddComponent<engine::Image>();

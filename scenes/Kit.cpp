@@ -9,6 +9,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
+#include "engine/Toggle.h"
 #include "framework/MyLocalize.h"
 #include "framework/i18n.h"
 #include "ui/toolkit/HorizontalScrollToSelected.h"
@@ -74,6 +75,18 @@ public:
             if (auto* r = child->gameObject()->GetComponent<engine::RectTransform>();
                 r && r->rect().width != width)
                 r->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
+    }
+};
+
+// Shows its tick while its toggle is on.
+class SwitchTick final : public engine::Behaviour {
+public:
+    engine::Ref<engine::Toggle> toggle;
+    engine::Ref<engine::RichText> tick;
+
+    void LateUpdate() override { Follow(); }
+    void Follow() {
+        if (toggle && tick && tick->enabled() != toggle->isOn()) tick->set_enabled(toggle->isOn());
     }
 };
 
@@ -145,6 +158,32 @@ ButtonParts KeyButton(const std::string& name, Transform* parent, const std::str
     ButtonParts parts = Button(name, parent, std::move(onClick), i18n::Translate(key), size);
     parts.label->gameObject()->AddComponent<MyLocalize>()->key = key;
     return parts;
+}
+
+engine::Toggle* Switch(const std::string& name, Transform* parent, const std::string& key) {
+    constexpr float kBox = 60;
+    constexpr float kRim = 6;
+    auto* go = UiObject(name, parent);
+    go->GetComponent<engine::RectTransform>()->sizeDelta = kButtonSize;
+    go->AddComponent<engine::Image>()->sprite = UiSprite("button");
+    auto* toggle = go->AddComponent<engine::Toggle>();
+    // The caption first: it is the row's name wherever the row is read.
+    engine::RichText* label =
+        KeyLabel("Label", go->transform(), kButtonTextSize, key, engine::TextAlignmentOptions::Center);
+    Inset(label->gameObject(), 8, 8, 2 * kBox, 2 * kBox);
+    GameObject* box = Panel("Box", go->transform(), kRimColour);
+    AtLeft(box, 2 * kSpacing, {kBox, kBox});
+    GameObject* inside = Panel("Inside", box->transform(), kOpaquePanelColour);
+    AtCentre(inside, {kBox - 2 * kRim, kBox - 2 * kRim});
+    engine::RichText* tick =
+        Label("Tick", inside->transform(), kBox - 2 * kRim, "\u2713", engine::TextAlignmentOptions::Center);
+    tick->color = kRimColour;
+    Stretch(tick->gameObject());
+    auto* follow = go->AddComponent<SwitchTick>();
+    follow->toggle = toggle;
+    follow->tick = tick;
+    follow->Follow();
+    return toggle;
 }
 
 GameObject* Panel(const std::string& name, Transform* parent, engine::Color colour) {

@@ -17,6 +17,7 @@ class GameObject;
 class Image;
 class LayoutGroup;
 class RectTransform;
+class Toggle;
 class Transform;
 }  // namespace engine
 
@@ -49,14 +50,18 @@ inline constexpr float kTabHeight = kTabSize.y;
 inline constexpr float kHeaderHeight = 180;
 
 // Colours.
-inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 0.97f};
-// The panel colour with nothing beneath showing through: for panels over text and pictures.
+// The screens' dark backing: opaque, nothing beneath ghosts through a popup.
+inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 1};
+// The same, for builders that say a panel over text and pictures must stay opaque.
 inline constexpr engine::Color kOpaquePanelColour{kPanelColour.r, kPanelColour.g, kPanelColour.b, 1};
 inline constexpr engine::Color kRowColour{0.14f, 0.19f, 0.29f, 1};
 inline constexpr engine::Color kDimColour{0, 0, 0, 0.6f};
 inline constexpr engine::Color kTextColour{1, 1, 1, 1};
 inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
-inline constexpr engine::Color kPinColour{1, 0.35f, 0.3f, 1};
+// A "New" mark written on the button picture: light enough to read on its blue.
+inline constexpr engine::Color kPinColour{1, 0.62f, 0.56f, 1};
+// The gold of the button picture's rim.
+inline constexpr engine::Color kRimColour{0.85f, 0.64f, 0.16f, 1};
 // A light wash over a picture that marks it (the row opened last).
 inline constexpr engine::Color kHighlightColour{1, 1, 1, 0.3f};
 
@@ -79,6 +84,10 @@ ButtonParts Button(const std::string& name, engine::Transform* parent, engine::D
                    const std::string& text = {}, float size = kButtonTextSize);
 ButtonParts KeyButton(const std::string& name, engine::Transform* parent, const std::string& key,
                       engine::Delegate<void()> onClick = {}, float size = kButtonTextSize);
+
+// A switch row in the button picture: its caption of the text key `key`, and at its left a box
+// that holds a tick while the switch is on. The row is the toggle.
+engine::Toggle* Switch(const std::string& name, engine::Transform* parent, const std::string& key);
 
 // An opaque panel in `colour` (the screens' dark backing by default).
 engine::GameObject* Panel(const std::string& name, engine::Transform* parent,

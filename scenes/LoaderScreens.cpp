@@ -148,10 +148,11 @@ void BuildStoryLoaders() {
     // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
     panelGo->AddComponent<PanelLoader>();
 
-    // The small indicator in the top corner: a ring that fades in and fills while it is up.
+    // The small indicator in the top left corner, under the story's sound button and clear of
+    // the energy header's Shop: a ring that fades in and fills while it is up.
     Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
-    Place(loaderGo, {1, 1}, {-30, -140}, {80, 80});
+    Place(loaderGo, {0, 1}, {kit::kMargin, -150}, {80, 80});
     auto* ringGo = UiObject("Ring", loaderGo->transform());
     Stretch(ringGo);
     auto* ring = ringGo->AddComponent<engine::Image>();

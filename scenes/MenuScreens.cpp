@@ -264,15 +264,8 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
         ->GetComponent<engine::RectTransform>()
         ->sizeDelta = {kColumnWidth, kit::kSmallTextSize * kit::kLineHeight * kTextLines};
     auto toggle = [&](const std::string& name, const std::string& key, void (UI_GDPRConsentPopup::*set)()) {
-        // A switch in the button picture: the row is the toggle.
-        auto* row = UiObject(name, t);
-        row->GetComponent<engine::RectTransform>()->sizeDelta = kit::kButtonSize;
-        row->AddComponent<engine::Image>()->sprite = UiSprite("button");
-        auto* sw = row->AddComponent<engine::Toggle>();
-        kit::Inset(kit::KeyLabel("Label", row->transform(), kit::kButtonTextSize, key,
-                                 engine::TextAlignmentOptions::Center)
-                       ->gameObject(),
-                   8, 8, 24, 24);
+        // A switch with its on/off box: the row is the toggle.
+        engine::Toggle* sw = kit::Switch(name, t, key);
         sw->onValueChanged +=
             engine::Delegate<void(bool)>([target = engine::Ref<UI_GDPRConsentPopup>(popup), set](bool) {
                 if (target) (target.get()->*set)();
@@ -410,6 +403,9 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     auto* picture = toggleGo->AddComponent<SwitchBackgroundImage>();
     picture->DefaultImage = UiSprite("language_off");
     picture->ChangedImage = UiSprite("language_on");
+    // Closed or open, the button takes taps: its two pictures tell them apart, and a faded one
+    // would read as greyed out.
+    picture->DefaultAlpha = 1;
     auto* image = toggleGo->GetComponent<engine::Image>();
     image->sprite = picture->DefaultImage;
     image->color.a = picture->DefaultAlpha;

@@ -21,7 +21,7 @@ using engine::Transform;
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kPanelWidth = 900;
-constexpr float kPreviewHeight = 420;
+constexpr float kPreviewHeight = 560;
 
 void AddButton(const std::string& name, Transform* parent, const std::string& key,
                UI_SecretSceneSelector* selector, void (UI_SecretSceneSelector::*onTap)()) {
@@ -45,9 +45,14 @@ void BuildSecretSceneSelector(Transform* canvas) {
     kit::KeyLabel("Title", column, kit::kTitleSize, "LA_SCENE_SECRETE", engine::TextAlignmentOptions::Center)
         ->GetComponent<engine::RectTransform>()
         ->sizeDelta = {kColumn, kit::kLineHeight * kit::kTitleSize};
-    auto* preview = UiObject("Preview", column);
-    preview->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kPreviewHeight};
+    // The preview is the story's own background, a portrait picture: shown whole, not squashed
+    // into the column's width, in a well of its own.
+    GameObject* well = kit::Panel("PreviewWell", column, kit::kRowColour);
+    well->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kPreviewHeight};
+    auto* preview = UiObject("Preview", well->transform());
+    Stretch(preview);
     selector->_imageNormalStory = preview->AddComponent<engine::Image>();
+    selector->_imageNormalStory->preserveAspect = true;
     selector->_scoreResultLabel =
         kit::Label("ScoreResult", column, kit::kTextSize, {}, engine::TextAlignmentOptions::Top);
     selector->_scoreResultLabel->GetComponent<engine::RectTransform>()->sizeDelta = {

@@ -46,6 +46,8 @@ constexpr float kRowHeight = 110;
 constexpr float kRowGap = 10;
 constexpr float kPopupWidth = 900;
 constexpr engine::Vector2 kHeaderSize{420, 150};
+// The early-bird bar between the sound button and the header.
+constexpr float kEarlybirdWidth = 400;
 constexpr engine::Vector2 kFooterButtonSize{460, 110};
 constexpr engine::Vector2 kVideoSize{900, 300};
 
@@ -129,7 +131,9 @@ KorvUI* BuildHeader() {
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
-    Place(buttonGo, {1, 1}, {-20, -40 - kHeaderSize.y}, {kHeaderSize.x, 100});
+    // In the header's band, at its left: the band under it holds a test build's debug bar and
+    // the debug windows' titles.
+    Place(buttonGo, {1, 1}, {-40 - kHeaderSize.x, -20}, {kEarlybirdWidth, 100});
     kit::AtLeft(
         kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
             ->gameObject(),
@@ -242,6 +246,12 @@ void BuildShopScreens() {
     ColumnText(
         kit::KeyLabel("Text", free->transform(), kit::kTextSize, "SHOP_FREE_PACK", TextAlignmentOptions::Top),
         2);
+    // What the pack holds: tier 0, the tier with no product of its own, written as the rows' are.
+    auto* amount = UiObject("FreePackEnergyLabel", go->transform())->AddComponent<DisplayInAppEnergie>();
+    amount->palier = 0;
+    amount->label =
+        kit::Label("Energy", free->transform(), kit::kTitleSize, {}, TextAlignmentOptions::Center);
+    ColumnText(amount->label.get(), 1);
     auto claim = kit::KeyButton("Claim", free->transform(), "SHOP_FREE_CLAIM");
     claim.button->onClick += Call(claim.go->AddComponent<freeBuy>(), &freeBuy::OnClick);
     kit::AtTop(free, 240, {kPopupWidth, kit::Stack(free) + kit::kPadding});

@@ -27,6 +27,10 @@
 #include "stage/AutoScale.h"
 #include "stage/CameraFX.h"
 #include "stage/CameraShake.h"
+#include "stage/CharacterInstance.h"
+#include "stage/CharacterInstanceDisplay.h"
+#include "stage/CharacterSpeakingState.h"
+#include "stage/CharactersController.h"
 #include "stage/SoundMute.h"
 #include "stage/UI_Vignetting.h"
 #include "story/HistoireEngine.h"
@@ -75,6 +79,31 @@ constexpr engine::Vector2 kSpeakerTagSize{420, 90};
 constexpr float kSpeakerTagX = -250;  // its left edge 40 px in from the box's
 constexpr engine::Vector2 kChoiceSize{900, 150};
 constexpr engine::Vector2 kInputFieldSize{800, 110};
+
+// Keeps the speaker's tag on the box's edge at the side of the character speaking: over the
+// right half of the stage, the tag moves to the box's right end, elsewhere it stays at the left.
+class SpeakerTagSide final : public engine::Behaviour {
+public:
+    void LateUpdate() override {
+        auto* rect = GetComponent<engine::RectTransform>();
+        CharactersController* characters = CharactersController::_instance.get();
+        const engine::Camera* camera = engine::Camera::main();
+        if (!rect || !characters || !camera) return;
+        for (CharacterInstance* character : characters->ListCharactersInstances()) {
+            const CharacterInstanceDisplay* display = character ? character->DisplayComponent() : nullptr;
+            if (!display || !character->gameObject()->activeInHierarchy() ||
+                display->SpeakingState() != CharacterSpeakingState::SPEAKING)
+                continue;
+            const float x = character->transform()->position().x - camera->transform()->position().x;
+            const float side = x > kRightOfCentre ? -kSpeakerTagX : kSpeakerTagX;
+            if (rect->anchoredPosition.x != side) rect->anchoredPosition.x = side;
+            return;
+        }
+    }
+
+private:
+    static constexpr float kRightOfCentre = 0.5f;  // world units
+};
 
 // The tap entry points live on the story engine of the moment.
 void SubmitInput(std::string) {
@@ -156,8 +185,22 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     auto* backing = UiObject("Box", go->transform());
     backing->AddComponent<engine::Image>()->sprite = UiSprite("dialogue_box");
     kit::AtBottom(backing, kit::kMargin, kDialogueBoxSize);
+    // What to do, over the field, and the button that sends the answer, under it; the field
+    // sends it on the keyboard's enter too.
+    constexpr float kPromptHeight = 70;
+    constexpr float kPromptFromBoxTop = 80;  // clear of the speaker's tag
+    engine::RichText* prompt = kit::KeyLabel("Prompt", go->transform(), kit::kSmallTextSize,
+                                             "DIALOGUE_INPUT_PROMPT", engine::TextAlignmentOptions::Center);
+    kit::AtBottom(prompt->gameObject(), kit::kMargin + kDialogueBoxSize.y - kPromptFromBoxTop - kPromptHeight,
+                  {kInputFieldSize.x, kPromptHeight});
     auto* fieldGo = UiObject("InputField", go->transform());
-    kit::AtBottom(fieldGo, kit::kMargin + (kDialogueBoxSize.y - kInputFieldSize.y) / 2, kInputFieldSize);
+    kit::AtBottom(fieldGo,
+                  kit::kMargin + kDialogueBoxSize.y - kPromptFromBoxTop - kPromptHeight - kit::kSpacing -
+                      kInputFieldSize.y,
+                  kInputFieldSize);
+    kit::ButtonParts confirm = kit::KeyButton("Confirm", go->transform(), "DIALOGUE_INPUT_CONFIRM",
+                                              engine::Delegate<void()>([] { SubmitInput({}); }));
+    kit::AtBottom(confirm.go, kit::kMargin + kit::kSpacing + 10, kit::kSmallButtonSize);
     // A light well framed in the buttons' gold: the field writes its text dark.
     fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("name_field");
     auto* field = fieldGo->AddComponent<engine::InputField>();
@@ -181,6 +224,7 @@ Transform* BuildDialogue() {
     dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
     // On the box's top edge, towards its left.
     kit::AtBottom(dialogue->_speakerUI->gameObject(), 455, kSpeakerTagSize, kSpeakerTagX);
+    dialogue->_speakerUI->gameObject()->AddComponent<SpeakerTagSide>();
     kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
     dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     dialogue->_speakerUI->_label->fontStyle = engine::FontStyles::Bold;

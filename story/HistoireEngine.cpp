@@ -58,6 +58,7 @@
 
 engine::Ref<HistoireEngine> HistoireEngine::Instance;
 int32_t HistoireEngine::_attemptConnexionCount = 0;
+std::string HistoireEngine::_cardShownForScreen;
 bool HistoireEngine::_recordForTests = false;
 
 namespace {
@@ -222,6 +223,10 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
         engine::Debug::Log(ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "row", key));
     ReplaceTokens(_currentDBRow);
     std::shared_ptr<HistoireDBRow> row = _currentDBRow;
+    _screenKey = SavesManager::Instance()->GetSaveId() + "/" +
+                 std::to_string(Progression::GetCurrentStory()) + "/" + key;
+    // Another screen reached: a later visit to the card's screen (a replay) shows it again.
+    if (_screenKey != _cardShownForScreen) _cardShownForScreen.clear();
 
     _gainImageCalledBack = false;
     uint64_t generation = ++_screenGeneration;
@@ -230,12 +235,17 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     GainImageCallback done([self, generation](bool) {
         if (self && self->_screenGeneration == generation) self->_gainImageCalledBack = true;
     });
+    // With nothing staged yet (the scene's first screen, a reload), a gained image's screen is
+    // staged before its card: the card comes over the story, never over an empty stage.
+    const bool stageFirst = !_staged && !row->_IMAGEGAIN.empty();
+    if (stageFirst) LoadScenery(row);
     StartCoroutine(GainImage(row, done));
     _screenPending = !_gainImageCalledBack;
     while (!_gainImageCalledBack) co_await engine::NextFrame{};
     _screenPending = false;
 
-    LoadScenery(row);
+    if (!stageFirst) LoadScenery(row);
+    _staged = true;
     if (auto* dialogue = UI_Dialogue::Instance()) dialogue->UpdateGUI();
 
     if (row->_TYPE.rfind("secret", 0) == 0) {
@@ -264,7 +274,8 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
     std::string name = row->_IMAGEGAIN;
     if (const auto& chapter = Progression::Instance()->CurrentChapter())
         chapter->SetSecretSceneStatus(name, true, true);
-    if (UI_UnlockedImage* card = UI_UnlockedImage::Instance()) {
+    UI_UnlockedImage* card = _screenKey == _cardShownForScreen ? nullptr : UI_UnlockedImage::Instance();
+    if (card) {
         std::string path = "GAIN/" + name;
         if (engine::Prefab::Exists(path)) {
             const engine::GameObject* template_ = engine::Prefab::Load(path);
@@ -278,6 +289,7 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
             }
             card->SetSprite(sprite);
             card->Show();
+            _cardShownForScreen = _screenKey;
             co_await engine::NextFrame{};
         } else {
             MissingAssetReporter::Report(path, MissingAssetType::SECRET_SCENE);
@@ -898,6 +910,7 @@ engine::Routine HistoireEngine::ReloadSceneCoroutine() {
     if (auto* panel = UI_TransitionPanel::Instance()) panel->FadeIn(nullptr);
     co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeAfterIn};
     _previousDBRow = nullptr;
+    _staged = false;
     _secretSceneOnNext = false;
     _secretSceneImageUnlockedInSession = false;
     _secretSceneNumberOfNextCount = 0;
@@ -944,6 +957,7 @@ void HistoireEngine::DontAskConnectAgain() {
 
 void HistoireEngine::ResetForTests() {
     _attemptConnexionCount = 0;
+    _cardShownForScreen.clear();
     _recordForTests = false;
 }
 

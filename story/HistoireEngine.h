@@ -234,6 +234,14 @@ private:
     engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
 
     bool _gainImageCalledBack = false;
+    // The screen shown now ("story/key" with the save), and the last screen whose gained-image
+    // card was shown, kept across scene loads: a reload of the story (a resume, a language
+    // change, a story switch back) shows its screen again behind a black panel, and its card
+    // is not shown a second time over it.
+    std::string _screenKey;
+    // Whether a screen was staged since the scene loaded or the story reloaded.
+    bool _staged = false;
+    static std::string _cardShownForScreen;
     bool _screenPending = false;
     uint64_t _screenGeneration = 0;
     // The value the step in flight sends.

@@ -32,6 +32,7 @@
 #include "engine/RunReset.h"
 #include "engine/Scene.h"
 #include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
 #include "engine/SortingLayer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/render/ParticleDots.h"
@@ -42,6 +43,11 @@ namespace engine::render {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+Compositor::NativeLayer& Native() {
+    static Compositor::NativeLayer layer;
+    return layer;
+}
 
 Compositor::HiddenTest& Hidden() {
     static Compositor::HiddenTest test;
@@ -402,7 +408,7 @@ void ReportMissingArt(const Image& image) {
     Debug::LogWarning("Compositor: no art for " + what + ", not drawn");
 }
 
-void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
+void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha, Color tint = Color::white()) {
     if (box.w <= 0 || box.h <= 0) return;
     const Sprite* sprite = image.sprite.get();
     double fill = image.type == ImageType::Filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0;
@@ -414,8 +420,9 @@ void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.w * fill, box.h);
     cairo_clip(cr);
+    const Color c{image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b,
+                  image.color.a * tint.a};
     if (!Drawable(sprite)) {
-        const Color c = image.color;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
         cairo_paint(cr);
         cairo_restore(cr);
@@ -431,7 +438,7 @@ void DrawImage(cairo_t* cr, const Image& image, Box box, double alpha) {
     }
     cairo_translate(cr, d.x, d.y);
     cairo_scale(cr, d.w / sprite->rect.width, d.h / sprite->rect.height);
-    PaintSprite(cr, *sprite, image.color, nullptr, alpha);
+    PaintSprite(cr, *sprite, c, nullptr, alpha);
     cairo_restore(cr);
 }
 
@@ -445,6 +452,16 @@ bool OwnsDrawing(const Canvas* c) {
     for (Transform* t = c->transform()->parent(); t; t = t->parent())
         if (auto* parent = t->gameObject()->GetComponent<Canvas>(); parent && parent->enabled()) return false;
     return true;
+}
+
+// A control tints the image on its own object by its state: greyed out while it takes no input.
+Color ControlTint(const GameObject* go) {
+    const auto* control = go->GetComponent<Selectable>();
+    if (!control || !control->enabled() || control->IsInteractable()) return Color::white();
+    const Color d = control->colors.disabledColor;
+    const float m = control->colors.colorMultiplier;
+    return {std::min(1.0f, d.r * m), std::min(1.0f, d.g * m), std::min(1.0f, d.b * m),
+            std::min(1.0f, d.a * m)};
 }
 
 void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
@@ -472,7 +489,7 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
         const double alpha = CanvasGroup::GroupAlpha(go);
         if (alpha > 0) {
             if (auto* image = go->GetComponent<Image>(); image && image->enabled())
-                DrawImage(cr, *image, box, alpha);
+                DrawImage(cr, *image, box, alpha, ControlTint(go));
             if (auto* label = go->GetComponent<RichText>(); label && label->enabled())
                 DrawText(cr, box, label->text, Compositor::DrawnFontSize(*label, box.w, box.h),
                          label->fontStyle == FontStyles::Bold, label->color, label->alignment, alpha);
@@ -488,6 +505,35 @@ void DrawUi(const Frame& f, GameObject* go, bool isRoot) {
     }
     for (Transform* child : go->transform()->children()) DrawUi(f, child->gameObject(), false);
     cairo_restore(cr);
+}
+
+// The native views over everything the game drew, in screen pixels.
+void DrawNative(const Frame& f) {
+    if (!Native()) return;
+    constexpr double kMargin = 32;
+    for (const Compositor::NativeView& view : Native()()) {
+        const Box box = Down(f, view.rect);
+        if (box.w <= 0 || box.h <= 0) continue;
+        cairo_t* cr = f.cr;
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, view.background.r, view.background.g, view.background.b, 1);
+        cairo_paint(cr);
+        double top = box.y + kMargin;
+        const double width = box.w - 2 * kMargin;
+        for (const Compositor::NativeLine& line : view.lines) {
+            PangoLayout* layout =
+                LayOut(cr, width, line.text, line.size, line.bold, TextAlignmentOptions::TopLeft);
+            int w = 0, h = 0;
+            pango_layout_get_pixel_size(layout, &w, &h);
+            g_object_unref(layout);
+            DrawText(cr, {box.x + kMargin, top, width, static_cast<double>(h)}, line.text, line.size,
+                     line.bold, line.color, TextAlignmentOptions::TopLeft, 1);
+            top += h + line.size * 0.6;
+        }
+        cairo_restore(cr);
+    }
 }
 
 }  // namespace
@@ -549,6 +595,10 @@ void Compositor::ForgetToldArt() {
     told.clear();
 }
 
+void Compositor::SetNativeLayer(NativeLayer layer) {
+    Native() = std::move(layer);
+}
+
 void Compositor::SetHiddenTest(HiddenTest test) {
     Hidden() = std::move(test);
 }
@@ -607,6 +657,7 @@ std::shared_ptr<Texture2D> Compositor::Render(int width, int height) {
     cairo_save(cr);
     cairo_scale(cr, width / f.screenWidth, height / f.screenHeight);
     for (const CanvasEntry& entry : canvases) DrawUi(f, entry.canvas->gameObject(), true);
+    DrawNative(f);
     cairo_restore(cr);
     cairo_destroy(cr);
 

@@ -10,13 +10,18 @@
 //      preserve-aspect; see PaintsPanel for an image with no picture), rich-text labels laid out
 //      with Pango in the DejaVu Sans family, input-field texts, canvas-group alpha, UI scale
 //      around the pivot, and scroll views clipped to their viewport.
+//   4. what the device draws over the game's surface (a native web view), from the native layer.
 // Nothing is drawn unless this is called: a headless frame never pays for pictures.
 // The screen's layout (Device size) is scaled to the picture's size.
 // The game may name objects that stand hidden although active (a screen that is not shown):
 // HiddenTest, when set, skips such an object and everything below it.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/Math.h"
+#include "engine/Rect.h"
 #include "engine/Texture2D.h"
 
 namespace engine {
@@ -50,6 +55,23 @@ public:
     static TextExtent MeasureText(const RichText& label, double width, double height = 0);
     // The size the label's text is drawn at in a box of that size.
     static float DrawnFontSize(const RichText& label, double width, double height);
+
+    // A native view over the game: a rectangle in screen pixels (origin lower left) filled with
+    // its background, its lines written top to bottom inside a margin, each wrapped to the width.
+    struct NativeLine {
+        std::string text;
+        float size = 36;
+        Color color{0, 0, 0, 1};
+        bool bold = false;
+    };
+    struct NativeView {
+        Rect rect;
+        Color background{1, 1, 1, 1};
+        std::vector<NativeLine> lines;
+    };
+    // The views the device shows now, asked at each picture (none when unset).
+    using NativeLayer = std::function<std::vector<NativeView>()>;
+    static void SetNativeLayer(NativeLayer layer);
 
     using HiddenTest = std::function<bool(const GameObject&)>;
     static void SetHiddenTest(HiddenTest test);

@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 
+#include "engine/Device.h"
 #include "engine/ObjectMessage.h"
 #include "engine/RunReset.h"
+#include "engine/render/Compositor.h"
 #include "platform/javabridge/JavaBridge.h"
 
 namespace platform {
@@ -248,7 +250,32 @@ void DefineView(const char* javaClass) {
 }
 }  // namespace
 
+namespace {
+// The visible view as the device would draw it over the game, inside its margins: the page's
+// title, its address and its links, on the page's white.
+std::vector<engine::render::Compositor::NativeView> DrawnViews() {
+    using Compositor = engine::render::Compositor;
+    auto view = WebView::Current();
+    if (!view || !view->visible) return {};
+    const int width = engine::Device::Width(), height = engine::Device::Height();
+    const int* m = view->margins;  // left, top, right, bottom
+    Compositor::NativeView drawn;
+    drawn.rect = {static_cast<float>(m[0]), static_cast<float>(m[3]), static_cast<float>(width - m[0] - m[2]),
+                  static_cast<float>(height - m[1] - m[3])};
+    const std::string address = view->Address();
+    const WebView::Page* page = WebView::PageAt(address);
+    drawn.lines.push_back(
+        {page && !page->title.empty() ? page->title : "Web page", 48, {0.1f, 0.1f, 0.12f, 1}, true});
+    drawn.lines.push_back({address, 24, {0.45f, 0.45f, 0.5f, 1}, false});
+    if (page)
+        for (const WebView::Link& link : page->links)
+            drawn.lines.push_back({link.label, 36, {0.1f, 0.3f, 0.75f, 1}, false});
+    return {drawn};
+}
+}  // namespace
+
 void WebView::Install() {
+    engine::render::Compositor::SetNativeLayer(DrawnViews);
     JavaBridge::DefineClass(InterfaceClass);
     JavaBridge::DefineMethod(InterfaceClass, "<init>",
                              [](JavaObject& self, const JavaArguments& args) -> JavaValue {

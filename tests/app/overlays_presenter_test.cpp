@@ -45,7 +45,11 @@ protected:
 
 TEST_F(OverlayPresenter, GainedImageCardIsListedOnceWholeWithItsZoomAndCloseButtons) {
     scenes::RegisterSpriteTemplates("GAIN");  // the sample story's collectibles
-    Play(1, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
+    // A screen on the stage before the card's (the first after a load is staged under its card).
+    Play(1, {{"text", "Dawn."}});
+    Seconds(1);
+    StageCalls::_calls.clear();
+    Play(2, {{"text", "The sun climbs."}, {"imagegain", "gain_harbour_dawn"}});
     // The close button comes in after the card's animation: the card waits for it, and a line
     // typed meanwhile waits too (an empty one would open the zoom, the card's only control).
     std::string shown = Frame();

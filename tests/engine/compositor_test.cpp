@@ -6,6 +6,7 @@
 
 #include "EngineTest.h"
 #include "TempDir.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -244,6 +245,57 @@ TEST_F(Compositor, CanvasesDrawOverTheWorldWithGroupAlphaAndText) {
     EXPECT_GT(white, 20) << "Cyrillic glyphs drawn in white";
     EXPECT_GT(black, 20) << "Polish glyphs drawn in the tag's black";
     EXPECT_EQ(outside, 0) << "nothing outside the label's rectangle";
+}
+
+// A control that takes no input draws its picture in its greyed tint; taking input again, as it is.
+TEST_F(Compositor, AControlOutOfUseIsDrawnGreyed) {
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>()->anchorMin = {0, 0};
+    canvasGo->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    canvasGo->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    canvasGo->AddComponent<Canvas>();
+    auto* go = GameObject::Create("Card", canvasGo->transform());
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {50, 100};
+    go->AddComponent<Image>()->color = {0, 1, 0, 1};
+    auto* button = go->AddComponent<Button>();
+    EXPECT_EQ(At(10, 10), (Color32{0, 255, 0, 255})) << "in use";
+    button->interactable = false;
+    const Color32 greyed = At(10, 10);
+    // Half of 0.78 green over the camera's blue.
+    EXPECT_NEAR(greyed.g, 99, 2);
+    EXPECT_NEAR(greyed.b, 128, 2);
+    go->AddComponent<CanvasGroup>()->interactable = false;
+    button->interactable = true;
+    EXPECT_EQ(At(10, 10), greyed) << "a group that refuses input greys it too";
+    go->GetComponent<CanvasGroup>()->interactable = true;
+    EXPECT_EQ(At(10, 10), (Color32{0, 255, 0, 255}));
+}
+
+// A native view the device shows over the game is drawn over every canvas, in its rectangle.
+TEST_F(Compositor, ANativeViewIsDrawnOverTheGame) {
+    auto* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>()->anchorMin = {0, 0};
+    canvasGo->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    canvasGo->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    canvasGo->AddComponent<Canvas>()->sortingOrder = 100;
+    canvasGo->AddComponent<Image>()->color = {1, 0, 0, 1};
+    render::Compositor::SetNativeLayer([] {
+        render::Compositor::NativeView view;
+        view.rect = {0, 100, 100, 100};  // the upper half
+        view.background = {0, 1, 0, 1};
+        view.lines.push_back({"Hello", 20, {0, 0, 0, 1}, true});
+        return std::vector<render::Compositor::NativeView>{view};
+    });
+    auto picture = render::Compositor::Render();
+    render::Compositor::SetNativeLayer(nullptr);
+    EXPECT_EQ(picture->GetPixel32(50, 50), (Color32{255, 0, 0, 255})) << "the game beneath it";
+    EXPECT_EQ(picture->GetPixel32(95, 105), (Color32{0, 255, 0, 255})) << "the view's page";
+    int ink = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 0; x < 100; ++x) ink += picture->GetPixel32(x, y).g < 100;
+    EXPECT_GT(ink, 10) << "its line written on it";
 }
 
 TEST_F(Compositor, HiddenObjectsAndTheirChildrenAreSkipped) {

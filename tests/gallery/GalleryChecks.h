@@ -9,6 +9,10 @@
 //                    inside because it is wider than the rectangle;
 //   text-covered     a widget of the screen drawn later (an image that paints, or a text)
 //                    covers a fifth or more of a label's shown text;
+//   text-clipped     a label placed on a scroll view but not in its scrolling content lies
+//                    outside the view's clip, so it is never drawn;
+//   low-contrast     a label's text colour stands less than 3:1 from what lies beneath it (the
+//                    median of the picture in its text's box);
 //   buttons-overlap  two buttons of the screen overlap (not one inside the other);
 //   blank            a quarter of the picture or more is plain black (nothing drawn: a popup
 //                    over black, a stage not covering the screen), or three fifths near-white
@@ -16,8 +20,8 @@
 //   white-box        an image without a texture covers its rectangle in near-white;
 //   undimmed         behind a popup something is brighter than its dim lets the game be: a
 //                    widget drawn over the dim (a header left bright, another screen left up);
-//   see-through      a popup's text was put on a panel that lets the game through (faint, or
-//                    its art missing), or what lies beneath shows through (or is drawn over) a
+//   see-through      a popup's text was put on a panel that lets the game through (not fully
+//                    opaque, or its art missing), or what lies beneath shows through (or is drawn over) a
 //                    colour panel of the popup where nothing of the popup covers it.
 // A popup is a screen that draws a dim over the game: its own, or the shared one it shows.
 // Only what is drawn counts: active objects, enabled components, not under a screen that is
@@ -154,7 +158,7 @@ private:
                 childClip = &view;
             }
         }
-        if (clip && !BoxOf(go).Inside(*clip)) {
+        if (clip && !BoxOf(go).Inside(*clip) && InScrollingContent(go)) {
             for (engine::Transform* child : go->transform()->children())
                 Collect(child->gameObject(), childClip);
             return;
@@ -168,6 +172,18 @@ private:
         if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) w.button = button;
         _widgets.push_back(w);
         for (engine::Transform* child : go->transform()->children()) Collect(child->gameObject(), childClip);
+    }
+
+    // True when the object is part of the scrolling content of the nearest scroll view above it:
+    // what the view cuts of it comes into view by scrolling. What is put on the view beside its
+    // content must lie inside it (text-clipped).
+    static bool InScrollingContent(engine::GameObject* go) {
+        for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) {
+            auto* scroll = t->gameObject()->GetComponent<engine::ScrollRect>();
+            if (!scroll || !scroll->enabled()) continue;
+            return scroll->content && go->transform()->IsChildOf(scroll->content->transform());
+        }
+        return false;
     }
 
     // Where the label's text lies, unclipped, laid out as the compositor draws it.
@@ -231,6 +247,8 @@ private:
             const Box shown = w.text.Meet(w.box);
             if (shown.Empty()) continue;
             if (!shown.Inside(_display)) Add("text-off-screen", w.go, "text at " + shown.Text());
+            Clipped(w, shown);
+            Contrast(w, shown);
             for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
                 auto* image = t->gameObject()->GetComponent<engine::Image>();
                 if (!Paints(image) || !t->gameObject()->activeInHierarchy()) continue;
@@ -252,6 +270,48 @@ private:
                 }
             }
         }
+    }
+
+    // The nearest scroll view above the label clips it to its viewport; its scrolling rows may
+    // lie out of view, anything else put on the view must lie inside it to be drawn.
+    void Clipped(const Widget& w, const Box& shown) {
+        for (engine::Transform* t = w.go->transform()->parent(); t; t = t->parent()) {
+            auto* scroll = t->gameObject()->GetComponent<engine::ScrollRect>();
+            if (!scroll || !scroll->enabled()) continue;
+            if (scroll->content && w.go->transform()->IsChildOf(scroll->content->transform())) return;
+            const engine::RectTransform* view = scroll->viewport
+                                                    ? scroll->viewport.get()
+                                                    : t->gameObject()->GetComponent<engine::RectTransform>();
+            if (!view) return;
+            const Box clip = BoxOf(view->gameObject());
+            if (shown.Meet(clip).Area() < 0.8 * shown.Area())
+                Add("text-clipped", w.go, "text at " + shown.Text() + " outside the view " + clip.Text());
+            return;
+        }
+    }
+
+    static double Luminance(double r, double g, double b) {
+        auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    }
+    void Contrast(const Widget& w, const Box& shown) {
+        const double kx = _picture.width() / _display.x1, ky = _picture.height() / _display.y1;
+        const Box in = shown.Meet(_display);
+        std::vector<double> beneath;
+        for (int y = static_cast<int>(in.y0 * ky); y < static_cast<int>(in.y1 * ky); ++y)
+            for (int x = static_cast<int>(in.x0 * kx); x < static_cast<int>(in.x1 * kx); ++x) {
+                const engine::Color32 p = _picture.GetPixel32(x, y);
+                beneath.push_back(Luminance(p.r / 255.0, p.g / 255.0, p.b / 255.0));
+            }
+        if (beneath.size() < 20) return;
+        std::nth_element(beneath.begin(), beneath.begin() + static_cast<long>(beneath.size() / 2),
+                         beneath.end());
+        const double back = beneath[beneath.size() / 2];
+        const engine::Color c = w.label->color;
+        const double text = Luminance(c.r, c.g, c.b);
+        const double ratio = (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05);
+        if (ratio < 3)
+            Add("low-contrast", w.go, std::to_string(ratio).substr(0, 4) + ":1 at " + shown.Text());
     }
 
     void Buttons() {
@@ -375,6 +435,9 @@ private:
                     where.Text());
     }
 
+    // A popup's panels are opaque: the least alpha that lets nothing beneath show in 8 bits.
+    static constexpr float kOpaque = 1 - 0.5f / 255;
+
     // A popup's texts lie on its opaque panels, and nothing beneath shows through a colour panel.
     void SeeThrough() {
         for (const Widget& w : _widgets) {
@@ -393,7 +456,7 @@ private:
                     if (p.go == t->gameObject()) on = &p;
                 if (!on || !on->image)
                     Add("see-through", w.go, "its panel " + t->gameObject()->name() + " draws nothing");
-                else if (!IsDim(*on) && Alpha(*on) < 0.9f)
+                else if (!IsDim(*on) && Alpha(*on) < kOpaque)
                     Add("see-through", w.go,
                         "its panel " + on->go->name() + " is drawn at alpha " +
                             std::to_string(Alpha(*on)).substr(0, 4));

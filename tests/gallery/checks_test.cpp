@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
+#include "engine/ScrollRect.h"
 #include "engine/render/Compositor.h"
 
 using engine::GameObject;
@@ -35,7 +36,7 @@ public:
         panel = Ui("Panel", screen, {50, 100}, {300, 400});
         panel->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.4f, 1};
         button = Ui("Button", panel, {50, 50}, {200, 80});
-        button->AddComponent<engine::Image>()->color = {0.8f, 0.6f, 0.2f, 1};
+        button->AddComponent<engine::Image>()->color = {0.6f, 0.4f, 0.1f, 1};
         button->AddComponent<engine::Button>();
         label = Ui("Label", button, {10, 10}, {180, 60});
         auto* text = label->AddComponent<engine::RichText>();
@@ -110,6 +111,19 @@ TEST_F(GalleryChecks, EachFaultIsFoundAndNamesItsWidget) {
              Ui("Banner", t.panel, {40, 60}, {220, 40})->AddComponent<engine::Image>()->color = {0, 0, 0, 1};
          },
          "text-covered", "Screen/Panel/Button/Label"},
+        {"a label on a scroll view, below its clip",
+         [](GalleryChecks& t) {
+             auto* scroll = t.panel->AddComponent<engine::ScrollRect>();
+             scroll->viewport = Rect(t.panel);
+             scroll->content = Rect(Ui("Content", t.panel, {0, 0}, {300, 400}));
+             Rect(t.button)->anchoredPosition = {50, -90};
+         },
+         "text-clipped", "Screen/Panel/Button/Label"},
+        {"white text on a pale button",
+         [](GalleryChecks& t) {
+             t.button->GetComponent<engine::Image>()->color = {0.9f, 0.9f, 0.8f, 1};
+         },
+         "low-contrast", "Screen/Panel/Button/Label"},
         {"two buttons on each other",
          [](GalleryChecks& t) {
              Ui("Other", t.panel, {100, 80}, {150, 80})->AddComponent<engine::Button>();
@@ -183,7 +197,7 @@ public:
         message->text = "Chapters are read in order.";
         message->fontSize = 20;
         auto* ok = Ui("Ok", panel, {50, 20}, {200, 80});
-        ok->AddComponent<engine::Image>()->color = {0.8f, 0.6f, 0.2f, 1};
+        ok->AddComponent<engine::Image>()->color = {0.6f, 0.4f, 0.1f, 1};
         ok->AddComponent<engine::Button>();
         auto* okLabel = Ui("Label", ok, {10, 10}, {180, 60})->AddComponent<engine::RichText>();
         okLabel->text = "OK";

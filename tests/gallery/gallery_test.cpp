@@ -23,17 +23,28 @@
 #include "../scenes/RealScenesFixture.h"
 #include "GalleryChecks.h"
 #include "app/SnapshotWriter.h"
+#include "app/SupportSite.h"
+#include "economy/BanquePopup.h"
+#include "economy/MiniGame.h"
+#include "economy/UI_Shop.h"
+#include "engine/Button.h"
 #include "engine/CanvasGroup.h"
+#include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
+#include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
+#include "framework/Config.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
+#include "platform/webview/WebView.h"
+#include "services/support/HDKTManager.h"
+#include "services/support/HDKTService.h"
 #include "story/Progression.h"
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
@@ -42,16 +53,19 @@
 #include "story/UI_UnlockedImage.h"
 #include "story/UI_UnlockedSideStory.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ItemProfile.h"
 #include "ui/screens/UI_Profiles.h"
 #include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
 #include "ui/toolkit/UI_PopupChoice.h"
+#include "ui/toolkit/UI_SelectionWindow.h"
 
 using State = KorvUI::DisplayStateAttribute;
 
@@ -137,6 +151,8 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
          UI_ZoomImage::Instance()->SetSprite(image);
          UI_ZoomImage::Instance()->Show();
      }},
+    // The card game asks the server first; its cards wait, greyed, for the start.
+    {"UI_MiniGame", [] { MiniGame::Instance->LaunchGame(); }},
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
      [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},
@@ -228,6 +244,9 @@ protected:
         PictureScenes("story");
         SavesManager::Instance()->GetProfile("100777");  // a second save, not the current one
         PictureAccountTab("story");
+        PictureTicketView();
+        PictureFreePack();
+        CheckCornerWidgets();
 
         for (const std::string& problem :
              Verdict(found, RowsFor(kKnownFaults, language), RowsFor(kByDesign, language)))
@@ -239,13 +258,13 @@ protected:
     // The settings on their account tab, the profile page: pictured and checked as a screen, and
     // each save's row drawn whole inside the tab.
     void PictureAccountTab(const std::string& scene) {
-        UI_Settings* settings = UI_Settings::Instance();
-        ASSERT_TRUE(settings);
-        auto* page = dynamic_cast<UI_Profiles*>(settings->_accountPages.get());
+        UI_Settings* settingsScreen = UI_Settings::Instance();
+        ASSERT_TRUE(settingsScreen);
+        auto* page = dynamic_cast<UI_Profiles*>(settingsScreen->_accountPages.get());
         ASSERT_TRUE(page);
-        settings->ShowAccount();
+        settingsScreen->ShowAccount();
         engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
-        Picture(scene + "/UI_Settings-account", {settings});
+        Picture(scene + "/UI_Settings-account", {settingsScreen});
         const engine::Rect tab = engine::RectTransformUtility::PixelRect(*page->RectTransform());
         EXPECT_EQ(page->_dictUIItems.Count(), SavesManager::Instance()->_profiles.Empty() ? 1u : 2u);
         for (const auto& [id, row] : page->_dictUIItems) {
@@ -258,7 +277,7 @@ protected:
                 << "row at " << r.x << "," << r.y << " " << r.width << "x" << r.height << " in the tab at "
                 << tab.x << "," << tab.y << " " << tab.width << "x" << tab.height;
         }
-        settings->Hide();
+        settingsScreen->Hide();
         engine::Engine::StepSeconds(0.5, 0.05);
     }
 
@@ -303,14 +322,108 @@ protected:
             // since nothing here needs the frames themselves.
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
             LiftTheOpeningFade(ui.get());
-            if (ui && Shown(ui.get()))
+            if (ui && Shown(ui.get())) {
                 Picture(name, {ui.get()});
-            else
+                PictureOtherTabs(name, ui.get());
+            } else {
                 unopened.push_back(name);
+            }
+            // The card game hides the story's box while it plays: its own Close brings it back.
+            if (ui && ui->gameObject()->name() == "UI_MiniGame") MiniGame::Instance->Close();
             for (const auto& other : screens)
                 if (other && Shown(other.get()) && !opening.count(other.get())) other->Hide();
             engine::Engine::StepSeconds(0.5, 0.05);
         }
+    }
+
+    // The support ticket view as the help screen's contact button opens it: the device's web
+    // view under the game's bar, showing the ticket site's page.
+    void PictureTicketView() {
+        quendal::InstallSupportSite();
+        ASSERT_TRUE(HDKTService::Instance() && HDKTService::Instance()->OpenHDKT());
+        engine::Engine::StepSeconds(1, 0.05);
+        auto view = platform::WebView::Current();
+        ASSERT_TRUE(view && view->visible) << "the ticket view is up";
+        const std::string name = "story/TicketView";
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / 2,
+                                                          quendal::SnapshotWriter::Height / 2);
+        if (!folder.empty())
+            engine::ScreenCapture::WritePng(
+                *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
+                                                    quendal::SnapshotWriter::Height),
+                folder / FileName(name, language));
+        // The page fills the view's rectangle, its white under its dark title and links.
+        const int* m = view->margins;
+        const double k = picture->width() / static_cast<double>(engine::Device::Width());
+        long white = 0, ink = 0, all = 0;
+        for (int y = static_cast<int>(m[3] * k); y < static_cast<int>((engine::Device::Height() - m[1]) * k);
+             ++y)
+            for (int x = static_cast<int>(m[0] * k);
+                 x < static_cast<int>((engine::Device::Width() - m[2]) * k); ++x) {
+                const engine::Color32 p = picture->GetPixel32(x, y);
+                ++all;
+                white += p.r > 240 && p.g > 240 && p.b > 240;
+                ink += p.r < 120 && p.g < 120;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_GT(white, all / 2) << name << ": the page is drawn";
+        EXPECT_GT(ink, all / 200) << name << ": its text is drawn";
+        if (HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>())
+            manager->discardHdkt();
+        engine::Engine::StepSeconds(0.5, 0.05);
+    }
+
+    // The shop while the server offers its free pack: the pack in place of the paid rows.
+    void PictureFreePack() {
+        Config::GetInstance()->FreeBuy = true;
+        BanquePopup::GetInstance()->Open();
+        engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+        KorvUI* shop = UI_Shop::Instance.get();
+        ASSERT_TRUE(shop && Shown(shop));
+        Picture("story/UI_Shop(free pack)", {shop});
+        shop->Hide();
+        Config::GetInstance()->FreeBuy = false;
+        engine::Engine::StepSeconds(0.5, 0.05);
+    }
+
+    // The story's corner widgets that come and go (the early-bird offer's bar while an offer
+    // runs, the loading ring while a request is out) lie clear of the energy header and of a
+    // test build's debug bar; measured, as the game takes them down again at once here.
+    static void CheckCornerWidgets() {
+        for (const char* name : {"UI_EarlybirdButton", "UI_Loader"}) {
+            engine::GameObject* widget = nullptr;
+            for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true))
+                if (ui->gameObject()->name() == name) widget = ui->gameObject();
+            ASSERT_TRUE(widget) << name;
+            const gallery::Box box = gallery::BoxOf(widget);
+            for (const char* other : {"HUDEnergyWidget", "UI_DebugMenu"}) {
+                engine::GameObject* go = engine::GameObject::Find(other);
+                ASSERT_TRUE(go) << other;
+                EXPECT_TRUE(box.Meet(gallery::BoxOf(go)).Empty())
+                    << name << " " << box.Text() << " over " << other << " " << gallery::BoxOf(go).Text();
+            }
+        }
+    }
+
+    // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
+    // pictured as "screen#page"; the screen is left on its first tab again.
+    void PictureOtherTabs(const std::string& name, KorvUI* ui) {
+        std::vector<engine::Ref<TabButton>> tabs;
+        for (TabButton* tab : ui->gameObject()->GetComponentsInChildren<TabButton>())
+            // Tabs that open a page; the debug windows' option strips only choose a setting.
+            if (tab->gameObject()->activeInHierarchy() && tab->_windowToDisplay) tabs.emplace_back(tab);
+        engine::Ref<TabButton> first;
+        for (const auto& tab : tabs)
+            if (tab && tab->IsSelected()) first = tab;
+        for (const auto& tab : tabs) {
+            if (!tab || tab == first) continue;
+            tab->SelectTab();
+            engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            // Named by its page, the same in every language.
+            Picture(name + "#" + tab->_windowToDisplay->gameObject()->name(), {ui});
+        }
+        if (first) first->SelectTab();
+        engine::Engine::StepSeconds(0.2, 0.05);
     }
 
     // The story's first screen comes in behind the black transition panel, drawn over every
@@ -362,6 +475,104 @@ TEST_F(Gallery, EveryScreenPassesItsChecksOrItsFaultIsListed) {
 
 TEST_F(GalleryFrench, EveryScreenPassesItsChecksOrItsFaultIsListed) {
     PictureAll("FR");
+}
+
+// The gained-image card, shown over its staged screen, and the same screen after the story
+// scene loads again (a resume, a language change): the screen staged, no card over black.
+TEST_F(Gallery, TheGainedImageCardAndItsScreenAfterAReload) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {1, 2, 5}));  // the screen that gains an image
+    SavesManager::Instance()->SetId(id);
+    LoadHome();
+    UI_UnlockedImage* card = nullptr;
+    auto cardUp = [&card] {
+        card = UI_UnlockedImage::Instance();
+        return card && Shown(card) &&
+               !(UI_TransitionPanel::Instance() && Shown(UI_TransitionPanel::Instance()));
+    };
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit == 0 ? "first visit" : "after a reload");
+        LoadStory();
+        engine::Engine::StepSeconds(8, 0.05);  // the opening fade over, the card's animation done
+        if (visit == 0) {
+            ASSERT_TRUE(cardUp()) << "the card over the screen";
+            Picture("story/UI_UnlockedImage(gained)", {card});
+            card->Hide();
+            engine::Engine::StepSeconds(1, 0.05);
+        } else {
+            EXPECT_FALSE(cardUp()) << "not shown again";
+            Picture("story/(after a reload)", {UI_Dialogue::Instance()});
+        }
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+    EXPECT_EQ(found.size(), 2u);
+}
+
+// Story screens of the sample story a player reaches by reading, each at its row: the name
+// input, two characters side by side.
+TEST_F(Gallery, StoryScreensAtTheirRows) {
+    const std::pair<gameserver::StoryPosition, const char*> screens[] = {
+        {{1, 1, 3}, "story/(name input)"},
+        {{1, 1, 4}, "story/(two characters)"},
+    };
+    LoadHome();
+    for (const auto& [position, name] : screens) {
+        SCOPED_TRACE(name);
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        ASSERT_TRUE(server->Saves().Spend(id, position));
+        SavesManager::Instance()->SetId(id);
+        LoadStory();
+        engine::Engine::StepSeconds(8, 0.05);
+        Picture(name, {UI_Dialogue::Instance()});
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
+// How many of the picture's pixels differ in the object's rectangle.
+long Differing(const engine::Texture2D& a, const engine::Texture2D& b, const engine::GameObject* go) {
+    const gallery::Box box = gallery::BoxOf(go);
+    long differ = 0;
+    for (int y = static_cast<int>(box.y0); y < static_cast<int>(box.y1); ++y)
+        for (int x = static_cast<int>(box.x0); x < static_cast<int>(box.x1); ++x)
+            differ += a.GetPixel32(x, y) != b.GetPixel32(x, y);
+    return differ;
+}
+
+// What the terminal tells apart, the pictures do too: a switch on and off, a card the player can
+// pick and one greyed out.
+TEST_F(Gallery, OnAndOffEnabledAndGreyedLookDifferent) {
+    LoadHome();
+    engine::Engine::StepSeconds(2, 0.05);
+    std::vector<UI_GDPRConsentPopup*> popups =
+        engine::GameObject::FindObjectsOfType<UI_GDPRConsentPopup>(true);
+    ASSERT_FALSE(popups.empty());
+    UI_GDPRConsentPopup* consent = popups.front();
+    consent->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    for (engine::Toggle* toggle : {consent->_trackingToggle.get(), consent->_marketingToggle.get()}) {
+        SCOPED_TRACE(toggle->gameObject()->name());
+        toggle->SetIsOnWithoutNotify(true);
+        engine::Engine::Step();
+        auto on = engine::render::Compositor::Render();
+        toggle->SetIsOnWithoutNotify(false);
+        engine::Engine::Step();
+        auto off = engine::render::Compositor::Render();
+        EXPECT_GT(Differing(*on, *off, toggle->gameObject()), 100) << "the tick comes and goes";
+    }
+
+    ReachFirstLine();
+    MiniGame::Instance->LaunchGame();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    ASSERT_FALSE(MiniGame::Instance->CardSlots.empty());
+    engine::GameObject* card = MiniGame::Instance->CardSlots.front().get();
+    auto* button = card->GetComponent<engine::Button>();
+    ASSERT_FALSE(button->IsInteractable()) << "before the start, the cards wait";
+    auto greyed = engine::render::Compositor::Render();
+    button->interactable = true;
+    auto live = engine::render::Compositor::Render();
+    EXPECT_GT(Differing(*greyed, *live, card), 200);
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {

@@ -3,6 +3,7 @@
 // bars and the link buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "scenes/ChapterScreens.h"
 #include "scenes/Scenes.h"
 #include "story/Progression.h"
+#include "story/SideStory.h"
 #include "ui/screens/TimerText.h"
 #include "ui/screens/UI_Chapters.h"
 #include "ui/screens/UI_SideStoriesWindow.h"
@@ -169,6 +171,45 @@ TEST_F(LayoutComponents, TheEventBannerCountsDownToTheEndOfTheEvents) {
     EXPECT_NEAR(timer->secondesAvantFin, 58, 1.5);
     engine::Engine::StepSeconds(60);
     EXPECT_FALSE(timeLeft->gameObject()->activeSelf()) << "over: the countdown goes";
+}
+
+// A side-story tile says its status in words: the text shown, not which object is on, is what a
+// player reads beside the price.
+TEST_F(LayoutComponents, ASideStoryTileNamesItsStatus) {
+    Load(scenes::kStoryScene);
+    // One story of each status, as the progress document gives them.
+    const std::pair<engine::Json, const char*> cases[] = {
+        {{{"p", "sidestory1"}, {"ch", 9}}, "Locked"},
+        {{{"p", "free"}, {"ch", 9}}, "Locked, already yours"},
+        {{{"p", "sidestory3"}}, "To buy"},
+        {{{"p", "free"}}, "Ready to read"},
+        {{{"p", "free"}, {"pg", {{40}}}}, "In progress"},
+        {{{"p", "free"}, {"pg", {{100}}}}, "Finished"},
+    };
+    engine::Json document = {{"s0", {{"sl", {12}}}}};
+    for (size_t i = 0; i < std::size(cases); ++i) document["s" + std::to_string(i + 1)] = cases[i].first;
+    Progression::Instance()->CreateSeasonsAndStories(document);
+    UI_Chapters::Instance()->Show();
+    engine::Engine::StepSeconds(1);
+    UI_SideStoriesWindow* page = UI_Chapters::Instance()->_sideStoryWindow.get();
+    ASSERT_NE(page, nullptr);
+    page->Select();
+    engine::Engine::StepSeconds(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const char* text = cases[i].second;
+        SCOPED_TRACE(text);
+        auto tile = std::find_if(page->_itemsDict.begin(), page->_itemsDict.end(),
+                                 [&](const auto& item) { return item.first == static_cast<int>(i + 1); });
+        ASSERT_NE(tile, page->_itemsDict.end());
+        std::vector<std::string> shown;
+        for (int icon = 0; icon < 6; ++icon) {
+            engine::Transform* label = tile->second->transform()->Find("Status" + std::to_string(icon));
+            ASSERT_NE(label, nullptr);
+            if (label->gameObject()->activeInHierarchy())
+                shown.push_back(label->gameObject()->GetComponent<engine::RichText>()->text);
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{text});
+    }
 }
 
 // The season tabs of the chapter screen and of the album scroll sideways to the tab reached by

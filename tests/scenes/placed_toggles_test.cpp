@@ -77,9 +77,9 @@ TEST_F(SettingsToggles, ThePrivacyDetailsOpenUnderTheirToggleAndCloseEveryWay) {
         EXPECT_FALSE(Shown(details));
         EXPECT_FALSE(toggle->AlreadyOpen);
         EXPECT_EQ(image->sprite, picture->DefaultImage);
-        EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+        EXPECT_FLOAT_EQ(image->color.a, 1) << "closed, it still takes taps: not faded";
     };
-    // The consent popup's own "More information" button waits, faded, on the same canvas.
+    // The consent popup's own "More information" button waits on the same canvas.
     auto press = [&] { ASSERT_TRUE(go->GetComponent<engine::Button>()->Press()); };
     auto open = [&] {
         press();

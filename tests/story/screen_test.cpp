@@ -4,6 +4,7 @@
 
 #include "DialogueFixture.h"
 #include "engine/Prefab.h"
+#include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConsoleLog.h"
 #include "stage/BackgroundsController.h"
@@ -189,7 +190,11 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
             sprite;
         return go;
     });
-    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    // A screen before it is on the stage.
+    Play(1, {{"text", "Look."}});
+    ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
+    StageCalls::_calls.clear();
+    Play(2, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
     UI_UnlockedImage* card = UI_UnlockedImage::Instance();
     EXPECT_EQ(card->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
     EXPECT_EQ(card->_sprite, sprite);
@@ -205,6 +210,79 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
     EXPECT_FALSE(StageCalls::_calls.empty());
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "cave");
     EXPECT_FALSE(RuntimeMissingAssetsStacktrace::Instance()->MissingAssets());
+}
+
+// A reload of the story shows its screen again behind the black panel: the card the player
+// closed there is not shown a second time; the next visit of that screen, after another, shows it.
+TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
+    engine::Prefab::Register("GAIN/pearl", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("pearl", parent);
+        engine::GameObject::Create("Image", go->transform())->AddComponent<engine::SpriteRenderer>()->sprite =
+            std::make_shared<engine::Sprite>();
+        return go;
+    });
+    UI_UnlockedImage* card = UI_UnlockedImage::Instance();
+    auto shown = [&card] { return card->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN; };
+    auto closeCard = [&] {
+        ASSERT_TRUE(shown());
+        card->Hide();
+        ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
+    };
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    closeCard();
+
+    // The story scene loaded again (a resume, a language change), its reply the same screen.
+    engine::SceneManager::LoadSceneImmediate("Main");
+    Engine::Step();
+    story = HistoireEngine::Instance.get();
+    card = UI_UnlockedImage::Instance();
+    StageCalls::_calls.clear();
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); })) << "the screen staged again";
+    EXPECT_FALSE(shown()) << "no card over the reloaded screen";
+
+    Play(2, {{"text", "On."}});
+    Engine::StepSeconds(1);
+    StageCalls::_calls.clear();
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    Engine::Step();
+    EXPECT_TRUE(shown()) << "a later visit shows it again";
+    closeCard();
+
+    // A new run of the game at that screen: the card again, over its screen staged first.
+    HistoireEngine::ResetForTests();
+    engine::SceneManager::LoadSceneImmediate("Main");
+    Engine::Step();
+    story = HistoireEngine::Instance.get();
+    card = UI_UnlockedImage::Instance();
+    StageCalls::_calls.clear();
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    Engine::Step();
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(StageCalls::_calls.empty()) << "the card over the staged screen, not an empty stage";
+}
+
+// The speaker's tag stands at the side of the character speaking.
+TEST_F(DialogueFixture, TheSpeakersTagStandsOnTheSideOfTheCharacterSpeaking) {
+    auto* tag = dialogue->_speakerUI->GetComponent<engine::RectTransform>();
+    const float left = tag->anchoredPosition.x;
+    ASSERT_LT(left, 0);
+    struct Case {
+        const char* name;
+        const char* x;
+        bool right;
+    };
+    const Case cases[] = {
+        {"ana", "2.5", true}, {"bob", "-2.5", false}, {"cyd", "2", true}, {"dee", "0", false}};
+    int phrase = 0;
+    for (const auto& [name, x, right] : cases) {
+        SCOPED_TRACE(name);
+        RegisterCharacter(name);
+        Play(++phrase, {{"text", "Over here."}, {"pnj", name}, {"pnj1img", name}, {"pnj1x", x}});
+        ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
+        Engine::StepSeconds(0.5);
+        EXPECT_EQ(tag->anchoredPosition.x, right ? -left : left);
+    }
 }
 
 TEST_F(DialogueFixture, MissingImageTemplateIsReportedAndTheScreenGoesOnWithoutACard) {

@@ -142,7 +142,9 @@ TEST_F(ItemSideStoryButtonTest, EachStatusHasItsIconSkinAndPriceBanner) {
     }
     ASSERT_TRUE(SidePage()->GetItem(3)->_thumbnail->sprite) << "an open story shows its picture";
     EXPECT_EQ(SidePage()->GetItem(3)->_thumbnail->sprite->name, "ss_3");
-    EXPECT_FALSE(SidePage()->GetItem(1)->_thumbnail->sprite) << "a locked one keeps the scene's";
+    ASSERT_TRUE(SidePage()->GetItem(1)->_thumbnail->sprite);
+    EXPECT_EQ(SidePage()->GetItem(1)->_thumbnail->sprite->name, "album_locked")
+        << "a locked one keeps the scene's";
 
     // Bought: icon 2, the on skin, no price.
     UI_ItemSideStoryButton* tile = SidePage()->GetItem(3);
