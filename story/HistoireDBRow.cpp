@@ -230,17 +230,6 @@ float ReadVolume(const Cell& value) {
     return ReadFloat(value);
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 std::optional<std::vector<int32_t>> ReadSpeaking(const Cell& value) {
     std::string text = value.kind == Cell::Kind::Text ? std::string() : ReadText(value);
     std::string_view trimmed = engine::Trim(value.kind == Cell::Kind::Text ? value.text : text);
@@ -709,7 +698,7 @@ bool HistoireDBRow::IsSecretSceneRecord() const {
 
 std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRecord() const {
     if (!IsSecretSceneRecord()) return std::nullopt;
-    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    std::vector<std::string> parts = engine::Split(_TYPE, ',');
     if (parts.size() < 5) return std::nullopt;
     return SecretSceneRecord{ReplyValue::ParseInt(parts[1]).value_or(0),
                              ReplyValue::ParseBool(parts[2]).value_or(false)};
@@ -717,7 +706,7 @@ std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRec
 
 std::optional<HistoireDBRow::TimerRecord> HistoireDBRow::GetTimerRecord() const {
     if (!StartsWith(_TYPE, "timer,")) return std::nullopt;
-    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    std::vector<std::string> parts = engine::Split(_TYPE, ',');
     return TimerRecord{MathAndConversions::FloatParse(parts[1]), std::string(parts.back())};
 }
 
