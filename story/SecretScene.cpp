@@ -6,6 +6,7 @@
 #include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -42,9 +43,7 @@ bool HasStoredList() {
 }
 
 std::string WithX(std::string text, const std::string& x) {
-    const std::string from = "{X}";
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + x.size()))
-        text.replace(at, from.size(), x);
+    ExtensionMethods::Replace(text, "{X}", x);
     return text;
 }
 
