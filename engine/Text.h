@@ -26,6 +26,8 @@ std::vector<std::string> Split(std::string_view text, char separator);
 
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// `text` opens with `prefix`, but for the case of ASCII letters.
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // An ASCII capital made small; every other byte kept.
 constexpr char ToLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -486,10 +486,6 @@ constexpr std::array<SoundSlot, 4> kSoundSlots{{
     {&R::_SOUND4, &R::_SOUND4_VOLUME},
 }};
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Reads row texts event by event with the engine's reference parser, straight into rows. It
 // decides the texts the tokenizer refuses (numbers beyond 64 bits, nesting past its bound, a
 // leading byte-order mark), so that every row text reads as the reference reads it.
@@ -687,13 +683,13 @@ std::string HistoireDBRow::MakeKey(int32_t chapitre, int32_t scene, int32_t phra
     if (_TYPE == "viral") return ::DialogueType::Viral;
     if (_TYPE == "time") return ::DialogueType::Time;
     if (!_VAR.empty()) return ::DialogueType::Input;
-    if (StartsWith(_TYPE, "cutscene")) return ::DialogueType::Cutscene;
+    if (_TYPE.starts_with("cutscene")) return ::DialogueType::Cutscene;
     if (_TYPE == "choix") return ::DialogueType::Choice;
     return ::DialogueType::Dialogue;
 }
 
 bool HistoireDBRow::IsSecretSceneRecord() const {
-    return StartsWith(_TYPE, "secret,");
+    return _TYPE.starts_with("secret,");
 }
 
 std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRecord() const {
@@ -705,7 +701,7 @@ std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRec
 }
 
 std::optional<HistoireDBRow::TimerRecord> HistoireDBRow::GetTimerRecord() const {
-    if (!StartsWith(_TYPE, "timer,")) return std::nullopt;
+    if (!_TYPE.starts_with("timer,")) return std::nullopt;
     std::vector<std::string> parts = engine::Split(_TYPE, ',');
     return TimerRecord{MathAndConversions::FloatParse(parts[1]), std::string(parts.back())};
 }

@@ -49,6 +49,10 @@ TEST(Text, LetterCaseIsAsciiOnly) {
     };
     for (const auto& c : cases) EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(ToLowerAscii("Mira AZ az @[ \xC3\x89t\xC3\xA9"), "mira az az @[ \xC3\x89t\xC3\xA9");
+    EXPECT_TRUE(StartsWithIgnoreCase("HTTPS://a", "https://"));
+    EXPECT_TRUE(StartsWithIgnoreCase("open://x", ""));
+    EXPECT_FALSE(StartsWithIgnoreCase("http:/", "http://"));  // shorter than the prefix
+    EXPECT_FALSE(StartsWithIgnoreCase("\xC3\x89t\xC3\xA9", "\xC3\xA9"));
 }
 
 TEST(Text, Utf16LengthsAndPrefixesAgree) {
