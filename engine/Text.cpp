@@ -58,6 +58,11 @@ std::string ToLowerAscii(std::string text) {
     return text;
 }
 
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text) c = ToUpperAscii(c);
+    return text;
+}
+
 size_t Utf16Length(std::string_view utf8) {
     size_t units = 0;
     for (size_t i = 0; i < utf8.size();) {

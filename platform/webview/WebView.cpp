@@ -1,11 +1,11 @@
 #include "platform/webview/WebView.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 
 #include "engine/ObjectMessage.h"
 #include "engine/RunReset.h"
+#include "engine/Text.h"
 #include "platform/javabridge/JavaBridge.h"
 
 namespace platform {
@@ -129,10 +129,9 @@ std::optional<int> HistoryDelta(const std::string& script, int length) {
         } else if (c == '-' || c == '+') {
             sign = c == '-' ? -sign : sign;
             ++i;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (engine::IsAsciiDigit(c)) {
             int n = 0;
-            while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])))
-                n = n * 10 + (body[i++] - '0');
+            while (i < body.size() && engine::IsAsciiDigit(body[i])) n = n * 10 + (body[i++] - '0');
             total += sign * n;
             sign = 1;
             any = true;
