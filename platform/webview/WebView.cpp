@@ -70,8 +70,7 @@ std::string HostOf(const std::string& address) {
 // A scheme with "://" matches the address's start; a bare host matches the address's host.
 bool Registered(const WebView::View& view, const std::string& address) {
     for (const std::string& scheme : view.schemes) {
-        if (scheme.find("://") != std::string::npos ? address.rfind(scheme, 0) == 0
-                                                    : HostOf(address) == scheme)
+        if (scheme.find("://") != std::string::npos ? address.starts_with(scheme) : HostOf(address) == scheme)
             return true;
     }
     return false;
@@ -269,7 +268,7 @@ const WebView::Page* WebView::PageAt(const std::string& address) {
     const Page* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [prefix, page] : S().pages)
-        if (address.rfind(prefix, 0) == 0 && (!best || prefix.size() > bestLength)) {
+        if (address.starts_with(prefix) && (!best || prefix.size() > bestLength)) {
             best = &page;
             bestLength = prefix.size();
         }

@@ -9,7 +9,7 @@ namespace gameserver {
 namespace {
 // The energy tiers' products: "inapp1" to "inapp7".
 bool IsTier(const std::string& key) {
-    return key.size() == 6 && key.rfind("inapp", 0) == 0 && key[5] >= '1' && key[5] <= '7';
+    return key.size() == 6 && key.starts_with("inapp") && key[5] >= '1' && key[5] <= '7';
 }
 }  // namespace
 
