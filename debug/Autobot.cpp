@@ -45,9 +45,6 @@ std::string FloatText(float value) {
 bool Shown(const KorvUI* ui) {
     return ui && ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
 }
-bool StartsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 // The story cannot go on: its end screen, or the dead end of its last chapter, is up. A tap would
 // only show it again.
@@ -215,8 +212,8 @@ Autobot::ScreenKind Autobot::KindOf(const HistoireDBRow* row) {
     if (!row) return ScreenKind::DIALOGUE;
     if (!row->_VAR.empty()) return ScreenKind::INPUT;
     if (row->_TYPE == "choix") return ScreenKind::CHOICE;
-    if (row->_TYPE == "time" || StartsWith(row->_TYPE, "timer,")) return ScreenKind::TIMED_CHOICE;
-    if (StartsWith(row->_TYPE, "cutscene")) return ScreenKind::CUTSCENE;
+    if (row->_TYPE == "time" || row->_TYPE.starts_with("timer,")) return ScreenKind::TIMED_CHOICE;
+    if (row->_TYPE.starts_with("cutscene")) return ScreenKind::CUTSCENE;
     return ScreenKind::DIALOGUE;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "engine/RunReset.h"
+#include "engine/Text.h"
 #include "stage/CharacterInstanceDisplayLegacy.h"
 #include "stage/CharacterInstanceDisplayPSD.h"
 #include "story/UI_Dialogue.h"
@@ -14,17 +15,6 @@ engine::Ref<UI_DebugMenuCharacterExplorer> UI_DebugMenuCharacterExplorer::_insta
 
 namespace {
 using Row = UI_DebugMenuCharacterExplorerLayerItem;
-
-std::vector<std::string> SplitAt(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 std::string Without(std::string text, std::string_view what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what))
@@ -163,7 +153,7 @@ void UI_DebugMenuCharacterExplorer::RebuildLayerTree() {
         const int order = static_cast<int>(_displayLayerSortingOrder);
         std::string previousHeading;
         for (const std::string& layer : display->GetLayersSorted(_displayLayerSortingOrder)) {
-            std::vector<std::string> parts = SplitAt(layer, '_');
+            std::vector<std::string> parts = engine::Split(layer, '_');
             if (order > 0 && static_cast<int>(parts.size()) > order && parts[order] != previousHeading) {
                 previousHeading = parts[order];
                 AddRow(_prefabLayerFilterNameItem.empty() ? _prefabLayerItem : _prefabLayerFilterNameItem,
@@ -293,7 +283,7 @@ void UI_DebugMenuCharacterExplorer::OnPSDClick(Row* row) {
                     !other->ToggleOn() && !Contains(other->_layerName, "-except"))
                     Tick(other.get(), true);
         } else {
-            std::vector<std::string> parts = SplitAt(layer, '-');
+            std::vector<std::string> parts = engine::Split(layer, '-');
             for (size_t i = 1; i < parts.size(); ++i)
                 for (const auto& other : _uiItemList)
                     if (other && other.get() != row && Contains(other->gameObject()->name(), parts[i])) {

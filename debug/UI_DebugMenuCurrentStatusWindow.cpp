@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "framework/ConfigSettings.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
 #include "server/ServerRequest.h"
 #include "story/HistoireDBRow.h"
@@ -13,12 +14,6 @@ int32_t ReadInt32(const std::string& text) {
     int32_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 std::string ValueText(const engine::Json& value) {
@@ -90,9 +85,11 @@ void UI_DebugMenuCurrentStatusWindow::RefreshText() {
     _strBuilder.clear();
     _strBuilder += "<b>Influence</b>\n";
     for (const auto& [key, value] : _score) {
+        std::string name = key;
+        ExtensionMethods::Replace(name, "_", "default");
         _strBuilder += "   ";
         _strBuilder += ColorTag(ReadInt32(value));
-        _strBuilder += ReplaceAll(key, "_", "default");
+        _strBuilder += name;
         _strBuilder += " : ";
         _strBuilder += std::to_string(ReadInt32(value));
         _strBuilder += "</color>\n";

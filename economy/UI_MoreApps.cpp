@@ -17,19 +17,14 @@
 
 engine::Ref<UI_MoreApps> UI_MoreApps::Instance;
 
-namespace {
-bool StartsWith(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           engine::EqualsIgnoreCase(std::string_view(text).substr(0, prefix.size()), prefix);
-}
-}  // namespace
-
 bool UI_MoreApps::IsWebAddress(const std::string& address) {
-    return StartsWith(address, "http://") || StartsWith(address, "https://");
+    return engine::StartsWithIgnoreCase(address, "http://") ||
+           engine::StartsWithIgnoreCase(address, "https://");
 }
 
 bool UI_MoreApps::IsOpenableLink(const std::string& link) {
-    return IsWebAddress(link) || StartsWith(link, "open://") || StartsWith(link, "exit://");
+    return IsWebAddress(link) || engine::StartsWithIgnoreCase(link, "open://") ||
+           engine::StartsWithIgnoreCase(link, "exit://");
 }
 
 void UI_MoreApps::Awake() {

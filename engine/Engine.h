@@ -17,7 +17,9 @@
 // Only behaviours that have an Update (LateUpdate) are in that walk's list, and only those that
 // may have become active and enabled since the last pass wait for a Start, so a frame costs the
 // hooks it calls, not the objects that exist.
-// The app runs the loop on a RealClock; tests step a ManualClock by hand and never sleep.
+// The app runs the loop on a RealClock, or, unpaced, steps the ManualClock Reset leaves; tests
+// step a ManualClock by hand. Every wait reads that clock: only a request to a peer on a socket
+// takes wall time, and the tests that talk to one yield a millisecond a frame while it is out.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,7 +1,8 @@
 #include "engine/RichText.h"
 
-#include <cctype>
 #include <vector>
+
+#include "engine/Text.h"
 
 namespace engine {
 
@@ -20,8 +21,7 @@ bool ParseTag(std::string_view text, size_t i, Tag& tag) {
         tag.closing = true;
         ++j;
     }
-    if (j >= text.size() || !(std::isalpha(static_cast<unsigned char>(text[j])) || text[j] == '#'))
-        return false;
+    if (j >= text.size() || !(IsAsciiLetter(text[j]) || text[j] == '#')) return false;
     size_t close = j;
     while (close < text.size() && text[close] != '>' && text[close] != '<' && text[close] != '\n') ++close;
     if (close >= text.size() || text[close] != '>') return false;
@@ -32,8 +32,7 @@ bool ParseTag(std::string_view text, size_t i, Tag& tag) {
     } else {
         size_t k = 0;
         while (k < body.size() && body[k] != '=' && body[k] != ' ') ++k;
-        for (char ch : body.substr(0, k))
-            tag.name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (char ch : body.substr(0, k)) tag.name += ToLowerAscii(ch);
         if (k < body.size() && body[k] == '=') {
             std::string_view v = body.substr(k + 1);
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -47,7 +46,7 @@ bool ParseTag(std::string_view text, size_t i, Tag& tag) {
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = ToLowerAscii(c);
     return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
 }
 

@@ -49,8 +49,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
                       [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
 std::string ToLowerAscii(std::string text) {
     for (char& c : text) c = ToLowerAscii(c);
+    return text;
+}
+
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text) c = ToUpperAscii(c);
     return text;
 }
 

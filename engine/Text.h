@@ -1,8 +1,7 @@
 #pragma once
-// Byte-level text helpers for every layer. Blanks and letter case are ASCII only, the same in
-// every locale (the C library's classes follow the process locale, and a byte of a UTF-8
-// sequence is never a blank or a letter). Texts are UTF-8; lengths count 16-bit units, as the
-// game's texts are measured.
+// Byte-level text helpers for every layer. Blanks, letters, digits and letter case are ASCII only, the same
+// in every locale (the C library's classes follow the process locale, and a byte of a UTF-8 sequence is never
+// a blank or a letter). Texts are UTF-8; lengths count 16-bit units, as the game's texts are measured.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,14 +23,36 @@ std::string_view Trim(std::string_view text, std::string_view blanks);
 // The parts between each `separator`, empty ones included: "a,,b" gives "a", "", "b"; "" gives "".
 std::vector<std::string> Split(std::string_view text, char separator);
 
+// ASCII classes; a byte past 0x7F is in none of them.
+constexpr bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool IsAsciiLetterOrDigit(char c) {
+    return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
+constexpr bool IsAsciiHexDigit(char c) {
+    return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// `text` opens with `prefix`, but for the case of ASCII letters.
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // An ASCII capital made small; every other byte kept.
 constexpr char ToLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 // ASCII capitals made small; every other byte kept.
 std::string ToLowerAscii(std::string text);
+// A small ASCII letter made a capital; every other byte kept.
+constexpr char ToUpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+// Small ASCII letters made capitals; every other byte kept.
+std::string ToUpperAscii(std::string text);
 
 // 16-bit units of UTF-8 text: two for a four-byte sequence, one for any other character, and
 // one for each byte that starts no complete sequence (it reads as a replacement character).

@@ -122,10 +122,6 @@ void ConfigSettingsAsset::Init(const std::function<void()>& callback) {
 namespace {
 constexpr const char* kClass = "ConfigSettingsAsset";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && engine::EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
 // "true" or "false" in any letter case, blanks around allowed; nothing else is a boolean.
 std::optional<bool> ParseBoolean(std::string_view text) {
     text = engine::Trim(text);
@@ -198,10 +194,10 @@ std::optional<float> ParseDecimalNumber(std::string_view text) {
 // fragment or blanks, and a final "/".
 bool IsBaseAddress(std::string_view text, bool& secure) {
     size_t rest;
-    if (StartsWithNoCase(text, "https://")) {
+    if (engine::StartsWithIgnoreCase(text, "https://")) {
         secure = true;
         rest = 8;
-    } else if (StartsWithNoCase(text, "http://")) {
+    } else if (engine::StartsWithIgnoreCase(text, "http://")) {
         secure = false;
         rest = 7;
     } else {
@@ -222,7 +218,7 @@ void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
             if (ConsoleLog::EnableWarningLogs())
                 engine::Debug::LogWarning(
                     ConsoleLog::LogFormat(kClass, "Server host is no base address, ignored", *v));
-        } else if (!secure && StartsWithNoCase(host, "https://")) {
+        } else if (!secure && engine::StartsWithIgnoreCase(host, "https://")) {
             if (ConsoleLog::EnableWarningLogs())
                 engine::Debug::LogWarning(
                     ConsoleLog::LogFormat(kClass, "Server host is not secure, ignored", *v));

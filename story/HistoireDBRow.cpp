@@ -230,17 +230,6 @@ float ReadVolume(const Cell& value) {
     return ReadFloat(value);
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t from = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 std::optional<std::vector<int32_t>> ReadSpeaking(const Cell& value) {
     std::string text = value.kind == Cell::Kind::Text ? std::string() : ReadText(value);
     std::string_view trimmed = engine::Trim(value.kind == Cell::Kind::Text ? value.text : text);
@@ -497,10 +486,6 @@ constexpr std::array<SoundSlot, 4> kSoundSlots{{
     {&R::_SOUND4, &R::_SOUND4_VOLUME},
 }};
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Reads row texts event by event with the engine's reference parser, straight into rows. It
 // decides the texts the tokenizer refuses (numbers beyond 64 bits, nesting past its bound, a
 // leading byte-order mark), so that every row text reads as the reference reads it.
@@ -698,26 +683,26 @@ std::string HistoireDBRow::MakeKey(int32_t chapitre, int32_t scene, int32_t phra
     if (_TYPE == "viral") return ::DialogueType::Viral;
     if (_TYPE == "time") return ::DialogueType::Time;
     if (!_VAR.empty()) return ::DialogueType::Input;
-    if (StartsWith(_TYPE, "cutscene")) return ::DialogueType::Cutscene;
+    if (_TYPE.starts_with("cutscene")) return ::DialogueType::Cutscene;
     if (_TYPE == "choix") return ::DialogueType::Choice;
     return ::DialogueType::Dialogue;
 }
 
 bool HistoireDBRow::IsSecretSceneRecord() const {
-    return StartsWith(_TYPE, "secret,");
+    return _TYPE.starts_with("secret,");
 }
 
 std::optional<HistoireDBRow::SecretSceneRecord> HistoireDBRow::GetSecretSceneRecord() const {
     if (!IsSecretSceneRecord()) return std::nullopt;
-    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    std::vector<std::string> parts = engine::Split(_TYPE, ',');
     if (parts.size() < 5) return std::nullopt;
     return SecretSceneRecord{ReplyValue::ParseInt(parts[1]).value_or(0),
                              ReplyValue::ParseBool(parts[2]).value_or(false)};
 }
 
 std::optional<HistoireDBRow::TimerRecord> HistoireDBRow::GetTimerRecord() const {
-    if (!StartsWith(_TYPE, "timer,")) return std::nullopt;
-    std::vector<std::string_view> parts = Split(_TYPE, ',');
+    if (!_TYPE.starts_with("timer,")) return std::nullopt;
+    std::vector<std::string> parts = engine::Split(_TYPE, ',');
     return TimerRecord{MathAndConversions::FloatParse(parts[1]), std::string(parts.back())};
 }
 

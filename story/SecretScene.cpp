@@ -5,6 +5,8 @@
 #include "engine/Resources.h"
 #include "engine/RunReset.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -40,22 +42,8 @@ bool HasStoredList() {
     return MyPlayerPrefs::HasKey(SaveKey()) || MyPlayerPrefs::HasKey(KorvPlayerPrefs::PLAYER_IMAGEGAIN);
 }
 
-std::vector<std::string> SplitList(const std::string& list) {
-    std::vector<std::string> names;
-    size_t from = 0;
-    while (true) {
-        size_t at = list.find(',', from);
-        names.push_back(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    return names;
-}
-
 std::string WithX(std::string text, const std::string& x) {
-    const std::string from = "{X}";
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + x.size()))
-        text.replace(at, from.size(), x);
+    ExtensionMethods::Replace(text, "{X}", x);
     return text;
 }
 
@@ -159,7 +147,7 @@ void SecretScene::ReadPlayerPrefs() {
     FollowProfileSwitch();
     if (_imageGains || !HasStoredList()) return;
     _imageGains.emplace();
-    for (auto& name : SplitList(StoredList())) _imageGains->insert(std::move(name));
+    for (auto& name : engine::Split(StoredList(), ',')) _imageGains->insert(std::move(name));
 }
 
 bool SecretScene::HaveReceivedImageGains() {
@@ -201,8 +189,8 @@ void SecretScene::CallbackFromServer(std::string value) {
     // A short or empty answer (a server that lost track, a request that raced a gain) never
     // takes away what the device holds.
     if (value.empty() || value == "false") return;
-    std::vector<std::string> names = SplitList(StoredList());
-    for (auto& name : SplitList(value)) names.push_back(std::move(name));
+    std::vector<std::string> names = engine::Split(StoredList(), ',');
+    for (auto& name : engine::Split(value, ',')) names.push_back(std::move(name));
     std::set<std::string> seen;
     std::string list;
     for (const auto& name : names)

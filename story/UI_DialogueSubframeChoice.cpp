@@ -2,24 +2,13 @@
 
 #include <charconv>
 
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "framework/MathAndConversions.h"
 #include "stage/SoundsController.h"
 #include "story/HistoireEngine.h"
 
 namespace {
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t at = text.find(',', from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
-    return parts;
-}
-
 std::optional<int32_t> ParseInt32(const std::string& text) {
     int32_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -67,7 +56,7 @@ void UI_DialogueSubframeChoice::SetTimer(std::optional<std::string> expression) 
         StopTimerRoutine();
         return;
     }
-    _timerExpressions = SplitCommas(*expression);
+    _timerExpressions = engine::Split(*expression, ',');
     if (_timerExpressions.front() != "timer") return;
     StopTimerRoutine();
     StartCoroutine(TimerRoutineName, StartTimer());

@@ -1,7 +1,6 @@
 #include "engine/render/RichTextMarkup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -50,8 +49,7 @@ std::string Unquote(std::string_view v) {
 }
 
 bool IsHex(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(),
-                                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return !s.empty() && std::all_of(s.begin(), s.end(), engine::IsAsciiHexDigit);
 }
 
 // "#RRGGBB", "#RRGGBBAA", "#RGB" or a plain colour name, as span attributes; empty when unusable.
@@ -75,9 +73,7 @@ std::string ColorAttributes(std::string_view value) {
         return attributes;
     }
     std::string name = Lower(v);
-    if (name.empty() || !std::all_of(name.begin(), name.end(),
-                                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
-        return {};
+    if (name.empty() || !std::all_of(name.begin(), name.end(), engine::IsAsciiLetter)) return {};
     return "foreground=\"" + name + "\"";
 }
 
@@ -128,8 +124,7 @@ std::string ToPangoMarkup(std::string_view text, float fontSize, float pixelScal
             if (closing) ++start;
             size_t end = text.find('>', start);
             size_t newline = text.find('\n', start);
-            bool tagStart = start < text.size() &&
-                            (std::isalpha(static_cast<unsigned char>(text[start])) || text[start] == '#');
+            bool tagStart = start < text.size() && (engine::IsAsciiLetter(text[start]) || text[start] == '#');
             if (tagStart && end != std::string_view::npos &&
                 (newline == std::string_view::npos || newline > end)) {
                 std::string_view body = text.substr(start, end - start);

@@ -1,12 +1,12 @@
 #include "platform/webview/WebView.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 
 #include "engine/Device.h"
 #include "engine/ObjectMessage.h"
 #include "engine/RunReset.h"
+#include "engine/Text.h"
 #include "engine/render/Compositor.h"
 #include "platform/javabridge/JavaBridge.h"
 
@@ -72,8 +72,7 @@ std::string HostOf(const std::string& address) {
 // A scheme with "://" matches the address's start; a bare host matches the address's host.
 bool Registered(const WebView::View& view, const std::string& address) {
     for (const std::string& scheme : view.schemes) {
-        if (scheme.find("://") != std::string::npos ? address.rfind(scheme, 0) == 0
-                                                    : HostOf(address) == scheme)
+        if (scheme.find("://") != std::string::npos ? address.starts_with(scheme) : HostOf(address) == scheme)
             return true;
     }
     return false;
@@ -131,10 +130,9 @@ std::optional<int> HistoryDelta(const std::string& script, int length) {
         } else if (c == '-' || c == '+') {
             sign = c == '-' ? -sign : sign;
             ++i;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (engine::IsAsciiDigit(c)) {
             int n = 0;
-            while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])))
-                n = n * 10 + (body[i++] - '0');
+            while (i < body.size() && engine::IsAsciiDigit(body[i])) n = n * 10 + (body[i++] - '0');
             total += sign * n;
             sign = 1;
             any = true;
@@ -297,7 +295,7 @@ const WebView::Page* WebView::PageAt(const std::string& address) {
     const Page* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [prefix, page] : S().pages)
-        if (address.rfind(prefix, 0) == 0 && (!best || prefix.size() > bestLength)) {
+        if (address.starts_with(prefix) && (!best || prefix.size() > bestLength)) {
             best = &page;
             bestLength = prefix.size();
         }

@@ -3,6 +3,10 @@
 // notification as JSON text. The writer escapes quotes, backslashes and control characters;
 // the reader decodes escapes and finds the end of a nested value by counting its braces or
 // brackets outside strings, so text holding either survives the round trip.
+// The reader is not engine/Json.h's on purpose: it reads the custom data as the notification
+// package does, member by member, so a value it cannot read costs that value only ("tru" keeps
+// its member, as none), and a number is the run of digits, points and minus signs; a JSON parser
+// refuses the whole text, or reads "1e5" as a number.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -206,11 +206,11 @@ bool HDKTManager::IsAccountSignInPage(const std::string& url) const {
 }
 
 void HDKTManager::OnMessageFromPage(const std::string& message) {
-    if (message.rfind("exit:", 0) == 0) {
+    if (message.starts_with("exit:")) {
         discardHdkt();
-    } else if (message.rfind("back:", 0) == 0) {
+    } else if (message.starts_with("back:")) {
         back();
-    } else if (message.rfind("ticket:", 0) == 0) {
+    } else if (message.starts_with("ticket:")) {
         // "ticket://<1 or 0>/<message>"; anything shorter carries no result.
         if (message.size() < 11) return;
         lastTicketCreated = message[9] == '1';

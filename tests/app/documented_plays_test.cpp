@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 
 #include "PlayHarness.h"
 #include "TempDir.h"
+#include "engine/Text.h"
 #include "engine/Texture2D.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Shown, ScriptedPlayAsDocumented, ::testing::ValuesIn(Fi
                              if (std::find(words.begin(), words.end(), "--snapshots") != words.end())
                                  name += "_pictured";
                              for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                                 if (!engine::IsAsciiLetterOrDigit(c)) c = '_';
                              return name;
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScriptedPlayAsDocumented);

@@ -49,6 +49,25 @@ TEST(Text, LetterCaseIsAsciiOnly) {
     };
     for (const auto& c : cases) EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(ToLowerAscii("Mira AZ az @[ \xC3\x89t\xC3\xA9"), "mira az az @[ \xC3\x89t\xC3\xA9");
+    EXPECT_TRUE(StartsWithIgnoreCase("HTTPS://a", "https://"));
+    EXPECT_TRUE(StartsWithIgnoreCase("open://x", ""));
+    EXPECT_FALSE(StartsWithIgnoreCase("http:/", "http://"));  // shorter than the prefix
+    EXPECT_FALSE(StartsWithIgnoreCase("\xC3\x89t\xC3\xA9", "\xC3\xA9"));
+    EXPECT_EQ(ToUpperAscii("Mira az {} \xC3\xA9t\xC3\xA9"), "MIRA AZ {} \xC3\xA9T\xC3\xA9");
+}
+
+TEST(Text, CharacterClassesAreAsciiOnly) {
+    std::string letters, digits, hex;
+    for (int c = -128; c < 128; ++c) {
+        const char ch = static_cast<char>(c);
+        if (IsAsciiLetter(ch)) letters += ch;
+        if (IsAsciiDigit(ch)) digits += ch;
+        if (IsAsciiHexDigit(ch)) hex += ch;
+        EXPECT_EQ(IsAsciiLetterOrDigit(ch), IsAsciiLetter(ch) || IsAsciiDigit(ch)) << c;
+    }
+    EXPECT_EQ(letters, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(digits, "0123456789");
+    EXPECT_EQ(hex, "0123456789ABCDEFabcdef");
 }
 
 TEST(Text, Utf16LengthsAndPrefixesAgree) {

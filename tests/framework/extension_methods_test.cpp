@@ -46,6 +46,27 @@ TEST(ExtensionMethods, TextAssetToListSplitsAtEveryLineEnd) {
     EXPECT_EQ(ExtensionMethods::TextAssetToList(std::shared_ptr<engine::TextAsset>()), Lines{});
 }
 
+// The one text replacement of the game: the screens' placeholders, the share texts, the debug
+// windows. An empty pattern matches nowhere (it would otherwise match at every position, for ever).
+TEST(ExtensionMethods, ReplaceChangesEveryOccurrenceButNeverWhatItPutIn) {
+    struct Case {
+        std::string text, from, to, out;
+    } cases[] = {
+        {"a {X} b {X}", "{X}", "12", "a 12 b 12"},
+        {"aaa", "a", "aa", "aaaaaa"},  // the replacement holds the pattern: read past it
+        {"abab", "ab", "", ""},
+        {"${lang}=${lang}", "${lang}", "fr", "fr=fr"},
+        {"none here", "{X}", "1", "none here"},
+        {"", "{X}", "1", ""},
+        {"unchanged", "", "x", "unchanged"},
+        {"", "", "x", ""},
+    };
+    for (auto c : cases) {
+        ExtensionMethods::Replace(c.text, c.from, c.to);
+        EXPECT_EQ(c.text, c.out) << "'" << c.from << "' -> '" << c.to << "'";
+    }
+}
+
 TEST(ExtensionMethods, LocalizationDictionaryKeepsTextsAsWrittenAndSkipsKeylessLines) {
     engine::TextAsset asset{
         "fr", "K1;text; with ;more\nno separator\n;starts with one\nK2;two\\nlines\r\nK3;\n K4 ; spaced "};

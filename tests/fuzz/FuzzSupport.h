@@ -23,7 +23,4 @@ const std::filesystem::path& ScratchFolder();
 // A fuzzer found a value that breaks a property: report it as a crash, with what was compared.
 [[noreturn]] void Fail(std::string_view what);
 
-// Splits at `separator`, keeping empty parts.
-std::vector<std::string> Split(std::string_view text, char separator);
-
 }  // namespace fuzzsupport

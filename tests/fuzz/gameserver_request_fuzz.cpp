@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/Json.h"
+#include "engine/Text.h"
 #include "engine/WWWForm.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/Signature.h"
@@ -29,7 +30,7 @@ gameserver::GameServer& Server() {
 std::string SignedBody(std::string_view lines) {
     engine::WWWForm form;
     std::vector<gameserver::Signature::Field> fields;
-    for (const auto& line : fuzzsupport::Split(lines, '\n')) {
+    for (const auto& line : engine::Split(lines, '\n')) {
         const size_t eq = line.find('=');
         std::string name = line.substr(0, eq);
         std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);

@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "GameRun.h"
 #include "engine/GameObject.h"
+#include "engine/Text.h"
 #include "framework/MathAndConversions.h"
 #include "stage/FXController.h"
 #include "stage/LooksController.h"
@@ -19,7 +20,7 @@
 namespace {
 
 void Translation(const std::string& text) {
-    auto parts = fuzzsupport::Split(text, '|');
+    auto parts = engine::Split(text, '|');
     (void)SpriteController::ParseTranslation(parts);
     auto* sprite = engine::GameObject::Create("FuzzSprite")->AddComponent<SpriteController>();
     sprite->Translation(std::move(parts));
@@ -40,9 +41,9 @@ void Effects(const std::string& text) {
 
 void Sounds(const std::string& text) {
     std::vector<SceneryParameters> slots;
-    for (const auto& line : fuzzsupport::Split(text, '\n')) {
+    for (const auto& line : engine::Split(text, '\n')) {
         if (slots.size() == 4) break;
-        auto parts = fuzzsupport::Split(line, '|');
+        auto parts = engine::Split(line, '|');
         SceneryParameters slot;
         slot.id = static_cast<int32_t>(slots.size() + 1);
         slot.soundName = parts[0];

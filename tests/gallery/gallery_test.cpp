@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,6 +35,7 @@
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
 #include "framework/Config.h"
@@ -105,9 +105,7 @@ std::vector<KnownFault> RowsFor(const std::vector<KnownFault>& rows, const std::
             out.push_back(row);
             continue;
         }
-        std::string own = screen.substr(0, colon);
-        std::transform(own.begin(), own.end(), own.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const std::string own = engine::ToUpperAscii(screen.substr(0, colon));
         if (own == language) out.push_back({row.screen + colon + 1, row.check, row.why});
     }
     return out;
@@ -171,13 +169,11 @@ bool Shown(const KorvUI* ui) {
 // "home-UI_Settings.png" in English, "home-UI_Settings.fr.png" in French, side by side.
 std::string FileName(const std::string& screen, const std::string& language) {
     std::string out;
-    for (char c : screen) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        out += std::isalnum(u) || c == '_' || c == '-' ? c : c == '/' ? '-' : '_';
-    }
+    for (char c : screen)
+        out += engine::IsAsciiLetterOrDigit(c) || c == '_' || c == '-' ? c : c == '/' ? '-' : '_';
     if (language != "EN") {
         out += '.';
-        for (char c : language) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out += engine::ToLowerAscii(language);
     }
     return out + ".png";
 }

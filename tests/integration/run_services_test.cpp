@@ -16,6 +16,7 @@
 
 #include "StoryServerFixture.h"
 #include "engine/Prefab.h"
+#include "engine/Text.h"
 #include "framework/ConfigSettings.h"
 #include "framework/i18n.h"
 #include "server/GetTimeStamp.h"
@@ -80,8 +81,7 @@ private:
             data.append(buffer, static_cast<size_t>(n));
             if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
                 size_t bodyLength = 0;
-                std::string head = data.substr(0, headEnd);
-                for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string head = engine::ToLowerAscii(data.substr(0, headEnd));
                 if (size_t at = head.find("content-length:"); at != std::string::npos)
                     bodyLength = std::stoul(head.substr(at + 15));
                 total = headEnd + 4 + bodyLength;
@@ -114,8 +114,7 @@ private:
         size_t headEnd = answer.find("\r\n\r\n");
         for (size_t line = 0; line < headEnd;) {
             size_t end = answer.find("\r\n", line);
-            std::string name = answer.substr(line, 11);
-            for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string name = engine::ToLowerAscii(answer.substr(line, 11));
             if (name == "connection:") {
                 answer.erase(line, end + 2 - line);
                 headEnd = answer.find("\r\n\r\n");

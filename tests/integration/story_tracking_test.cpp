@@ -56,7 +56,7 @@ std::vector<std::string> EngineReports() {
 }
 bool Has(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& line : lines)
-        if (line.rfind(start, 0) == 0) return true;
+        if (line.starts_with(start)) return true;
     return false;
 }
 std::string All(const std::vector<std::string>& lines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "SceneLookup.h"
 #include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -44,7 +45,7 @@
 using engine::GameObject;
 
 namespace {
-class LayoutComponents : public testsupport::GameTest {
+class LayoutComponents : public testsupport::GameTest, protected testsupport::SceneLookup {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -53,20 +54,6 @@ protected:
     void Load(const char* scene) {
         engine::SceneManager::LoadSceneImmediate(scene);
         engine::Engine::Step();
-    }
-    static engine::Transform* At(const std::string& root, const std::string& path = "") {
-        GameObject* go = nullptr;
-        for (engine::Scene* scene :
-             {engine::SceneManager::GetActiveScene(), engine::SceneManager::KeptScene()})
-            for (const auto& g : scene->objects())
-                if (!go && g->IsAlive() && g->name() == root) go = g.get();
-        if (!go) return nullptr;
-        return path.empty() ? go->transform() : go->transform()->Find(path);
-    }
-    template <class T>
-    static T* Get(const std::string& root, const std::string& path = "") {
-        engine::Transform* t = At(root, path);
-        return t ? t->gameObject()->GetComponent<T>() : nullptr;
     }
     // The root canvases of the loaded scene.
     static std::vector<GameObject*> Canvases() {

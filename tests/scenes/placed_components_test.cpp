@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameTest.h"
+#include "SceneLookup.h"
 #include "debug/SingleTest.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
@@ -54,7 +55,7 @@ using engine::GameObject;
 using State = KorvUI::DisplayStateAttribute;
 
 namespace {
-class BuiltScenes : public testsupport::GameTest {
+class BuiltScenes : public testsupport::GameTest, protected testsupport::SceneLookup {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -63,21 +64,6 @@ protected:
     void Load(const char* scene) {
         engine::SceneManager::LoadSceneImmediate(scene);
         engine::Engine::Step();
-    }
-    // An object of the built scenes, shown or hidden: the first of that name, then the path below it.
-    static engine::Transform* At(const std::string& root, const std::string& path = "") {
-        GameObject* go = nullptr;
-        for (engine::Scene* scene :
-             {engine::SceneManager::GetActiveScene(), engine::SceneManager::KeptScene()})
-            for (const auto& g : scene->objects())
-                if (!go && g->IsAlive() && g->name() == root) go = g.get();
-        if (!go) return nullptr;
-        return path.empty() ? go->transform() : go->transform()->Find(path);
-    }
-    template <class T>
-    static T* Get(const std::string& root, const std::string& path = "") {
-        engine::Transform* t = At(root, path);
-        return t ? t->gameObject()->GetComponent<T>() : nullptr;
     }
     static bool Press(const std::string& root, const std::string& path) {
         auto* button = Get<engine::Button>(root, path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RealScenesFixture.h"
+#include "SceneLookup.h"
 #include "engine/Animation.h"
 #include "engine/AspectRatioFitter.h"
 #include "engine/Camera.h"
@@ -37,20 +38,8 @@ bool Shown(const KorvUI* ui) {
     return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
 }
 
-class PlacedToolkit : public RealScenes {
+class PlacedToolkit : public RealScenes, protected testsupport::SceneLookup {
 protected:
-    // An object of the active scene, shown or hidden: the first of that name, then the path below it.
-    static engine::Transform* At(const std::string& root, const std::string& path = "") {
-        for (const auto& g : engine::SceneManager::GetActiveScene()->objects())
-            if (g->IsAlive() && g->name() == root)
-                return path.empty() ? g->transform() : g->transform()->Find(path);
-        return nullptr;
-    }
-    template <class T>
-    static T* Get(const std::string& root, const std::string& path = "") {
-        engine::Transform* t = At(root, path);
-        return t ? t->gameObject()->GetComponent<T>() : nullptr;
-    }
     static std::string Text(const std::string& root, const std::string& path) {
         auto* label = Get<engine::RichText>(root, path);
         return label ? label->text : "<no label " + root + "/" + path + ">";

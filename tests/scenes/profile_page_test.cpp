@@ -55,11 +55,11 @@ TEST_F(ProfilePage, BothScenesAccountTabListsEverySaveWholeWithItsOwnButtons) {
             LoadHome();
         else
             LoadStory();
-        UI_Settings* settings = UI_Settings::Instance();
-        ASSERT_TRUE(settings);
-        auto* page = dynamic_cast<UI_Profiles*>(settings->_accountPages.get());
+        UI_Settings* settingsScreen = UI_Settings::Instance();
+        ASSERT_TRUE(settingsScreen);
+        auto* page = dynamic_cast<UI_Profiles*>(settingsScreen->_accountPages.get());
         ASSERT_TRUE(page) << "the account tab is the profile page";
-        settings->ShowAccount();
+        settingsScreen->ShowAccount();
         Engine::StepSeconds(0.5);
         ASSERT_EQ(page->_dictUIItems.Count(), 2u);
         for (const char* id : {current.c_str(), "other-save"}) {
@@ -88,7 +88,7 @@ TEST_F(ProfilePage, BothScenesAccountTabListsEverySaveWholeWithItsOwnButtons) {
                         ->GetComponent<engine::Button>()
                         ->Press());
         EXPECT_EQ(saves->GetSaveId(), "other-save");
-        settings->Hide();
+        settingsScreen->Hide();
         Engine::StepSeconds(0.5);
         saves->_profiles.Clear();
     }

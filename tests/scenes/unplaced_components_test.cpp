@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "engine/Text.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -58,12 +58,12 @@ std::string CodeOnly(const std::string& text) {
 }
 
 bool IsWord(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return engine::IsAsciiLetterOrDigit(c) || c == '_';
 }
 
 // The identifier starting at `i` (after blanks), `i` moved past it.
 std::string WordAt(const std::string& s, size_t& i) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && engine::IsAsciiSpace(s[i])) ++i;
     size_t start = i;
     while (i < s.size() && IsWord(s[i])) ++i;
     return s.substr(start, i - start);
@@ -98,7 +98,7 @@ void ReadClasses(const std::string& code, std::map<std::string, std::set<std::st
             if (name.empty()) continue;
             size_t j = i;
             if (WordAt(code, j) == "final") i = j;
-            while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+            while (i < code.size() && engine::IsAsciiSpace(code[i])) ++i;
             if (i >= code.size() || code[i] != ':' || (i + 1 < code.size() && code[i + 1] == ':')) continue;
             size_t end = code.find_first_of("{;", i);
             if (end == std::string::npos || code[end] != '{') continue;
@@ -150,10 +150,10 @@ void ReadCreated(const std::string& code, std::set<std::string>& created) {
         size_t i = lt + 1;
         while (i < code.size() && code[i] == ':') ++i;
         std::string name = WordAt(code, i);
-        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+        while (i < code.size() && engine::IsAsciiSpace(code[i])) ++i;
         if (name.empty() || i >= code.size() || code[i] != '>') continue;
         ++i;
-        while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+        while (i < code.size() && engine::IsAsciiSpace(code[i])) ++i;
         if (i < code.size() && code[i] == '(') created.insert(name);
     }
 }

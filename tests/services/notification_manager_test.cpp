@@ -142,6 +142,8 @@ TEST_F(NotificationManagerTest, CustomDataWritesAndReadsAsJsonText) {
         {"too short", "{", Dictionary{}},
         {"no object", "[1]", Dictionary{}},
         {"a whole double", R"({"d":3.0})", Dictionary{{"d", Value::Of(3.0)}}},
+        {"a number is its run of digits, points and minus signs", R"({"n":1e5,"m":2})",
+         Dictionary{{"n", Value::Of(1)}, {"m", Value::Of(2)}}},
         {"an empty key is skipped", R"({"":1,"k":2})", Dictionary{{"k", Value::Of(2)}}},
         {"unreadable members are kept as none", R"({"a":tru,"b":1.2.3,"c":99999999999})",
          Dictionary{{"a", Value{}}, {"b", Value{}}, {"c", Value{}}}},

@@ -74,7 +74,7 @@ protected:
     size_t JavaCalls() const {
         return static_cast<size_t>(
             std::count_if(JavaBridge::Calls().begin(), JavaBridge::Calls().end(),
-                          [](const std::string& c) { return c.rfind("Call ", 0) == 0; }));
+                          [](const std::string& c) { return c.starts_with("Call "); }));
     }
     GameObject* go = nullptr;
     WebViewObject* view = nullptr;

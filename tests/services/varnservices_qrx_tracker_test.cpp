@@ -37,7 +37,7 @@ std::vector<std::string> PushNames() {
 }
 size_t CountCalls(const std::string& prefix) {
     size_t n = 0;
-    for (const auto& c : Control::Calls()) n += c.rfind(prefix, 0) == 0;
+    for (const auto& c : Control::Calls()) n += c.starts_with(prefix);
     return n;
 }
 std::string Stored() {

@@ -16,6 +16,7 @@
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
 #include "framework/ConfigSettings.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
 #include "platform/store/Store.h"
@@ -42,8 +43,7 @@ std::string T(const std::string& key) {
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    ExtensionMethods::Replace(text, from, to);
     return text;
 }
 

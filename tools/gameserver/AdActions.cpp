@@ -1,7 +1,6 @@
 #include "tools/gameserver/AdActions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -109,13 +108,6 @@ AdBook::Switches AdBook::SwitchesFor(const std::string& action) const {
 
 namespace {
 constexpr int64_t kDay = 86400;
-
-std::optional<int> Whole(const std::string& text) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 engine::Json Refusal() {
     engine::Json reply = engine::Json::object();

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +84,23 @@ std::optional<std::string> ActionRequest::Find(std::string_view name) const {
 
 std::string ActionRequest::Value(std::string_view name) const {
     return Find(name).value_or(std::string());
+}
+
+std::optional<int> Whole(std::string_view text) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int StoryNumber(const ActionRequest& request) {
+    return std::max(0, Whole(request.Value("story")).value_or(0));
+}
+
+void AddEnergy(engine::Json& reply, const SaveState& save) {
+    reply["energie"] = std::to_string(save.energy);
+    reply["energie_bonus"] = std::to_string(save.bonus);
+    reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
 }
 
 GameServer::GameServer(Options options) : _options(std::move(options)) {

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "engine/Json.h"
-#include "tools/gameserver/NewsActions.h"
 #include "tools/gameserver/AdActions.h"
+#include "tools/gameserver/NewsActions.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/ServiceActions.h"
 #include "tools/gameserver/ShopActions.h"
@@ -58,6 +58,14 @@ struct ActionRequest {
     // "" when absent.
     std::string Value(std::string_view name) const;
 };
+
+// What the actions share.
+// A whole number written out in full ("12", "-3"); none for anything else ("", "1.5", "7a").
+std::optional<int> Whole(std::string_view text);
+// The story a request plays: "story" when above 0, else the main story (0).
+int StoryNumber(const ActionRequest& request);
+// The save's energy, as the replies that change it carry it.
+void AddEnergy(engine::Json& reply, const SaveState& save);
 
 // An action's answer: a JSON object (anything else answers an empty one), signed on the way out.
 using Action = std::function<engine::Json(const ActionRequest&)>;

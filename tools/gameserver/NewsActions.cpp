@@ -1,7 +1,6 @@
 #include "tools/gameserver/NewsActions.h"
 
-#include <cctype>
-
+#include "engine/Text.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace gameserver {
@@ -31,7 +30,7 @@ NewsItem SampleNews() {
 void AddNews(engine::Json& reply, const ActionRequest& request, const NewsItem& news) {
     std::string language = request.Value("lg");
     if (language.empty()) language = request.Value("langue");
-    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    language = engine::ToLowerAscii(std::move(language));
     auto text = news.texts.find(language);
     if (text == news.texts.end()) text = news.texts.find("en");
     reply["actu_id"] = std::to_string(news.id);

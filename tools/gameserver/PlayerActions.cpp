@@ -1,40 +1,18 @@
 #include "tools/gameserver/PlayerActions.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "tools/gameserver/GameServer.h"
 
 namespace gameserver {
 
 namespace {
-void AddEnergy(engine::Json& reply, const SaveState& save) {
-    reply["energie"] = std::to_string(save.energy);
-    reply["energie_bonus"] = std::to_string(save.bonus);
-    reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
-}
-
 engine::Json Refused(const SaveState& save, const char* why = nullptr) {
     engine::Json reply = engine::Json::object();
     reply["ok"] = "0";
     if (why) reply["error"] = why;
     AddEnergy(reply, save);
     return reply;
-}
-
-// The story a request plays: "story" when above 0, else the main story (0).
-int StoryNumber(const ActionRequest& request) {
-    std::string text = request.Value("story");
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : 0;
-}
-
-std::optional<int> Whole(const std::string& text) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 // The position a step was sent from: "chapitre", "scene" and "phrase".

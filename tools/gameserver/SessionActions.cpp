@@ -1,7 +1,6 @@
 #include "tools/gameserver/SessionActions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 #include "tools/gameserver/AccountActions.h"
@@ -11,29 +10,11 @@
 namespace gameserver {
 
 namespace {
-std::optional<int> Whole(const std::string& text) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-void AddEnergy(engine::Json& reply, const SaveState& save) {
-    reply["energie"] = std::to_string(save.energy);
-    reply["energie_bonus"] = std::to_string(save.bonus);
-    reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
-}
-
 engine::Json Answer(const char* ok, const char* why = nullptr) {
     engine::Json reply = engine::Json::object();
     reply["ok"] = ok;
     if (why) reply["error"] = why;
     return reply;
-}
-
-// The story a request plays: "story" when above 0, else the main story (0).
-int StoryNumber(const ActionRequest& request) {
-    return std::max(0, Whole(request.Value("story")).value_or(0));
 }
 
 // The save has come to a main-story point: it stands there or beyond, or finished its chapter.

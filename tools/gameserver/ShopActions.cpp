@@ -1,7 +1,5 @@
 #include "tools/gameserver/ShopActions.h"
 
-#include <charconv>
-
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/SaveStore.h"
 #include "tools/gameserver/SideStorySource.h"
@@ -9,16 +7,9 @@
 namespace gameserver {
 
 namespace {
-std::optional<int> Whole(const std::string& text) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // The energy tiers' products: "inapp1" to "inapp7".
 bool IsTier(const std::string& key) {
-    return key.size() == 6 && key.rfind("inapp", 0) == 0 && key[5] >= '1' && key[5] <= '7';
+    return key.size() == 6 && key.starts_with("inapp") && key[5] >= '1' && key[5] <= '7';
 }
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "tools/gameserver/StoryActions.h"
 
-#include <charconv>
 #include <map>
 #include <set>
 #include <string>
@@ -15,19 +14,6 @@ engine::Json NoSave() {
     reply["ok"] = "0";
     reply["error"] = "no save id";
     return reply;
-}
-
-void AddEnergy(engine::Json& reply, const SaveState& save) {
-    reply["energie"] = std::to_string(save.energy);
-    reply["energie_bonus"] = std::to_string(save.bonus);
-    reply["max_nrj"] = std::to_string(SaveStore::DailyEnergy);
-}
-
-int StoryNumber(const ActionRequest& request) {
-    std::string text = request.Value("story");
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size() && value > 0 ? value : 0;
 }
 
 engine::Json Progress(SaveStore& saves, const StorySource& main, const SideStorySource& sides,

@@ -1,12 +1,11 @@
 #include "tools/gameserver/SupportActions.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "engine/Json.h"
+#include "engine/Text.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace gameserver {
@@ -21,18 +20,13 @@ engine::Json ReadFaq(const std::filesystem::path& file) {
     return parsed && parsed->is_object() ? *parsed : engine::Json::object();
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 }  // namespace
 
 void AddSupportActions(GameServer& server, const std::filesystem::path& contentDir) {
     auto faq = std::make_shared<const engine::Json>(ReadFaq(contentDir / "server" / "faq.json"));
     server.AddAction("getfaq", [faq](const ActionRequest& request) {
         engine::Json list = engine::Json::array();
-        for (const std::string& code : {Upper(request.Value("lg")), std::string("EN")}) {
+        for (const std::string& code : {engine::ToUpperAscii(request.Value("lg")), std::string("EN")}) {
             auto found = faq->find(code);
             if (found != faq->end() && found->is_array()) {
                 list = *found;

@@ -6,6 +6,7 @@
 #include "engine/WWWForm.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/LocationCheck.h"
 #include "framework/i18n.h"
 #include "player/FBLinker.h"
@@ -27,11 +28,6 @@ std::string Position() {
     ProgressionValues p = Progression::Instance()->ProgressionValues();
     return std::to_string(p.chapterAbsoluteId) + "/" + std::to_string(p.sceneId) + "/" +
            std::to_string(p.phraseId);
-}
-
-void ReplaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
-        text.replace(at, placeholder.size(), value);
 }
 }  // namespace
 
@@ -87,27 +83,28 @@ std::string ContactUs::FillTemplate(std::string url) {
     auto settings = ConfigSettings::Settings();
     std::string country = LocationCheck::_locationCountryCode;
     if (country == LocationCheck::UNKNOWN_LOCATION) country.clear();
-    ReplaceAll(url, "${country}", Escape(country));
-    ReplaceAll(url, "${lang}", Escape(LocationCheck::GetCountryCodeBasedOnSystemLanguage()));
+    ExtensionMethods::Replace(url, "${country}", Escape(country));
+    ExtensionMethods::Replace(url, "${lang}", Escape(LocationCheck::GetCountryCodeBasedOnSystemLanguage()));
     std::string qrx = "no%20qrx-id";
     if (auto* tracker = dynamic_cast<VarnServicesQRXTracker*>(
             TrackingService::Instance()->GetTracker(TrackerType::VARNOK_QRX)))
         if (auto id = tracker->ProfileID(); id && !id->empty()) qrx = Escape(*id);
-    ReplaceAll(url, "${qrxId}", qrx);
-    ReplaceAll(url, "${payer}",
-               engine::PlayerPrefs::GetInt("FIRST_PURCHASE_COMPLETED", 0) == 1 ? "True" : "False");
-    ReplaceAll(url, "${gameId}", Escape(SavesManager::Instance()->GetSaveId()));
+    ExtensionMethods::Replace(url, "${qrxId}", qrx);
+    ExtensionMethods::Replace(
+        url, "${payer}", engine::PlayerPrefs::GetInt("FIRST_PURCHASE_COMPLETED", 0) == 1 ? "True" : "False");
+    ExtensionMethods::Replace(url, "${gameId}", Escape(SavesManager::Instance()->GetSaveId()));
     FBLinker* fb = FBLinker::Instance();
-    ReplaceAll(url, "${fbId}", Escape(fb ? fb->GetUserId() : std::string()));
-    ReplaceAll(url, "${bundleId}", Escape(settings ? settings->bundleID : ""));
+    ExtensionMethods::Replace(url, "${fbId}", Escape(fb ? fb->GetUserId() : std::string()));
+    ExtensionMethods::Replace(url, "${bundleId}", Escape(settings ? settings->bundleID : ""));
     const bool known = Progression::Instance()->ProgressionValues().chapterAbsoluteId != 0;
-    ReplaceAll(url, "${progress}",
-               Escape(known ? Position()
-                            : "No progression available from app. Ticket is probably sent from home page."));
-    ReplaceAll(url, "${platform}", Escape("Android"));
-    ReplaceAll(url, "${osVersion}", Escape(engine::Device::OperatingSystem()));
-    ReplaceAll(url, "${device}", Escape(engine::Device::DeviceName()));
-    ReplaceAll(url, "${model}", Escape(engine::Device::DeviceModel()));
+    ExtensionMethods::Replace(
+        url, "${progress}",
+        Escape(known ? Position()
+                     : "No progression available from app. Ticket is probably sent from home page."));
+    ExtensionMethods::Replace(url, "${platform}", Escape("Android"));
+    ExtensionMethods::Replace(url, "${osVersion}", Escape(engine::Device::OperatingSystem()));
+    ExtensionMethods::Replace(url, "${device}", Escape(engine::Device::DeviceName()));
+    ExtensionMethods::Replace(url, "${model}", Escape(engine::Device::DeviceModel()));
     return url;
 }
 

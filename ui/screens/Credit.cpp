@@ -2,15 +2,12 @@
 
 #include "engine/GameObject.h"
 #include "framework/ConfigSettings.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 
 namespace {
 std::string WithAuthor(std::string text, const std::string& author) {
-    const std::string token = "{X}";
-    const std::string replacement = "\n<b>" + author + "</b>";
-    for (size_t at = text.find(token); at != std::string::npos;
-         at = text.find(token, at + replacement.size()))
-        text.replace(at, token.size(), replacement);
+    ExtensionMethods::Replace(text, "{X}", "\n<b>" + author + "</b>");
     return text;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/RunReset.h"
 #include "framework/ConfigSettings.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/i18n.h"
@@ -38,10 +39,7 @@ bool FrameworkInitialized() {
 }
 
 std::string ReplaceDate(std::string text, const std::string& date) {
-    const std::string token = "$date";
-    const std::string bold = "<b>" + date + "</b>";
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + bold.size()))
-        text.replace(at, token.size(), bold);
+    ExtensionMethods::Replace(text, "$date", "<b>" + date + "</b>");
     return text;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/i18n.h"
 #include "platform/share/ShareSheet.h"
 #include "player/UniqueId.h"
@@ -21,11 +22,6 @@ std::function<std::chrono::system_clock::time_point()> Screenshot::Now;
 
 namespace {
 constexpr float kWaitBeforeShareSeconds = 0.5f;
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 }  // namespace
 
 Screenshot* Screenshot::GetInstance() {
@@ -68,8 +64,8 @@ std::string Screenshot::SharedUrl() {
 
 std::string Screenshot::DefaultSharedText() {
     std::string text = i18n::Translate("TEXTE_PARTAGE");
-    ReplaceAll(text, "$userid", UniqueId::GetUniqueIdShort());
-    ReplaceAll(text, "$urlgame", SharedUrl());
+    ExtensionMethods::Replace(text, "$userid", UniqueId::GetUniqueIdShort());
+    ExtensionMethods::Replace(text, "$urlgame", SharedUrl());
     return text;
 }
 
@@ -84,7 +80,7 @@ std::string Screenshot::SSFilename() {
     char minutes[4];
     std::strftime(minutes, sizeof minutes, "%M", &local);
     name += std::string(minutes) + ".png";
-    ReplaceAll(name, " ", "_");
+    ExtensionMethods::Replace(name, " ", "_");
     return name;
 }
 
