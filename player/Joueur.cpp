@@ -1,7 +1,6 @@
 #include "player/Joueur.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/RunReset.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -384,7 +384,7 @@ std::string Joueur::GetDeviceId() {
 int Joueur::GetIntUserID() {
     std::string digits;
     for (char c : UniqueId::GetUniqueIdShort()) {
-        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = engine::ToLowerAscii(c);
         if (lower < 'a' || lower > 'z') digits.push_back(lower);
     }
     int value = ReplyValue::ParseInt(digits).value_or(0);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/ScrollRect.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "framework/i18n.h"
 #include "scenes/Kit.h"
@@ -123,9 +123,7 @@ template <size_t N>
 void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, float fromTop,
                  const std::string& prefix, const char* (*name)(int)) {
     for (size_t i = 0; i < N; ++i) {
-        std::string key = prefix;
-        for (const char* c = name(static_cast<int>(i)); *c; ++c)
-            key += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        const std::string key = prefix + engine::ToUpperAscii(name(static_cast<int>(i)));
         engine::RichText* label = kit::Label("Status" + std::to_string(i), parent, kit::kSmallTextSize,
                                              i18n::Translate(key), engine::TextAlignmentOptions::Left);
         label->color = kit::kMutedTextColour;

@@ -8,6 +8,7 @@
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
+#include "scenes/TemplateFiles.h"
 #include "stage/CharacterInstance.h"
 #include "stage/CharacterInstanceAnimation.h"
 #include "stage/SpriteController.h"
@@ -22,15 +23,8 @@ struct Inherited {
     std::string layer = "Default";
 };
 
-float Number(const engine::Json& d, const char* key, float fallback) {
-    auto it = d.find(key);
-    return it != d.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
-std::string Text(const engine::Json& d, const char* key, std::string fallback) {
-    auto it = d.find(key);
-    return it != d.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
+using templates::Number;
+using templates::Text;
 
 void AddSprite(engine::GameObject* go, const engine::Json& description, const Inherited& inherited,
                const std::string& templatePath) {
@@ -95,12 +89,8 @@ void RegisterComponents() {
 }
 
 engine::GameObject* Build(const std::string& path, const std::string& name, engine::Transform* parent) {
-    auto text = engine::Resources::LoadText(path);
-    auto description = text ? engine::ParseJson(text->text) : std::nullopt;
-    if (!description || !description->is_object()) {
-        engine::Debug::LogError("The template \"" + path + "\" is missing or not a JSON object");
-        return nullptr;
-    }
+    auto description = templates::ReadDescription(path);
+    if (!description) return nullptr;
     auto* go = engine::GameObject::Create(name, parent);
     Describe(go, *description, {}, path);
     return go;
@@ -109,12 +99,7 @@ engine::GameObject* Build(const std::string& path, const std::string& name, engi
 
 void RegisterSpriteTemplates(const std::string& folder) {
     RegisterComponents();
-    for (const std::string& name : engine::Resources::ListFolder(folder)) {
-        std::string path = folder;
-        path.append("/").append(name);
-        engine::Prefab::Register(
-            path, [path, name](engine::Transform* parent) { return Build(path, name, parent); });
-    }
+    templates::RegisterFolder(folder, Build);
 }
 
 }  // namespace scenes

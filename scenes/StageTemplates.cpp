@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "scenes/TemplateFiles.h"
 #include "stage/Calque.h"
 #include "stage/FXParticles.h"
 #include "stage/FXVignetting.h"
@@ -18,20 +19,10 @@
 namespace scenes {
 
 namespace {
-float Number(const engine::Json& d, const char* key, float fallback) {
-    auto it = d.find(key);
-    return it != d.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
-bool Flag(const engine::Json& d, const char* key, bool fallback) {
-    auto it = d.find(key);
-    return it != d.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-
-std::string Text(const engine::Json& d, const char* key, std::string fallback) {
-    auto it = d.find(key);
-    return it != d.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
+using templates::Flag;
+using templates::Number;
+using templates::Pair;
+using templates::Text;
 
 // A number, or a [min, max] range.
 engine::MinMaxCurve Curve(const engine::Json& d, const char* key, float fallback) {
@@ -39,23 +30,6 @@ engine::MinMaxCurve Curve(const engine::Json& d, const char* key, float fallback
     if (it != d.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
         return engine::MinMaxCurve::Range((*it)[0].get<float>(), (*it)[1].get<float>());
     return engine::MinMaxCurve(Number(d, key, fallback));
-}
-
-engine::Vector2 Pair(const engine::Json& d, const char* key, engine::Vector2 fallback) {
-    auto it = d.find(key);
-    if (it != d.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
-        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    return fallback;
-}
-
-std::optional<engine::Json> Read(const std::string& path) {
-    auto text = engine::Resources::LoadText(path);
-    auto description = text ? engine::ParseJson(text->text) : std::nullopt;
-    if (!description || !description->is_object()) {
-        engine::Debug::LogError("The template \"" + path + "\" is missing or not a JSON object");
-        return std::nullopt;
-    }
-    return description;
 }
 
 // On a child, so the effect's own position parameter moves the emitter from where the
@@ -87,7 +61,7 @@ void AddParticles(engine::GameObject* parent, const engine::Json& d) {
 }
 
 engine::GameObject* BuildEffect(const std::string& path, const std::string& name, engine::Transform* parent) {
-    auto description = Read(path);
+    auto description = templates::ReadDescription(path);
     if (!description) return nullptr;
     const engine::Json& d = *description;
     // Built switched off, so its components wake with their fields set.
@@ -110,7 +84,7 @@ engine::GameObject* BuildEffect(const std::string& path, const std::string& name
 }
 
 engine::GameObject* BuildSound(const std::string& path, const std::string& name, engine::Transform* parent) {
-    auto description = Read(path);
+    auto description = templates::ReadDescription(path);
     if (!description) return nullptr;
     const engine::Json& d = *description;
     auto* go = engine::GameObject::Create(name, parent);
@@ -124,22 +98,11 @@ engine::GameObject* BuildSound(const std::string& path, const std::string& name,
     go->SetActive(true);
     return go;
 }
-
-void RegisterFolder(const std::string& folder,
-                    engine::GameObject* (*build)(const std::string&, const std::string&,
-                                                 engine::Transform*)) {
-    for (const std::string& name : engine::Resources::ListFolder(folder)) {
-        std::string path = folder;
-        path.append("/").append(name);
-        engine::Prefab::Register(
-            path, [path, name, build](engine::Transform* parent) { return build(path, name, parent); });
-    }
-}
 }  // namespace
 
 void RegisterStageTemplates() {
-    RegisterFolder("Scenery/FX", BuildEffect);
-    RegisterFolder("Sounds", BuildSound);
+    templates::RegisterFolder("Scenery/FX", BuildEffect);
+    templates::RegisterFolder("Sounds", BuildSound);
     // What a foreground layer is made of when its own template is missing: an object that draws
     // nothing, so the layer still takes its moves and fades.
     engine::Prefab::Register(Calque::FallbackTemplate, [](engine::Transform* parent) {

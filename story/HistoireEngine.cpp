@@ -248,7 +248,7 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     _staged = true;
     if (auto* dialogue = UI_Dialogue::Instance()) dialogue->UpdateGUI();
 
-    if (row->_TYPE.rfind("secret", 0) == 0) {
+    if (row->_TYPE.starts_with("secret")) {
         std::vector<std::string> parts = Split(row->_TYPE, ',');
         if (parts.size() >= 5) {
             if (auto* offer = UI_SecretSceneSelector::Instance())
