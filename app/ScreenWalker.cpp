@@ -6,6 +6,7 @@
 
 #include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
+#include "economy/UI_Earlybird.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -13,16 +14,21 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
+#include "player/Energie.h"
 #include "services/support/HDKTManager.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/BannerWidget.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/TimerText.h"
 #include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -57,6 +63,21 @@ bool CloseStillComing(const UI_UnlockedImage* card) {
     if (!close->gameObject()->activeInHierarchy()) return true;
     const auto* group = close->GetComponent<engine::CanvasGroup>();
     return group && group->alpha <= 0;
+}
+
+// The interface's own art (a skin, an icon, a pin, the spinner: the pictures of the content's
+// UI folder), which says nothing a player would name.
+bool InterfaceArt(const engine::Sprite& sprite) {
+    if (sprite.name.starts_with("UI/")) return true;
+    return sprite.texture && engine::Resources::ImageExists("Sprites/UI/" + sprite.texture->name);
+}
+
+// A label that counts time down (a countdown's, a banner's time left, the early-bird offer's):
+// its text moves every second while what it says of its screen does not.
+bool CountsDown(const engine::GameObject* go) {
+    if (go->GetComponent<Chrono>() || go->GetComponent<TimerText>()) return true;
+    const UI_Earlybird* offer = UI_Earlybird::Instance.get();
+    return offer && offer->chronoText && offer->chronoText->gameObject() == go;
 }
 
 // True when a tap on the object counts towards a double tap that opens something (an image's
@@ -102,12 +123,13 @@ struct Reader {
         return std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(label->text))));
     }
 
-    // The picture an image shows, named after its resource; empty when it shows none.
+    // The picture an image shows, named after its resource; empty when it shows none, or only
+    // the interface's own art.
     std::string ImageName(const engine::Image* image) {
         if (!image || !image->isActiveAndEnabled()) return {};
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
-        return sprite ? sprite->name : std::string();
+        return sprite && !InterfaceArt(*sprite) ? sprite->name : std::string();
     }
 
     bool Dims(const engine::GameObject* go) {
@@ -117,8 +139,14 @@ struct Reader {
         return seen([image, rect] { return IsDim(*image, *rect); });
     }
 
+    // Counting towards their values, or showing none yet: the server's first figures are still
+    // to come.
     bool CountersRunning(const HUDEnergyWidget* counters) {
-        return seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+        return seen([counters] {
+            const Energie* energy = counters->energyScript.get();
+            return !energy || energy->RewardMark() == 0 || !counters->energyReached ||
+                   !counters->energyBonusReached;
+        });
     }
 
     bool Shown(const KorvUI* ui) {
@@ -166,6 +194,8 @@ struct Reader {
             view.speaker = Visible(speaker->_label.get());
         if (UI_DialogueSubframe* main = dialogue->_mainDialogue.get(); IsShown(main)) {
             view.text = Visible(main->_label.get());
+            view.fullText =
+                std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(dialogue->_rawMainText))));
             if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
         }
         view.textDone = seen([dialogue] { return !dialogue->_typeWriterEnabled; });
@@ -212,7 +242,10 @@ struct Reader {
         for (engine::Transform* child : go->transform()->children()) DrawRoots(child->gameObject(), roots);
     }
 
-    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true) {
+    // `backdrop`: below a screen whose pictures are its backdrop (the home's cycling backgrounds),
+    // not listed.
+    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true,
+               bool backdrop = false) {
         if (!go->activeSelf()) return;
         if (!root && current < 0 && DrawnApart(go)) return;  // walked at its own order
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
@@ -246,6 +279,7 @@ struct Reader {
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
             shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
+            backdrop = dynamic_cast<BannerWidget*>(screen) != nullptr;
         } else if (current >= 0) {
             if (auto* group = go->GetComponent<engine::CanvasGroup>();
                 group && group->enabled() && seen([group] { return group->alpha <= 0; }))
@@ -287,15 +321,16 @@ struct Reader {
             if (!text.empty()) {
                 if (view.titleLine < 0 && go->name() == "Title")
                     view.titleLine = static_cast<int>(view.lines.size());
+                if (CountsDown(go)) view.clockLines.push_back(view.lines.size());
                 view.lines.push_back(std::move(text));
             }
-            std::string image = ImageName(go->GetComponent<engine::Image>());
+            std::string image = backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
             std::string music = MusicState(go->GetComponent<engine::AudioSource>());
             if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children())
-            Visit(child->gameObject(), current, shared, false);
+            Visit(child->gameObject(), current, shared, false, backdrop);
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -400,12 +435,18 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
-std::string ScreenView::Render(bool debug) const {
+std::string ScreenView::Render(bool debug, bool steady) const {
+    // A countdown's text stands as "(counting down)" in the steady form.
+    auto line = [&](size_t i) -> const std::string& {
+        static const std::string counting = "(counting down)";
+        return steady && std::find(clockLines.begin(), clockLines.end(), i) != clockLines.end() ? counting
+                                                                                                : lines[i];
+    };
     std::string block;
     if (compact && !debug) {
         if (titleLine >= 0) block = OneLine(lines[static_cast<size_t>(titleLine)]) + ":";
         for (size_t i = 0; i < lines.size(); ++i)
-            if (static_cast<int>(i) != titleLine) block += " " + OneLine(lines[i]);
+            if (static_cast<int>(i) != titleLine) block += " " + OneLine(line(i));
         for (size_t i = 0; i < buttons.size(); ++i)
             block += "  [" +
                      (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) + "] " +
@@ -422,7 +463,7 @@ std::string ScreenView::Render(bool debug) const {
         if (!timer.empty()) block += timer + "\n";
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        if (debug || static_cast<int>(i) != titleLine) block += lines[i] + "\n";
+        if (debug || static_cast<int>(i) != titleLine) block += line(i) + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
                  "] " + buttonLabels[i] + "\n";
