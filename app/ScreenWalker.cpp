@@ -226,28 +226,37 @@ struct Reader {
         view.doubleTaps.back() = true;
     }
 
-    // A canvas of its own drawing order below a root and outside every screen (the energy header,
-    // drawn beneath the dims over the story): walked at that order.
+    // A canvas of its own drawing order below a root (the energy header, drawn beneath the dims
+    // over the story; a screen's own popup, such as the home's language list, drawn over the
+    // rest of its screen): walked at that order.
     static bool DrawnApart(const engine::GameObject* go) {
         const auto* canvas = go->GetComponent<engine::Canvas>();
         return canvas && canvas->overrideSorting && go->transform()->parent();
     }
 
-    // The objects walked on their own, each with its drawing order: the root, and the canvases
-    // drawn apart below it.
-    void DrawRoots(engine::GameObject* go, std::vector<std::pair<int, engine::GameObject*>>& roots) {
-        if (!go->activeSelf()) return;
-        if (!go->transform()->parent() || DrawnApart(go)) roots.emplace_back(SortingOrder(go), go);
-        if (go->GetComponent<KorvUI>() || go->GetComponent<UI_Dialogue>()) return;
-        for (engine::Transform* child : go->transform()->children()) DrawRoots(child->gameObject(), roots);
+    // A canvas drawn apart that is a screen of its own, inside another: walked at its order too.
+    static bool ScreenDrawnApart(const engine::GameObject* go) {
+        return DrawnApart(go) && go->GetComponent<KorvUI>();
     }
 
-    // `backdrop`: below a screen whose pictures are its backdrop (the home's cycling backgrounds),
-    // not listed.
+    // The objects walked on their own, each with its drawing order: the root, the canvases drawn
+    // apart below it outside every screen, and the screens drawn apart inside one.
+    void DrawRoots(engine::GameObject* go, std::vector<std::pair<int, engine::GameObject*>>& roots,
+                   bool inScreen = false) {
+        if (!go->activeSelf()) return;
+        if (!go->transform()->parent() || (inScreen ? ScreenDrawnApart(go) : DrawnApart(go)))
+            roots.emplace_back(SortingOrder(go), go);
+        if (go->GetComponent<UI_Dialogue>()) return;
+        inScreen = inScreen || go->GetComponent<KorvUI>() != nullptr;
+        for (engine::Transform* child : go->transform()->children())
+            DrawRoots(child->gameObject(), roots, inScreen);
+    }
+
     void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true,
                bool backdrop = false) {
         if (!go->activeSelf()) return;
-        if (!root && current < 0 && DrawnApart(go)) return;  // walked at its own order
+        // Walked at its own order.
+        if (!root && (current < 0 ? DrawnApart(go) : ScreenDrawnApart(go))) return;
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
             if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
             return;

@@ -13,6 +13,7 @@
 #include "framework/ConfigSettings.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/KorvPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
@@ -111,4 +112,26 @@ TEST_F(HomePresenter, TheLanguageListIsListedOnceNumberedAsItIsPressed) {
     const std::string listed = out.str().substr(from);
     EXPECT_EQ(Occurrences(listed, "] Close\n"), 1u) << listed;
     EXPECT_EQ(Occurrences(listed, "] Français\n"), 1u) << listed;
+    // The list and its dim cover the home screen: its buttons are out of reach.
+    EXPECT_EQ(NumberOf(i18n::GetInstance()->getTranslation("JOUER")), 0) << listed;
+    EXPECT_EQ(NumberOf(ConfigSettings::Settings()->appDisplayName), 0) << listed;
+}
+
+// The home's language button is named from its first listing, before the configuration is in.
+class HomeFirstFrame : public testsupport::PlayerTest {};
+TEST_F(HomeFirstFrame, TheLanguageButtonIsNamedFromTheStart) {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);  // a later launch
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene& scene) {
+        scenes::BuildGlobalPopups(scene);
+        scenes::BuildHomeStartUp(scene);
+    });
+    engine::SceneManager::LoadSceneImmediate("Home");
+    std::string names;
+    for (int frame = 0; frame < 30; ++frame) {
+        for (const auto& view : TerminalPresenter::Collect())
+            for (const auto& label : view.buttonLabels) names += label + "\n";
+        engine::Engine::Step();
+    }
+    EXPECT_NE(names.find("English\n"), std::string::npos) << names;
+    EXPECT_EQ(names.find("LanguageButton"), std::string::npos) << names;
 }
