@@ -184,8 +184,8 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
 }
 
 // A popup that dims the game covers what lies beneath it even when it takes no back key: its
-// dim takes the taps meant for the screens beneath. A dim that lets taps through, one that is
-// nearly opaque (a page, not a dim) or one short of the screen covers nothing.
+// dim takes the taps meant for the screens beneath. A dim that lets taps through, a faint veil,
+// one that is nearly opaque (a page, not a dim) or one short of the screen covers nothing.
 TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
     int pressed = 0;
     Panel("UI_Home", &pressed);
@@ -210,6 +210,7 @@ TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
         {"a dim", 0.6f, true, 1, "  [-] Play\n  [-] Shop\n  [1] Close\n"},
         {"a dim that lets taps through", 0.6f, false, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
         {"an opaque page", 1, true, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
+        {"a faint veil", 0.1f, true, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
         {"a panel short of the screen", 0.6f, true, 0.5f, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
     };
     for (const Case& c : cases) {
