@@ -335,7 +335,9 @@ struct Reader {
             }
             std::string image = backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
-            std::string music = MusicState(go->GetComponent<engine::AudioSource>());
+            // Read again at each check: a track change moves neither the objects nor a text.
+            const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
+            std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
             if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children())

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "app/Game.h"
 #include "app/TerminalPresenter.h"
+#include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -274,6 +275,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         Image* image;
         InputField* field;
         Canvas* canvas;
+        AudioSource* music;
     };
     struct Case {
         const char* change;
@@ -290,6 +292,12 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
              w.image->sprite = std::make_shared<Sprite>("lamp", Rect{0, 0, 4, 4});
          },
          "[image: lamp]\n"},
+        // A track change moves no object and no text (the home's jukebox).
+        {"music",
+         [](Widgets& w) {
+             w.music->clip = std::make_shared<AudioClip>(AudioClip{"storm", 100});
+         },
+         "[playing: storm]\n"},
         {"input", [](Widgets& w) { w.field->SetTextWithoutNotify("Ilse"); },
          "(type a line to answer: Ilse)\n"},
         {"display", [](Widgets& w) { w.news->_displayState = KorvUI::DisplayStateAttribute::HIDDEN; },
@@ -309,6 +317,12 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
     for (const auto& c : cases) {
         int pressed = 0;
         Widgets w{};
+        // A player of its own, drawn first.
+        auto* jukebox = GameObject::Create("UI_Jukebox");
+        jukebox->AddComponent<KorvUI>()->Show();
+        w.music = jukebox->AddComponent<AudioSource>();
+        w.music->clip = std::make_shared<AudioClip>(AudioClip{"harbour", 100});
+        w.music->Play();
         auto* canvas = GameObject::Create("HomeCanvas");
         w.canvas = canvas->AddComponent<Canvas>();
         w.home = Panel("UI_Home", &pressed);
@@ -336,6 +350,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         BackButton::GetInstance()->List.clear();
         Object::Destroy(canvas);
         Object::Destroy(news);
+        Object::Destroy(jukebox);
         Frame();
     }
 }
