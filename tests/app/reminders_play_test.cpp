@@ -99,3 +99,12 @@ TEST_F(RemindersPlay, OneLineSumsTheRemindersUpWithoutTheLog) {
     EXPECT_EQ(Count(out, "[reminders] 9 set, the next in 24 h\n"), 1) << out;
     EXPECT_EQ(Count(out, "[reminder] in "), 0) << out;
 }
+
+// A reminder less than an hour away reads in minutes, one less than a minute away in seconds:
+// the early-bird offer's reminder comes a day before its end.
+TEST_F(RemindersPlay, AReminderSoonReadsInMinutesOrSeconds) {
+    server.Shop().SetOffer(server.Saves().Now() + 86400 + 30);
+    std::string out = Play("4\n\n1\n\n\n\n\nq\n", false);
+    EXPECT_EQ(Count(out, " set, the next in 30 s\n"), 1) << out;
+    EXPECT_EQ(out.find(" 0 h"), std::string::npos) << out;
+}
