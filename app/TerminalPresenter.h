@@ -13,10 +13,13 @@
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it the stage line says
-// what the stage was last asked to show, and the mute button [0]. A line the typewriter is
-// still writing when something else prints (a popup, a log line) is written again whole, with
-// its speaker, when it goes on, so no line is read in pieces; for an output nobody watches
-// letter by letter, a line is written only once it is whole.
+// what the stage was last asked to show, and the mute button [0]: once a screen, once it has
+// held still (the screen's text waits for it), and again only when a part comes or goes. A line
+// the typewriter is still writing when something else prints (a popup, a log line) is written
+// out whole first, so it is printed once and never read in pieces; one the terminal's echo of a
+// typed line cut is written again whole when it goes on. For an output nobody watches letter by
+// letter, a line is written only once it is whole. A screen whose countdowns alone moved is not
+// printed again.
 //
 // The walker, the stage line and the gate keep what they looked up for the whole run, shared by
 // every presenter, so the static calls below answer with no presenter made.
