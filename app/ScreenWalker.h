@@ -16,10 +16,10 @@
 // Screens are taken in drawing order (canvas sorting order, then the object tree; a canvas with an
 // order of its own below a root, outside every screen, at that order: the energy header, drawn
 // beneath the dims over the story; and so a screen with a canvas of its own inside another: the
-// home's language list, drawn over the rest of the home screen). The shown screen that took the back key
-// last, and every screen drawn after it, are reachable; the screens drawn before it are covered, and so are
-// those drawn before a screen that dims the game (a popup's dim takes the taps meant for what lies beneath,
-// whoever took the back key). A back-key entry stands for the screen its component names (a
+// home's language list, drawn over the rest of the home screen). The shown screen that took the
+// back key last, and every screen drawn after it, are reachable; the screens drawn before it are
+// covered, and so are those drawn before a screen that dims the game (a popup's dim takes the
+// taps meant for what lies beneath, whoever took the back key). A back-key entry stands for the screen its component names (a
 // controller beside the panel it opens), else the screen its object lies in. A screen that takes
 // the back key once its show has settled counts as having taken it from the moment it is shown, so
 // a popup is listed once, numbered as it is pressed; one whose buttons come in after it is listed
