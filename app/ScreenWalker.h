@@ -19,8 +19,9 @@
 // home's language list, drawn over the rest of the home screen). The shown screen that took the
 // back key last, and every screen drawn after it, are reachable; the screens drawn before it are
 // covered, and so are those drawn before a screen that dims the game (a popup's dim takes the
-// taps meant for what lies beneath, whoever took the back key). A back-key entry stands for the screen its component names (a
-// controller beside the panel it opens), else the screen its object lies in. A screen that takes
+// taps meant for what lies beneath, whoever took the back key). A back-key entry stands for the
+// screen its component names (a controller beside the panel it opens), else the screen its
+// object lies in. A screen that takes
 // the back key once its show has settled counts as having taken it from the moment it is shown, so
 // a popup is listed once, numbered as it is pressed; one whose buttons come in after it is listed
 // once they have. Only reachable screens number their buttons (in drawing order, from 1). The
