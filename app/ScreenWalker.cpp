@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
@@ -111,10 +112,86 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// Where a finger taps an object: the centre of its box, in pixels; none without a box.
+std::optional<std::pair<float, float>> Spot(const engine::GameObject* go) {
+    const auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+    return std::pair{box.x + box.width / 2, box.y + box.height / 2};
+}
+
+bool Inside(const engine::Rect& box, std::pair<float, float> spot) {
+    return spot.first >= box.x && spot.first <= box.x + box.width && spot.second >= box.y &&
+           spot.second <= box.y + box.height;
+}
+
 // One walk of the screens: what it reads goes into the walker's watch.
 struct Reader {
     ScreenWalker::Watch& seen;
     std::vector<ScreenView> screens;
+    // Per screen, where its controls are tapped (none for one that has no box), and the box of
+    // the opaque panel the screen is, if it is one: a control beneath the opaque panel of a later
+    // part of the same screen (the consent details over its switches, a slideshow over the
+    // album's tiles) is hidden and out of a finger's reach.
+    std::vector<std::vector<std::optional<std::pair<float, float>>>> spots;
+    std::vector<std::optional<engine::Rect>> opaque;
+
+    // The box of the screen's own panel when it is an opaque colour panel that takes taps.
+    std::optional<engine::Rect> OpaquePanel(const engine::GameObject* go) {
+        const auto* image = go->GetComponent<engine::Image>();
+        const auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!image || !rect || !image->enabled()) return std::nullopt;
+        // From its first frame up, as a popup's dim: a fade-in already takes the taps.
+        const bool opaquePanel = seen([image] {
+            return image->raycastTarget && !(image->sprite && image->sprite->texture) &&
+                   image->color.a >= 0.9f;
+        });
+        if (!opaquePanel) return std::nullopt;
+        // Drawn only inside the viewports of the scroll views it lies in.
+        engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+        for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent()) {
+            const auto* scroll = t->gameObject()->GetComponent<engine::ScrollRect>();
+            const engine::RectTransform* port = scroll ? scroll->viewport.get() : nullptr;
+            if (!port) continue;
+            const engine::Rect view = engine::RectTransformUtility::PixelRect(*port);
+            const float left = std::max(box.x, view.x);
+            const float bottom = std::max(box.y, view.y);
+            const float right = std::min(box.x + box.width, view.x + view.width);
+            const float top = std::min(box.y + box.height, view.y + view.height);
+            if (right <= left || top <= bottom) return std::nullopt;
+            box = {left, bottom, right - left, top - bottom};
+        }
+        return box;
+    }
+
+    void AddSpot(size_t screen, const engine::GameObject* go) {
+        spots.resize(screens.size());
+        spots[screen].push_back(Spot(go));
+    }
+
+    // Leaves out the controls beneath the opaque panel of a part of the same screen drawn after
+    // them: hidden, and out of a finger's reach.
+    void DropControlsUnderOpaqueParts() {
+        spots.resize(screens.size());
+        opaque.resize(screens.size());
+        for (size_t i = 0; i < screens.size(); ++i) {
+            ScreenView& view = screens[i];
+            for (size_t k = std::min(spots[i].size(), view.buttons.size()); k-- > 0;) {
+                const auto& spot = spots[i][k];
+                if (!spot) continue;
+                bool hidden = false;
+                for (size_t j = i + 1; j < screens.size() && !hidden; ++j)
+                    hidden =
+                        opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot);
+                if (!hidden) continue;
+                const auto at = static_cast<std::ptrdiff_t>(k);
+                view.buttons.erase(view.buttons.begin() + at);
+                view.buttonLabels.erase(view.buttonLabels.begin() + at);
+                if (k < view.plainTaps.size()) view.plainTaps.erase(view.plainTaps.begin() + at);
+                if (k < view.doubleTaps.size()) view.doubleTaps.erase(view.doubleTaps.begin() + at);
+            }
+        }
+    }
 
     // What a reader sees of a label; empty when it shows nothing.
     std::string Visible(const engine::RichText* label) {
@@ -287,6 +364,8 @@ struct Reader {
                                go->GetComponentInParent<UI_DebugMenu>() != nullptr;
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
+            opaque.resize(screens.size());
+            opaque.back() = OpaquePanel(go);
             shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
             backdrop = dynamic_cast<BannerWidget*>(screen) != nullptr;
         } else if (current >= 0) {
@@ -300,12 +379,14 @@ struct Reader {
             // through the answers they put on the back-key stack.
             view.dims = view.dims || (!shared && Dims(go));
             if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
                 MarkDoubleTap(view, go);
                 return;  // the labels below a button are its own
             }
             if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(toggle);
                 const bool on = seen([toggle] { return toggle->isOn(); });
                 view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
@@ -314,6 +395,7 @@ struct Reader {
             if (TakesPlainTaps(go)) {
                 // A plain object a finger taps (a logo with a secret rhythm): numbered like a
                 // button, and its labels are its own.
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back();
                 view.buttonLabels.push_back(TapLabel(go));
                 view.plainTaps.resize(view.buttons.size());
@@ -498,6 +580,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
             reachable = i;
             break;
         }
+    reader.DropControlsUnderOpaqueParts();
     if (auto web = reader.WebViewScreen()) {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;
