@@ -6,8 +6,10 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "platform/webview/WebView.h"
 
 namespace quendal {
@@ -282,6 +284,12 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     }
 }
 
+bool TerminalPresenter::Leaving() {
+    if (engine::SceneManager::HasPendingLoad() || engine::WebRequest::InFlight() > 0) return true;
+    const Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    return home && home->_needLaunch;
+}
+
 void TerminalPresenter::Present() {
     Shared().storyHeld = false;
     const auto& views = Collect();
@@ -303,8 +311,9 @@ void TerminalPresenter::Present() {
         if (_stageSteady != before) _steadySince = engine::Time::unscaledTime;
     }
     const bool stageMoved = !stage.empty() && (!_story || !_story->staged || _stageSteady != _story->stage);
-    if (Walks() == _presentedWalk && !stageMoved) return;  // nothing shown changed
+    if (Walks() == _presentedWalk && !stageMoved && !_lookAgain) return;  // nothing shown changed
     _presentedWalk = Walks();
+    _lookAgain = false;
 
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
@@ -322,6 +331,15 @@ void TerminalPresenter::Present() {
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
         std::string print;
+        // A screen coming out from under a cover while the game may be on its way out of the
+        // scene (a request in flight, such as the save id a first launch asks for, the home
+        // screen's launch waiting for its start gate, a load asked for) waits to be listed again
+        // as live until it has settled: a screen the load takes away is not.
+        if (seen && !view.covered && it->second.covered && Leaving()) {
+            now.emplace(view.id, it->second);
+            _lookAgain = true;
+            continue;
+        }
         // A screen whose countdowns alone moved is not listed again at each tick: it keeps the
         // listing it had.
         if (seen && !view.covered && !it->second.covered && it->second.steady == p.steady) p = it->second;

@@ -113,6 +113,9 @@ private:
         bool cut = false;  // the terminal's echo ended the open line: it is written again whole
     };
     void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady);
+    // The scene may be on its way out: a request in flight, a load asked for, or the home
+    // screen's launch waiting for its start gate.
+    static bool Leaving();
     // Ends a line the typewriter is still writing, before something else prints: its rest is
     // written at once.
     void BreakStoryLine();
@@ -125,6 +128,7 @@ private:
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
+    bool _lookAgain = false;      // a screen waits to be listed: the next frame looks again
     std::string _stageNow;        // this frame's stage line
     std::string _stageRead;       // the stage line its steady form was written from
     std::string _stageSteady;

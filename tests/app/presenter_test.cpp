@@ -15,6 +15,7 @@
 #include "engine/InputField.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -433,4 +434,24 @@ TEST_F(Presenter, ASwitchOfTheSettingsShowsItsStateAndAPressFlipsIt) {
     Input("1");
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_NE(Frame().find("[1] [ ] Sounds"), std::string::npos);
+}
+
+// A screen that comes out from under a cover while a request is in flight (the save id a first
+// launch asks for before it leaves the home screen) waits to be listed again until the request
+// is answered: a screen the answer takes away is never listed as live on its way out.
+TEST_F(Presenter, AScreenUncoveredWhileARequestIsInFlightIsListedOnceItIsAnswered) {
+    int pressed = 0;
+    Panel("UI_Home", &pressed);
+    Frame();
+    UI_Confirm::Instance()->Display([] {}, [] {}, "Leave?");
+    Frame();
+    GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter two";  // changed beneath
+    Frame();
+    auto request = WebRequest::Get("http://127.0.0.1:9/answer");
+    request->SendWebRequest();
+    UI_Confirm::Instance()->Hide();
+    presenter.Present();  // the frame the popup closes, the request still out
+    EXPECT_EQ(out.str().find("Chapter two"), std::string::npos) << out.str();
+    const std::string next = Frame();  // answered
+    EXPECT_NE(next.find("== Chapter two ==\n  [1] Play\n"), std::string::npos) << next;
 }
