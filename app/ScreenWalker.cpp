@@ -231,15 +231,19 @@ struct Reader {
     }
 
     // A control's caption; a greyed-out one says so, since its press would do nothing.
+    // Its first label is its caption; what its other labels show (a "New" pin, a tile's count)
+    // follows in brackets, as it is drawn on it.
     std::string ButtonLabel(engine::Selectable* control) {
-        std::string caption = control->gameObject()->name();
+        std::string caption;
         for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
             std::string text = Visible(label);
-            if (!text.empty()) {
+            if (text.empty()) continue;
+            if (caption.empty())
                 caption = std::move(text);
-                break;
-            }
+            else
+                caption += " (" + OneLine(text) + ")";
         }
+        if (caption.empty()) caption = control->gameObject()->name();
         if (!seen([control] { return control->IsInteractable(); })) caption += " (greyed out)";
         return caption;
     }
