@@ -155,12 +155,17 @@ public:
     }
 
 private:
-    // "24 h" or "2 h 30 min"; with the minutes always when `minutes` ("24 h 00 min").
+    // "24 h" or "2 h 30 min"; with the minutes always when `minutes` ("24 h 00 min"); under an
+    // hour "45 min", under a minute "30 s".
     static std::string In(long seconds, bool minutes) {
         char text[48];
         const long h = seconds / 3600;
         const long min = seconds % 3600 / 60;
-        if (minutes || min != 0)
+        if (seconds < 60)
+            std::snprintf(text, sizeof text, "%ld s", std::max(seconds, 0L));
+        else if (h == 0)
+            std::snprintf(text, sizeof text, "%ld min", min);
+        else if (minutes || min != 0)
             std::snprintf(text, sizeof text, "%ld h %02ld min", h, min);
         else
             std::snprintf(text, sizeof text, "%ld h", h);

@@ -6,6 +6,7 @@
 
 #include "debug/UI_DebugMenu.h"
 #include "economy/HUDEnergyWidget.h"
+#include "economy/UI_Earlybird.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -13,16 +14,22 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
+#include "engine/ScrollRect.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
+#include "player/Energie.h"
 #include "services/support/HDKTManager.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/BannerWidget.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/TimerText.h"
 #include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -59,6 +66,21 @@ bool CloseStillComing(const UI_UnlockedImage* card) {
     return group && group->alpha <= 0;
 }
 
+// The interface's own art (a skin, an icon, a pin, the spinner: the pictures of the content's
+// UI folder), which says nothing a player would name.
+bool InterfaceArt(const engine::Sprite& sprite) {
+    if (sprite.name.starts_with("UI/")) return true;
+    return sprite.texture && engine::Resources::ImageExists("Sprites/UI/" + sprite.texture->name);
+}
+
+// A label that counts time down (a countdown's, a banner's time left, the early-bird offer's):
+// its text moves every second while what it says of its screen does not.
+bool CountsDown(const engine::GameObject* go) {
+    if (go->GetComponent<Chrono>() || go->GetComponent<TimerText>()) return true;
+    const UI_Earlybird* offer = UI_Earlybird::Instance.get();
+    return offer && offer->chronoText && offer->chronoText->gameObject() == go;
+}
+
 // True when a tap on the object counts towards a double tap that opens something (an image's
 // zoom): one tap alone does nothing.
 bool TakesDoubleTaps(const engine::GameObject* go) {
@@ -90,10 +112,86 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// Where a finger taps an object: the centre of its box, in pixels; none without a box.
+std::optional<std::pair<float, float>> Spot(const engine::GameObject* go) {
+    const auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+    return std::pair{box.x + box.width / 2, box.y + box.height / 2};
+}
+
+bool Inside(const engine::Rect& box, std::pair<float, float> spot) {
+    return spot.first >= box.x && spot.first <= box.x + box.width && spot.second >= box.y &&
+           spot.second <= box.y + box.height;
+}
+
 // One walk of the screens: what it reads goes into the walker's watch.
 struct Reader {
     ScreenWalker::Watch& seen;
     std::vector<ScreenView> screens;
+    // Per screen, where its controls are tapped (none for one that has no box), and the box of
+    // the opaque panel the screen is, if it is one: a control beneath the opaque panel of a later
+    // part of the same screen (the consent details over its switches, a slideshow over the
+    // album's tiles) is hidden and out of a finger's reach.
+    std::vector<std::vector<std::optional<std::pair<float, float>>>> spots;
+    std::vector<std::optional<engine::Rect>> opaque;
+
+    // The box of the screen's own panel when it is an opaque colour panel that takes taps.
+    std::optional<engine::Rect> OpaquePanel(const engine::GameObject* go) {
+        const auto* image = go->GetComponent<engine::Image>();
+        const auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!image || !rect || !image->enabled()) return std::nullopt;
+        // From its first frame up, as a popup's dim: a fade-in already takes the taps.
+        const bool opaquePanel = seen([image] {
+            return image->raycastTarget && !(image->sprite && image->sprite->texture) &&
+                   image->color.a >= 0.9f;
+        });
+        if (!opaquePanel) return std::nullopt;
+        // Drawn only inside the viewports of the scroll views it lies in.
+        engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+        for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent()) {
+            const auto* scroll = t->gameObject()->GetComponent<engine::ScrollRect>();
+            const engine::RectTransform* port = scroll ? scroll->viewport.get() : nullptr;
+            if (!port) continue;
+            const engine::Rect view = engine::RectTransformUtility::PixelRect(*port);
+            const float left = std::max(box.x, view.x);
+            const float bottom = std::max(box.y, view.y);
+            const float right = std::min(box.x + box.width, view.x + view.width);
+            const float top = std::min(box.y + box.height, view.y + view.height);
+            if (right <= left || top <= bottom) return std::nullopt;
+            box = {left, bottom, right - left, top - bottom};
+        }
+        return box;
+    }
+
+    void AddSpot(size_t screen, const engine::GameObject* go) {
+        spots.resize(screens.size());
+        spots[screen].push_back(Spot(go));
+    }
+
+    // Leaves out the controls beneath the opaque panel of a part of the same screen drawn after
+    // them: hidden, and out of a finger's reach.
+    void DropControlsUnderOpaqueParts() {
+        spots.resize(screens.size());
+        opaque.resize(screens.size());
+        for (size_t i = 0; i < screens.size(); ++i) {
+            ScreenView& view = screens[i];
+            for (size_t k = std::min(spots[i].size(), view.buttons.size()); k-- > 0;) {
+                const auto& spot = spots[i][k];
+                if (!spot) continue;
+                bool hidden = false;
+                for (size_t j = i + 1; j < screens.size() && !hidden; ++j)
+                    hidden =
+                        opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot);
+                if (!hidden) continue;
+                const auto at = static_cast<std::ptrdiff_t>(k);
+                view.buttons.erase(view.buttons.begin() + at);
+                view.buttonLabels.erase(view.buttonLabels.begin() + at);
+                if (k < view.plainTaps.size()) view.plainTaps.erase(view.plainTaps.begin() + at);
+                if (k < view.doubleTaps.size()) view.doubleTaps.erase(view.doubleTaps.begin() + at);
+            }
+        }
+    }
 
     // What a reader sees of a label; empty when it shows nothing.
     std::string Visible(const engine::RichText* label) {
@@ -102,12 +200,13 @@ struct Reader {
         return std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(label->text))));
     }
 
-    // The picture an image shows, named after its resource; empty when it shows none.
+    // The picture an image shows, named after its resource; empty when it shows none, or only
+    // the interface's own art.
     std::string ImageName(const engine::Image* image) {
         if (!image || !image->isActiveAndEnabled()) return {};
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
-        return sprite ? sprite->name : std::string();
+        return sprite && !InterfaceArt(*sprite) ? sprite->name : std::string();
     }
 
     bool Dims(const engine::GameObject* go) {
@@ -117,8 +216,14 @@ struct Reader {
         return seen([image, rect] { return IsDim(*image, *rect); });
     }
 
+    // Counting towards their values, or showing none yet: the server's first figures are still
+    // to come.
     bool CountersRunning(const HUDEnergyWidget* counters) {
-        return seen([counters] { return !counters->energyReached || !counters->energyBonusReached; });
+        return seen([counters] {
+            const Energie* energy = counters->energyScript.get();
+            return !energy || energy->RewardMark() == 0 || !counters->energyReached ||
+                   !counters->energyBonusReached;
+        });
     }
 
     bool Shown(const KorvUI* ui) {
@@ -126,15 +231,19 @@ struct Reader {
     }
 
     // A control's caption; a greyed-out one says so, since its press would do nothing.
+    // Its first label is its caption; what its other labels show (a "New" pin, a tile's count)
+    // follows in brackets, as it is drawn on it.
     std::string ButtonLabel(engine::Selectable* control) {
-        std::string caption = control->gameObject()->name();
+        std::string caption;
         for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
             std::string text = Visible(label);
-            if (!text.empty()) {
+            if (text.empty()) continue;
+            if (caption.empty())
                 caption = std::move(text);
-                break;
-            }
+            else
+                caption += " (" + OneLine(text) + ")";
         }
+        if (caption.empty()) caption = control->gameObject()->name();
         if (!seen([control] { return control->IsInteractable(); })) caption += " (greyed out)";
         return caption;
     }
@@ -166,6 +275,8 @@ struct Reader {
             view.speaker = Visible(speaker->_label.get());
         if (UI_DialogueSubframe* main = dialogue->_mainDialogue.get(); IsShown(main)) {
             view.text = Visible(main->_label.get());
+            view.fullText =
+                std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(dialogue->_rawMainText))));
             if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
         }
         view.textDone = seen([dialogue] { return !dialogue->_typeWriterEnabled; });
@@ -196,25 +307,37 @@ struct Reader {
         view.doubleTaps.back() = true;
     }
 
-    // A canvas of its own drawing order below a root and outside every screen (the energy header,
-    // drawn beneath the dims over the story): walked at that order.
+    // A canvas of its own drawing order below a root (the energy header, drawn beneath the dims
+    // over the story; a screen's own popup, such as the home's language list, drawn over the
+    // rest of its screen): walked at that order.
     static bool DrawnApart(const engine::GameObject* go) {
         const auto* canvas = go->GetComponent<engine::Canvas>();
         return canvas && canvas->overrideSorting && go->transform()->parent();
     }
 
-    // The objects walked on their own, each with its drawing order: the root, and the canvases
-    // drawn apart below it.
-    void DrawRoots(engine::GameObject* go, std::vector<std::pair<int, engine::GameObject*>>& roots) {
-        if (!go->activeSelf()) return;
-        if (!go->transform()->parent() || DrawnApart(go)) roots.emplace_back(SortingOrder(go), go);
-        if (go->GetComponent<KorvUI>() || go->GetComponent<UI_Dialogue>()) return;
-        for (engine::Transform* child : go->transform()->children()) DrawRoots(child->gameObject(), roots);
+    // A canvas drawn apart that is a screen of its own, inside another: walked at its order too.
+    static bool ScreenDrawnApart(const engine::GameObject* go) {
+        return DrawnApart(go) && go->GetComponent<KorvUI>();
     }
 
-    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true) {
+    // The objects walked on their own, each with its drawing order: the root, the canvases drawn
+    // apart below it outside every screen, and the screens drawn apart inside one.
+    void DrawRoots(engine::GameObject* go, std::vector<std::pair<int, engine::GameObject*>>& roots,
+                   bool inScreen = false) {
         if (!go->activeSelf()) return;
-        if (!root && current < 0 && DrawnApart(go)) return;  // walked at its own order
+        if (!go->transform()->parent() || (inScreen ? ScreenDrawnApart(go) : DrawnApart(go)))
+            roots.emplace_back(SortingOrder(go), go);
+        if (go->GetComponent<UI_Dialogue>()) return;
+        inScreen = inScreen || go->GetComponent<KorvUI>() != nullptr;
+        for (engine::Transform* child : go->transform()->children())
+            DrawRoots(child->gameObject(), roots, inScreen);
+    }
+
+    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true,
+               bool backdrop = false) {
+        if (!go->activeSelf()) return;
+        // Walked at its own order.
+        if (!root && (current < 0 ? DrawnApart(go) : ScreenDrawnApart(go))) return;
         if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
             if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
             return;
@@ -245,7 +368,10 @@ struct Reader {
                                go->GetComponentInParent<UI_DebugMenu>() != nullptr;
             screens.push_back(std::move(view));
             current = static_cast<int>(screens.size()) - 1;
+            opaque.resize(screens.size());
+            opaque.back() = OpaquePanel(go);
             shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
+            backdrop = dynamic_cast<BannerWidget*>(screen) != nullptr;
         } else if (current >= 0) {
             if (auto* group = go->GetComponent<engine::CanvasGroup>();
                 group && group->enabled() && seen([group] { return group->alpha <= 0; }))
@@ -257,12 +383,14 @@ struct Reader {
             // through the answers they put on the back-key stack.
             view.dims = view.dims || (!shared && Dims(go));
             if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
                 MarkDoubleTap(view, go);
                 return;  // the labels below a button are its own
             }
             if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(toggle);
                 const bool on = seen([toggle] { return toggle->isOn(); });
                 view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
@@ -271,6 +399,7 @@ struct Reader {
             if (TakesPlainTaps(go)) {
                 // A plain object a finger taps (a logo with a secret rhythm): numbered like a
                 // button, and its labels are its own.
+                AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back();
                 view.buttonLabels.push_back(TapLabel(go));
                 view.plainTaps.resize(view.buttons.size());
@@ -287,15 +416,18 @@ struct Reader {
             if (!text.empty()) {
                 if (view.titleLine < 0 && go->name() == "Title")
                     view.titleLine = static_cast<int>(view.lines.size());
+                if (CountsDown(go)) view.clockLines.push_back(view.lines.size());
                 view.lines.push_back(std::move(text));
             }
-            std::string image = ImageName(go->GetComponent<engine::Image>());
+            std::string image = backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
             if (!image.empty()) view.lines.push_back("[image: " + image + "]");
-            std::string music = MusicState(go->GetComponent<engine::AudioSource>());
+            // Read again at each check: a track change moves neither the objects nor a text.
+            const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
+            std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
             if (!music.empty()) view.lines.push_back("[" + music + "]");
         }
         for (engine::Transform* child : go->transform()->children())
-            Visit(child->gameObject(), current, shared, false);
+            Visit(child->gameObject(), current, shared, false, backdrop);
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -400,12 +532,18 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
-std::string ScreenView::Render(bool debug) const {
+std::string ScreenView::Render(bool debug, bool steady) const {
+    // A countdown's text stands as "(counting down)" in the steady form.
+    auto line = [&](size_t i) -> const std::string& {
+        static const std::string counting = "(counting down)";
+        return steady && std::find(clockLines.begin(), clockLines.end(), i) != clockLines.end() ? counting
+                                                                                                : lines[i];
+    };
     std::string block;
     if (compact && !debug) {
         if (titleLine >= 0) block = OneLine(lines[static_cast<size_t>(titleLine)]) + ":";
         for (size_t i = 0; i < lines.size(); ++i)
-            if (static_cast<int>(i) != titleLine) block += " " + OneLine(lines[i]);
+            if (static_cast<int>(i) != titleLine) block += " " + OneLine(line(i));
         for (size_t i = 0; i < buttons.size(); ++i)
             block += "  [" +
                      (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) + "] " +
@@ -422,7 +560,7 @@ std::string ScreenView::Render(bool debug) const {
         if (!timer.empty()) block += timer + "\n";
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        if (debug || static_cast<int>(i) != titleLine) block += lines[i] + "\n";
+        if (debug || static_cast<int>(i) != titleLine) block += line(i) + "\n";
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
                  "] " + buttonLabels[i] + "\n";
@@ -446,6 +584,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
             reachable = i;
             break;
         }
+    reader.DropControlsUnderOpaqueParts();
     if (auto web = reader.WebViewScreen()) {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;

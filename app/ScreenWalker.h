@@ -4,7 +4,8 @@
 //
 // A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
 // walker. What it shows of a screen: the visible text of its rich-text labels (tags stripped,
-// transparent text left out), the pictures its images show ("[image: name]"), the music its own
+// transparent text left out), the pictures its images show ("[image: name]"; not the interface's
+// own art, its skins, icons and pins, nor the home's cycling backdrop), the music its own
 // audio sources play ("[playing: clip]", "[paused: clip]"), its buttons and on/off switches with
 // their labels (a switch as "[x] label" or "[ ] label", a greyed-out control marked so), and the
 // plain objects a tap reaches (a logo with a secret rhythm). A control that opens on a double tap
@@ -14,11 +15,13 @@
 //
 // Screens are taken in drawing order (canvas sorting order, then the object tree; a canvas with an
 // order of its own below a root, outside every screen, at that order: the energy header, drawn
-// beneath the dims over the story). The shown screen that took the back key last, and every screen
-// drawn after it, are reachable; the screens drawn before it are covered, and so are those drawn
-// before a screen that dims the game (a popup's dim takes the taps meant for what lies beneath,
-// whoever took the back key). A back-key entry stands for the screen its component names (a
-// controller beside the panel it opens), else the screen its object lies in. A screen that takes
+// beneath the dims over the story; and so a screen with a canvas of its own inside another: the
+// home's language list, drawn over the rest of the home screen). The shown screen that took the
+// back key last, and every screen drawn after it, are reachable; the screens drawn before it are
+// covered, and so are those drawn before a screen that dims the game (a popup's dim takes the
+// taps meant for what lies beneath, whoever took the back key). A back-key entry stands for the
+// screen its component names (a controller beside the panel it opens), else the screen its
+// object lies in. A screen that takes
 // the back key once its show has settled counts as having taken it from the moment it is shown, so
 // a popup is listed once, numbered as it is pressed; one whose buttons come in after it is listed
 // once they have. Only reachable screens number their buttons (in drawing order, from 1). The
@@ -82,10 +85,16 @@ struct ScreenView {
     engine::Ref<engine::Button> tap;  // the dialogue box itself: not numbered
     std::string speaker;
     std::string text;
+    std::string fullText;  // the whole text the typewriter is writing
     bool textDone = true;  // the typewriter has finished
     std::string timer;     // "(8 s left)" while a timed choice runs
+    // The lines that count time down (a countdown, a time left): their text moves every second
+    // while the rest of the screen stays.
+    std::vector<size_t> clockLines;
     // As printed: headed by its title (debug: by its object name, the title a line as any).
-    std::string Render(bool debug = false) const;
+    // `steady`: with each countdown's text left out, so a screen that changes only as its
+    // countdowns run renders the same.
+    std::string Render(bool debug = false, bool steady = false) const;
     bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
     // The web view's screen: per numbered entry, the address of a page link (its button
     // entry is empty), or "" for a real button.

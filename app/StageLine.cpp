@@ -102,6 +102,12 @@ engine::Button* StageLine::MuteButton() {
     return button && button->isActiveAndEnabled() ? button : nullptr;
 }
 
+void StageLine::WriteSteady(std::string& line) {
+    _steady = true;
+    Write(line);
+    _steady = false;
+}
+
 void StageLine::Write(std::string& line) {
     line.clear();
     CharactersController* characters = CharactersController::_instance.get();
@@ -144,7 +150,7 @@ void StageLine::Backgrounds(std::string& line) {
                 notes.Add(true, "zoom "sv);
                 line += Shortest(std::fabs(zoom));
             }
-            if (SpriteController* image = background->_normal.get()) {
+            if (SpriteController* image = background->_normal.get(); image && !_steady) {
                 notes.Add(image->_fadingIn, "fading in"sv);
                 notes.Add(image->_fadingOut, "fading out"sv);
             }
@@ -202,6 +208,7 @@ void StageLine::Foreground(std::string& line) {
             line += ',';
             line += Shortest(at.y);
             line += ')';
+            if (_steady) continue;
             Notes actions{line, " "sv, ", "sv};
             actions.Add(sprite->_translating, "sliding"sv);
             actions.Add(sprite->_fadingIn, "fading in"sv);
@@ -225,6 +232,12 @@ std::string StageLine::Sounds() {
     for (const auto& ref : _sounds)
         if (SoundInstance* sound = ref.get()) {
             const SceneryParameters& slot = sound->GetSceneryParameters();
+            if (_steady) {
+                // The loops that play: what a once sound or a fade does is the row's start.
+                if (slot.soundLoop && sound->IsPlaying())
+                    entries.emplace_back(0, sound->gameObject()->name());
+                continue;
+            }
             std::string state = sound->IsPlaying() ? Fixed2(sound->_targetVolume) : std::string("fading out");
             entries.emplace_back(slot.id, sound->gameObject()->name() + " (" +
                                               (slot.soundLoop ? "loop" : "once") + ", " + state + ")");
@@ -232,6 +245,7 @@ std::string StageLine::Sounds() {
     std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
     for (auto& entry : entries) names.push_back(std::move(entry.second));
+    if (_steady) std::sort(names.begin(), names.end());
     std::string list = Join(names);
     return engine::AudioListener::pause ? "paused, " + list : list;
 }
@@ -269,14 +283,16 @@ void StageLine::Mood(std::string& line) {
     Part part(line, "mood: "sv);
     LooksController* looks = LooksController::_instance.get();
     LooksPlayer* mood = looks ? looks->Player() : nullptr;
-    if (mood && mood->Target()) {
+    if (mood && mood->Target() && _steady && mood->_loopMode) {
+        line += "looping"sv;  // its target swings between the two moods
+    } else if (mood && mood->Target()) {
         const LooksParameters& target = *mood->Target();
         line += target.name.empty() ? "none"sv : std::string_view(target.name);
         line += ' ';
         line += Shortest(target.opacity * 100);
         line += "% temp "sv;
         line += Shortest(target.colorTemperature * target.opacity);
-        line += mood->_loopMode ? " looping"sv : mood->Blending() ? " blending"sv : ""sv;
+        if (!_steady) line += mood->_loopMode ? " looping"sv : mood->Blending() ? " blending"sv : ""sv;
     }
     part.Close();
 }
@@ -292,11 +308,12 @@ void StageLine::Camera(std::string& line) {
     const size_t tweens = engine::ValueAnimation::On(camera->gameObject()).size();
     const bool moving = tweens > 0 && camera->transform()->position() != camera->TranslateFinish;
     const bool zooming = tweens > (moving ? 1u : 0u);
-    Number(line, 0, seen && !zooming ? seen->orthographicSize : camera->orthographicSize);
-    line += moving ? ", moving to "sv : " at "sv;
+    Number(line, 0, seen && !zooming && !_steady ? seen->orthographicSize : camera->orthographicSize);
+    line += moving && !_steady ? ", moving to "sv : " at "sv;
     Number(line, 1, camera->TranslateFinish.x);
     line += ',';
     Number(line, 2, camera->TranslateFinish.y);
+    if (_steady) return;
     for (const auto& shaking : ExtensionMethods::_shakeTrList)
         if (shaking.get() == camera->transform()) {
             line += ", shaking"sv;

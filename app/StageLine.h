@@ -18,6 +18,11 @@ class StageLine {
 public:
     // Written in place, into a string that keeps its room; empty before the first screen.
     void Write(std::string& line);
+    // What the stage settles to, for telling a change a player notices from one on its way: the
+    // line without what runs towards a place the row asked for (fades, slides, zooms, a mood's
+    // blend or loop, the camera's numbers on their way and its shake, a sound's volume, sounds
+    // played once or fading out). It changes within a screen only when a part comes or goes.
+    void WriteSteady(std::string& line);
     // The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
     engine::Button* MuteButton();
 
@@ -32,6 +37,7 @@ private:
     // A camera number, two decimals at most, its text kept while its value holds.
     void Number(std::string& line, int slot, float value);
 
+    bool _steady = false;  // writing the steady form
     uint64_t _muteLookedAt = ~uint64_t{0};
     engine::Ref<engine::Button> _mute;
     uint64_t _soundsLookedAt = ~uint64_t{0};

@@ -6,7 +6,10 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "platform/webview/WebView.h"
 
 namespace quendal {
@@ -17,6 +20,9 @@ struct Parts {
     ScreenWalker walker;
     quendal::StageLine stage;
     InputGate gate{walker, stage};
+    // A story screen waits for its stage to settle before it is printed: a line must not tap it
+    // away unread meanwhile.
+    bool storyHeld = false;
 };
 Parts& Shared() {
     static Parts parts;
@@ -50,16 +56,21 @@ bool FollowLink(const ScreenView& view, size_t index) {
 }
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showAll, bool debug)
-    : _out(out), _showLog(showLog), _showAll(showAll), _debug(debug) {
+TerminalPresenter::TerminalPresenter(std::ostream& out, bool showLog, bool showAll, bool debug,
+                                     std::ostream& errors)
+    : _out(out), _errors(errors), _showLog(showLog), _showAll(showAll), _debug(debug) {
     engine::Debug::SetSink([this](engine::LogLevel level, std::string_view text) {
         if (!_showLog || (!_showAll && level != engine::LogLevel::Error)) return;
         const char* prefix = level == engine::LogLevel::Error     ? "[error] "
                              : level == engine::LogLevel::Warning ? "[warning] "
                                                                   : "[log] ";
+        // Without the log's listing, an error is the game's own, not a part of the screen: it
+        // goes to the error stream (a terminal shows it all the same).
+        std::ostream& to = _showAll ? _out : _errors;
         BreakStoryLine();
-        _out << prefix << text << '\n';
         _out.flush();
+        to << prefix << text << '\n';
+        to.flush();
     });
 }
 
@@ -86,7 +97,7 @@ std::string TerminalPresenter::StageLine() {
 }
 
 bool TerminalPresenter::Busy() {
-    return Shared().gate.Busy();
+    return Shared().storyHeld || Shared().gate.Busy();
 }
 
 bool TerminalPresenter::AcceptsInput() {
@@ -175,29 +186,66 @@ void TerminalPresenter::Note(std::string_view line) {
 
 void TerminalPresenter::BreakStoryLine() {
     if (!_story || !_story->lineOpen) return;
+    // The rest of the line at once, so it is read whole and printed once.
+    StoryPrinted& s = *_story;
+    if (s.full.size() > s.text.size() && s.full.starts_with(s.text)) {
+        _out << s.full.substr(s.text.size());
+        s.text = s.full;
+    }
     _out << '\n';
-    _story->lineOpen = false;
-    _story->cut = true;
+    s.lineOpen = false;
 }
 
-void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage) {
+void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage,
+                                     const std::string& steady) {
     if (!_story) _story = StoryPrinted{};
     StoryPrinted& s = *_story;
     auto closeLine = [this] { BreakStoryLine(); };
     // The speaker box and the text change a frame apart on a tap: a speaker change alone is
-    // kept for the next text, so an old line is never printed again under the new name.
-    bool restart = view.text.compare(0, s.text.size(), s.text) != 0 || (view.text.empty() && !s.text.empty());
-    // What the stage does while the typewriter writes waits for the line's end, so the line is
-    // read whole; a new screen's stage comes before its text.
-    if (!stage.empty() && stage != s.stage && (!s.lineOpen || restart)) {
-        closeLine();
-        _out << stage << '\n';
-        s.stage = stage;
-    }
+    // kept for the next text, so an old line is never printed again under the new name. A text
+    // printed ahead of the typewriter (the rest of a line something else cut) goes on as it is.
+    // A text after choices or an input is a new screen too.
+    const bool afterChoices = s.text.empty() && !view.text.empty() && s.choicesShown;
+    const bool restart = (!view.text.starts_with(s.text) && !s.text.starts_with(view.text)) ||
+                         (view.text.empty() && !s.text.empty()) || afterChoices;
     if (restart) {
         closeLine();
         s.text.clear();
         s.cut = false;
+        s.staged = false;
+        s.heldSince = -1;
+        s.choicesShown = false;
+    }
+    s.choicesShown =
+        s.choicesShown || (s.text.empty() && view.text.empty() && (!view.buttons.empty() || view.input));
+    s.full = view.fullText.starts_with(view.text) ? view.fullText : view.text;
+    // A screen's stage is printed before its text, choices or input (the story writes them once
+    // the row's stage is set up), once its steady form has held for a moment (a mood or a
+    // character comes a frame after the text) and when it differs from the one printed last;
+    // then again only when a part comes or goes (what runs towards its place prints nothing).
+    // A change while the typewriter writes waits for the line's end, so the line is read whole.
+    const bool content = !view.text.empty() || !view.buttons.empty() || view.input;
+    const float now = engine::Time::unscaledTime;
+    const bool settled = now - _steadySince >= kStageSettleSeconds;
+    if (!s.staged && content && !stage.empty()) {
+        if (s.heldSince < 0) s.heldSince = now;
+        // Counted from the screen's start too: a character's speaking state comes after it.
+        const bool settledSinceStart = settled && now - s.heldSince >= kStageSettleSeconds;
+        if (!settledSinceStart && now - s.heldSince < kStageHoldLimit) {
+            Shared().storyHeld = true;  // what the screen shows waits for its stage
+            return;
+        }
+        if (stage != s.stageFull) {
+            closeLine();
+            _out << stage << '\n';
+        }
+        s.stage = steady;
+        s.stageFull = stage;
+        s.staged = true;
+    } else if (s.staged && settled && !s.lineOpen && !stage.empty() && steady != s.stage) {
+        _out << stage << '\n';
+        s.stage = steady;
+        s.stageFull = stage;
     }
     if (s.text.empty()) s.speaker = view.speaker;
     if (view.text.size() > s.text.size() && (view.textDone || !_wholeLines)) {
@@ -236,26 +284,44 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     }
 }
 
+bool TerminalPresenter::Leaving() {
+    if (engine::SceneManager::HasPendingLoad() || engine::WebRequest::InFlight() > 0) return true;
+    const Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
+    return home && home->_needLaunch;
+}
+
 void TerminalPresenter::Present() {
+    Shared().storyHeld = false;
     const auto& views = Collect();
     const auto story = std::find_if(views.begin(), views.end(), [](const auto& v) { return v.story; });
-    // The stage is read from the stage's controllers, not the widgets: asked every frame.
+    // The stage is read from the stage's controllers, not the widgets: asked every frame; its
+    // steady form only when it changed.
     std::string& stage = _stageNow;
     if (story != views.end())
         Shared().stage.Write(stage);
     else
         stage.clear();
-    const bool stageMoved = !stage.empty() && (!_story || stage != _story->stage);
-    if (Walks() == _presentedWalk && !stageMoved) return;  // nothing shown changed
+    if (stage != _stageRead) {
+        _stageRead = stage;
+        const std::string before = _stageSteady;
+        if (stage.empty())
+            _stageSteady.clear();
+        else
+            Shared().stage.WriteSteady(_stageSteady);
+        if (_stageSteady != before) _steadySince = engine::Time::unscaledTime;
+    }
+    const bool stageMoved = !stage.empty() && (!_story || !_story->staged || _stageSteady != _story->stage);
+    if (Walks() == _presentedWalk && !stageMoved && !_lookAgain) return;  // nothing shown changed
     _presentedWalk = Walks();
+    _lookAgain = false;
 
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
         if (view.story) {
-            PresentStory(view, stage);
+            PresentStory(view, stage, _stageSteady);
             continue;
         }
-        Printed p{view.name, view.Render(_debug), view.covered};
+        Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
         if (view.settling || view.arriving) {
@@ -265,7 +331,19 @@ void TerminalPresenter::Present() {
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
         std::string print;
-        if (!seen || (!view.covered && (it->second.covered || it->second.block != p.block)))
+        // A screen coming out from under a cover while the game may be on its way out of the
+        // scene (a request in flight, such as the save id a first launch asks for, the home
+        // screen's launch waiting for its start gate, a load asked for) waits to be listed again
+        // as live until it has settled: a screen the load takes away is not.
+        if (seen && !view.covered && it->second.covered && Leaving()) {
+            now.emplace(view.id, it->second);
+            _lookAgain = true;
+            continue;
+        }
+        // A screen whose countdowns alone moved is not listed again at each tick: it keeps the
+        // listing it had.
+        if (seen && !view.covered && !it->second.covered && it->second.steady == p.steady) p = it->second;
+        if (!seen || (!view.covered && (it->second.covered || it->second.steady != p.steady)))
             print = p.block;
         else if (view.covered && !it->second.covered && _debug)
             print = "(" + view.name + " covered)\n";

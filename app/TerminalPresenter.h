@@ -13,14 +13,18 @@
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it the stage line says
-// what the stage was last asked to show, and the mute button [0]. A line the typewriter is
-// still writing when something else prints (a popup, a log line) is written again whole, with
-// its speaker, when it goes on, so no line is read in pieces; for an output nobody watches
-// letter by letter, a line is written only once it is whole.
+// what the stage was last asked to show, and the mute button [0]: once a screen, once it has
+// held still (the screen's text waits for it), and again only when a part comes or goes. A line
+// the typewriter is still writing when something else prints (a popup, a log line) is written
+// out whole first, so it is printed once and never read in pieces; one the terminal's echo of a
+// typed line cut is written again whole when it goes on. For an output nobody watches letter by
+// letter, a line is written only once it is whole. A screen whose countdowns alone moved is not
+// printed again.
 //
 // The walker, the stage line and the gate keep what they looked up for the whole run, shared by
 // every presenter, so the static calls below answer with no presenter made.
 #include <cstdint>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -41,8 +45,9 @@ public:
 
     // showLog false hides every log line; showAll false hides all but the errors. debug names
     // the screens by their objects and says when they are covered and closed.
+    // Without showAll, the errors go to `errors`, not into the listing of the screens.
     explicit TerminalPresenter(std::ostream& out, bool showLog = true, bool showAll = true,
-                               bool debug = false);
+                               bool debug = false, std::ostream& errors = std::cerr);
     ~TerminalPresenter();
     TerminalPresenter(const TerminalPresenter&) = delete;
     TerminalPresenter& operator=(const TerminalPresenter&) = delete;
@@ -64,9 +69,10 @@ public:
     // text an input field. A line typed ahead waits until then instead of being lost.
     static bool AcceptsInput(const Command& command);
     // True while the game is at work on something a line must not overtake: a request to the
-    // game server in flight, a scene load asked for, or the home screen's launch waiting for
-    // its start gate. A line also waits for the frame after
-    // such work, where what it started (a load after a reply) begins.
+    // game server in flight, a scene load asked for, the home screen's launch waiting for its
+    // start gate, or a story screen waiting for its stage to settle before it is printed. A line
+    // also waits for the frame after such work, where what it started (a load after a reply)
+    // begins.
     static bool Busy();
 
     // Applies one line of input; false when it asks to quit.
@@ -87,23 +93,34 @@ private:
     struct Printed {
         std::string name;
         std::string block;
+        std::string steady;  // the block with its countdowns left out
         bool covered = false;
     };
     // How far the story box has been printed.
     struct StoryPrinted {
         std::string speaker;
         std::string text;
+        std::string full;  // the whole text the typewriter is writing
         bool lineOpen = false;
         std::string choices;
         std::string timer;
-        std::string stage;
+        std::string stage;          // the stage line printed last, in its steady form
+        std::string stageFull;      // and as printed
+        bool staged = false;        // this screen's stage line has had its turn
+        float heldSince = -1;       // since when the screen waits for its stage to settle
+        bool choicesShown = false;  // the screen is choices or an input, with no text
         bool covered = false;
-        bool cut = false;  // something printed into the open line: it is written again whole
+        bool cut = false;  // the terminal's echo ended the open line: it is written again whole
     };
-    void PresentStory(const ScreenView& view, const std::string& stage);
-    // Ends a line the typewriter is still writing, before something else prints.
+    void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady);
+    // The scene may be on its way out: a request in flight, a load asked for, or the home
+    // screen's launch waiting for its start gate.
+    static bool Leaving();
+    // Ends a line the typewriter is still writing, before something else prints: its rest is
+    // written at once.
     void BreakStoryLine();
     std::ostream& _out;
+    std::ostream& _errors;
     bool _showLog;
     bool _showAll;
     bool _debug;
@@ -111,7 +128,15 @@ private:
     std::map<uint64_t, Printed> _printed;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
+    bool _lookAgain = false;      // a screen waits to be listed: the next frame looks again
     std::string _stageNow;        // this frame's stage line
+    std::string _stageRead;       // the stage line its steady form was written from
+    std::string _stageSteady;
+    float _steadySince = 0;  // the game's time its steady form has held since
+    // How long a new screen's stage holds still before it is printed, and how long at most its
+    // screen waits for that.
+    static constexpr float kStageSettleSeconds = 0.2f;
+    static constexpr float kStageHoldLimit = 1;
 };
 
 }  // namespace quendal

@@ -18,6 +18,7 @@
 #include "engine/Toggle.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
+#include "framework/TextCase.h"
 #include "framework/VibrationMute.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
@@ -677,6 +678,9 @@ void BuildLanguagePicker(Transform* canvas) {
                                         Call(field, &LanguageField::ShowDropdown), {}, kit::kSmallTextSize);
     Place(open.go, {0, 1}, {30, -30}, kLanguageButtonSize);
     field->_buttonLabel = open.label;
+    // Named from the start, before the configuration lists the languages.
+    if (auto texts = i18n::GetInstance())
+        open.label->text = LanguageButtonWidget::GetLanguageLabelText(ToLowerText(texts->language()));
 
     // The list stays up over the dimmed home screen until an entry is chosen (the scene reloads)
     // or it is closed.

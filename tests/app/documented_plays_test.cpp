@@ -16,7 +16,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,33 @@ std::vector<std::string> PicturedOverTheGame(const fs::path& folder) {
     return problems;
 }
 
+// What a new player's listing must not hold: the game's own error lines, the interface's art
+// (its skins, icons and pins, the pictures of content/Sprites/UI), and more than one stage line
+// for a screen (two with nothing of the story between them but the header and the menu button).
+std::vector<std::string> InternalLines(const std::string& out) {
+    std::vector<std::string> found;
+    std::set<std::string> art;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "content/Sprites/UI"))
+        if (entry.is_regular_file()) art.insert(entry.path().stem().string());
+    std::istringstream lines(out);
+    bool storySinceStage = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("[error]")) found.push_back(line);
+        if (line.starts_with("[image: ")) {
+            const std::string name = line.substr(8, line.size() - 9);
+            if (name.starts_with("UI/") || art.count(name)) found.push_back(line);
+        }
+        if (line.starts_with("[stage]")) {
+            if (!storySinceStage)
+                found.push_back("a second stage line for one screen: " + line.substr(0, 60));
+            storySinceStage = false;
+        } else if (!line.starts_with("Energy:") && line != "  [1] Menu" && line != "  [2] Menu") {
+            storySinceStage = true;
+        }
+    }
+    return found;
+}
+
 class ScriptedPlayAsDocumented : public ::testing::TestWithParam<DocumentedPlay> {};
 
 // The play reads the sample story to its end, as a new player meets it, with every line taken.
@@ -268,6 +297,7 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
         << out;
     EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
     EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
+    for (const std::string& line : InternalLines(out)) ADD_FAILURE() << "listed to a new player: " << line;
     if (!pictures.empty()) {
         size_t written = 0;
         for (const auto& entry : fs::directory_iterator(pictures))

@@ -1,8 +1,10 @@
 // The home scene as it ships, read and driven through the terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../player/PlayerFixture.h"
 #include "InProcessGameServer.h"
@@ -13,11 +15,13 @@
 #include "framework/ConfigSettings.h"
 #include "framework/KorvPlatformMain.h"
 #include "framework/KorvPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "scenes/GlobalPopups.h"
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
 #include "scenes/SpriteTemplates.h"
 #include "ui/screens/EasterEgg.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ZoomImage.h"
 
 using quendal::TerminalPresenter;
@@ -111,4 +115,65 @@ TEST_F(HomePresenter, TheLanguageListIsListedOnceNumberedAsItIsPressed) {
     const std::string listed = out.str().substr(from);
     EXPECT_EQ(Occurrences(listed, "] Close\n"), 1u) << listed;
     EXPECT_EQ(Occurrences(listed, "] Français\n"), 1u) << listed;
+    // The list and its dim cover the home screen: its buttons are out of reach.
+    EXPECT_EQ(NumberOf(i18n::GetInstance()->getTranslation("JOUER")), 0) << listed;
+    EXPECT_EQ(NumberOf(ConfigSettings::Settings()->appDisplayName), 0) << listed;
+}
+
+// The home's language button is named from its first listing, before the configuration is in.
+class HomeFirstFrame : public testsupport::PlayerTest {};
+TEST_F(HomeFirstFrame, TheLanguageButtonIsNamedFromTheStart) {
+    MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);  // a later launch
+    engine::SceneManager::RegisterScene("Home", [](engine::Scene& scene) {
+        scenes::BuildGlobalPopups(scene);
+        scenes::BuildHomeStartUp(scene);
+    });
+    engine::SceneManager::LoadSceneImmediate("Home");
+    std::string names;
+    for (int frame = 0; frame < 30; ++frame) {
+        for (const auto& view : TerminalPresenter::Collect())
+            for (const auto& label : view.buttonLabels) names += label + "\n";
+        engine::Engine::Step();
+    }
+    EXPECT_NE(names.find("English\n"), std::string::npos) << names;
+    EXPECT_EQ(names.find("LanguageButton"), std::string::npos) << names;
+}
+
+// What is drawn over a control takes it out of a finger's reach, and the terminal numbers it no
+// more: each case opens its cover by the button named, and the controls beneath lose their
+// numbers while those of the cover have them.
+TEST_F(HomePresenter, WhatIsDrawnOverAControlTakesItOutOfReach) {
+    auto t = [](const char* key) { return i18n::GetInstance()->getTranslation(key); };
+    struct Case {
+        const char* cover;
+        std::function<void()> open;
+        std::string opener;
+        std::vector<std::string> beneath;  // no number while it is open
+        std::string over;                  // numbered over them
+    };
+    const Case cases[] = {
+        {"the language list and its dim over the home screen",
+         nullptr,
+         "English",
+         {t("JOUER"), ConfigSettings::Settings()->appDisplayName},
+         "Français"},
+        {"the consent details over the consent popup's switches",
+         [] { engine::GameObject::FindObjectsOfType<UI_GDPRConsentPopup>(true).front()->Show(); },
+         t("GDPR_MORE_INFOS"),
+         {"[x] " + t("GDPR_TRACKING"), "[x] " + t("GDPR_MARKETING"), t("GDPR_VALIDATE")},
+         "OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        if (c.open) c.open();
+        for (int frame = 0; frame < 30; ++frame) engine::Engine::Step(1.0 / 60);
+        const int opener = NumberOf(c.opener);
+        ASSERT_GT(opener, 0) << out.str();
+        presenter.Handle(std::to_string(opener));
+        for (int frame = 0; frame < 30; ++frame) engine::Engine::Step(1.0 / 60);
+        for (const std::string& control : c.beneath) EXPECT_EQ(NumberOf(control), 0) << control;
+        EXPECT_GT(NumberOf(c.over), 0) << c.over;
+        presenter.Handle("b");
+        for (int frame = 0; frame < 30; ++frame) engine::Engine::Step(1.0 / 60);
+    }
 }

@@ -5,7 +5,10 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "economy/UI_Earlybird.h"
 #include "framework/i18n.h"
+#include "player/Energie.h"
+#include "scenes/ShopScreens.h"
 #include "scenes/SpriteTemplates.h"
 #include "story/UI_EndGame.h"
 #include "story/UI_NewChapter.h"
@@ -19,6 +22,11 @@ using State = KorvUI::DisplayStateAttribute;
 namespace {
 std::string T(const std::string& key) {
     return i18n::GetInstance()->getTranslation(key);
+}
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 }  // namespace
 
@@ -100,4 +108,18 @@ TEST_F(OverlayPresenter, CardsAndPromptsShowTheirTextsAndButtons) {
         EXPECT_EQ(c.screen->DisplayState(), State::HIDDEN) << c.block;
         Frame();
     }
+}
+
+// A running countdown is shown as its screen is listed, not listed again at each tick (the
+// early-bird offer's button beside the header).
+TEST_F(OverlayPresenter, ACountdownDoesNotListItsScreenAgainAtEachTick) {
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    UI_Earlybird* offer = UI_Earlybird::Instance.get();
+    ASSERT_NE(offer, nullptr);
+    offer->timeRemaining = 3000;
+    std::string shown = Seconds(4);
+    EXPECT_EQ(Count(shown, T("EARLYBIRD_BUTTON")), 1u) << shown;
 }

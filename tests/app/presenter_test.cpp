@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "app/Game.h"
 #include "app/TerminalPresenter.h"
+#include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -14,6 +15,7 @@
 #include "engine/InputField.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
+#include "engine/WebRequest.h"
 #include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -184,8 +186,8 @@ TEST_F(Presenter, ScreensBeneathThePopupThatTookTheBackKeyAreOutOfReach) {
 }
 
 // A popup that dims the game covers what lies beneath it even when it takes no back key: its
-// dim takes the taps meant for the screens beneath. A dim that lets taps through, one that is
-// nearly opaque (a page, not a dim) or one short of the screen covers nothing.
+// dim takes the taps meant for the screens beneath. A dim that lets taps through, a faint veil,
+// one that is nearly opaque (a page, not a dim) or one short of the screen covers nothing.
 TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
     int pressed = 0;
     Panel("UI_Home", &pressed);
@@ -210,6 +212,7 @@ TEST_F(Presenter, APopupThatDimsTheGameCoversTheScreensBeneathIt) {
         {"a dim", 0.6f, true, 1, "  [-] Play\n  [-] Shop\n  [1] Close\n"},
         {"a dim that lets taps through", 0.6f, false, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
         {"an opaque page", 1, true, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
+        {"a faint veil", 0.1f, true, 1, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
         {"a panel short of the screen", 0.6f, true, 0.5f, "  [1] Play\n  [2] Shop\n  [3] Close\n"},
     };
     for (const Case& c : cases) {
@@ -273,6 +276,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         Image* image;
         InputField* field;
         Canvas* canvas;
+        AudioSource* music;
     };
     struct Case {
         const char* change;
@@ -289,6 +293,12 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
              w.image->sprite = std::make_shared<Sprite>("lamp", Rect{0, 0, 4, 4});
          },
          "[image: lamp]\n"},
+        // A track change moves no object and no text (the home's jukebox).
+        {"music",
+         [](Widgets& w) {
+             w.music->clip = std::make_shared<AudioClip>(AudioClip{"storm", 100});
+         },
+         "[playing: storm]\n"},
         {"input", [](Widgets& w) { w.field->SetTextWithoutNotify("Ilse"); },
          "(type a line to answer: Ilse)\n"},
         {"display", [](Widgets& w) { w.news->_displayState = KorvUI::DisplayStateAttribute::HIDDEN; },
@@ -308,6 +318,12 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
     for (const auto& c : cases) {
         int pressed = 0;
         Widgets w{};
+        // A player of its own, drawn first.
+        auto* jukebox = GameObject::Create("UI_Jukebox");
+        jukebox->AddComponent<KorvUI>()->Show();
+        w.music = jukebox->AddComponent<AudioSource>();
+        w.music->clip = std::make_shared<AudioClip>(AudioClip{"harbour", 100});
+        w.music->Play();
         auto* canvas = GameObject::Create("HomeCanvas");
         w.canvas = canvas->AddComponent<Canvas>();
         w.home = Panel("UI_Home", &pressed);
@@ -335,6 +351,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         BackButton::GetInstance()->List.clear();
         Object::Destroy(canvas);
         Object::Destroy(news);
+        Object::Destroy(jukebox);
         Frame();
     }
 }
@@ -417,4 +434,24 @@ TEST_F(Presenter, ASwitchOfTheSettingsShowsItsStateAndAPressFlipsIt) {
     Input("1");
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_NE(Frame().find("[1] [ ] Sounds"), std::string::npos);
+}
+
+// A screen that comes out from under a cover while a request is in flight (the save id a first
+// launch asks for before it leaves the home screen) waits to be listed again until the request
+// is answered: a screen the answer takes away is never listed as live on its way out.
+TEST_F(Presenter, AScreenUncoveredWhileARequestIsInFlightIsListedOnceItIsAnswered) {
+    int pressed = 0;
+    Panel("UI_Home", &pressed);
+    Frame();
+    UI_Confirm::Instance()->Display([] {}, [] {}, "Leave?");
+    Frame();
+    GameObject::Find("Title")->GetComponent<RichText>()->text = "Chapter two";  // changed beneath
+    Frame();
+    auto request = WebRequest::Get("http://127.0.0.1:9/answer");
+    request->SendWebRequest();
+    UI_Confirm::Instance()->Hide();
+    presenter.Present();  // the frame the popup closes, the request still out
+    EXPECT_EQ(out.str().find("Chapter two"), std::string::npos) << out.str();
+    const std::string next = Frame();  // answered
+    EXPECT_NE(next.find("== Chapter two ==\n  [1] Play\n"), std::string::npos) << next;
 }

@@ -2,6 +2,8 @@
 // registers the device once.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,4 +100,13 @@ TEST_F(RemindersPlay, OneLineSumsTheRemindersUpWithoutTheLog) {
     std::string out = Play("4\n\n1\n\n\n\n\nq\n", false);
     EXPECT_EQ(Count(out, "[reminders] 9 set, the next in 24 h\n"), 1) << out;
     EXPECT_EQ(Count(out, "[reminder] in "), 0) << out;
+}
+
+// A reminder less than an hour away reads in minutes, one less than a minute away in seconds:
+// the early-bird offer's reminder comes a day before its end.
+TEST_F(RemindersPlay, AReminderSoonReadsInMinutesOrSeconds) {
+    server.Shop().SetOffer(server.Saves().Now() + 86400 + 40);
+    std::string out = Play("4\n\n1\n\n\n\n\nq\n", false);
+    EXPECT_TRUE(std::regex_search(out, std::regex(" set, the next in [1-4][0-9] s\n"))) << out;
+    EXPECT_EQ(out.find(" 0 h"), std::string::npos) << out;
 }

@@ -158,7 +158,7 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
     EXPECT_EQ(Count(out, "== News ==\n"), 1u) << "one news item, shown once:\n" << out;
     EXPECT_NE(out.find("== ENERGY ==\n"), std::string::npos) << out;
     for (const char* entry :
-         {"] Chapters\n", "] Shop\n", "] Settings\n", "] Language\n", "] Share\n", "] More games\n"})
+         {"] Chapters (New)\n", "] Shop\n", "] Settings\n", "] Language\n", "] Share\n", "] More games\n"})
         EXPECT_NE(out.find(entry), std::string::npos) << entry << "\n" << out;
     for (const char* line :
          {"] [x] Sounds\n", "] [x] Vibrations\n", "] [x] Visual effects\n", "] Copy my save id\n"})

@@ -16,6 +16,14 @@
 
 using quendal::TerminalPresenter;
 
+namespace {
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+}  // namespace
+
 class StoryPresenter : public DialogueFixture {
 protected:
     std::string Frame(double dt = 0.05) {
@@ -23,6 +31,13 @@ protected:
         engine::Engine::Step(dt);
         presenter.Present();
         return out.str();
+    }
+    // The frames until a new screen's stage line is printed (once it holds still), and what
+    // they printed.
+    std::string Staged(double dt = 0.05) {
+        std::string all;
+        for (double t = 0; t < 1.2 && all.find("[stage]") == std::string::npos; t += dt) all += Frame(dt);
+        return all;
     }
     std::string Input(const std::string& line) {
         out.str("");
@@ -40,14 +55,16 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
         return go;
     });
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
-    std::string first = Frame();
-    EXPECT_NE(first.find("[stage] bg: harbour | chars: maren@1 speaking | fg: - | sounds: - | fx: -"),
-              std::string::npos)
-        << first;
-    EXPECT_EQ(Frame(), "Maren: T");
-    EXPECT_EQ(Frame(), "i");
+    // The stage first, once it holds still; the text waits for it, then goes at the typewriter's pace.
+    std::string first = Staged();
+    const size_t stage =
+        first.find("[stage] bg: harbour | chars: maren@1 speaking | fg: - | sounds: - | fx: -");
+    EXPECT_NE(stage, std::string::npos) << first;
+    EXPECT_NE(first.find("\nMaren: Ti", stage), std::string::npos) << first;
+    EXPECT_NE(first.back(), '\n') << "the line is being written:\n" << first;
     Input("");  // completes the text
-    EXPECT_EQ(Frame(), "de is low.\n");
+    const std::string all = first + Frame();
+    EXPECT_TRUE(all.ends_with("\nMaren: Tide is low.\n")) << all;
     EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Input("");
     EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"2"});
@@ -67,7 +84,7 @@ TEST_F(StoryPresenter, TheStageLineNamesEachCharactersSlotSpeakingStateAndZoom) 
              {"pnj1img", "maren_smile_zoom"},
              {"pnj2img", "tobias_smile"},
              {"pnj3img", "nobody_smile"}});
-    std::string first = Frame();
+    std::string first = Staged();
     EXPECT_NE(first.find("| chars: maren@1 speaking (zoom) | tobias@2 grey | fg: -"), std::string::npos)
         << first;
 }
@@ -89,10 +106,13 @@ TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoods
              {"fg1y", "3"},
              {"fg1translation", "horizontal|5|1"},
              {"fg1fade", "in|1"}});
-    std::string shown = Frame(1.0 / 60);
+    std::string shown = Staged(1.0 / 60);
     EXPECT_NE(shown.find("| fg: lamp (2,3) sliding, fading in |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 blending"), std::string::npos) << shown;
+    // At rest, the line says so; the slide and the fade ending are not a new line of their own.
     for (int i = 0; i < 200; ++i) shown = Frame(1.0 / 60) + shown;
+    EXPECT_EQ(shown.find("[stage]", shown.find("[stage]") + 1), std::string::npos) << shown;
+    shown = presenter.StageLine();
     EXPECT_NE(shown.find("| fg: lamp (2,3) | sounds"), std::string::npos) << "at rest:\n" << shown;
     EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 |"), std::string::npos) << shown;
 }
@@ -110,7 +130,7 @@ TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCame
              {"camerazoom", "8"},
              {"cameratranslate", "2|1"},
              {"vibrationimage", true}});
-    std::string shown = Frame(1.0 / 60);
+    std::string shown = Staged(1.0 / 60);
     EXPECT_NE(shown.find("[stage] bg: harbour (blurred, zoom 1.05) |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("| camera: size 8, moving to 2,1, shaking"), std::string::npos) << shown;
     for (int i = 0; i < 150; ++i) shown = Frame(1.0 / 60);
@@ -134,7 +154,7 @@ TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCame
 TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
     story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}, {"type", "timer,5,8"}}), &second, 2));
-    std::string shown = Frame();
+    std::string shown = Staged();
     EXPECT_NE(shown.find("  [1] Hide\n  [2] Run\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(5 s left)"), std::string::npos) << shown;
     shown.clear();
@@ -147,7 +167,7 @@ TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
 TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
     engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
     story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}}), &second, 2));
-    EXPECT_NE(Frame().find("  [1] Hide\n  [2] Run\n"), std::string::npos);
+    EXPECT_NE(Staged().find("  [1] Hide\n  [2] Run\n"), std::string::npos);
     bool no = false;
     UI_Confirm::Instance()->Display(
         nullptr, [&] { no = true; }, "Leave the story?");
@@ -162,7 +182,7 @@ TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
 
 TEST_F(StoryPresenter, InputPromptTakesATypedLine) {
     Play(1, {{"var", "$firstname"}, {"text", "Name?"}});
-    EXPECT_NE(Frame().find("(type a line to answer: )"), std::string::npos);
+    EXPECT_NE(Staged().find("(type a line to answer: )"), std::string::npos);
     Input("Bob");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
 }
@@ -217,84 +237,104 @@ TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
     EXPECT_EQ(next.find("Bells."), std::string::npos) << next;
 }
 
-// A popup or a log line that comes while the typewriter writes takes lines of its own, and the
-// line it cut is written again whole when it goes on, so it is never read in pieces.
-TEST_F(StoryPresenter, ALineCutByAPopupOrALogLineIsWrittenAgainWhole) {
+// A popup or an error that comes while the typewriter writes takes lines of its own after the
+// rest of the line, written at once: the line is printed once, whole. Without the log option the
+// error goes to the error stream, not into the listing, and a warning is not a player's to read.
+TEST_F(StoryPresenter, ALineCutByAPopupOrAnErrorIsFinishedAtOnceAndPrintedOnce) {
     std::ostringstream logged;
-    TerminalPresenter withLog{logged, true, false};  // errors only
+    std::ostringstream errors;
+    TerminalPresenter withLog{logged, true, false, false, errors};  // errors only
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             engine::Engine::Step(0.05);
             withLog.Present();
         }
     };
-    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
-    frames(3);
-    ASSERT_EQ(logged.str().substr(logged.str().size() - 9), "Maren: Ti") << "the line is being written";
+    auto writing = [&](const std::string& part) {
+        for (int i = 0; i < 40 && logged.str().find(part) == std::string::npos; ++i) frames(1);
+        return logged.str().find(part) != std::string::npos && logged.str().back() != '\n';
+    };
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low, the boats are in."}});
+    ASSERT_TRUE(writing("Maren: Ti")) << "the line is being written:\n" << logged.str();
     UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
     frames(2);
+    EXPECT_NE(logged.str().find("Maren: Tide is low, the boats are in.\nYou earned 20 energy!\n  [1] OK\n"),
+              std::string::npos)
+        << logged.str();
+    UI_Alert::Instance()->Hide();
+    frames(40);
+    EXPECT_EQ(Count(logged.str(), "the boats are in."), 1u) << logged.str();
+
+    Play(2, {{"pnj", "Maren"}, {"text", "The ferry is late again tonight."}});
+    ASSERT_TRUE(writing("Maren: Th")) << logged.str();
     engine::Debug::LogError("Save failed");
-    frames(30);
+    EXPECT_TRUE(logged.str().ends_with("Maren: The ferry is late again tonight.\n")) << logged.str();
+    frames(40);
+    EXPECT_EQ(Count(logged.str(), "late again"), 1u) << logged.str();
+    EXPECT_EQ(logged.str().find("[error]"), std::string::npos) << logged.str();
+    EXPECT_TRUE(errors.str().ends_with("\n[error] Save failed\n")) << errors.str();
 
-    const std::string all = logged.str();
-    const std::string line = "Maren: Tide is low.";
-    EXPECT_NE(all.find("\nYou earned 20 energy!\n  [1] OK\n"), std::string::npos) << all;
-    EXPECT_NE(all.find("\n[error] Save failed\n"), std::string::npos) << all;
-    EXPECT_EQ(all.substr(all.size() - line.size() - 1), line + "\n") << all;
-    std::istringstream lines(all);
-    int cut = 0;
-    for (std::string printed; std::getline(lines, printed);) {
-        if (printed.starts_with("[") || printed.starts_with("  [") || printed.starts_with("You earned"))
-            continue;
-        EXPECT_TRUE(line.starts_with(printed) && printed.starts_with("Maren: ")) << "a piece: " << printed;
-        cut += printed != line;
-    }
-    EXPECT_EQ(cut, 2) << "cut twice, then written whole\n" << all;
-
-    // Without the log option a warning is not a player's to read; an error is.
+    errors.str("");
     logged.str("");
     engine::Debug::LogWarning("GetServerTime");
     engine::Debug::Log("Loading Config from server");
+    EXPECT_EQ(logged.str() + errors.str(), "");
+
+    // With the log's listing, its lines are a part of it, errors too.
+    std::ostringstream listing;
+    TerminalPresenter all{listing, true, true};
     engine::Debug::LogError("Save failed");
-    EXPECT_EQ(logged.str(), "[error] Save failed\n");
+    EXPECT_EQ(listing.str(), "[error] Save failed\n");
 }
 
-// The stage changing while the typewriter writes (a slide ending) waits for the end of the line.
-TEST_F(StoryPresenter, StageChangesWhileALineIsWrittenWaitForItsEnd) {
+// The stage is printed once a screen: what runs towards its place (a slide ending) prints nothing,
+// and a part that comes while the typewriter writes (a new mood) waits for the line's end.
+TEST_F(StoryPresenter, TheStageLineIsPrintedOnceAScreenAndAgainOnlyWhenAPartComes) {
     engine::Prefab::Register("FG/lamp", [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("lamp", parent);
         go->AddComponent<engine::SpriteRenderer>();
         return go;
     });
+    LooksController* looks = LooksController::Instance();
+    looks->BackgroundMaterial();
+    looks->CharactersMaterial();
+    engine::Engine::Step();
     Play(1, {{"pnj", "Maren"},
-             {"text", "Tide is low, the boats are in."},
+             {"text", "Tide is low, the boats are in, and the harbour is quiet tonight."},
              {"fg1img", "lamp"},
              {"fg1translation", "horizontal|5|1"}});
-    std::string all;
-    for (int i = 0; i < 60; ++i) all += Frame();
-    const std::string line = "Maren: Tide is low, the boats are in.\n";
+    std::string all = Staged();
+    EXPECT_NE(all.find("| fg: lamp (0,0) sliding |"), std::string::npos) << all;
+    looks->Load("sunny(50)|0");
+    for (int i = 0; i < 100; ++i) all += Frame();
+    const std::string line = "Maren: Tide is low, the boats are in, and the harbour is quiet tonight.\n";
     const size_t text = all.find(line);
     ASSERT_NE(text, std::string::npos) << "the line is written in one piece:\n" << all;
-    EXPECT_LT(all.find("| fg: lamp (0,0) sliding |"), text) << all;
-    EXPECT_GT(all.find("| fg: lamp (0,0) |"), text) << "the slide's end comes after the line:\n" << all;
+    EXPECT_LT(all.find("[stage]"), text) << all;
+    const size_t mood = all.find("[stage]", text);
+    EXPECT_NE(mood, std::string::npos) << "the new mood after the line:\n" << all;
+    EXPECT_NE(all.find("| mood: sunny 50%", mood), std::string::npos) << all;
+    EXPECT_EQ(all.find("[stage]", mood + 1), std::string::npos) << "the slide's end prints nothing:\n" << all;
 }
 
 // Typed at a terminal, a line's echo ends the line being written: it is written again whole.
 TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
-    Frame();
-    EXPECT_EQ(Frame(), "Maren: T");
+    const std::string first = Staged();
+    ASSERT_NE(first.find("\nMaren: T"), std::string::npos) << first;
+    ASSERT_NE(first.back(), '\n') << first;
     presenter.LineEchoed();  // the terminal shows the Enter as a new line
-    EXPECT_EQ(Frame(), "Maren: Ti");
+    std::string again = Frame();
     Input("");  // completes the text
-    EXPECT_EQ(Frame(), "de is low.\n");
+    again += Frame();
+    EXPECT_EQ(again, "Maren: Tide is low.\n");
 }
 
 // For a pipe or a file the line is written once it is whole: an error line meanwhile leaves no
 // piece of it behind.
 TEST_F(StoryPresenter, AnOutputNobodyWatchesGetsEachLineWhole) {
     std::ostringstream pipe;
-    TerminalPresenter piped{pipe, true, false};
+    TerminalPresenter piped{pipe, true, true};  // the log's listing
     piped.WriteLinesWhole(true);
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
     for (int i = 0; i < 40; ++i) {

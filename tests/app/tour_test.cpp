@@ -478,7 +478,8 @@ std::optional<int> LastMenuEntry(const std::string& out, const std::string& capt
         std::string line;
         std::smatch m;
         while (std::getline(lines, line) && std::regex_match(line, m, entry))
-            if (m[2] == caption) number = std::stoi(m[1].str());
+            // An entry's pin follows its caption: "Chapters (New)".
+            if (m[2] == caption || m[2].str().starts_with(caption + " (")) number = std::stoi(m[1].str());
     }
     return number;
 }

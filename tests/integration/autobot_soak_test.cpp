@@ -114,15 +114,8 @@ TEST_P(AutobotSoak, PlaysTheSampleStoryToAnEnd) {
         EXPECT_EQ(status->_score["maren"], "1");
         EXPECT_EQ(status->_score["_"], "2");
     }
-    // The sample story names a few assets it does not ship (for the missing-assets page); those
-    // reports aside, the play logs no error.
-    for (const auto& line : log.Lines()) {
-        if (line.level != engine::LogLevel::Error) continue;
-        const bool missingAsset = line.text.find("Missing Asset") != std::string::npos ||
-                                  line.text.find("could not be found") != std::string::npos ||
-                                  line.text.find("doesn't exist") != std::string::npos;
-        EXPECT_TRUE(missingAsset) << line.text;
-    }
+    // The sample story ships every asset it names: the play logs no error.
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
     bot->StopAutobot();
 }
 

@@ -140,10 +140,13 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
 
     EXPECT_NE(Input("1").find("  [1] [ ] Game statistics\n"), std::string::npos);
     EXPECT_FALSE(GDPRService::Instance()->TrackingConsent);
+    // The details lie over the switches: only their OK is numbered while they are open.
     shown = Input("3");
     EXPECT_NE(shown.find("== MoreInfos ==\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("  [5] OK\n"), std::string::npos) << shown;
-    EXPECT_NE(Input("5").find("(MoreInfos closed)"), std::string::npos);
+    EXPECT_NE(shown.find("  [1] OK\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("] [ ] Game statistics"), std::string::npos) << shown;
+    EXPECT_NE(Input("1").find("(MoreInfos closed)"), std::string::npos);
+    EXPECT_FALSE(GDPRService::Instance()->TrackingConsent) << "the press closed the details, no switch";
     EXPECT_FALSE(KorvPlatformMain::Instance->IsInit());
 
     shown = Input("4");
