@@ -232,15 +232,16 @@ struct Reader {
 
     // A control's caption; a greyed-out one says so, since its press would do nothing.
     // Its first label is its caption; what its other labels show (a "New" pin, a tile's count)
-    // follows in brackets, as it is drawn on it.
-    std::string ButtonLabel(engine::Selectable* control) {
+    // follows in brackets, as it is drawn on it. A switch's other labels are its on mark, which
+    // its "[x]" already tells.
+    std::string ButtonLabel(engine::Selectable* control, bool withMarks = true) {
         std::string caption;
         for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
             std::string text = Visible(label);
             if (text.empty()) continue;
             if (caption.empty())
                 caption = std::move(text);
-            else
+            else if (withMarks)
                 caption += " (" + OneLine(text) + ")";
         }
         if (caption.empty()) caption = control->gameObject()->name();
@@ -393,7 +394,7 @@ struct Reader {
                 AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(toggle);
                 const bool on = seen([toggle] { return toggle->isOn(); });
-                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle));
+                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, false));
                 return;
             }
             if (TakesPlainTaps(go)) {

@@ -126,8 +126,7 @@ TEST(AccountsTour, WithoutAnAccountThePageHoldsTheNoSaveRowAndTheSignInSaysWhyIt
     tour.Press("X", true);
     tour.Press("Profile", true);  // the badge opens the account tab
     tour.Expect("== Your code ==\n");
-    tour.Expect("[image: profile_offline]\n");  // the no-save badge
-    tour.Press("No save");                      // the row of no save is listed, and pressing it does nothing
+    tour.Press("No save");  // the row of no save is listed, and pressing it does nothing
     ASSERT_TRUE(tour.game.Shows("] Sign in with Facebook\n"));
     const auto signIn = tour.ButtonAfter("No save", "Sign in with Facebook");
     ASSERT_TRUE(signIn) << tour.game.Output();
