@@ -34,9 +34,10 @@ TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
     ASSERT_TRUE(game.Start(args));
     ASSERT_TRUE(game.WaitFor("== UI_GDPRConsentPopup ==\n")) << game.Output();
     ASSERT_TRUE(game.WaitFor("(waiting for a line)\n")) << game.Unread();
-    // A clock line is answered once its time has run and the game rests again.
+    // A clock line is answered once its time has run and the game rests again, to wait anew.
     ASSERT_TRUE(game.RunClock(2));
-    EXPECT_TRUE(game.WaitFor("(2 s of the game's clock passed)\n(waiting for a line)\n")) << game.Unread();
+    EXPECT_TRUE(game.WaitFor("(2 s of the game's clock passed)\n")) << game.Unread();
+    EXPECT_TRUE(game.WaitFor("(waiting for a line)\n")) << game.Unread();
     EXPECT_EQ(game.Finish(), 0) << game.Output();
     play.server.Stop();
 }
