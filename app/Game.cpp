@@ -382,7 +382,7 @@ public:
             if (!TakeLine()) break;
             if (!_options.unpaced) {
                 WaitForNextFrame();
-            } else if (_resting && !_clockUntil && WaitForInput()) {
+            } else if (_resting && !_clockUntil && _options.frames < 0 && WaitForInput()) {
                 // The line meets the screens as they were shown while it was written.
                 if (!TakeLine()) break;
             }
@@ -476,7 +476,8 @@ private:
     }
 
     // Unpaced, a game at rest with no line waiting runs no frame, so its clock stands still until
-    // the next line comes (or the input ends, or the run is interrupted). True when it waited.
+    // the next line comes (or the input ends, or the run is interrupted); a run of a set number
+    // of frames runs them. True when it waited.
     bool WaitForInput() {
         if (_reader.Peek() || _reader.Closed()) return false;
         if (_options.debug) _presenter.Note("(waiting for a line)");

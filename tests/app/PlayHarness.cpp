@@ -253,6 +253,17 @@ bool LiveGame::WaitFor(const std::string& text, std::chrono::seconds limit) {
     return true;
 }
 
+bool LiveGame::WaitForAtRest(const std::string& text) {
+    std::unique_lock lock(_mutex);
+    if (!_grown.wait_for(lock, kHung,
+                         [&] { return _out.find(text, _position) != std::string::npos || _ended; }))
+        return false;
+    const size_t at = _out.find(text, _position);
+    if (at == std::string::npos) return false;
+    _position = at + text.size();
+    return true;
+}
+
 bool LiveGame::WaitUntil(const std::function<bool(const std::string&)>& seen, std::chrono::seconds limit) {
     std::unique_lock lock(_mutex);
     return Until(

@@ -88,6 +88,9 @@ public:
     // Waits until `text` shows after the reading position and moves the position past it; false
     // (the position unmoved) when the game ended or `limit` of its clock passed first.
     bool WaitFor(const std::string& text, std::chrono::seconds limit = kClockLimit);
+    // The same without moving the game's clock (no clock line written): for what a game at rest
+    // writes by itself. False when the game ended or stopped answering first.
+    bool WaitForAtRest(const std::string& text);
     // Waits until `text` shows anywhere in the output, before or after the reading position, which
     // stays where it is (a line that may come before or after the one waited for last); false
     // when the game ended or `limit` of its clock passed first.

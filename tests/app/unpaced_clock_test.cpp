@@ -3,9 +3,17 @@
 // moves it, against the real game over loopback.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <istream>
+#include <mutex>
+#include <sstream>
 #include <string>
 
+#include "EngineTest.h"
 #include "PlayHarness.h"
+#include "TempDir.h"
+#include "app/Game.h"
+#include "engine/Time.h"
 
 namespace {
 
@@ -23,7 +31,34 @@ bool Press(playharness::LiveGame& game, const std::string& caption, bool listedB
     return true;
 }
 
+// An input that stays open and says nothing, as a silent pipe does.
+class SilentInput : public std::streambuf {
+    int_type underflow() override {
+        std::unique_lock lock(_mutex);
+        _never.wait(lock, [] { return false; });
+        return traits_type::eof();
+    }
+    std::mutex _mutex;
+    std::condition_variable _never;
+};
+
+class UnpacedFrames : public testsupport::EngineTest {};
+
 }  // namespace
+
+TEST_F(UnpacedFrames, ARunOfSetFramesEndsThemWhileItsInputStaysSilent) {
+    testsupport::TempDir data;
+    // The reader's thread waits on it past the test and the process's end, as it would on a
+    // pipe: it is never destroyed.
+    static auto* silent = new SilentInput;
+    static auto* in = new std::istream(silent);
+    std::ostringstream out;
+    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", 240};
+    options.unpaced = true;
+    EXPECT_EQ(quendal::Play(options, *in, out), 0) << out.str();
+    EXPECT_EQ(engine::Time::frameCount, 240);
+    engine::Engine::Reset();
+}
 
 TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
     playharness::PlayFixture play;
@@ -32,12 +67,12 @@ TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
     args.insert(args.end(), {"--unpaced", "--debug"});
     playharness::LiveGame game;
     ASSERT_TRUE(game.Start(args));
-    ASSERT_TRUE(game.WaitFor("== UI_GDPRConsentPopup ==\n")) << game.Output();
-    ASSERT_TRUE(game.WaitFor("(waiting for a line)\n")) << game.Unread();
+    ASSERT_TRUE(game.WaitForAtRest("== UI_GDPRConsentPopup ==\n")) << game.Output();
+    ASSERT_TRUE(game.WaitForAtRest("(waiting for a line)\n")) << game.Unread();
     // A clock line is answered once its time has run and the game rests again, to wait anew.
     ASSERT_TRUE(game.RunClock(2));
-    EXPECT_TRUE(game.WaitFor("(2 s of the game's clock passed)\n")) << game.Unread();
-    EXPECT_TRUE(game.WaitFor("(waiting for a line)\n")) << game.Unread();
+    EXPECT_TRUE(game.WaitForAtRest("(2 s of the game's clock passed)\n(waiting for a line)\n"))
+        << game.Unread();
     EXPECT_EQ(game.Finish(), 0) << game.Output();
     play.server.Stop();
 }
