@@ -439,8 +439,9 @@ private:
         }
         auto line = _reader.Peek();
         if (!line) {
-            // The last screen's picture is taken before the run ends.
-            if (_reader.Ended()) return !(settled && pictured);
+            // The last screen's picture is taken, and the last clock line's time run, before the
+            // run ends.
+            if (_reader.Ended()) return !(settled && pictured && !_clockUntil);
             _waitingSince = now;
             return true;
         }

@@ -60,6 +60,18 @@ TEST_F(UnpacedFrames, ARunOfSetFramesEndsThemWhileItsInputStaysSilent) {
     engine::Engine::Reset();
 }
 
+TEST_F(UnpacedFrames, AClockLineAtTheEndOfTheInputRunsItsTimeBeforeThePlayEnds) {
+    testsupport::TempDir data;
+    std::istringstream in("~ 5\n");
+    std::ostringstream out;
+    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+    options.unpaced = true;
+    EXPECT_EQ(quendal::Play(options, in, out), 0);
+    EXPECT_NE(out.str().find("(5 s of the game's clock passed)\n"), std::string::npos) << out.str();
+    EXPECT_GE(engine::Time::unscaledTimeAsDouble, 5);
+    engine::Engine::Reset();
+}
+
 TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
     playharness::PlayFixture play;
     ASSERT_TRUE(play.Start()) << play.server.Error();
