@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "engine/Md5.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
@@ -53,6 +55,11 @@ namespace {
 // How long, on the game's clock, a settled game leaves a typed line that nothing on screen
 // takes before it drops it.
 constexpr double kUntakenLineSeconds = 2;
+// How long, on the game's clock, an unpaced play runs on after a line before it may wait for the
+// next one: what the line set going (a fade, a slide) ends on screen meanwhile.
+constexpr double kRunOnSeconds = 1;
+// The most a clock line lets run at once: an hour is 216,000 frames.
+constexpr double kMostClockSeconds = 3600;
 
 // Ctrl-C or a terminate request ends the run through the quit path, so settings are saved.
 std::atomic<bool> g_interrupted{false};
@@ -103,16 +110,48 @@ struct AnalyticsPrinting {
     AnalyticsPrinting& operator=(const AnalyticsPrinting&) = delete;
 };
 
-// Unpaced, a frame does not start while a request is on the wire (up to a second), so each reply
-// lands in the frame after its request, as on real time over loopback, however long the wire
-// takes: the game's clock does not run ahead of the replies.
+// Unpaced, a frame does not start while a request is on the wire, so each reply lands in the
+// frame after its request, as on real time over loopback, however long the wire takes: the
+// game's clock does not run ahead of the replies. A request holds the clock until its reply or
+// its own time-out, which the transfer counts on wall time.
 void AwaitReplies() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (engine::WebRequest::InFlight() > 0 && !g_interrupted) {
+    while (engine::WebRequest::InFlightOnNetwork() > 0 && !g_interrupted) {
         engine::WebRequest::PollAll();
-        if (engine::WebRequest::InFlight() == 0 || std::chrono::steady_clock::now() > limit) return;
+        if (engine::WebRequest::InFlightOnNetwork() == 0) return;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// A clock line, "~" or "~ SECONDS", lets the game's clock run that long (a second when no number
+// is given) before the next line is taken. None when the line is anything else.
+std::optional<double> ClockLine(std::string_view line) {
+    line = engine::Trim(line);
+    if (line.empty() || line.front() != '~') return std::nullopt;
+    line = engine::Trim(line.substr(1));
+    if (line.empty()) return 1.0;
+    double seconds = -1;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), seconds);
+    if (error != std::errc() || end != line.data() + line.size() || !(seconds >= 0) ||
+        seconds > kMostClockSeconds)
+        return std::nullopt;
+    return seconds;
+}
+
+// "2 s", "0.5 s".
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+// True while something on screen is still on its way: a screen coming in, a counter running, the
+// typewriter writing. (A story step's request is work in flight; the step may then wait for
+// the player, on a new-chapter card or a gained image.)
+bool OnItsWay() {
+    const auto& views = TerminalPresenter::Collect();
+    return std::any_of(views.begin(), views.end(), [](const ScreenView& view) {
+        return view.settling || view.arriving || (view.story && !view.textDone);
+    });
 }
 
 int Fail(std::ostream& out, const std::string& message) {
@@ -336,6 +375,7 @@ public:
     void Loop() {
         // Waits are on the game's clock, so an unpaced run waits as long in game time as a paced one.
         _waitingSince = engine::Time::unscaledTimeAsDouble;
+        _lineTakenAt = _waitingSince;
         _next = std::chrono::steady_clock::now();
         g_interrupted = false;
         auto previousInt = std::signal(SIGINT, OnInterrupt);
@@ -345,7 +385,12 @@ public:
             if (engine::Application::QuitRequested() || g_interrupted) break;
             if (_options.frames >= 0 && engine::Time::frameCount >= _options.frames) break;
             if (!TakeLine()) break;
-            if (!_options.unpaced) WaitForNextFrame();
+            if (!_options.unpaced) {
+                WaitForNextFrame();
+            } else if (_resting && !_clockUntil && _options.frames < 0 && WaitForInput()) {
+                // The line meets the screens as they were shown while it was written.
+                if (!TakeLine()) break;
+            }
         }
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
@@ -379,33 +424,52 @@ private:
     // One line a frame, taken after the frame has shown its result; false when the run ends.
     // Quit is taken at once; any other line waits until the game has settled (not busy in this
     // frame nor the one before, and no line taken in the one before) and a screen can take that
-    // kind of line. A closed input whose next line nothing takes for ten seconds (a picture it
-    // waits for not counted) ends the run; a closed input with every line taken ends it once the
-    // game has settled and its pictures are taken, so the last line's request is not cut off and
-    // the last screen is pictured.
+    // kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
+    // its time, and once that has run and the game rests, a line says so. A closed input whose
+    // next line nothing takes for ten seconds (a picture it waits for not counted) ends the run;
+    // a closed input with every line taken ends it once the game has settled and its pictures
+    // are taken, so the last line's request is not cut off and the last screen is pictured.
     bool TakeLine() {
         bool settled = !_busy;
         _busy = TerminalPresenter::Busy();
         settled = settled && !_busy;
         const double now = engine::Time::unscaledTimeAsDouble;
         const bool pictured = !_snapshots || _snapshots->Idle();
+        // The game rests a moment after a line, in a frame where nothing is at work or on its
+        // way: what a game that keeps itself busy (the autobot) shows then holds still.
+        _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay();
+        if (_clockUntil && now >= *_clockUntil - 1e-9 && _resting) {
+            _presenter.Note("(" + SecondsText(_clockSeconds) + " of the game's clock passed)");
+            _clockUntil.reset();
+        }
         auto line = _reader.Peek();
         if (!line) {
-            // The last screen's picture is taken before the run ends.
-            if (_reader.Ended()) return !(settled && pictured);
+            // The last screen's picture is taken, and the last clock line's time run, before the
+            // run ends.
+            if (_reader.Ended()) return !(settled && pictured && !_clockUntil);
             _waitingSince = now;
             return true;
         }
         TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
         bool quit = command.action == TerminalPresenter::Action::Quit;
-        if (quit || (settled && pictured && TerminalPresenter::AcceptsInput(command))) {
+        const std::optional<double> clock = ClockLine(*line);
+        const bool held = _clockUntil && !quit;  // while a clock line's time runs
+        if (!held && clock && settled && pictured) {
             _reader.Poll();
             _waitingSince = now;
+            _clockSeconds = *clock;
+            _clockUntil = now + *clock;
+        } else if (!held &&
+                   (quit || (settled && pictured && !clock && TerminalPresenter::AcceptsInput(command)))) {
+            _reader.Poll();
+            _waitingSince = now;
+            _lineTakenAt = now;
+            _resting = false;
             if (_snapshots) _snapshots->BeforeInput();
             if (!_presenter.Handle(*line)) return false;
             _busy = true;  // what the line set going shows from the next frame on
-        } else if (!pictured) {
-            _waitingSince = now;  // a picture holds the line, not the screens
+        } else if (held || !pictured) {
+            _waitingSince = now;  // a clock line's time or a picture holds the line, not the screens
         } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
             _reader.Poll();
             _waitingSince = now;
@@ -415,6 +479,17 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Unpaced, a game at rest with no line waiting runs no frame, so its clock stands still until
+    // the next line comes (or the input ends, or the run is interrupted); a run of a set number
+    // of frames runs them. True when it waited.
+    bool WaitForInput() {
+        if (_reader.Peek() || _reader.Closed()) return false;
+        if (_options.debug) _presenter.Note("(waiting for a line)");
+        while (!g_interrupted && !_reader.WaitForLine(std::chrono::milliseconds(100))) {
+        }
+        return !g_interrupted;
     }
 
     // On real time: the next frame at its time, with no catching up after falling behind.
@@ -438,6 +513,10 @@ private:
     LineReader _reader;
     std::string _storeAccount;
     double _waitingSince = 0;
+    double _lineTakenAt = 0;
+    bool _resting = false;              // kRunOnSeconds after the last line, nothing at work or on its way
+    std::optional<double> _clockUntil;  // while a clock line's time runs: its end
+    double _clockSeconds = 0;
     std::chrono::steady_clock::time_point _next;
     bool _busy = true;
     uint64_t _typed = 0;  // lines typed so far

@@ -1,6 +1,7 @@
 #pragma once
 // Boots the game headless and runs its frame loop with the terminal presenter: on real time, or
-// unpaced (frames as fast as they compute, the clock stepped by one frame's time each).
+// unpaced (frames as fast as they compute, the clock stepped by one frame's time each, and none
+// at all while the game rests with no line of input waiting).
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -17,7 +18,7 @@ struct PlayOptions {
     std::string snapshotsDir = "";  // when set, each new story screen or popup is written there as a PNG
     bool analytics = false;         // print each analytics event as each SDK stand-in receives it
     bool debug = false;             // name screens by their objects; say when they are covered and closed
-    bool unpaced = false;           // no waiting between frames: for scripted plays
+    bool unpaced = false;           // no waiting between frames, only for input: for scripted plays
     // A person at the keyboard: a line that no screen takes once the game has settled is
     // dropped after a moment, with a line saying so, instead of holding back every later line.
     bool interactive = false;

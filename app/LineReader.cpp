@@ -16,9 +16,16 @@ void LineReader::Run() {
         std::lock_guard lock(_mutex);
         _lines.push_back(line);
         ++_received;
+        _arrived.notify_all();
     }
     std::lock_guard lock(_mutex);
     _ended = true;
+    _arrived.notify_all();
+}
+
+bool LineReader::WaitForLine(std::chrono::milliseconds most) {
+    std::unique_lock lock(_mutex);
+    return _arrived.wait_for(lock, most, [this] { return _ended || !_lines.empty(); });
 }
 
 std::optional<std::string> LineReader::Poll() {

@@ -1,6 +1,7 @@
 #pragma once
 // Reads standard input line by line on its own thread, so the frame loop never blocks on a
 // person (or a pipe) that has not answered yet.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,11 +28,14 @@ public:
     bool Closed();
     // How many lines have arrived so far, taken or not.
     uint64_t Received();
+    // Blocks until a line is waiting or input has ended, or at most `most`; true when either.
+    bool WaitForLine(std::chrono::milliseconds most);
 
 private:
     void Run();
     std::istream& _in;
     std::mutex _mutex;
+    std::condition_variable _arrived;
     std::deque<std::string> _lines;
     bool _ended = false;
     uint64_t _received = 0;

@@ -23,6 +23,7 @@ const char* const kKeys =
     "  a number    press that numbered button, or flip that numbered switch\n"
     "  b           the back key\n"
     "  q           quit (the end of the input quits too)\n"
+    "  ~ N         let N seconds of the game's clock run (1 without N) before the next line\n"
     "  other text  fills the shown input field and submits it\n"
     "\nSee docs/PLAYING.md for the whole manual.";
 
@@ -79,8 +80,8 @@ int Run(int argc, char** argv) {
                      "Sign in to Facebook on this device as \"NAME\" or \"NAME <EMAIL>\"; given again, "
                      "the account a second sign-in switches to (default: Facebook not on this device)");
     play->add_flag("--unpaced", options.unpaced,
-                   "Run frames as fast as they compute, the clock stepped by one frame's time each "
-                   "(for scripted plays)");
+                   "Run frames as fast as they compute, the clock stepped by one frame's time each, "
+                   "and wait for input at rest with the clock standing still (for scripted plays)");
 
     try {
         cli.parse(argc, argv);

@@ -5,9 +5,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -27,24 +30,35 @@ std::vector<char*> Argv(std::vector<std::string>& words) {
     return argv;
 }
 
-// Waits for `pid` until `limit`; the exit code (128 + the signal of a killed one), or none when it
+// Waits for `pid` to end, `limit` at most (a guard against a game that hangs: it is woken by the
+// end itself, never by a poll); the exit code (128 + the signal of a killed one), or none when it
 // was still running then (it is stopped).
-std::optional<int> Reap(pid_t pid, std::chrono::steady_clock::duration limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0) return std::nullopt;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(20ms);
+std::optional<int> Reap(pid_t pid, std::chrono::milliseconds limit) {
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    bool hung = false;
+    if (process >= 0) {
+        pollfd ended{.fd = process, .events = POLLIN, .revents = 0};
+        int ready = 0;
+        do {
+            ready = poll(&ended, 1, static_cast<int>(limit.count()));
+        } while (ready < 0 && errno == EINTR);
+        hung = ready == 0;
+        close(process);
     }
+    if (hung) kill(pid, SIGKILL);
+    int status = 0;
+    pid_t done = 0;
+    do {
+        done = waitpid(pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (done != pid || hung) return std::nullopt;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// What an unpaced game writes once a clock line's time has run and it rests.
+constexpr std::string_view kClockPassed = " of the game's clock passed)\n";
+// How long a game may stay silent while the test waits for it before it counts as hung.
+constexpr auto kHung = 60s;
 }  // namespace
 
 void CopyContent(const fs::path& to, const std::string& host) {
@@ -173,6 +187,12 @@ void LiveGame::Collect(int fd) {
             break;
         }
         _out.append(buffer, static_cast<size_t>(n));
+        for (size_t at = _out.find(kClockPassed, _clockScan); at != std::string::npos;
+             at = _out.find(kClockPassed, _clockScan)) {
+            ++_clockTold;
+            _clockScan = at + kClockPassed.size();
+        }
+        _clockScan = std::max(_clockScan, _out.size() - std::min(_out.size(), kClockPassed.size() - 1));
         _grown.notify_all();
     }
     close(fd);
@@ -180,31 +200,93 @@ void LiveGame::Collect(int fd) {
 
 void LiveGame::Send(const std::string& line) {
     if (_input < 0) return;
+    {
+        std::unique_lock lock(_mutex);
+        if (!Rest(lock)) return;
+    }
     const std::string text = line + "\n";
     [[maybe_unused]] const ssize_t written = write(_input, text.data(), text.size());
 }
 
+bool LiveGame::AskClock(std::unique_lock<std::mutex>& lock, double seconds) {
+    if (_input < 0) return false;
+    char line[32];
+    std::snprintf(line, sizeof line, "~ %g\n", seconds);
+    ++_clockAsked;
+    lock.unlock();
+    [[maybe_unused]] const ssize_t written = write(_input, line, std::strlen(line));
+    lock.lock();
+    return true;
+}
+
+bool LiveGame::Until(std::unique_lock<std::mutex>& lock, const std::function<bool()>& seen,
+                     std::chrono::seconds limit) {
+    // First a clock line of no time: it answers once the game rests, so what the last line set
+    // going has shown by then. Then a second at a time.
+    for (int64_t second = -1;; ++second) {
+        const bool answered =
+            _grown.wait_for(lock, kHung, [&] { return seen() || _ended || _clockTold >= _clockAsked; });
+        if (seen()) return true;
+        if (!answered || _ended || second >= limit.count()) return false;
+        if (!AskClock(lock, second < 0 ? 0 : 1)) return false;
+    }
+}
+
+bool LiveGame::Rest(std::unique_lock<std::mutex>& lock, double seconds) {
+    auto told = [&] { return _ended || _clockTold >= _clockAsked; };
+    if (!_grown.wait_for(lock, kHung, told) || _ended) return false;
+    if (!AskClock(lock, seconds)) return false;
+    return _grown.wait_for(lock, kHung, told) && _clockTold >= _clockAsked;
+}
+
+bool LiveGame::RunClock(double seconds) {
+    std::unique_lock lock(_mutex);
+    return Rest(lock, seconds);
+}
+
 bool LiveGame::WaitFor(const std::string& text, std::chrono::seconds limit) {
     std::unique_lock lock(_mutex);
-    size_t at = std::string::npos;
-    _grown.wait_for(lock, limit, [&] {
-        at = _out.find(text, _position);
-        return at != std::string::npos || _ended;
-    });
-    if (at == std::string::npos) at = _out.find(text, _position);
+    if (!Until(
+            lock, [&] { return _out.find(text, _position) != std::string::npos; }, limit))
+        return false;
+    _position = _out.find(text, _position) + text.size();
+    return true;
+}
+
+bool LiveGame::WaitForAtRest(const std::string& text) {
+    std::unique_lock lock(_mutex);
+    if (!_grown.wait_for(lock, kHung,
+                         [&] { return _out.find(text, _position) != std::string::npos || _ended; }))
+        return false;
+    const size_t at = _out.find(text, _position);
     if (at == std::string::npos) return false;
     _position = at + text.size();
     return true;
 }
 
+bool LiveGame::WaitUntil(const std::function<bool(const std::string&)>& seen, std::chrono::seconds limit) {
+    std::unique_lock lock(_mutex);
+    return Until(
+        lock, [&] { return seen(_out); }, limit);
+}
+
 bool LiveGame::Shows(const std::string& text, std::chrono::seconds limit) {
     std::unique_lock lock(_mutex);
-    return _grown.wait_for(lock, limit, [&] { return _out.find(text) != std::string::npos || _ended; }) &&
-           _out.find(text) != std::string::npos;
+    return Until(
+        lock, [&] { return _out.find(text) != std::string::npos; }, limit);
 }
 
 std::optional<int> LiveGame::WaitForButton(const std::string& caption, bool listedBefore,
                                            std::chrono::seconds limit) {
+    return Button(caption, listedBefore, false, limit);
+}
+
+std::optional<int> LiveGame::LatestButton(const std::string& caption, std::chrono::seconds limit) {
+    return Button(caption, false, true, limit);
+}
+
+std::optional<int> LiveGame::Button(const std::string& caption, bool listedBefore, bool latest,
+                                    std::chrono::seconds limit) {
     // The caption as the terminal lists a live button, greyed-out ones left out.
     std::string escaped;
     for (char c : caption) {
@@ -215,6 +297,7 @@ std::optional<int> LiveGame::WaitForButton(const std::string& caption, bool list
     // The first listing after the reading position; else, when asked, the last before it.
     std::unique_lock lock(_mutex);
     std::smatch found;
+    bool last = false;
     auto search = [&] {
         bool any = false;
         for (auto it = std::sregex_iterator(_out.cbegin(), _out.cend(), button); it != std::sregex_iterator();
@@ -223,16 +306,16 @@ std::optional<int> LiveGame::WaitForButton(const std::string& caption, bool list
             if (!after && !listedBefore) continue;
             found = *it;
             any = true;
-            if (after) break;
+            if (after && !last) break;
         }
         return any;
     };
-    bool shown = false;
-    _grown.wait_for(lock, limit, [&] {
-        shown = search();
-        return shown || _ended;
-    });
-    if (!shown) return std::nullopt;
+    if (!Until(lock, search, limit)) return std::nullopt;
+    if (latest) {
+        if (!Rest(lock)) return std::nullopt;
+        last = true;
+        search();
+    }
     _position = std::max(_position, static_cast<size_t>(found.position(0) + found.length(0)));
     return std::stoi(found[1].str());
 }
@@ -243,7 +326,7 @@ std::optional<int> LiveGame::Finish(std::chrono::seconds limit) {
         _input = -1;
     }
     std::optional<int> code;
-    if (_pid > 0) code = Reap(_pid, limit);
+    if (_pid > 0) code = Reap(_pid, std::chrono::duration_cast<std::chrono::milliseconds>(limit));
     _pid = -1;
     if (_reader.joinable()) _reader.join();
     return code;

@@ -62,9 +62,12 @@ struct PlayFixture {
               std::chrono::seconds limit = std::chrono::seconds(100));
 };
 
-// The game running with its input on a pipe: the test writes a line once the game shows what the
-// line answers. Output is collected on a thread of its own; every wait has a time-out, so a game
-// that never shows the text fails the test instead of hanging it.
+// The game running unpaced with its input on a pipe: the test writes a line once the game shows
+// what the line answers. Unpaced, the game's clock stands still while the game rests and no line
+// waits, so a wait moves it itself: once the game rests without what is waited for, a clock line
+// lets a second of its clock run, and again, up to the wait's limit. Every limit is on the
+// game's clock, so a loaded machine, slow as it may be, sees the same play; only a game that stops
+// answering at all is given up on the wall clock. Output is collected on a thread of its own.
 class LiveGame {
 public:
     LiveGame() = default;
@@ -75,32 +78,60 @@ public:
     // Spawns `args` (the program first), in the folder `workdir` when one is given (what the
     // game writes beside itself lands there); false when it could not be started.
     bool Start(const std::vector<std::string>& args, const std::filesystem::path& workdir = {});
-    // Writes one line of input.
+    // Writes one line of input once the game rests (RunClock(0)), so that the game takes it on
+    // the screens the test has read, at a time of its clock that the play alone sets.
     void Send(const std::string& line);
+    // Lets `seconds` of the game's clock run (taken once the game has settled) and waits until
+    // the game says they have and it rests: all it shows by then is in the output. False when the
+    // game ended first.
+    bool RunClock(double seconds);
     // Waits until `text` shows after the reading position and moves the position past it; false
-    // (the position unmoved) when the game ended or `limit` passed first.
-    bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    // (the position unmoved) when the game ended or `limit` of its clock passed first.
+    bool WaitFor(const std::string& text, std::chrono::seconds limit = kClockLimit);
+    // The same without moving the game's clock (no clock line written): for what a game at rest
+    // writes by itself. False when the game ended or stopped answering first.
+    bool WaitForAtRest(const std::string& text);
     // Waits until `text` shows anywhere in the output, before or after the reading position, which
     // stays where it is (a line that may come before or after the one waited for last); false
-    // when the game ended or `limit` passed first.
-    bool Shows(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    // when the game ended or `limit` of its clock passed first.
+    bool Shows(const std::string& text, std::chrono::seconds limit = kClockLimit);
+    // Waits until `seen` holds of the whole output; false when the game ended or `limit` of its
+    // clock passed first.
+    bool WaitUntil(const std::function<bool(const std::string& output)>& seen,
+                   std::chrono::seconds limit = kClockLimit);
     // The number of the live button captioned `caption` ("  [N] caption"), waiting until one
     // shows after the reading position; the position moves past it. None on a time-out. With
     // `listedBefore`, a screen listed earlier and uncovered again (a screen is listed anew only
     // when it changes, not when a cover over it closes): the last listing before the position
     // serves when none comes after it.
     std::optional<int> WaitForButton(const std::string& caption, bool listedBefore = false,
-                                     std::chrono::seconds limit = std::chrono::seconds(20));
+                                     std::chrono::seconds limit = kClockLimit);
+    // The same, once the game rests, from the last listing after the reading position: for a
+    // game that keeps itself busy (the autobot), which lists its screens anew meanwhile.
+    std::optional<int> LatestButton(const std::string& caption, std::chrono::seconds limit = kClockLimit);
     // Ends the input and waits for the game to end; its exit code, or none when it was still
-    // running after `limit` (it is stopped then).
-    std::optional<int> Finish(std::chrono::seconds limit = std::chrono::seconds(30));
+    // running after `limit` of wall time (it is stopped then).
+    std::optional<int> Finish(std::chrono::seconds limit = std::chrono::seconds(60));
 
     // Everything the game wrote so far, and what came after the reading position.
     std::string Output();
     std::string Unread();
     size_t Position() const { return _position; }
 
+    // How much of the game's clock a wait lets run by default.
+    static constexpr std::chrono::seconds kClockLimit{30};
+
 private:
+    // Under the lock: until `seen` holds, the game's clock run a second at a time while the game
+    // rests without it, `limit` of it at most; false when the game ended or the limit passed.
+    bool Until(std::unique_lock<std::mutex>& lock, const std::function<bool()>& seen,
+               std::chrono::seconds limit);
+    std::optional<int> Button(const std::string& caption, bool listedBefore, bool latest,
+                              std::chrono::seconds limit);
+    // Under the lock: RunClock.
+    bool Rest(std::unique_lock<std::mutex>& lock, double seconds = 0);
+    // Under the lock: a clock line of `seconds` written; false when the input is closed.
+    bool AskClock(std::unique_lock<std::mutex>& lock, double seconds);
     void Collect(int fd);
 
     pid_t _pid = -1;
@@ -111,6 +142,9 @@ private:
     std::string _out;
     bool _ended = false;
     size_t _position = 0;
+    uint64_t _clockAsked = 0;  // clock lines written
+    uint64_t _clockTold = 0;   // and said done by the game
+    size_t _clockScan = 0;     // where the next look for a clock line's answer starts
 };
 
 }  // namespace playharness

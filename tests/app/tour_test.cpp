@@ -88,14 +88,15 @@ enum class Run { NewPlayer, Maintenance, TestBuild, LongStory, Pictured };
 
 struct Stop {
     enum class Act {
-        Wait,   // nothing sent: the game shows the screen by itself
-        Press,  // press the button captioned `what`, listed after what the previous stop saw
-        Again,  // the same on a screen listed before, uncovered again (a screen is listed anew
-                // only when it changes, not when a cover over it closes)
-        Send,   // send the line `what`
-        // Open the side menu and press its entry captioned `what` at once, by the entry's number in
-        // the menu's last listing: the menu closes itself after 4 s of the game's clock, which an
-        // unpaced run spends in a few milliseconds, sooner than a loaded machine may answer.
+        Wait,    // nothing sent: the game shows the screen by itself
+        Press,   // press the button captioned `what`, listed after what the previous stop saw
+        Again,   // the same on a screen listed before, uncovered again (a screen is listed anew
+                 // only when it changes, not when a cover over it closes)
+        Latest,  // the same as last listed once the game rests: the autobot lists its bar anew as
+                 // it plays
+        Send,    // send the line `what`
+        // Open the side menu and press its entry captioned `what`, by its number in the menu's
+        // listing.
         MenuEntry,
     };
     Run run;
@@ -295,7 +296,10 @@ const std::vector<Stop>& Stops() {
         {kNew, "side story: to the side stories", Act::Press, "See the side stories", "== Chapters and stories ==\n",
          [](Tour& t) { ASSERT_TRUE(t.game.WaitForButton("The Harbour Lantern")) << t.game.Unread(); }},
         {kNew, "side stories closed", Act::Again, "Close", "] Menu\n"},
-        {kNew, "story: before the secret scene", Act::Send, "", "Under the stairs, a low door stands ajar."},
+        // The story went on beneath the side story's popup: its next line was written whole before
+        // the popup was pressed.
+        {kNew, "story: before the secret scene", Act::Wait, nullptr, nullptr,
+         [](Tour& t) { EXPECT_TRUE(t.game.Shows("Under the stairs, a low door stands ajar.")) << t.game.Unread(); }},
         {kNew, "secret-scene offer", Act::Send, "", "Your choices open the secret scene!\n"},
         {kNew, "secret scene", Act::Press, "Discover the secret story",
          "Behind the door, the old keeper's charts cover every wall."},
@@ -333,7 +337,7 @@ const std::vector<Stop>& Stops() {
         {kTest, "energy gift", Act::Press, "Continue", "You earned 20 energy!\n"},
         {kTest, "story with the debug bar", Act::Press, "OK", "the night ferry noses into Quendal."},
         {kTest, "autobot on", Act::Again, "[ ] Autobot", "] [x] Autobot\n"},
-        {kTest, "autobot off", Act::Press, "[x] Autobot", "] [ ] Autobot\n"},
+        {kTest, "autobot off", Act::Latest, "[x] Autobot", "] [ ] Autobot\n"},
         {kTest, "debug menu", Act::Again, "Debug", "== Debug ==\n"},
         {kTest, "debug: status", Act::Press, "Status", "== Status ==\nInfluence\n"},
         {kTest, "debug: missing assets", Act::Again, "Missing assets", "== Missing assets ==\n"},
@@ -469,19 +473,21 @@ const std::vector<Stop>& Stops() {
     return stops;
 }
 
-// The number of the side menu's entry `caption` in the last listing of the menu that has it.
-std::optional<int> LastMenuEntry(const std::string& out, const std::string& caption) {
+// The number of the side menu's entry `caption` in the first listing of the menu after `from`.
+std::optional<int> MenuEntryAfter(const std::string& out, size_t from, const std::string& caption) {
     const std::regex title("== (ENERGY|ÉNERGIE) ==\n[^\n]*\n"), entry("  \\[([0-9]+)\\] (.*)");
-    std::optional<int> number;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), title); it != std::sregex_iterator(); ++it) {
-        std::istringstream lines(out.substr(static_cast<size_t>(it->position(0) + it->length(0))));
-        std::string line;
-        std::smatch m;
-        while (std::getline(lines, line) && std::regex_match(line, m, entry))
-            // An entry's pin follows its caption: "Chapters (New)".
-            if (m[2] == caption || m[2].str().starts_with(caption + " (")) number = std::stoi(m[1].str());
-    }
-    return number;
+    std::smatch listing;
+    if (!std::regex_search(out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size())), out.end(),
+                           listing, title))
+        return std::nullopt;
+    std::istringstream lines(std::string(listing[0].second, out.end()));
+    std::string line;
+    std::smatch m;
+    // Whole lines only: the listing may still be on its way.
+    while (std::getline(lines, line) && !lines.eof() && std::regex_match(line, m, entry))
+        // An entry's pin follows its caption: "Chapters (New)".
+        if (m[2] == caption || m[2].str().starts_with(caption + " (")) return std::stoi(m[1].str());
+    return std::nullopt;
 }
 
 // Plays the stops of `run` in order; the first that does not show what it expects ends the run.
@@ -500,17 +506,29 @@ void Play(Tour& tour, Run run) {
                 tour.game.Send(std::to_string(*number));
                 break;
             }
+            case Act::Latest: {
+                const auto number = tour.game.LatestButton(stop.what);
+                ASSERT_TRUE(number) << "no live button \"" << stop.what << "\" on " << stop.screen << ":\n"
+                                    << tour.game.Unread();
+                tour.game.Send(std::to_string(*number));
+                break;
+            }
             case Act::Send:
                 tour.game.Send(stop.what);
                 break;
             case Act::MenuEntry: {
                 const auto menu = tour.game.WaitForButton("Menu", true);
-                const auto entry = LastMenuEntry(tour.game.Output(), stop.what);
-                ASSERT_TRUE(menu && entry)
-                    << "no side menu listed with \"" << stop.what << "\" before " << stop.screen << ":\n"
-                    << tour.game.Output();
-                // The entry's number is live only once the menu is up: it waits for it.
+                ASSERT_TRUE(menu) << "no Menu button before " << stop.screen << ":\n" << tour.game.Unread();
+                const size_t before = tour.game.Output().size();
                 tour.game.Send(std::to_string(*menu));
+                std::optional<int> entry;
+                tour.game.WaitUntil([&](const std::string& out) {
+                    entry = MenuEntryAfter(out, before, stop.what);
+                    return entry.has_value();
+                });
+                ASSERT_TRUE(entry) << "no side menu listed with \"" << stop.what << "\" on " << stop.screen
+                                   << ":\n"
+                                   << tour.game.Unread();
                 tour.game.Send(std::to_string(*entry));
                 break;
             }

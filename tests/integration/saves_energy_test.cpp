@@ -40,6 +40,12 @@ void BackKey() {
 
 class SavesAndEnergy : public testsupport::PlayerTest {
 protected:
+    // The server's clock: midday, so that no test sees the server's day turn (a new day's energy).
+    static constexpr int64_t kServerNow =
+        std::chrono::duration_cast<std::chrono::seconds>(
+            (std::chrono::sys_days{std::chrono::year{2026} / 6 / 15} + std::chrono::hours{12})
+                .time_since_epoch())
+            .count();
     std::unique_ptr<gameserver::GameServer> server;
     int mainBuilds = 0;
 
@@ -55,6 +61,7 @@ protected:
         });
         server = testsupport::StartGameServer(settings->cryptoKey);
         ASSERT_TRUE(server);
+        server->Saves().SetClock([] { return kServerNow; });
         settings->host = server->BaseUrl();
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
@@ -157,6 +164,9 @@ TEST_F(SavesAndEnergy, TheOldSavePromptContinuesOrStartsANewSave) {
         SavesManager::ResetForTests();
         server->ClearRequests();
         auto manager = SavesManager::Instance();
+        // The prompt dates the old save by the device's calendar: a day that may turn while it
+        // is asked, so the day before either side of the question is the save's.
+        const auto asked = std::chrono::system_clock::now();
         auto early = FetchSaveId(true);
         ASSERT_FALSE(early) << "the prompt waits for the player";
         UI_Confirm* prompt = UI_Confirm::Instance();
@@ -165,12 +175,13 @@ TEST_F(SavesAndEnergy, TheOldSavePromptContinuesOrStartsANewSave) {
         EXPECT_NE(text.find("energy"), std::string::npos);
         EXPECT_NE(text.find(" 5 "), std::string::npos) << text;
         EXPECT_NE(text.find(T("SAISON") + " 2 - " + T("CHAPTER") + " 2"), std::string::npos) << text;
-        using namespace std::chrono;
-        year_month_day yesterday{floor<days>(system_clock::now()) - days(1)};
-        EXPECT_NE(text.find(std::to_string(static_cast<unsigned>(yesterday.day())) + ", " +
-                            std::to_string(static_cast<int>(yesterday.year()))),
-                  std::string::npos)
-            << text;
+        auto dayBefore = [&text](std::chrono::system_clock::time_point when) {
+            using namespace std::chrono;
+            const year_month_day day{floor<days>(when) - days(1)};
+            return text.find(std::to_string(static_cast<unsigned>(day.day())) + ", " +
+                             std::to_string(static_cast<int>(day.year()))) != std::string::npos;
+        };
+        EXPECT_TRUE(dayBefore(asked) || dayBefore(std::chrono::system_clock::now())) << text;
         EXPECT_EQ(prompt->_yesLabel->text, T("CHAPTER_CONTINUE"));
         EXPECT_EQ(prompt->_noLabel->text, T("OLD_SAVE_IGNORE"));
 
@@ -280,11 +291,7 @@ TEST_F(SpendFixture, TheServerTimePollBringsTimeAndEnergy) {
     poller->elapseTime = poller->secondesBetweenCheckServer + 1;
     engine::Engine::Step();
     ASSERT_TRUE(StepUntil([&] { return GetTimeStamp::lastServerTime != 0; }));
-    EXPECT_NEAR(
-        GetTimeStamp::lastServerTime,
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count(),
-        60);
+    EXPECT_EQ(GetTimeStamp::lastServerTime, kServerNow);
     ASSERT_TRUE(StepUntil([&] { return Energie::GetInstance()->CurrentEnergy() == 20; }));
     EXPECT_EQ(Energie::GetInstance()->MaxEnergy(), gameserver::SaveStore::DailyEnergy);
     auto requests = server->Requests();

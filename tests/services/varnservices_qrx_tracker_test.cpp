@@ -72,9 +72,10 @@ protected:
     void Raise(VarnServicesQRXTracker* t, const std::string& name, int n) {
         t->TrackCustomEvent(name, {{"n", n}}, false, false);
     }
-    // Frames until a worker's unsent-events result has come back (wall time: it is a thread).
+    // Frames of no game time until a worker's unsent-events result has come back: it comes in
+    // wall time, from a thread, and the tracker's timers must not move meanwhile.
     bool UntilCalls(const std::string& prefix, size_t count) {
-        return StepUntil([&] { return CountCalls(prefix) >= count; });
+        return AwaitOutside([&] { return CountCalls(prefix) >= count; });
     }
     int reports = 0;
 };
@@ -211,7 +212,7 @@ TEST_F(VarnServicesQRXTrackerTest, SignInTakesTheStoredEventsAndARefusedPushIsSt
     Engine::StepSeconds(5.1);
     ASSERT_EQ(Control::Pushes().size(), 1u);
     EXPECT_EQ(Control::Pushes()[0].result, 1);
-    ASSERT_TRUE(StepUntil([] { return PlayerPrefs::HasKey(KorvPlayerPrefs::EVENT_UNSET); }));
+    ASSERT_TRUE(AwaitOutside([] { return PlayerPrefs::HasKey(KorvPlayerPrefs::EVENT_UNSET); }));
     EXPECT_NE(Stored().find("story.step\t{\"n\":1}"), std::string::npos) << Stored();
     EXPECT_TRUE(t->_localEventsList->empty()) << "cleared whatever the results";
 }
@@ -287,7 +288,7 @@ TEST_F(VarnServicesQRXTrackerTest, AnOlderUnsentResultArrivingLateNeverOverwrite
     ASSERT_TRUE(Control::Script("push 1"));
     Raise(t, "story.choice", 2);
     Engine::StepSeconds(5);  // refused; its result, holding both, comes at once
-    ASSERT_TRUE(StepUntil([this] { return log.Count("End pop UnsentEventsImpl") == 2; }));
+    ASSERT_TRUE(AwaitOutside([this] { return log.Count("End pop UnsentEventsImpl") == 2; }));
     Engine::StepFrames(2);
     EXPECT_NE(Stored().find("story.step"), std::string::npos) << Stored();
     EXPECT_NE(Stored().find("story.choice"), std::string::npos) << Stored();
@@ -310,7 +311,7 @@ TEST_F(VarnServicesQRXTrackerTest, AnUnsentResultThatNeverComesIsGivenUpAndKeeps
     PlayerPrefs::SetString(KorvPlayerPrefs::EVENT_UNSET, "old-1\tgame.cs\t{}\n");
     auto* t = Make("attempt failure-silent polls 1\nattempt success\npop polls 2000000000");
     t->Init();
-    ASSERT_TRUE(StepUntil([this] { return log.Contains("End pop UnsentEventsImpl"); }));
+    ASSERT_TRUE(AwaitOutside([this] { return log.Contains("End pop UnsentEventsImpl"); }));
     EXPECT_TRUE(log.Contains("Unsent events did not come, given up")) << log.All();
     ASSERT_TRUE(UntilCalls("deleteSession", 1)) << "the retry follows";
     EXPECT_EQ(Stored(), "old-1\tgame.cs\t{}\n") << "no answer is no reason to forget what was kept";
@@ -331,7 +332,7 @@ TEST_F(VarnServicesQRXTrackerTest, AWaitForUnsentEventsEndsWithItsTrackerOrItsRu
         t->Init();
         Raise(t, "story.step", 1);
         Engine::StepSeconds(5.1);  // refused: a worker waits for the library's answer
-        ASSERT_TRUE(StepUntil([this] { return log.Contains("Enter SaveUnsentEventsImpl"); }));
+        ASSERT_TRUE(AwaitOutside([this] { return log.Contains("Enter SaveUnsentEventsImpl"); }));
         if (runEnds)
             Engine::Reset();
         else

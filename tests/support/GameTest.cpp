@@ -38,10 +38,23 @@ bool GameTest::StepUntil(const std::function<bool()>& condition, int limitMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        engine::Engine::Step();
         // Only a peer on a socket answers in wall time; everything else comes with the frames.
-        if (engine::WebRequest::InFlightOnNetwork() > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (engine::WebRequest::InFlightOnNetwork() > 0) {
+            engine::Engine::Step(0);
+            std::this_thread::yield();
+        } else {
+            engine::Engine::Step();
+        }
+    }
+    return true;
+}
+
+bool GameTest::AwaitOutside(const std::function<bool()>& condition, int limitMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        engine::Engine::Step(0);
+        std::this_thread::yield();
     }
     return true;
 }

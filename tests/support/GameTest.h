@@ -19,9 +19,14 @@ protected:
     // server, whose answers come in game time. False when `maxFrames` pass first.
     bool StepFramesUntil(const std::function<bool()>& condition, int maxFrames = 600);
     // Runs frames until the condition holds: for work that waits on a loopback peer, whose
-    // answer takes wall time (it sleeps a little between frames only while a request is on the
-    // network). False when the limit passes first.
+    // answer takes wall time. While a request is on the network the frames pass no game time, so
+    // the game's timers stand still however long the peer takes; otherwise each is 1/60 s. False
+    // when `limitMs` of wall time pass first (a guard against a peer that never answers).
     bool StepUntil(const std::function<bool()>& condition, int limitMs = 5000);
+    // Frames of no game time until the condition holds: for an answer that comes from outside
+    // the frames (a worker thread, a peer on a socket), so the game's timers stand still while
+    // it comes. False when `limitMs` of wall time pass first.
+    static bool AwaitOutside(const std::function<bool()>& condition, int limitMs = 5000);
 
     // The settings the next ConfigSettings holder is made with; edit before first use.
     std::shared_ptr<ConfigSettingsAsset> settings;
