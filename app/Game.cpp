@@ -252,9 +252,9 @@ struct MenuPrinting {
     MenuPrinting(const MenuPrinting&) = delete;
     MenuPrinting& operator=(const MenuPrinting&) = delete;
 };
-// The store stand-in tells the local game server of each completed purchase, for the save that
-// plays: at the store's own setting (a game host named by the "config" reply need not take
-// notices), signed as the game signs its requests.
+// The store stand-in tells the game server of each completed purchase, for the save that plays,
+// signed as the game signs its requests. The bank names the server the game plays against each
+// frame; until then a catalogue's own "notify" address, if it has one, stands.
 void PointStoreAtServer() {
     platform::Store::SetNotifyTarget(platform::Store::PackagedNotifyUrl(), {},
                                      [](const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -294,6 +294,16 @@ struct AdPrinting {
     ~AdPrinting() { platform::AdMediation::SetReporter(nullptr); }
     AdPrinting(const AdPrinting&) = delete;
     AdPrinting& operator=(const AdPrinting&) = delete;
+};
+// What the Facebook log-in dialog would say to the player (a refusal on a device without it).
+struct FacebookPrinting {
+    explicit FacebookPrinting(TerminalPresenter& presenter) {
+        platform::SocialLoginSdk::SetDialogListener(
+            [&presenter](const std::string& said) { presenter.Note("[facebook] " + said); });
+    }
+    ~FacebookPrinting() { platform::SocialLoginSdk::SetDialogListener(nullptr); }
+    FacebookPrinting(const FacebookPrinting&) = delete;
+    FacebookPrinting& operator=(const FacebookPrinting&) = delete;
 };
 
 namespace {
@@ -352,6 +362,7 @@ public:
           _menu(_presenter),
           _urls(_presenter),
           _ads(_presenter),
+          _facebook(_presenter),
           _reader(in) {
         // Nobody reads a pipe or a file letter by letter.
         _presenter.WriteLinesWhole(!(&out == &std::cout && isatty(STDOUT_FILENO)));
@@ -510,6 +521,7 @@ private:
     MenuPrinting _menu;
     UrlPrinting _urls;
     AdPrinting _ads;
+    FacebookPrinting _facebook;
     LineReader _reader;
     std::string _storeAccount;
     double _waitingSince = 0;

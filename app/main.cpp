@@ -27,8 +27,8 @@ const char* const kKeys =
     "  other text  fills the shown input field and submits it\n"
     "\nSee docs/PLAYING.md for the whole manual.";
 
-// The device's Facebook accounts, and the log-in dialog's refusals shown as the player would
-// see them. False, with the reason told, for an account without a name.
+// The device's Facebook accounts (the game prints what the log-in dialog says). False, with the
+// reason told, for an account without a name.
 bool SetUpFacebook(const std::vector<std::string>& accounts) {
     using Sdk = platform::SocialLoginSdk;
     std::vector<Sdk::Account> device;
@@ -41,7 +41,6 @@ bool SetUpFacebook(const std::vector<std::string>& accounts) {
         device.push_back(std::move(*account));
     }
     if (!device.empty()) Sdk::SetDeviceAccounts(std::move(device));
-    Sdk::SetDialogListener([](const std::string& said) { std::cout << "[facebook] " << said << std::endl; });
     return true;
 }
 
