@@ -572,7 +572,7 @@ std::string ScreenView::Render(bool debug, bool steady) const {
 const std::vector<ScreenView>& ScreenWalker::Collect() {
     if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
     _watch.Clear();
-    Reader reader{_watch, {}};
+    Reader reader{_watch, {}, {}, {}};
     std::vector<std::pair<int, engine::GameObject*>> roots;
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
         for (auto* root : scene->GetRootGameObjects()) reader.DrawRoots(root, roots);
