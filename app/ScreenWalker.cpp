@@ -31,6 +31,7 @@
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
@@ -135,6 +136,9 @@ struct Reader {
     // album's tiles) is hidden and out of a finger's reach.
     std::vector<std::vector<std::optional<std::pair<float, float>>>> spots;
     std::vector<std::optional<engine::Rect>> opaque;
+    // The story's loading panel, drawn over every story screen: it covers what lies beneath it
+    // in any screen.
+    std::optional<size_t> loadingPanel;
 
     // The box of the screen's own panel when it is an opaque colour panel that takes taps.
     std::optional<engine::Rect> OpaquePanel(const engine::GameObject* go) {
@@ -167,6 +171,19 @@ struct Reader {
     void AddSpot(size_t screen, const engine::GameObject* go) {
         spots.resize(screens.size());
         spots[screen].push_back(Spot(go));
+    }
+
+    // Leaves out every screen drawn beneath the story's loading panel while it is up and opaque:
+    // it covers the whole screen, so what lies under it is neither seen nor tapped (a popup
+    // opened beneath it is met once the panel goes).
+    void DropScreensUnderTheLoadingPanel() {
+        if (!loadingPanel || *loadingPanel >= opaque.size() || !opaque[*loadingPanel]) return;
+        const auto under = static_cast<std::ptrdiff_t>(*loadingPanel);
+        screens.erase(screens.begin(), screens.begin() + under);
+        spots.resize(std::max(spots.size(), *loadingPanel));
+        spots.erase(spots.begin(), spots.begin() + under);
+        opaque.erase(opaque.begin(), opaque.begin() + under);
+        loadingPanel = 0;
     }
 
     // Leaves out the controls beneath the opaque panel of a part of the same screen drawn after
@@ -371,6 +388,8 @@ struct Reader {
             current = static_cast<int>(screens.size()) - 1;
             opaque.resize(screens.size());
             opaque.back() = OpaquePanel(go);
+            if (const PanelLoader* loader = PanelLoader::GetInstance(); loader && loader->UI() == screen)
+                loadingPanel = screens.size() - 1;
             shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
             backdrop = dynamic_cast<BannerWidget*>(screen) != nullptr;
         } else if (current >= 0) {
@@ -572,12 +591,13 @@ std::string ScreenView::Render(bool debug, bool steady) const {
 const std::vector<ScreenView>& ScreenWalker::Collect() {
     if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
     _watch.Clear();
-    Reader reader{_watch, {}, {}, {}};
+    Reader reader{_watch, {}, {}, {}, {}};
     std::vector<std::pair<int, engine::GameObject*>> roots;
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
         for (auto* root : scene->GetRootGameObjects()) reader.DrawRoots(root, roots);
     std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& root : roots) reader.Visit(root.second, -1);
+    reader.DropScreensUnderTheLoadingPanel();
     std::vector<ScreenView>& screens = reader.screens;
     size_t reachable = reader.FirstReachable(screens);
     for (size_t i = screens.size(); i-- > reachable;)

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "economy/BanquePopup.h"
 #include "economy/UI_Shop.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
@@ -161,7 +162,10 @@ void BuildHelpScreen(Transform* canvas) {
     fbPage->GetComponent<engine::Button>()->onClick +=
         engine::Delegate<void()>::Bind(link, &OpenUrlBtn::Open);
     screen->_fbPageBtn = fbPage;
+    // Opened as the energy alert opens it: the popup puts its close on the back key, so the shop
+    // covers the answer until it closes.
     screen->_shopBtn = AddButton("Shop", panel->transform(), "SUPPORT_SHOP", [] {
+        if (BanquePopup* banque = BanquePopup::GetInstance()) banque->Open();
         if (UI_Shop* shop = UI_Shop::Instance.get()) shop->Show();
     });
     AddButton("Close", panel->transform(), "CLOSE",

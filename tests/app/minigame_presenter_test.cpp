@@ -11,6 +11,7 @@
 #include "economy/MiniGame.h"
 #include "framework/i18n.h"
 #include "player/SavesManager.h"
+#include "ui/toolkit/PanelLoader.h"
 
 using quendal::TerminalPresenter;
 
@@ -34,6 +35,8 @@ protected:
         server = testsupport::ServeInProcess(settings->cryptoKey);
         settings->host = server->BaseUrl();
         SavesManager::Instance()->_currentSaveId = server->Saves().Issue();
+        // The game is opened from a story already on screen: its loading panel is gone.
+        PanelLoader::GetInstance()->hide();
     }
     std::string Seconds(double seconds) {
         out.str("");

@@ -15,6 +15,7 @@
 #include "story/UI_Rater.h"
 #include "story/UI_UnlockedImage.h"
 #include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/PanelLoader.h"
 
 using quendal::TerminalPresenter;
 using State = KorvUI::DisplayStateAttribute;
@@ -34,7 +35,9 @@ class OverlayPresenter : public DialogueFixture {
 protected:
     void SetUp() override {
         DialogueFixture::SetUp();
+        // The story is already on screen: its first screen has hidden the loading panel.
         story->_firstPhraseSession = false;
+        PanelLoader::GetInstance()->hide();
     }
     std::string Frame(double dt = 0.05) {
         out.str("");

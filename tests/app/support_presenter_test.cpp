@@ -14,6 +14,7 @@
 #include "framework/i18n.h"
 #include "platform/webview/WebView.h"
 #include "scenes/GlobalPopups.h"
+#include "scenes/ShopScreens.h"
 #include "scenes/SupportScreens.h"
 #include "tools/gameserver/GameServer.h"
 #include "ui/screens/UI_Support.h"
@@ -165,4 +166,42 @@ TEST_F(SupportPresenter, TheBackKeyInTheTicketViewLeavesTheAnswerBehindItOpen) {
     Frames();
     EXPECT_FALSE(answerOpen());
     EXPECT_EQ(UI_Support::Instance->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+}
+
+// An answer's shop covers the answer: its buttons lose their numbers while the shop is open, and
+// the answer is listed again, numbered, once the shop closes.
+class SupportShopPresenter : public SupportPresenter {
+protected:
+    void SetUp() override {
+        SupportPresenter::SetUp();
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene& scene) {
+            scenes::BuildGlobalPopups(scene);
+            scenes::BuildShopScreens();
+            scenes::BuildSupportScreens();
+        });
+        engine::SceneManager::LoadSceneImmediate("Main");
+        engine::Engine::Step();
+    }
+};
+
+TEST_F(SupportShopPresenter, TheShopAnAnswerOpensCoversItUntilItCloses) {
+    UI_Support::Instance->Show();
+    std::string shown = Frames();
+    const size_t at = shown.find("] How do I get more energy?\n");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const size_t open = shown.rfind('[', at) + 1;
+    presenter.Handle(shown.substr(open, at - open));
+    shown = Frames();
+    const std::string answer = "  [1] " + T("SUPPORT_SHOP") + "\n  [2] " + T("CLOSE") + "\n";
+    ASSERT_NE(shown.find(answer), std::string::npos) << shown;
+    presenter.Handle("1");
+    shown = Frames(60);
+    for (const auto& view : TerminalPresenter::Collect()) {
+        if (view.name != "UI_Support") continue;
+        EXPECT_TRUE(view.covered) << view.Render();
+    }
+    presenter.Handle("b");  // the shop's close
+    shown = Frames(60);
+    EXPECT_NE(shown.find(answer), std::string::npos) << "the answer, listed again:\n" << shown;
+    EXPECT_EQ(shown.find("Buy"), std::string::npos) << shown;
 }

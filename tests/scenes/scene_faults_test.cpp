@@ -31,6 +31,7 @@
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_Profiles.h"
 #include "ui/screens/UI_Settings.h"
+#include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/UISpriteLinkerAsset.h"
 #include "ui/toolkit/UI_Confirm.h"
 
@@ -178,6 +179,12 @@ TEST_F(DebugMenu, TheTerminalLeavesTheEnergyHeaderOutOfReachUnderADim) {
             if (view.compact) return view.covered ? std::string("covered") : view.Render();
         return std::string("not listed");
     };
+    // The opaque loading panel hides the header and the debug bar: a line typed ahead during
+    // loading presses none of their buttons.
+    EXPECT_EQ(shop(), "not listed");
+    for (const auto& view : quendal::TerminalPresenter::Collect())
+        EXPECT_TRUE(view.buttons.empty()) << view.Render();
+    PanelLoader::GetInstance()->hide();  // as the story's first screen does
     EXPECT_NE(shop().find("] " + i18n::GetInstance()->getTranslation("SHOP_TITLE")), std::string::npos);
     UI_Settings::Instance()->Show();
     EXPECT_EQ(shop(), "covered");

@@ -1,0 +1,67 @@
+// The album's slideshow as the terminal shows it: an opaque page over the album's tiles.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../story/DialogueFixture.h"
+#include "app/TerminalPresenter.h"
+#include "scenes/SpriteTemplates.h"
+#include "ui/screens/ClickToZoom.h"
+#include "ui/screens/UI_Album.h"
+#include "ui/screens/UI_AlbumSecretScenes.h"
+#include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
+#include "ui/screens/UI_ZoomImage.h"
+#include "ui/toolkit/PanelLoader.h"
+
+using quendal::TerminalPresenter;
+
+namespace {
+// Every numbered control, as listed.
+std::vector<std::string> Numbered() {
+    std::vector<std::string> labels;
+    for (const auto& view : TerminalPresenter::Collect())
+        if (!view.covered)
+            for (const auto& label : view.buttonLabels) labels.push_back(view.name + ": " + label);
+    return labels;
+}
+}  // namespace
+
+class AlbumPresenter : public DialogueFixture {};
+
+// The zoomed image closes back onto the slideshow, which still hides the tiles beneath it.
+TEST_F(AlbumPresenter, TheTilesStayOutOfReachUnderTheSlideshowAfterTheZoomCloses) {
+    scenes::RegisterSpriteTemplates("GAIN");
+    SecretScene::_imageGains = {"gain_harbour_dawn"};
+    Progression* progression = Build(engine::Json{{"s0", {{"sl", {2, 1}}}}});
+    progression->SetCurrentProgressionValues({1, 1, 1, 0});
+    PanelLoader::GetInstance()->hide();  // the story is on screen
+    UI_Album::Instance()->Show();
+    engine::Engine::StepSeconds(1, 0.05);
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+    presenter.Present();
+    // A gained tile opens the slideshow on its image.
+    const std::vector<std::string> listed = Numbered();
+    const auto tile = std::find_if(listed.begin(), listed.end(), [](const std::string& label) {
+        return label.find("See the image") != std::string::npos;
+    });
+    ASSERT_NE(tile, listed.end()) << out.str();
+    presenter.Handle(std::to_string(tile - listed.begin() + 1));
+    engine::Engine::StepSeconds(1, 0.05);
+    presenter.Present();
+    const std::vector<std::string> slideshow = Numbered();
+    ASSERT_FALSE(slideshow.empty());
+
+    // The image takes a double tap: its number typed once taps it twice.
+    ASSERT_EQ(slideshow.size(), 2u) << out.str();
+    ASSERT_NE(slideshow[1].find("Tap twice to zoom"), std::string::npos) << out.str();
+    presenter.Handle("2");
+    engine::Engine::StepSeconds(1, 0.05);
+    ASSERT_EQ(UI_ZoomImage::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
+    presenter.Present();
+    ASSERT_NE(out.str().find("  [1] Close\n  [2] Share\n"), std::string::npos) << out.str();
+    presenter.Handle("1");
+    engine::Engine::StepSeconds(1, 0.05);
+    presenter.Present();
+    EXPECT_EQ(Numbered(), slideshow) << out.str();
+}
