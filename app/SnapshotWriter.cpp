@@ -1,6 +1,5 @@
 #include "app/SnapshotWriter.h"
 
-#include <cctype>
 #include <cstdio>
 #include <limits>
 
@@ -10,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ScreenCapture.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/render/Compositor.h"
 #include "story/UI_TransitionPanel.h"
@@ -21,10 +21,7 @@ namespace quendal {
 namespace {
 std::string FileLabel(const std::string& name) {
     std::string out;
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        out += std::isalnum(u) ? static_cast<char>(std::tolower(u)) : '_';
-    }
+    for (char c : name) out += engine::IsAsciiLetterOrDigit(c) ? engine::ToLowerAscii(c) : '_';
     return out.empty() ? "screen" : out;
 }
 
