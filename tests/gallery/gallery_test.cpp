@@ -21,6 +21,7 @@
 
 #include "../scenes/RealScenesFixture.h"
 #include "GalleryChecks.h"
+#include "ScreenState.h"
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
 #include "economy/BanquePopup.h"
@@ -162,9 +163,7 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
      }},
 };
 
-bool Shown(const KorvUI* ui) {
-    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
-}
+using testsupport::Shown;
 
 // "home-UI_Settings.png" in English, "home-UI_Settings.fr.png" in French, side by side.
 std::string FileName(const std::string& screen, const std::string& language) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RealScenesFixture.h"
+#include "ScreenState.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "framework/i18n.h"
@@ -17,9 +18,7 @@ using engine::GameObject;
 using State = KorvUI::DisplayStateAttribute;
 
 namespace {
-bool Shown(const KorvUI* ui) {
-    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
-}
+using testsupport::Shown;
 
 class SettingsToggles : public RealScenes {
 protected:

@@ -9,6 +9,7 @@
 
 #include "RealScenesFixture.h"
 #include "SceneLookup.h"
+#include "ScreenState.h"
 #include "engine/Animation.h"
 #include "engine/AspectRatioFitter.h"
 #include "engine/Camera.h"
@@ -34,9 +35,7 @@ using engine::GameObject;
 using State = KorvUI::DisplayStateAttribute;
 
 namespace {
-bool Shown(const KorvUI* ui) {
-    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
-}
+using testsupport::Shown;
 
 class PlacedToolkit : public RealScenes, protected testsupport::SceneLookup {
 protected:

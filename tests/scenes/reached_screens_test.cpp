@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RealScenesFixture.h"
+#include "ScreenState.h"
 #include "debug/UI_DebugMenu.h"
 #include "debug/UI_DebugMenuAssetsBrowserItem.h"
 #include "debug/UI_DebugMenuAssetsBrowserWindow.h"
@@ -39,9 +40,7 @@ using engine::GameObject;
 using State = KorvUI::DisplayStateAttribute;
 
 namespace {
-bool Shown(const KorvUI* ui) {
-    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
-}
+using testsupport::Shown;
 
 struct EventRecorder : Tracker {
     std::vector<std::pair<std::string, TrackingParameters>> events;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RealScenesFixture.h"
+#include "ScreenState.h"
 #include "app/TerminalPresenter.h"
 #include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "debug/UI_DebugMenuCharacterExplorerLayerItem.h"
@@ -40,9 +41,7 @@ using engine::GameObject;
 using State = KorvUI::DisplayStateAttribute;
 
 namespace {
-bool Shown(const KorvUI* ui) {
-    return ui && ui->DisplayState() == State::SHOWN && ui->gameObject()->activeInHierarchy();
-}
+using testsupport::Shown;
 void BackKey() {
     engine::Input::QueueKeyDown(engine::KeyCode::Escape);
     Engine::Step();
