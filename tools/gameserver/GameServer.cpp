@@ -348,6 +348,10 @@ void GameServer::ClearRequests() {
 
 Misbehaviour GameServer::MisbehaviourFor(const std::string& action) const {
     std::lock_guard lock(_mutex);
+    return MisbehaviourForLocked(action);
+}
+
+Misbehaviour GameServer::MisbehaviourForLocked(const std::string& action) const {
     if (!_misbehavingAction.empty() && _misbehavingAction != action) return Misbehaviour::None;
     return _misbehaviour;
 }
@@ -393,12 +397,12 @@ GameServer::Arrival GameServer::ReceiveGateway(std::string action, std::string_v
     arrival.request = {std::move(action), ParseForm(body)};
     auto chk = arrival.request.Find("chk");
     arrival.checksumValid = chk && *chk == Signature::OfFields(arrival.request.fields, _key);
-    {
-        std::lock_guard lock(_mutex);
-        _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
-        arrival.delay = _delay;
-    }
-    arrival.what = MisbehaviourFor(arrival.request.action);
+    // How it is answered is decided as it is recorded: whoever sees the request arrive and then
+    // changes the server's behaviour changes it for the next request, not this one.
+    std::lock_guard lock(_mutex);
+    _received.push_back({arrival.request.action, arrival.request.fields, arrival.checksumValid});
+    arrival.delay = _delay;
+    arrival.what = MisbehaviourForLocked(arrival.request.action);
     return arrival;
 }
 

@@ -216,6 +216,7 @@ private:
     // What the handlers answer once the request is no longer held.
     Reply Respond(const Arrival& arrival);
     Misbehaviour MisbehaviourFor(const std::string& action) const;
+    Misbehaviour MisbehaviourForLocked(const std::string& action) const;  // _mutex held
     // Applies Delay and NoAnswer; false when the server is stopping meanwhile.
     bool Hold(Misbehaviour what);
     // Html, EmptyBody and Http500 answers; none for every other switch.
