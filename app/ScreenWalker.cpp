@@ -314,6 +314,16 @@ struct Reader {
             if (auto* field = seen([input] { return input->_inputPro.get(); })) {
                 view.input = field;
                 seen.Text(field->text());
+                // The box's own words over the field, not the field's text or a button's caption.
+                for (auto* label : input->GetComponentsInChildren<engine::RichText>()) {
+                    if (label->transform()->IsChildOf(field->transform()) ||
+                        label->gameObject()->GetComponentInParent<engine::Button>())
+                        continue;
+                    if (std::string text = Visible(label); !text.empty()) {
+                        view.inputPrompt = text;
+                        break;
+                    }
+                }
             }
         }
         return view;
@@ -552,6 +562,14 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
+std::string ScreenView::InputLine() const {
+    std::string ask = OneLine(inputPrompt);
+    // The prompt's closing stop gives way to the colon the answer follows.
+    while (!ask.empty() && (ask.back() == '.' || ask.back() == ' ')) ask.pop_back();
+    if (ask.empty()) ask = "type a line to answer";
+    return "  (" + ask + ": " + (input ? input->text() : std::string()) + ")";
+}
+
 std::string ScreenView::Render(bool debug, bool steady) const {
     // A countdown's text stands as "(counting down)" in the steady form.
     auto line = [&](size_t i) -> const std::string& {
@@ -584,7 +602,7 @@ std::string ScreenView::Render(bool debug, bool steady) const {
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
                  "] " + buttonLabels[i] + "\n";
-    if (input && !covered) block += "  (type a line to answer: " + input->text() + ")\n";
+    if (input && !covered) block += InputLine() + "\n";
     return block;
 }
 
