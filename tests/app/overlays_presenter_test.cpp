@@ -6,6 +6,8 @@
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
 #include "economy/UI_Earlybird.h"
+#include "economy/UI_Shop.h"
+#include "economy/UI_VideoEveryXHours.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
 #include "scenes/ShopScreens.h"
@@ -125,4 +127,24 @@ TEST_F(OverlayPresenter, ACountdownDoesNotListItsScreenAgainAtEachTick) {
     offer->timeRemaining = 3000;
     std::string shown = Seconds(4);
     EXPECT_EQ(Count(shown, T("EARLYBIRD_BUTTON")), 1u) << shown;
+}
+
+// The shop's free-video countdown ticks inside the shop: the shop is listed once, not at each tick.
+TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick) {
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    Frame();
+    UI_Shop::Instance->Show();
+    auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
+    ASSERT_EQ(videos.size(), 1u);
+    // As a state reply with a wait would (no server answers here): the widget up, its clock running.
+    videos.front()->Show();
+    videos.front()->timer->SetSec(3000);
+    videos.front()->timer->Go();
+    std::string shown = Seconds(4);
+    EXPECT_EQ(Count(shown, "] Buy\n"), 8u) << shown;
+    EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << "the video's block, listed once: " << shown;
+    EXPECT_EQ(Count(shown, "49:5"), 1u) << "the countdown as it was listed, not each second after: " << shown;
 }
