@@ -148,3 +148,17 @@ TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick
     EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << "the video's block, listed once: " << shown;
     EXPECT_EQ(Count(shown, "49:5"), 1u) << "the countdown as it was listed, not each second after: " << shown;
 }
+
+// The energy header waits for the server's first figures: no "Energy: 0/0 +0" before them.
+TEST_F(OverlayPresenter, TheEnergyHeaderIsListedOnceTheServersFiguresCome) {
+    Energie* energy = engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    std::string shown = Seconds(2);
+    EXPECT_EQ(shown.find("Energy:"), std::string::npos) << shown;
+    energy->SetMaxEnergy(20);
+    energy->DisplayNRJ(19, 0);
+    shown = Seconds(4);
+    EXPECT_EQ(Count(shown, "Energy: 19/20 +0"), 1u) << shown;
+}
