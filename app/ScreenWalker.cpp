@@ -249,16 +249,18 @@ struct Reader {
 
     // A control's caption; a greyed-out one says so, since its press would do nothing.
     // Its first label is its caption; what its other labels show (a "New" pin, a tile's count)
-    // follows in brackets, as it is drawn on it. A switch's other labels are its on mark, which
-    // its "[x]" already tells.
-    std::string ButtonLabel(engine::Selectable* control, bool withMarks = true) {
+    // follows in brackets, as it is drawn on it. A switch's tick (one glyph, neither letter nor
+    // digit) is its on mark, which its "[x]" already tells; its other labels (a chapter tile's
+    // "0/1") are listed.
+    std::string ButtonLabel(engine::Selectable* control, bool isSwitch = false) {
         std::string caption;
         for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
             std::string text = Visible(label);
             if (text.empty()) continue;
+            const bool onMark = engine::Utf16Length(text) == 1 && !engine::IsAsciiLetterOrDigit(text[0]);
             if (caption.empty())
                 caption = std::move(text);
-            else if (withMarks)
+            else if (!isSwitch || !onMark)
                 caption += " (" + OneLine(text) + ")";
         }
         if (caption.empty()) caption = control->gameObject()->name();
@@ -423,7 +425,7 @@ struct Reader {
                 AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(toggle);
                 const bool on = seen([toggle] { return toggle->isOn(); });
-                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, false));
+                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true));
                 return;
             }
             if (TakesPlainTaps(go)) {
