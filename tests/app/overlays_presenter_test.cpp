@@ -16,6 +16,8 @@
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
+#include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/PanelLoader.h"
 
@@ -161,4 +163,35 @@ TEST_F(OverlayPresenter, TheEnergyHeaderIsListedOnceTheServersFiguresCome) {
     energy->DisplayNRJ(19, 0);
     shown = Seconds(4);
     EXPECT_EQ(Count(shown, "Energy: 19/20 +0"), 1u) << shown;
+}
+
+// The settings' copy of the consent popup: its details panel, open, takes the switches beneath it
+// out of reach, as on the home screen.
+TEST_F(OverlayPresenter, TheSettingsConsentDetailsCoverItsSwitches) {
+    Play(1, {{"text", "The sun climbs."}});
+    Frame();
+    UI_Settings::Instance()->Show();
+    auto popups = engine::GameObject::FindObjectsOfType<UI_GDPRConsentPopup>(true);
+    ASSERT_EQ(popups.size(), 1u);
+    popups.front()->Show();
+    Seconds(1);
+    auto numberOf = [](const std::string& label) {
+        int n = 0;
+        for (const auto& view : TerminalPresenter::Collect())
+            for (const auto& caption : view.buttonLabels) {
+                if (view.covered) continue;
+                ++n;
+                if (caption == label) return n;
+            }
+        return 0;
+    };
+    const std::string tracking = "[x] " + T("GDPR_TRACKING");
+    ASSERT_GT(numberOf(tracking), 0) << out.str();
+    const int more = numberOf(T("GDPR_MORE_INFOS"));
+    ASSERT_GT(more, 0) << out.str();
+    presenter.Handle(std::to_string(more));
+    Seconds(1);
+    EXPECT_EQ(numberOf(tracking), 0) << out.str();
+    EXPECT_EQ(numberOf("[x] " + T("GDPR_MARKETING")), 0) << out.str();
+    EXPECT_GT(numberOf("OK"), 0) << out.str();
 }
