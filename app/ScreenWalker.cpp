@@ -249,16 +249,18 @@ struct Reader {
 
     // A control's caption; a greyed-out one says so, since its press would do nothing.
     // Its first label is its caption; what its other labels show (a "New" pin, a tile's count)
-    // follows in brackets, as it is drawn on it. A switch's other labels are its on mark, which
-    // its "[x]" already tells.
-    std::string ButtonLabel(engine::Selectable* control, bool withMarks = true) {
+    // follows in brackets, as it is drawn on it. A switch's tick (one glyph, neither letter nor
+    // digit) is its on mark, which its "[x]" already tells; its other labels (a chapter tile's
+    // "0/1") are listed.
+    std::string ButtonLabel(engine::Selectable* control, bool isSwitch = false) {
         std::string caption;
         for (auto* label : control->gameObject()->GetComponentsInChildren<engine::RichText>()) {
             std::string text = Visible(label);
             if (text.empty()) continue;
+            const bool onMark = engine::Utf16Length(text) == 1 && !engine::IsAsciiLetterOrDigit(text[0]);
             if (caption.empty())
                 caption = std::move(text);
-            else if (withMarks)
+            else if (!isSwitch || !onMark)
                 caption += " (" + OneLine(text) + ")";
         }
         if (caption.empty()) caption = control->gameObject()->name();
@@ -314,6 +316,16 @@ struct Reader {
             if (auto* field = seen([input] { return input->_inputPro.get(); })) {
                 view.input = field;
                 seen.Text(field->text());
+                // The box's own words over the field, not the field's text or a button's caption.
+                for (auto* label : input->GetComponentsInChildren<engine::RichText>()) {
+                    if (label->transform()->IsChildOf(field->transform()) ||
+                        label->gameObject()->GetComponentInParent<engine::Button>())
+                        continue;
+                    if (std::string text = Visible(label); !text.empty()) {
+                        view.inputPrompt = text;
+                        break;
+                    }
+                }
             }
         }
         return view;
@@ -413,7 +425,7 @@ struct Reader {
                 AddSpot(static_cast<size_t>(current), go);
                 view.buttons.emplace_back(toggle);
                 const bool on = seen([toggle] { return toggle->isOn(); });
-                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, false));
+                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true));
                 return;
             }
             if (TakesPlainTaps(go)) {
@@ -552,6 +564,14 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
+std::string ScreenView::InputLine() const {
+    std::string ask = OneLine(inputPrompt);
+    // The prompt's closing stop gives way to the colon the answer follows.
+    while (!ask.empty() && (ask.back() == '.' || ask.back() == ' ')) ask.pop_back();
+    if (ask.empty()) ask = "type a line to answer";
+    return "  (" + ask + ": " + (input ? input->text() : std::string()) + ")";
+}
+
 std::string ScreenView::Render(bool debug, bool steady) const {
     // A countdown's text stands as "(counting down)" in the steady form.
     auto line = [&](size_t i) -> const std::string& {
@@ -584,7 +604,7 @@ std::string ScreenView::Render(bool debug, bool steady) const {
     for (size_t i = 0; i < buttons.size(); ++i)
         block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
                  "] " + buttonLabels[i] + "\n";
-    if (input && !covered) block += "  (type a line to answer: " + input->text() + ")\n";
+    if (input && !covered) block += InputLine() + "\n";
     return block;
 }
 

@@ -80,6 +80,10 @@ struct ScreenView {
     // answer only to their numbers, never to an empty line.
     bool numbersOnly = false;
     engine::Ref<engine::InputField> input;
+    // What the screen asks over its input field, as drawn ("" when it asks nothing).
+    std::string inputPrompt;
+    // The field's line, headed by its prompt: "  (Type your answer in the box, then confirm: Ilse)".
+    std::string InputLine() const;
     // The story's dialogue box only.
     bool story = false;
     engine::Ref<engine::Button> tap;  // the dialogue box itself: not numbered

@@ -271,7 +271,7 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     for (size_t i = 0; i < view.buttons.size() && !view.covered; ++i)
         choices += "  [" + std::to_string(view.firstButton + static_cast<int>(i)) + "] " +
                    view.buttonLabels[i] + "\n";
-    if (view.input && !view.covered) choices += "  (type a line to answer: " + view.input->text() + ")\n";
+    if (view.input && !view.covered) choices += view.InputLine() + "\n";
     if (choices != s.choices) {
         closeLine();
         _out << choices;

@@ -5,11 +5,13 @@
 
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
+#include "framework/i18n.h"
 #include "scenes/SpriteTemplates.h"
 #include "ui/screens/ClickToZoom.h"
 #include "ui/screens/UI_Album.h"
 #include "ui/screens/UI_AlbumSecretScenes.h"
 #include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
+#include "ui/screens/UI_Chapters.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/PanelLoader.h"
 
@@ -64,4 +66,27 @@ TEST_F(AlbumPresenter, TheTilesStayOutOfReachUnderTheSlideshowAfterTheZoomCloses
     engine::Engine::StepSeconds(1, 0.05);
     presenter.Present();
     EXPECT_EQ(Numbered(), slideshow) << out.str();
+}
+
+// What a chapter tile draws on its gained-images counter (its "0/1") is listed with the counter's
+// caption, as drawn on it.
+TEST_F(AlbumPresenter, AChapterTilesCounterIsListedWithItsCaption) {
+    SecretScene::_imageGains = {"gain_harbour_dawn"};
+    // Chapter one done, the player in chapter two with its image still to find.
+    Progression* progression =
+        Build(engine::Json{{"s0", {{"sl", {2, 1}}, {"pg", engine::Json::array({{100, 50}, {-1}})}}}});
+    progression->SetCurrentProgressionValues({2, 1, 1, 0});
+    PanelLoader::GetInstance()->hide();
+    UI_Chapters::Instance()->Show();
+    engine::Engine::StepSeconds(1, 0.05);
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+    presenter.Present();
+    const std::string counter = i18n::Translate("CHAPTER_IMAGES_TO_FIND") + " (0/1)";
+    const std::vector<std::string> listed = Numbered();
+    EXPECT_NE(
+        std::find_if(listed.begin(), listed.end(),
+                     [&](const std::string& label) { return label.find(counter) != std::string::npos; }),
+        listed.end())
+        << out.str();
 }

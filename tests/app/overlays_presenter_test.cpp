@@ -6,6 +6,8 @@
 #include "../story/DialogueFixture.h"
 #include "app/TerminalPresenter.h"
 #include "economy/UI_Earlybird.h"
+#include "economy/UI_Shop.h"
+#include "economy/UI_VideoEveryXHours.h"
 #include "framework/i18n.h"
 #include "player/Energie.h"
 #include "scenes/ShopScreens.h"
@@ -14,6 +16,8 @@
 #include "story/UI_NewChapter.h"
 #include "story/UI_Rater.h"
 #include "story/UI_UnlockedImage.h"
+#include "ui/screens/UI_GDPRConsentPopup.h"
+#include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/PanelLoader.h"
 
@@ -125,4 +129,69 @@ TEST_F(OverlayPresenter, ACountdownDoesNotListItsScreenAgainAtEachTick) {
     offer->timeRemaining = 3000;
     std::string shown = Seconds(4);
     EXPECT_EQ(Count(shown, T("EARLYBIRD_BUTTON")), 1u) << shown;
+}
+
+// The shop's free-video countdown ticks inside the shop: the shop is listed once, not at each tick.
+TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick) {
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    Frame();
+    UI_Shop::Instance->Show();
+    auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
+    ASSERT_EQ(videos.size(), 1u);
+    // As a state reply with a wait would (no server answers here): the widget up, its clock running.
+    videos.front()->Show();
+    videos.front()->timer->SetSec(3000);
+    videos.front()->timer->Go();
+    std::string shown = Seconds(4);
+    EXPECT_EQ(Count(shown, "] Buy\n"), 8u) << shown;
+    EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << "the video's block, listed once: " << shown;
+    EXPECT_EQ(Count(shown, "49:5"), 1u) << "the countdown as it was listed, not each second after: " << shown;
+}
+
+// The energy header waits for the server's first figures: no "Energy: 0/0 +0" before them.
+TEST_F(OverlayPresenter, TheEnergyHeaderIsListedOnceTheServersFiguresCome) {
+    Energie* energy = engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    std::string shown = Seconds(2);
+    EXPECT_EQ(shown.find("Energy:"), std::string::npos) << shown;
+    energy->SetMaxEnergy(20);
+    energy->DisplayNRJ(19, 0);
+    shown = Seconds(4);
+    EXPECT_EQ(Count(shown, "Energy: 19/20 +0"), 1u) << shown;
+}
+
+// The settings' copy of the consent popup: its details panel, open, takes the switches beneath it
+// out of reach, as on the home screen.
+TEST_F(OverlayPresenter, TheSettingsConsentDetailsCoverItsSwitches) {
+    Play(1, {{"text", "The sun climbs."}});
+    Frame();
+    UI_Settings::Instance()->Show();
+    auto popups = engine::GameObject::FindObjectsOfType<UI_GDPRConsentPopup>(true);
+    ASSERT_EQ(popups.size(), 1u);
+    popups.front()->Show();
+    Seconds(1);
+    auto numberOf = [](const std::string& label) {
+        int n = 0;
+        for (const auto& view : TerminalPresenter::Collect())
+            for (const auto& caption : view.buttonLabels) {
+                if (view.covered) continue;
+                ++n;
+                if (caption == label) return n;
+            }
+        return 0;
+    };
+    const std::string tracking = "[x] " + T("GDPR_TRACKING");
+    ASSERT_GT(numberOf(tracking), 0) << out.str();
+    const int more = numberOf(T("GDPR_MORE_INFOS"));
+    ASSERT_GT(more, 0) << out.str();
+    presenter.Handle(std::to_string(more));
+    Seconds(1);
+    EXPECT_EQ(numberOf(tracking), 0) << out.str();
+    EXPECT_EQ(numberOf("[x] " + T("GDPR_MARKETING")), 0) << out.str();
+    EXPECT_GT(numberOf("OK"), 0) << out.str();
 }

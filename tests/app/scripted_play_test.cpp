@@ -251,7 +251,7 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     at = play.After(kQuestions, at);
     EXPECT_NE(at, std::string::npos) << "the back key closed the answer only:\n" << out;
     at = play.After("  [1] Menu\n", at);
-    at = play.After("(type a line to answer: ", at);
+    at = play.After("(Type your answer in the box, then confirm: ", at);
     EXPECT_NE(at, std::string::npos) << "back in the story, at the name:\n" << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
@@ -275,7 +275,7 @@ TEST(ScriptedPlay, HelpInTheMailModeShowsTheMailtoLine) {
         EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
     EXPECT_EQ(out.find("== Customer support: new ticket =="), std::string::npos) << out;
     at = play.After(kQuestions, at);
-    at = play.After("(type a line to answer: ", play.After("  [1] Menu\n", at));
+    at = play.After("(Type your answer in the box, then confirm: ", play.After("  [1] Menu\n", at));
     EXPECT_NE(at, std::string::npos) << "back in the story:\n" << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
 }

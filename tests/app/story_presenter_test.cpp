@@ -182,7 +182,7 @@ TEST_F(StoryPresenter, APopupOverTheBoxTakesTheNumbersUntilItCloses) {
 
 TEST_F(StoryPresenter, InputPromptTakesATypedLine) {
     Play(1, {{"var", "$firstname"}, {"text", "Name?"}});
-    EXPECT_NE(Staged().find("(type a line to answer: )"), std::string::npos);
+    EXPECT_NE(Staged().find("(Type your answer in the box, then confirm: )"), std::string::npos);
     Input("Bob");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
 }

@@ -270,7 +270,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "more games: the store", Act::Press, "Yes", "[open] "},
         // The story read on: a speaker's line, the name asked and written, a thought, a choice.
         {kNew, "story: a speaker's line", Act::Send, "", "Maren: You there, off the ferry."},
-        {kNew, "story: the name asked", Act::Send, "", "(type a line to answer: "},
+        {kNew, "story: the name asked", Act::Send, "", "(Type your answer in the box, then confirm: "},
         {kNew, "story: the name written", Act::Send, "Ilse", "Ilse: I'm Ilse."},
         {kNew, "story: a thought", Act::Send, "", "\"Nobody warned me the island would be this quiet.\""},
         {kNew, "story: a choice", Act::Send, "", "] Follow Maren to the harbour office.\n"},
