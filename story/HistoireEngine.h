@@ -217,7 +217,6 @@ private:
     engine::Routine ReloadSceneCoroutine();
     void OnLoadAndPlayScreenReply(const engine::Json& reply);
     void OnLoadAndPlayScreenError();
-    void OnGainImageDone(bool value);
     void StartNextStep(std::string next);
     void HideSceneTransition();
     // Energy's side of a step.
