@@ -712,6 +712,8 @@ auto HistoireEngine::StepChapterEnd(Step& step) -> Leads<S::Ended, S::SideStoryE
         engine::Debug::LogError(
             ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "no next chapter", std::to_string(a)));
     } else {
+        // Written a second time on purpose: a chapter end that leads on to a next chapter has
+        // always stored (and logged) the status again here, so the log shows it twice.
         progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
         if (MyGPGS* games = MyGPGS::GetInstance()) games->UnlockChapter(nextChapter->AbsoluteConfigId());
         MyPlayerPrefs::SetInt("chapitre", nextChapter->AbsoluteConfigId());
