@@ -804,40 +804,53 @@ void HistoireEngine::SetANewPhrase(engine::Json reply) {
 
 engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string finishedNext) {
     nextInProgress = true;
-    Progression* progression = Progression::Instance();
     if (_currentDBRow) {
-        Energie* energy = Energie::GetInstance();
-        if (energy && energy->CurrentEnergyWithBonus() == 0) {
-            auto shown = [](KorvUI* ui) {
-                return ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN;
-            };
-            while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get()))
-                co_await engine::NextFrame{};
-        }
-        if (finishedNext == NextValue::EndOfScene) {
-            if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
-            co_await engine::WaitForSeconds{SceneTransitionSeconds};
-            engine::Resources::UnloadUnusedAssets();
-        }
+        co_await AwaitEnergyScreensClosed();
+        if (finishedNext == NextValue::EndOfScene) co_await PlaySceneTransition();
         if (finishedNext == NextValue::EndOfChapter)
-            if (std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter()) {
-                UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
-                if (panel) panel->FadeIn(nullptr);
-                co_await engine::WaitForSeconds{ChapterFadeSeconds};
-                engine::Resources::UnloadUnusedAssets();
-                co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
-                if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
-                OfferConnection(nextChapter->AbsoluteConfigId());
-                if (UI_NewChapter* card = UI_NewChapter::Instance()) {
-                    card->SetChapter(nextChapter->AbsoluteConfigId());
-                    card->Show();
-                    if (PopupNewChapitre) engine::EventSystem::SetSelectedGameObject(PopupNewChapitre.get());
-                    while ((card = UI_NewChapter::Instance()) &&
-                           card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN)
-                        co_await engine::NextFrame{};
-                }
-            }
+            if (std::shared_ptr<Chapter> nextChapter = Progression::Instance()->GetNextChapter())
+                co_await PlayChapterTransition(std::move(nextChapter));
     }
+    ApplyStepReply(reply);
+}
+
+// With no energy left, the reply waits for the player to close the alert or the shop it opened.
+engine::Routine HistoireEngine::AwaitEnergyScreensClosed() {
+    Energie* energy = Energie::GetInstance();
+    if (!energy || energy->CurrentEnergyWithBonus() != 0) co_return;
+    auto shown = [](KorvUI* ui) { return ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN; };
+    while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get())) co_await engine::NextFrame{};
+}
+
+engine::Routine HistoireEngine::PlaySceneTransition() {
+    if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
+    co_await engine::WaitForSeconds{SceneTransitionSeconds};
+    engine::Resources::UnloadUnusedAssets();
+}
+
+// The fade, the connect offer and the new-chapter card; the reply is applied once the card closes.
+engine::Routine HistoireEngine::PlayChapterTransition(std::shared_ptr<Chapter> nextChapter) {
+    UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
+    if (panel) panel->FadeIn(nullptr);
+    co_await engine::WaitForSeconds{ChapterFadeSeconds};
+    engine::Resources::UnloadUnusedAssets();
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
+    if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
+    OfferConnection(nextChapter->AbsoluteConfigId());
+    UI_NewChapter* card = UI_NewChapter::Instance();
+    if (!card) co_return;
+    card->SetChapter(nextChapter->AbsoluteConfigId());
+    card->Show();
+    if (PopupNewChapitre) engine::EventSystem::SetSelectedGameObject(PopupNewChapitre.get());
+    while ((card = UI_NewChapter::Instance()) &&
+           card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN)
+        co_await engine::NextFrame{};
+}
+
+// The one place a step's reply is applied: the new position, its tracking and chapter status,
+// the pacing counters and the events.
+void HistoireEngine::ApplyStepReply(const engine::Json& reply) {
+    Progression* progression = Progression::Instance();
     _choiceUndo.reset();
     _previousDBRow = _currentDBRow;
     ParseDictionary(reply);
@@ -847,29 +860,36 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
         chapter->SetProgressionStatus(chapter->HasBeenCompleted()
                                           ? Chapter::ProgressionType::REPLAY_IN_PROGRESS
                                           : Chapter::ProgressionType::IN_PROGRESS);
-    if (_secretSceneImageUnlockedInSession) {
-        ++_secretSceneNumberOfNextCount;
-        if (_secretSceneNumberOfNextCount == _secretSceneNumberOfNextBeforeRater) {
-            if (UI_Rater* rater = UI_Rater::Instance(); rater && !rater->UserHasAlreadyRated()) rater->Show();
-            _secretSceneImageUnlockedInSession = false;
-        }
-    }
+    CountTowardRater();
     nextInProgress = false;
-    if (_nextChapterInProgress) {
-        OnNewSceneEvent.Invoke();
-        _nextChapterInProgress = false;
-    }
-    if (_nextSceneInProgress) {
-        OnNewSceneEvent.Invoke();
-        _nextSceneInProgress = false;
-    }
-    if (at.chapterAbsoluteId != 1 && _totalNextCountForInterstitial < _interstitialAdsNextThreshold) {
-        ++_totalNextCountForInterstitial;
-        MyPlayerPrefs::SetInt(InterstitialCountKey, _totalNextCountForInterstitial);
-        if (_totalNextCountForInterstitial == _interstitialAdsNextThreshold)
-            KorvCoroutine::Start(DisplayInterstitialAds());
-    }
+    RaiseSceneChanges();
+    CountTowardInterstitial(at.chapterAbsoluteId);
     OnNewScreenEvent.Invoke();
+}
+
+void HistoireEngine::CountTowardRater() {
+    if (!_secretSceneImageUnlockedInSession) return;
+    ++_secretSceneNumberOfNextCount;
+    if (_secretSceneNumberOfNextCount != _secretSceneNumberOfNextBeforeRater) return;
+    if (UI_Rater* rater = UI_Rater::Instance(); rater && !rater->UserHasAlreadyRated()) rater->Show();
+    _secretSceneImageUnlockedInSession = false;
+}
+
+// One event for each crossing the step set: a chapter start and a scene end each count.
+void HistoireEngine::RaiseSceneChanges() {
+    for (bool* crossed : {&_nextChapterInProgress, &_nextSceneInProgress}) {
+        if (!*crossed) continue;
+        OnNewSceneEvent.Invoke();
+        *crossed = false;
+    }
+}
+
+void HistoireEngine::CountTowardInterstitial(int32_t chapter) {
+    if (chapter == 1 || _totalNextCountForInterstitial >= _interstitialAdsNextThreshold) return;
+    ++_totalNextCountForInterstitial;
+    MyPlayerPrefs::SetInt(InterstitialCountKey, _totalNextCountForInterstitial);
+    if (_totalNextCountForInterstitial == _interstitialAdsNextThreshold)
+        KorvCoroutine::Start(DisplayInterstitialAds());
 }
 
 void HistoireEngine::TrackStepEventTrackingData(ProgressionValues position) {

@@ -218,6 +218,14 @@ private:
     void OnLoadAndPlayScreenReply(const engine::Json& reply);
     void OnLoadAndPlayScreenError();
     void StartNextStep(std::string next);
+    // The reply side of a step: the waits before a reply is applied, then the reply applied.
+    engine::Routine AwaitEnergyScreensClosed();
+    engine::Routine PlaySceneTransition();
+    engine::Routine PlayChapterTransition(std::shared_ptr<Chapter> nextChapter);
+    void ApplyStepReply(const engine::Json& reply);
+    void CountTowardRater();
+    void RaiseSceneChanges();
+    void CountTowardInterstitial(int32_t chapter);
     void HideSceneTransition();
     // Energy's side of a step.
     std::string StepNext() { return _stepNext; }
