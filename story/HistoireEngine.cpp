@@ -228,20 +228,15 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     // Another screen reached: a later visit to the card's screen (a replay) shows it again.
     if (_screenKey != _cardShownForScreen) _cardShownForScreen.clear();
 
-    _gainImageCalledBack = false;
-    uint64_t generation = ++_screenGeneration;
-    engine::Ref<HistoireEngine> self(this);
-    // Only this screen's image counts: a GainImage of a screen cut short still calls back.
-    GainImageCallback done([self, generation](bool) {
-        if (self && self->_screenGeneration == generation) self->_gainImageCalledBack = true;
-    });
     // With nothing staged yet (the scene's first screen, a reload), a gained image's screen is
     // staged before its card: the card comes over the story, never over an empty stage.
     const bool stageFirst = !_staged && !row->_IMAGEGAIN.empty();
     if (stageFirst) LoadScenery(row);
-    StartCoroutine(GainImage(row, done));
-    _screenPending = !_gainImageCalledBack;
-    while (!_gainImageCalledBack) co_await engine::NextFrame{};
+    // Its own routine, not a nested one: a screen cut short still has its image told to the
+    // server, and only this screen waits for it.
+    engine::Coroutine gain = StartCoroutine(GainImage(row));
+    _screenPending = gain.IsRunning();
+    if (_screenPending) co_await gain;
     _screenPending = false;
 
     if (!stageFirst) LoadScenery(row);
@@ -266,11 +261,8 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     if (!faded) HideSceneTransition();
 }
 
-engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback) {
-    if (!row || row->_IMAGEGAIN.empty()) {
-        if (callback) callback(false);
-        co_return;
-    }
+engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row) {
+    if (!row || row->_IMAGEGAIN.empty()) co_return;
     std::string name = row->_IMAGEGAIN;
     if (const auto& chapter = Progression::Instance()->CurrentChapter())
         chapter->SetSecretSceneStatus(name, true, true);
@@ -295,25 +287,22 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
             MissingAssetReporter::Report(path, MissingAssetType::SECRET_SCENE);
         }
     }
-    engine::Ref<HistoireEngine> self(this);
+    auto answered = std::make_shared<bool>(false);
     // Reply or failure alike: the screen goes on once the card is closed.
     ServerRequest::ImageGainUnlock(name).Post(
-        GetWWWCrypt::CallbackEventHandler([self, callback](const engine::Json&) {
-            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
-        }),
-        GetWWWCrypt::CallbackEventErrorHandler([self, callback]() {
-            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
-        }));
+        GetWWWCrypt::CallbackEventHandler([answered](const engine::Json&) { *answered = true; }),
+        GetWWWCrypt::CallbackEventErrorHandler([answered]() { *answered = true; }));
+    while (!*answered) co_await engine::NextFrame{};
+    co_await CloseImageGainCard();
 }
 
-engine::Routine HistoireEngine::OnCloseImageGainPopupHandler(GainImageCallback callback) {
+engine::Routine HistoireEngine::CloseImageGainCard() {
     for (;;) {
         UI_UnlockedImage* card = UI_UnlockedImage::Instance();
         if (!card || card->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN) break;
         co_await engine::NextFrame{};
     }
     co_await engine::WaitForSeconds{ImageCardCloseDelay};
-    if (callback) callback(true);
 }
 
 engine::Ref<engine::GameObject>& HistoireEngine::ForegroundSlot(int slot) {
