@@ -228,20 +228,15 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     // Another screen reached: a later visit to the card's screen (a replay) shows it again.
     if (_screenKey != _cardShownForScreen) _cardShownForScreen.clear();
 
-    _gainImageCalledBack = false;
-    uint64_t generation = ++_screenGeneration;
-    engine::Ref<HistoireEngine> self(this);
-    // Only this screen's image counts: a GainImage of a screen cut short still calls back.
-    GainImageCallback done([self, generation](bool) {
-        if (self && self->_screenGeneration == generation) self->_gainImageCalledBack = true;
-    });
     // With nothing staged yet (the scene's first screen, a reload), a gained image's screen is
     // staged before its card: the card comes over the story, never over an empty stage.
     const bool stageFirst = !_staged && !row->_IMAGEGAIN.empty();
     if (stageFirst) LoadScenery(row);
-    StartCoroutine(GainImage(row, done));
-    _screenPending = !_gainImageCalledBack;
-    while (!_gainImageCalledBack) co_await engine::NextFrame{};
+    // Its own routine, not a nested one: a screen cut short still has its image told to the
+    // server, and only this screen waits for it.
+    engine::Coroutine gain = StartCoroutine(GainImage(row));
+    _screenPending = gain.IsRunning();
+    if (_screenPending) co_await gain;
     _screenPending = false;
 
     if (!stageFirst) LoadScenery(row);
@@ -266,11 +261,8 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
     if (!faded) HideSceneTransition();
 }
 
-engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback) {
-    if (!row || row->_IMAGEGAIN.empty()) {
-        if (callback) callback(false);
-        co_return;
-    }
+engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row) {
+    if (!row || row->_IMAGEGAIN.empty()) co_return;
     std::string name = row->_IMAGEGAIN;
     if (const auto& chapter = Progression::Instance()->CurrentChapter())
         chapter->SetSecretSceneStatus(name, true, true);
@@ -295,25 +287,22 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row, Ga
             MissingAssetReporter::Report(path, MissingAssetType::SECRET_SCENE);
         }
     }
-    engine::Ref<HistoireEngine> self(this);
+    auto answered = std::make_shared<bool>(false);
     // Reply or failure alike: the screen goes on once the card is closed.
     ServerRequest::ImageGainUnlock(name).Post(
-        GetWWWCrypt::CallbackEventHandler([self, callback](const engine::Json&) {
-            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
-        }),
-        GetWWWCrypt::CallbackEventErrorHandler([self, callback]() {
-            if (self) self->StartCoroutine(self->OnCloseImageGainPopupHandler(callback));
-        }));
+        GetWWWCrypt::CallbackEventHandler([answered](const engine::Json&) { *answered = true; }),
+        GetWWWCrypt::CallbackEventErrorHandler([answered]() { *answered = true; }));
+    while (!*answered) co_await engine::NextFrame{};
+    co_await CloseImageGainCard();
 }
 
-engine::Routine HistoireEngine::OnCloseImageGainPopupHandler(GainImageCallback callback) {
+engine::Routine HistoireEngine::CloseImageGainCard() {
     for (;;) {
         UI_UnlockedImage* card = UI_UnlockedImage::Instance();
         if (!card || card->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN) break;
         co_await engine::NextFrame{};
     }
     co_await engine::WaitForSeconds{ImageCardCloseDelay};
-    if (callback) callback(true);
 }
 
 engine::Ref<engine::GameObject>& HistoireEngine::ForegroundSlot(int slot) {
@@ -712,6 +701,8 @@ auto HistoireEngine::StepChapterEnd(Step& step) -> Leads<S::Ended, S::SideStoryE
         engine::Debug::LogError(
             ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "no next chapter", std::to_string(a)));
     } else {
+        // Written a second time on purpose: a chapter end that leads on to a next chapter has
+        // always stored (and logged) the status again here, so the log shows it twice.
         progression->SetChapterStatus(a, Chapter::ProgressionType::COMPLETED);
         if (MyGPGS* games = MyGPGS::GetInstance()) games->UnlockChapter(nextChapter->AbsoluteConfigId());
         MyPlayerPrefs::SetInt("chapitre", nextChapter->AbsoluteConfigId());
@@ -802,40 +793,53 @@ void HistoireEngine::SetANewPhrase(engine::Json reply) {
 
 engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string finishedNext) {
     nextInProgress = true;
-    Progression* progression = Progression::Instance();
     if (_currentDBRow) {
-        Energie* energy = Energie::GetInstance();
-        if (energy && energy->CurrentEnergyWithBonus() == 0) {
-            auto shown = [](KorvUI* ui) {
-                return ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN;
-            };
-            while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get()))
-                co_await engine::NextFrame{};
-        }
-        if (finishedNext == NextValue::EndOfScene) {
-            if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
-            co_await engine::WaitForSeconds{SceneTransitionSeconds};
-            engine::Resources::UnloadUnusedAssets();
-        }
+        co_await AwaitEnergyScreensClosed();
+        if (finishedNext == NextValue::EndOfScene) co_await PlaySceneTransition();
         if (finishedNext == NextValue::EndOfChapter)
-            if (std::shared_ptr<Chapter> nextChapter = progression->GetNextChapter()) {
-                UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
-                if (panel) panel->FadeIn(nullptr);
-                co_await engine::WaitForSeconds{ChapterFadeSeconds};
-                engine::Resources::UnloadUnusedAssets();
-                co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
-                if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
-                OfferConnection(nextChapter->AbsoluteConfigId());
-                if (UI_NewChapter* card = UI_NewChapter::Instance()) {
-                    card->SetChapter(nextChapter->AbsoluteConfigId());
-                    card->Show();
-                    if (PopupNewChapitre) engine::EventSystem::SetSelectedGameObject(PopupNewChapitre.get());
-                    while ((card = UI_NewChapter::Instance()) &&
-                           card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN)
-                        co_await engine::NextFrame{};
-                }
-            }
+            if (std::shared_ptr<Chapter> nextChapter = Progression::Instance()->GetNextChapter())
+                co_await PlayChapterTransition(std::move(nextChapter));
     }
+    ApplyStepReply(reply);
+}
+
+// With no energy left, the reply waits for the player to close the alert or the shop it opened.
+engine::Routine HistoireEngine::AwaitEnergyScreensClosed() {
+    Energie* energy = Energie::GetInstance();
+    if (!energy || energy->CurrentEnergyWithBonus() != 0) co_return;
+    auto shown = [](KorvUI* ui) { return ui && ui->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN; };
+    while (shown(UI_Alert::Instance()) || shown(UI_Shop::Instance.get())) co_await engine::NextFrame{};
+}
+
+engine::Routine HistoireEngine::PlaySceneTransition() {
+    if (auto* transition = UI_TransitionScene::Instance()) transition->Show();
+    co_await engine::WaitForSeconds{SceneTransitionSeconds};
+    engine::Resources::UnloadUnusedAssets();
+}
+
+// The fade, the connect offer and the new-chapter card; the reply is applied once the card closes.
+engine::Routine HistoireEngine::PlayChapterTransition(std::shared_ptr<Chapter> nextChapter) {
+    UI_TransitionPanel* panel = UI_TransitionPanel::Instance();
+    if (panel) panel->FadeIn(nullptr);
+    co_await engine::WaitForSeconds{ChapterFadeSeconds};
+    engine::Resources::UnloadUnusedAssets();
+    co_await engine::WaitForSeconds{UI_TransitionPanel::DefaultTimeBeforeOut};
+    if ((panel = UI_TransitionPanel::Instance())) panel->FadeOut(nullptr);
+    OfferConnection(nextChapter->AbsoluteConfigId());
+    UI_NewChapter* card = UI_NewChapter::Instance();
+    if (!card) co_return;
+    card->SetChapter(nextChapter->AbsoluteConfigId());
+    card->Show();
+    if (PopupNewChapitre) engine::EventSystem::SetSelectedGameObject(PopupNewChapitre.get());
+    while ((card = UI_NewChapter::Instance()) &&
+           card->DisplayState() != KorvUI::DisplayStateAttribute::HIDDEN)
+        co_await engine::NextFrame{};
+}
+
+// The one place a step's reply is applied: the new position, its tracking and chapter status,
+// the pacing counters and the events.
+void HistoireEngine::ApplyStepReply(const engine::Json& reply) {
+    Progression* progression = Progression::Instance();
     _choiceUndo.reset();
     _previousDBRow = _currentDBRow;
     ParseDictionary(reply);
@@ -845,29 +849,36 @@ engine::Routine HistoireEngine::NextCallback(engine::Json reply, std::string fin
         chapter->SetProgressionStatus(chapter->HasBeenCompleted()
                                           ? Chapter::ProgressionType::REPLAY_IN_PROGRESS
                                           : Chapter::ProgressionType::IN_PROGRESS);
-    if (_secretSceneImageUnlockedInSession) {
-        ++_secretSceneNumberOfNextCount;
-        if (_secretSceneNumberOfNextCount == _secretSceneNumberOfNextBeforeRater) {
-            if (UI_Rater* rater = UI_Rater::Instance(); rater && !rater->UserHasAlreadyRated()) rater->Show();
-            _secretSceneImageUnlockedInSession = false;
-        }
-    }
+    CountTowardRater();
     nextInProgress = false;
-    if (_nextChapterInProgress) {
-        OnNewSceneEvent.Invoke();
-        _nextChapterInProgress = false;
-    }
-    if (_nextSceneInProgress) {
-        OnNewSceneEvent.Invoke();
-        _nextSceneInProgress = false;
-    }
-    if (at.chapterAbsoluteId != 1 && _totalNextCountForInterstitial < _interstitialAdsNextThreshold) {
-        ++_totalNextCountForInterstitial;
-        MyPlayerPrefs::SetInt(InterstitialCountKey, _totalNextCountForInterstitial);
-        if (_totalNextCountForInterstitial == _interstitialAdsNextThreshold)
-            KorvCoroutine::Start(DisplayInterstitialAds());
-    }
+    RaiseSceneChanges();
+    CountTowardInterstitial(at.chapterAbsoluteId);
     OnNewScreenEvent.Invoke();
+}
+
+void HistoireEngine::CountTowardRater() {
+    if (!_secretSceneImageUnlockedInSession) return;
+    ++_secretSceneNumberOfNextCount;
+    if (_secretSceneNumberOfNextCount != _secretSceneNumberOfNextBeforeRater) return;
+    if (UI_Rater* rater = UI_Rater::Instance(); rater && !rater->UserHasAlreadyRated()) rater->Show();
+    _secretSceneImageUnlockedInSession = false;
+}
+
+// One event for each crossing the step set: a chapter start and a scene end each count.
+void HistoireEngine::RaiseSceneChanges() {
+    for (bool* crossed : {&_nextChapterInProgress, &_nextSceneInProgress}) {
+        if (!*crossed) continue;
+        OnNewSceneEvent.Invoke();
+        *crossed = false;
+    }
+}
+
+void HistoireEngine::CountTowardInterstitial(int32_t chapter) {
+    if (chapter == 1 || _totalNextCountForInterstitial >= _interstitialAdsNextThreshold) return;
+    ++_totalNextCountForInterstitial;
+    MyPlayerPrefs::SetInt(InterstitialCountKey, _totalNextCountForInterstitial);
+    if (_totalNextCountForInterstitial == _interstitialAdsNextThreshold)
+        KorvCoroutine::Start(DisplayInterstitialAds());
 }
 
 void HistoireEngine::TrackStepEventTrackingData(ProgressionValues position) {

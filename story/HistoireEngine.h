@@ -19,8 +19,6 @@
 
 class HistoireEngine : public KorvMono {
 public:
-    using GainImageCallback = engine::Delegate<void(bool)>;
-
     static constexpr const char* ScreenRoutineName = "CallbackLoadAndPlayScreen";
     static constexpr const char* ReloadRoutineName = "ReloadSceneCoroutine";
     static constexpr const char* StoryEndRoutineName = "SendStoryEnd";
@@ -82,8 +80,10 @@ public:
     // Applies a position reply and starts the screen routine when it brought rows.
     void ParseDictionary(const engine::Json& reply);
     engine::Routine CallbackLoadAndPlayScreen();
-    engine::Routine GainImage(std::shared_ptr<HistoireDBRow> row, GainImageCallback callback);
-    engine::Routine OnCloseImageGainPopupHandler(GainImageCallback callback);
+    // Unlocks the row's gained image: its card shown, the server told, and the routine ends once
+    // the card is closed (at once when the row gains none). The screen waits for it.
+    engine::Routine GainImage(std::shared_ptr<HistoireDBRow> row);
+    engine::Routine CloseImageGainCard();
     void LoadScenery(std::shared_ptr<HistoireDBRow> row);
     void LaunchEffects(engine::GameObject* layer, std::string fade, std::string translation, float x,
                        float y);
@@ -217,8 +217,15 @@ private:
     engine::Routine ReloadSceneCoroutine();
     void OnLoadAndPlayScreenReply(const engine::Json& reply);
     void OnLoadAndPlayScreenError();
-    void OnGainImageDone(bool value);
     void StartNextStep(std::string next);
+    // The reply side of a step: the waits before a reply is applied, then the reply applied.
+    engine::Routine AwaitEnergyScreensClosed();
+    engine::Routine PlaySceneTransition();
+    engine::Routine PlayChapterTransition(std::shared_ptr<Chapter> nextChapter);
+    void ApplyStepReply(const engine::Json& reply);
+    void CountTowardRater();
+    void RaiseSceneChanges();
+    void CountTowardInterstitial(int32_t chapter);
     void HideSceneTransition();
     // Energy's side of a step.
     std::string StepNext() { return _stepNext; }
@@ -233,7 +240,6 @@ private:
     std::optional<ProgressionValues> ChoicePosition(int pid, std::shared_ptr<HistoireDBRow>& chosen) const;
     engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
 
-    bool _gainImageCalledBack = false;
     // The screen shown now ("story/key" with the save), and the last screen whose gained-image
     // card was shown, kept across scene loads: a reload of the story (a resume, a language
     // change, a story switch back) shows its screen again behind a black panel, and its card
@@ -243,7 +249,6 @@ private:
     bool _staged = false;
     static std::string _cardShownForScreen;
     bool _screenPending = false;
-    uint64_t _screenGeneration = 0;
     // The value the step in flight sends.
     std::string _stepNext;
     // What a choice replaced, until its step is applied or ends unsent.
