@@ -1,11 +1,11 @@
 #include "platform/social/SocialLoginSdk.h"
 
-#include <cctype>
 #include <charconv>
 #include <utility>
 
 #include "engine/Json.h"
 #include "engine/RunReset.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 
 namespace platform {
@@ -302,10 +302,11 @@ std::optional<SocialLoginSdk::Account> SocialLoginSdk::AccountFromText(const std
     // The id keeps the name's letters and digits, ASCII lower-cased, runs of anything else as one "-".
     account.userId = "local-";
     bool gap = false;
-    for (unsigned char c : name) {
-        if (std::isalnum(c) || c >= 0x80) {  // the bytes of other letters are kept as they are
+    for (char c : name) {
+        // The bytes of other letters are kept as they are.
+        if (engine::IsAsciiLetterOrDigit(c) || static_cast<unsigned char>(c) >= 0x80) {
             if (gap && account.userId.back() != '-') account.userId += '-';
-            account.userId += static_cast<char>(c < 0x80 ? std::tolower(c) : c);
+            account.userId += engine::ToLowerAscii(c);
             gap = false;
         } else {
             gap = true;
