@@ -120,6 +120,21 @@ PlayFixture::PlayFixture(gameserver::GameServer::Options options,
           return options;
       }()) {}
 
+std::string PlayFixture::ConnectedSaveId() const {
+    std::string id;
+    for (const auto& request : server.Requests())
+        if (request.action == "connect")
+            for (const auto& [name, value] : request.fields)
+                if (name == "id") id = value;
+    return id;
+}
+
+int PlayFixture::Asked(const std::string& action) const {
+    int n = 0;
+    for (const auto& request : server.Requests()) n += request.action == action;
+    return n;
+}
+
 bool PlayFixture::Start() {
     if (!server.Start()) return false;
     CopyContent(root / "content", server.BaseUrl());

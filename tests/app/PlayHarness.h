@@ -56,6 +56,10 @@ struct PlayFixture {
 
     // False, with the reason in server.Error(), when the server did not start.
     bool Start();
+    // The save id of the game's last connect; empty before its first.
+    std::string ConnectedSaveId() const;
+    // How often the game asked the server for `action`.
+    int Asked(const std::string& action) const;
     // One run of `quendal play --unpaced` with the answers of tests/app/data/ANSWERS, then the
     // server stopped; the output is in `out`.
     void Play(const std::string& answers, std::vector<std::string> extra = {},

@@ -99,19 +99,8 @@ struct AccountsTour {
         return heading == std::string::npos ? std::string() : out.substr(heading);
     }
     // The save id of the last connect.
-    std::string Connected() const {
-        std::string id;
-        for (const auto& request : play.server.Requests())
-            if (request.action == "connect")
-                for (const auto& [name, value] : request.fields)
-                    if (name == "id") id = value;
-        return id;
-    }
-    int Asked(const std::string& action) const {
-        int n = 0;
-        for (const auto& request : play.server.Requests()) n += request.action == action;
-        return n;
-    }
+    std::string Connected() const { return play.ConnectedSaveId(); }
+    int Asked(const std::string& action) const { return play.Asked(action); }
 };
 
 TEST(AccountsTour, WithoutAnAccountThePageHoldsTheNoSaveRowAndTheSignInSaysWhyItCannot) {

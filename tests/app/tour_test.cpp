@@ -39,25 +39,14 @@ struct Tour {
     std::vector<std::function<void(Tour&)>> later;  // checks made once the run has ended
 
     // The save the game connected with; empty before its first connect.
-    std::string SaveId() const {
-        std::string id;
-        for (const auto& request : play.server.Requests())
-            if (request.action == "connect")
-                for (const auto& [name, value] : request.fields)
-                    if (name == "id") id = value;
-        return id;
-    }
+    std::string SaveId() const { return play.ConnectedSaveId(); }
     // The energy (regular and bonus) the server holds for the save.
     int ServerEnergy() {
         const gameserver::SaveState save = play.server.Saves().Get(SaveId());
         return save.energy + save.bonus;
     }
     // How often the game asked the server for `action`.
-    int Asked(const std::string& action) const {
-        int n = 0;
-        for (const auto& request : play.server.Requests()) n += request.action == action;
-        return n;
-    }
+    int Asked(const std::string& action) const { return play.Asked(action); }
     // A stored setting of the game's data folder; -1 or empty when none is stored.
     int StoredInt(const std::string& key) const {
         const engine::Json value = Stored("ints", key);

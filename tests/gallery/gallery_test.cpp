@@ -340,13 +340,7 @@ protected:
         auto view = platform::WebView::Current();
         ASSERT_TRUE(view && view->visible) << "the ticket view is up";
         const std::string name = "story/TicketView";
-        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / 2,
-                                                          quendal::SnapshotWriter::Height / 2);
-        if (!folder.empty())
-            engine::ScreenCapture::WritePng(
-                *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
-                                                    quendal::SnapshotWriter::Height),
-                folder / FileName(name, language));
+        auto picture = Draw(name);
         // The page fills the view's rectangle, its white under its dark title and links.
         const int* m = view->margins;
         const double k = picture->width() / static_cast<double>(engine::Device::Width());
@@ -431,9 +425,10 @@ protected:
         engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds, 0.05);
     }
 
-    void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
-        // The checks read half the pictures' size, a quarter of the drawing, whether or not the
-        // pictures are written, so the verdict is the same either way.
+    // The screen drawn at half the pictures' size, for the checks, and written whole as `name`
+    // when pictures are written. The checks read a quarter of the drawing whether or not the
+    // pictures are written, so the verdict is the same either way.
+    std::shared_ptr<engine::Texture2D> Draw(const std::string& name) {
         auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width / 2,
                                                           quendal::SnapshotWriter::Height / 2);
         if (!folder.empty())
@@ -441,6 +436,11 @@ protected:
                 *engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
                                                     quendal::SnapshotWriter::Height),
                 folder / FileName(name, language));
+        return picture;
+    }
+
+    void Picture(const std::string& name, const std::set<const KorvUI*>& shown) {
+        auto picture = Draw(name);
         auto& faults = found[name];
         for (const KorvUI* ui : shown) {
             // The dim a popup shows under itself, shared by the scene's popups, is the popup's.

@@ -228,16 +228,20 @@ TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
         card->Hide();
         ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); }));
     };
+    // The story scene loaded again, its reply the card's screen.
+    auto reloadAtTheCardsScreen = [&] {
+        engine::SceneManager::LoadSceneImmediate("Main");
+        Engine::Step();
+        story = HistoireEngine::Instance.get();
+        card = UI_UnlockedImage::Instance();
+        StageCalls::_calls.clear();
+        Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    };
     Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
     closeCard();
 
     // The story scene loaded again (a resume, a language change), its reply the same screen.
-    engine::SceneManager::LoadSceneImmediate("Main");
-    Engine::Step();
-    story = HistoireEngine::Instance.get();
-    card = UI_UnlockedImage::Instance();
-    StageCalls::_calls.clear();
-    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    reloadAtTheCardsScreen();
     ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); })) << "the screen staged again";
     EXPECT_FALSE(shown()) << "no card over the reloaded screen";
 
@@ -251,12 +255,7 @@ TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
 
     // A new run of the game at that screen: the card again, over its screen staged first.
     HistoireEngine::ResetForTests();
-    engine::SceneManager::LoadSceneImmediate("Main");
-    Engine::Step();
-    story = HistoireEngine::Instance.get();
-    card = UI_UnlockedImage::Instance();
-    StageCalls::_calls.clear();
-    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    reloadAtTheCardsScreen();
     Engine::Step();
     EXPECT_TRUE(shown());
     EXPECT_FALSE(StageCalls::_calls.empty()) << "the card over the staged screen, not an empty stage";
