@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "LocalGameServer.h"
+#include "StoreNotices.h"
 #include "StoryServerFixture.h"
-#include "engine/Md5.h"
 #include "platform/store/Store.h"
 #include "story/SideStory.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -44,13 +44,8 @@ protected:
             products.push_back(p);
         }
         Store::SetCatalogue(products);
-        const std::string key = settings->cryptoKey;
         Store::SetNotifyTarget(server->BaseUrl() + Store::NotifyPath, saveId,
-                               [key](const std::vector<std::pair<std::string, std::string>>& fields) {
-                                   std::string text;
-                                   for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-                                   return engine::Md5Hex(text + key);
-                               });
+                               testsupport::NoticeSigner(settings->cryptoKey));
         OpenStory();
         ASSERT_TRUE(StepUntil([] { return Banque::IsInitialised(); }));
     }

@@ -7,6 +7,7 @@
 
 #include "../player/PlayerFixture.h"
 #include "LocalGameServer.h"
+#include "StoreNotices.h"
 #include "economy/Banque.h"
 #include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
@@ -14,7 +15,6 @@
 #include "economy/UI_EnergyPurchased.h"
 #include "economy/freeBuy.h"
 #include "engine/DataFolder.h"
-#include "engine/Md5.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/KorvPlayerPrefs.h"
@@ -57,13 +57,8 @@ protected:
         id = server->Saves().Issue();
         server->Saves().SetEnergy(id, 30, 0);
         SavesManager::Instance()->_currentSaveId = id;
-        const std::string key = settings->cryptoKey;
         Store::SetNotifyTarget(server->BaseUrl() + Store::NotifyPath, id,
-                               [key](const std::vector<std::pair<std::string, std::string>>& fields) {
-                                   std::string text;
-                                   for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-                                   return engine::Md5Hex(text + key);
-                               });
+                               testsupport::NoticeSigner(settings->cryptoKey));
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
         ConfigSettings* holder = ConfigSettings::Instance();
@@ -111,13 +106,8 @@ TEST_F(ShopOverLoopback, TheNoticeGoesToTheServerTheGamePlaysAgainst) {
     // The store was told of another address, as a packaged one would be.
     auto elsewhere = testsupport::StartGameServer(settings->cryptoKey);
     ASSERT_TRUE(elsewhere);
-    const std::string key = settings->cryptoKey;
     Store::SetNotifyTarget(elsewhere->BaseUrl() + Store::NotifyPath, id,
-                           [key](const std::vector<std::pair<std::string, std::string>>& fields) {
-                               std::string text;
-                               for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-                               return engine::Md5Hex(text + key);
-                           });
+                           testsupport::NoticeSigner(settings->cryptoKey));
     Banque::PurchaseStatic("app.inapp2", 0);
     ASSERT_TRUE(StepUntil([&] { return server->Saves().Get(id).bonus == 220; }));
     EXPECT_EQ(notices(*elsewhere), 0);
@@ -200,15 +190,6 @@ TEST_F(ShopOverLoopback, EachKnobAsTheClientReadsIt) {
     }
 }
 
-namespace {
-std::string SignFields(const std::vector<std::pair<std::string, std::string>>& fields,
-                       const std::string& key) {
-    std::string text;
-    for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-    return engine::Md5Hex(text + key);
-}
-}  // namespace
-
 // A first session: the save id comes from the server on the first connect.
 class FirstSessionOverLoopback : public testsupport::PlayerTest {
 protected:
@@ -243,9 +224,8 @@ protected:
         p.id = p.storeSpecificId = "app.inapp2";
         p.localizedPrice = engine::Decimal(199, 2);
         Store::SetCatalogue({p});
-        const std::string key = settings->cryptoKey;
         Store::SetNotifyTarget(server->BaseUrl() + Store::NotifyPath, {},
-                               [key](const auto& fields) { return SignFields(fields, key); });
+                               testsupport::NoticeSigner(settings->cryptoKey));
         engine::SceneManager::LoadSceneImmediate("Main");
         engine::Engine::Step();
         // As the start-up asks for it: known, or new from the server.
@@ -293,7 +273,7 @@ TEST(StoreNoticeOverLoopback, ANoticeReplayedToARestartedServerIsCreditedOnce) {
         std::vector<std::pair<std::string, std::string>> fields{
             {"id", id}, {"product", "app.inapp2"}, {"transaction", transaction}};
         httplib::Params form(fields.begin(), fields.end());
-        form.emplace("chk", SignFields(fields, key));
+        form.emplace("chk", testsupport::NoticeSigner(key)(fields));
         httplib::Client client("127.0.0.1", server.Port());
         auto res = client.Post("/store/notify", form);
         return res ? res->status : -1;

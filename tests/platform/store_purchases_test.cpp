@@ -10,10 +10,10 @@
 
 #include "GameTest.h"
 #include "InProcessGameServer.h"
+#include "StoreNotices.h"
 #include "TempDir.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
-#include "engine/Md5.h"
 #include "platform/store/Store.h"
 
 using platform::Store;
@@ -59,13 +59,8 @@ protected:
         }
     }
     void TellServer(gameserver::GameServer& server, const std::string& id) {
-        const std::string key = settings->cryptoKey;
         Store::SetNotifyTarget(server.BaseUrl() + Store::NotifyPath, id,
-                               [key](const std::vector<std::pair<std::string, std::string>>& fields) {
-                                   std::string text;
-                                   for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-                                   return engine::Md5Hex(text + key);
-                               });
+                               testsupport::NoticeSigner(settings->cryptoKey));
     }
 };
 
@@ -154,13 +149,8 @@ TEST_F(StorePurchasesTest, ASaleTheListenerDidNotCompleteComesBackAfterTheNextSt
 TEST_F(StorePurchasesTest, EachCompletedPurchaseIsToldOnceToTheServerSigned) {
     auto server = testsupport::ServeInProcess(settings->cryptoKey);
     const std::string id = server->Saves().Issue();
-    const std::string key = settings->cryptoKey;
     Store::SetNotifyTarget(server->BaseUrl() + Store::NotifyPath, id,
-                           [key](const std::vector<std::pair<std::string, std::string>>& fields) {
-                               std::string text;
-                               for (const auto& [n, v] : fields) text += n + "=" + v + "&";
-                               return engine::Md5Hex(text + key);
-                           });
+                           testsupport::NoticeSigner(settings->cryptoKey));
     Start();
     Buy();
     Buy();
