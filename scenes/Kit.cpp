@@ -271,6 +271,16 @@ engine::RectTransform* Span(GameObject* go, float fromTop, float height, float l
     return r;
 }
 
+engine::RectTransform* AlongRight(GameObject* go, float width, float fromTop) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {1, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {1, 0.5f};
+    r->sizeDelta = {width, -fromTop};
+    r->anchoredPosition = {0, -fromTop / 2};
+    return r;
+}
+
 engine::RectTransform* Inset(GameObject* go, float top, float bottom, float left, float right) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {0, 0};

@@ -153,6 +153,8 @@ engine::RectTransform* AtBottomRight(engine::GameObject* go, engine::Vector2 ins
 engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
 // A row `fromTop` below the parent's top, `height` high, `left` and `right` in from its sides.
 engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
+// A column down the parent's right edge, `width` wide, from `fromTop` below its top to its foot.
+engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0);
 // Fills the parent but for the four margins.
 engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, float left = kMargin,
                              float right = kMargin);
