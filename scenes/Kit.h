@@ -56,6 +56,10 @@ inline constexpr float kTabHeight = kTabSize.y;
 // The band the story's energy header and sound button take at the top of the safe area: the
 // story's full screens start below it.
 inline constexpr float kHeaderHeight = 180;
+// The top of the story's speaker tag over the dialogue box's top edge, from the foot of the safe
+// area. The tag stands at either end of the box, by the side of the character speaking: what
+// stands above the box's ends keeps above it.
+inline constexpr float kSpeakerTagTop = 545;
 
 // Colours. The kit owns every colour a builder paints: a screen that needs a shade of its own
 // takes a named one from here (and adds it here), never a literal of its own, so the screens stay

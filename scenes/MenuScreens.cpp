@@ -98,9 +98,9 @@ constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacin
 // The side menu: a column of entries along the screen's right edge.
 constexpr float kMenuWidth = 560;
 constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
-// The menu toggle: above the dialogue box's right end, beside the speaker's tag.
+// The menu toggle: above the dialogue box's right end, clear of the speaker's tag standing there.
 constexpr engine::Vector2 kToggleSize{180, 80};
-constexpr float kToggleFromBottom = 510;
+constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
 constexpr engine::Vector2 kPinSize{170, 40};
 constexpr engine::Vector2 kLanguageItemSize{600, 90};
 constexpr engine::Vector2 kLanguageListSize{760, 1300};

@@ -223,7 +223,8 @@ Transform* BuildDialogue() {
     kit::Inset(main->_label->gameObject(), 55, 55, 60, 60);
     dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
     // On the box's top edge, towards its left.
-    kit::AtBottom(dialogue->_speakerUI->gameObject(), 455, kSpeakerTagSize, kSpeakerTagX);
+    kit::AtBottom(dialogue->_speakerUI->gameObject(), kit::kSpeakerTagTop - kSpeakerTagSize.y,
+                  kSpeakerTagSize, kSpeakerTagX);
     dialogue->_speakerUI->gameObject()->AddComponent<SpeakerTagSide>();
     kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
     dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
