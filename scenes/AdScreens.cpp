@@ -43,7 +43,6 @@ std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
 constexpr float kPanelWidth = 900;
 constexpr float kCardGap = 25;
 constexpr float kPromoWidth = kPanelWidth - 2 * kit::kPadding;
-constexpr engine::Color kPictureBacking{0.14f, 0.19f, 0.29f, 1};
 // The video panel's texts start right of the badge its pictures draw at their left.
 constexpr float kVideoTextLeft = 250;
 constexpr float kVideoTextWidth = 620;
@@ -61,9 +60,9 @@ void FitColumn(GameObject* panel) {
 void BuildMiniGame(Transform* canvas) {
     auto* go = GameObject::Create(MiniGame::ObjectName);
     auto* game = go->AddComponent<MiniGame>();
-    game->GoodDrawSprite = Face({70, 170, 90, 255});
-    game->BadDrawSprite = Face({190, 50, 50, 255});
-    game->BackSprite = Face({40, 70, 150, 255});
+    game->GoodDrawSprite = Face(kit::kGoodCardColour);
+    game->BadDrawSprite = Face(kit::kBadCardColour);
+    game->BackSprite = Face(kit::kCardBackColour);
     // The story UI steps aside while the game is open, the menu button beneath it too.
     for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
@@ -120,7 +119,7 @@ void BuildCrossPromo(Transform* canvas) {
     ColumnText(
         kit::KeyLabel("Title", column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
     // The promoted game's picture, tapped to open it, framed at its own proportions.
-    auto* frame = kit::Panel("Frame", column, kPictureBacking);
+    auto* frame = kit::Panel("Frame", column, kit::kRowColour);
     kit::AtTop(frame, 0, {kPromoWidth, kPromoWidth * UI_MoreApps::PictureHeight / UI_MoreApps::PictureWidth});
     auto* picture = UiObject("Picture", frame->transform());
     kit::Inset(picture, 8, 8, 8, 8);

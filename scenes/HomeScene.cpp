@@ -81,8 +81,6 @@ constexpr float kPlayBottom = 400;
 constexpr engine::Vector2 kPlaySize{600, 120};
 constexpr engine::Vector2 kGaugeSize{600, 24};
 constexpr float kGaugeOffset = 90;
-constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
-constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
 
 // Fits the popup's panel to its column: the stacked widgets and a margin under the last.
 void FitPanel(GameObject* panel) {
@@ -212,12 +210,10 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     kit::AtTop(credit->_uiEpisodeName->gameObject(), kLogoTop + kLogoSize.y + kit::kSpacing,
                {kLogoSize.x, kEpisodeHeight});
     // The backdrops run from pale sky to night: the episode's name keeps a dark band of its own.
-    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = {
-        kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 0.9f};
+    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = kit::kBandColour;
     auto* textGo = UiObject("CreditsText", go->transform());
     // On the same dark band as the episode's name: the backdrops' ground runs light.
-    textGo->AddComponent<engine::Image>()->color = {kit::kPanelColour.r, kit::kPanelColour.g,
-                                                    kit::kPanelColour.b, 0.9f};
+    textGo->AddComponent<engine::Image>()->color = kit::kBandColour;
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
     kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});
     credit->_ideaFromLabel = kit::Label("IdeaFrom", textGo->transform(), kit::kPinTextSize, {},
@@ -363,7 +359,7 @@ void LoadingLook(KorvUI* panel) {
     GameObject* go = panel->gameObject();
     Stretch(go);
     CoverWholeScreen(go);
-    go->AddComponent<engine::Image>()->color = kLoadingColour;
+    go->AddComponent<engine::Image>()->color = kit::kLoadingColour;
     auto* label = panel->GetComponentInChildren<engine::RichText>(true);
     label->fontSize = kit::kTextSize;
     label->fontSizeMin = kit::kTextSize * kit::kShrinkFloor;
@@ -430,7 +426,7 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     auto* bar = gauge->AddComponent<engine::Image>();
     bar->type = engine::ImageType::Filled;
     bar->fillAmount = 0;
-    bar->color = kGaugeColour;
+    bar->color = kit::kGaugeColour;
     auto* fill = gauge->AddComponent<ImageFill>();
     fill->_image = bar;
     accueil->_loadingUI->OnShowEvent +=

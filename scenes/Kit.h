@@ -9,6 +9,7 @@
 #include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/RichText.h"
+#include "engine/Texture2D.h"
 #include "scenes/SceneObjects.h"
 
 namespace engine {
@@ -76,6 +77,10 @@ inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
 inline constexpr engine::Color kPinColour{1, 0.62f, 0.56f, 1};
 // The gold of the button picture's rim.
 inline constexpr engine::Color kRimColour{0.85f, 0.64f, 0.16f, 1};
+// A dark band under a text that lies over a light backdrop (the home's episode line and credits).
+inline constexpr engine::Color kBandColour{kPanelColour.r, kPanelColour.g, kPanelColour.b, 0.9f};
+// The story's loading ring, faded in from clear to white.
+inline constexpr engine::Color kRingColour{1, 1, 1, 0};
 // A light wash over a picture that marks it (the row opened last).
 inline constexpr engine::Color kHighlightColour{1, 1, 1, 0.3f};
 // Nothing: a widget that takes taps or holds a layout but paints nothing of its own.
@@ -98,7 +103,12 @@ inline constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
 // A switch's mark when on (and a note that an action is done), and when off.
 inline constexpr engine::Color kOnColour{0.15f, 0.8f, 0.3f, 1};
 inline constexpr engine::Color kOffColour{0.5f, 0.5f, 0.5f, 1};
-// A timed choice's bar running out, and the red that pulses under the choices.
+// The card game's plain faces: a good draw, a bad one, and the cards' backs.
+inline constexpr engine::Color32 kGoodCardColour{70, 170, 90, 255};
+inline constexpr engine::Color32 kBadCardColour{190, 50, 50, 255};
+inline constexpr engine::Color32 kCardBackColour{40, 70, 150, 255};
+// A timed choice's bar running out, and the red that pulses under the choices (clear until it
+// pulses).
 inline constexpr engine::Color kTimerColour{0.95f, 0.77f, 0.06f, 1};
 inline constexpr engine::Color kAlarmColour{1, 0, 0, 0};
 

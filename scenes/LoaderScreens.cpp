@@ -134,7 +134,7 @@ void BuildStoryLoaders() {
     auto* panelGo = UiObject("PanelLoader", panelCanvas);
     Stretch(panelGo);
     CoverWholeScreen(panelGo);  // its dark backing runs under the notches; its texts sit centred
-    panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
+    panelGo->AddComponent<engine::Image>()->color = kit::kBackdropColour;
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
     auto* titleGo =
@@ -160,12 +160,12 @@ void BuildStoryLoaders() {
     ring->fillAmount = 0;
     ring->raycastTarget = false;
     ring->sprite = UiSprite("loader_ring");
-    ring->color = {1, 1, 1, 0};
+    ring->color = kit::kRingColour;
     auto* fill = ringGo->AddComponent<TweenUIImageFill>();
     fill->_duration = kRingFillSeconds;
     auto* fade = ringGo->AddComponent<TweenUIColor>();
-    fade->_origin = {1, 1, 1, 0};
-    fade->_destination = {1, 1, 1, 1};
+    fade->_origin = kit::kRingColour;
+    fade->_destination = {kit::kRingColour.r, kit::kRingColour.g, kit::kRingColour.b, 1};
     fade->_duration = kRingFadeSeconds;
     fade->_alwaysResetColor = true;
     auto* collection = loaderGo->AddComponent<TweenUICollection>();

@@ -134,14 +134,14 @@ GameObject* BuildProfileRow(Transform* parent) {
     const float besideDelete = 2 * kRowInset + kDeleteSize;
     kit::ButtonParts container =
         kit::Button("Container", t, Call(row, &UI_ItemProfile::UI_ClickOnContainer), {}, kit::kTextSize);
-    container.go->GetComponent<engine::Image>()->color = {0, 0, 0, 0};  // the row's plate shows
+    container.go->GetComponent<engine::Image>()->color = kit::kClearColour;  // the row's plate shows
     RowLine(container.go, kRowInset, kNameHeight, besideDelete);
     kit::Inset(container.label->gameObject(), 0, 0, 0, 0);
     container.label->alignment = engine::TextAlignmentOptions::Left;
     row->_profileNameLabel = container.label;
     // The id is a text that takes taps; nothing is drawn behind it.
     auto* id = UiObject("ID", t);
-    id->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+    id->AddComponent<engine::Image>()->color = kit::kClearColour;
     id->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnID);
     row->_idLabel = id->AddComponent<engine::RichText>();
     row->_idLabel->fontSize = kit::kPinTextSize;

@@ -152,7 +152,7 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     kit::AtBottom(box->_label2->transform()->parent()->gameObject(), 140, kChoiceSize);
 
     auto* bar = UiObject("TimerBar", go->transform());
-    bar->AddComponent<engine::Image>()->color = engine::Color{0.95f, 0.77f, 0.06f, 1};
+    bar->AddComponent<engine::Image>()->color = kit::kTimerColour;
     kit::AtBottom(bar, 90, {kChoiceSize.x, 22});
     auto* scale = bar->AddComponent<TweenUIScale>();
     scale->Origine = {1, 1};
@@ -166,7 +166,7 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     Stretch(background);
     background->transform()->SetAsFirstSibling();  // the red pulse lies under the choices
     auto* image = background->AddComponent<engine::Image>();
-    image->color = engine::Color{1, 0, 0, 0};
+    image->color = kit::kAlarmColour;
     auto* red = background->AddComponent<TweenUIRedAlpha>();
     red->_image = image;
     red->Origine = 0;
@@ -392,7 +392,7 @@ void BuildOverlays() {
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
     Stretch(panelGo);
     CoverWholeScreen(panelGo);
-    panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
+    panelGo->AddComponent<engine::Image>()->color = kit::kBlackColour;
     AddFade(panelGo, kPanelFadeSeconds);
     panelGo->AddComponent<UI_TransitionPanel>();
 }
@@ -442,7 +442,7 @@ void BuildStage(HistoireEngine* story) {
     camera->tag = "MainCamera";
     camera->SetActive(false);  // its components wake with their fields set
     auto* lens = camera->AddComponent<engine::Camera>();
-    lens->backgroundColor = engine::Color{0.05f, 0.06f, 0.09f, 1};
+    lens->backgroundColor = kit::kBackdropColour;
     // Ten units high: a background of 1280 pixels at 128 a unit fills the portrait screen. The
     // story camera has no parallax margin.
     auto* scale = camera->AddComponent<AutoScale>();
