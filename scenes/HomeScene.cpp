@@ -81,6 +81,10 @@ constexpr float kPlayBottom = 400;
 constexpr engine::Vector2 kPlaySize{600, 120};
 constexpr engine::Vector2 kGaugeSize{600, 24};
 constexpr float kGaugeOffset = 90;
+constexpr float kTrackBorder = 4;  // the track shows this much round the bar
+// The backdrop drifts up and back, slowly.
+constexpr engine::Vector2 kBannerDrift{0, 12};
+constexpr float kBannerDriftSeconds = 6;
 
 // Fits the popup's panel to its column: the stacked widgets and a margin under the last.
 void FitPanel(GameObject* panel) {
@@ -187,8 +191,8 @@ void BuildBanner(Transform* home) {
         banner->_backgroundImage->sprite = BannerWidget::GetResource(pictures.front());
     auto* motion = UiObject("BannerMotion", go->transform());
     auto* tween = motion->AddComponent<TweenUIPosition>();
-    tween->Destination = {0, 12};
-    tween->Duration = 6;
+    tween->Destination = kBannerDrift;
+    tween->Duration = kBannerDriftSeconds;
     tween->pingPong = true;
     banner->_tweenPosition = tween;
     banner->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -249,7 +253,7 @@ void BuildMaintenance(Transform* home, KorvUI* play) {
 // the kind of save at its left end, and the initials of a linked account under it.
 void BuildProfileBadge(Transform* home) {
     auto* go = UiObject("ProfilesWidget", home);
-    Place(go, {1, 1}, {-kit::kMargin, -kit::kMargin}, kBadgeSize);
+    kit::AtTopRight(go, {kit::kMargin, kit::kMargin}, kBadgeSize);
     auto* badge = go->AddComponent<ProfilesWidget>();
     badge->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     // The badge's backing; the button draws over it.
@@ -264,7 +268,8 @@ void BuildProfileBadge(Transform* home) {
     button.label->gameObject()->set_name("Title");
     badge->_titleLabel = button.label;
     // The title clears the icon at the button's left end.
-    kit::Inset(button.label->gameObject(), 8, 8, kBadgeIconInset + kBadgeIconSize, 24);
+    kit::Inset(button.label->gameObject(), kit::kRim.y, kit::kRim.y, kBadgeIconInset + kBadgeIconSize,
+               kit::kRim.x);
     badge->_offlineImg = Icon("Offline", go->transform(), "profile_offline", false);
     badge->_deviceImg = Icon("Device", go->transform(), "profile_device", false);
     badge->_appleImg = Icon("Apple", go->transform(), "profile_apple", false);
@@ -273,7 +278,7 @@ void BuildProfileBadge(Transform* home) {
     badge->_facebookImg->type = engine::ImageType::Filled;
     for (engine::Image* icon : {badge->_offlineImg.get(), badge->_deviceImg.get(), badge->_appleImg.get(),
                                 badge->_facebookImg.get()})
-        Place(icon->gameObject(), {0, 0.5f}, {kBadgeIconInset, 0}, {kBadgeIconSize, kBadgeIconSize});
+        kit::AtLeft(icon->gameObject(), kBadgeIconInset, {kBadgeIconSize, kBadgeIconSize});
     badge->_playerProfileNameLabel =
         kit::Label("Initials", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
     kit::AtBottom(badge->_playerProfileNameLabel->gameObject(), -kInitialsHeight,
@@ -420,7 +425,8 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) LoadingLook(panel);
     // The bar under "Loading..." fills while the story loads, along its dark track.
     GameObject* track = kit::Panel("GaugeTrack", accueil->_loadingUI->transform(), kit::kPanelColour);
-    kit::AtCentre(track, {kGaugeSize.x + 8, kGaugeSize.y + 8}, {0, -kGaugeOffset});
+    kit::AtCentre(track, {kGaugeSize.x + 2 * kTrackBorder, kGaugeSize.y + 2 * kTrackBorder},
+                  {0, -kGaugeOffset});
     auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
     kit::AtCentre(gauge, kGaugeSize, {0, -kGaugeOffset});
     auto* bar = gauge->AddComponent<engine::Image>();

@@ -40,8 +40,19 @@ constexpr float kLogoIdleSeconds = 30;
 constexpr float kRingFillSeconds = 0.6f;
 constexpr float kRingFadeSeconds = 0.3f;
 constexpr const char* kLoadingKey = "LOADING";
+// The loading panel: the game's name over the loading text over the spinner, about the
+// middle of the screen.
 constexpr float kTitleSize = 72;
 constexpr float kPanelTextWidth = 900;
+constexpr engine::Vector2 kTitleBox{kPanelTextWidth, 120};
+constexpr engine::Vector2 kTitleOffset{0, 160};
+constexpr engine::Vector2 kLabelBox{kPanelTextWidth, 80};
+constexpr engine::Vector2 kLabelOffset{0, 20};
+constexpr engine::Vector2 kSpinnerOffset{0, -140};
+constexpr engine::Vector2 kSpinnerSize{96, 96};
+// The small ring in the top left corner, under the sound button.
+constexpr engine::Vector2 kRingInset{kit::kMargin, 150};
+constexpr engine::Vector2 kRingSize{80, 80};
 
 // A label whose text is the interface text of `key`, translated at each show of `screen`.
 engine::RichText* LocalizedLabel(const std::string& name, Transform* parent, KorvUI* screen, float size) {
@@ -140,11 +151,11 @@ void BuildStoryLoaders() {
     auto* titleGo =
         kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
             ->gameObject();
-    kit::AtCentre(titleGo, {kPanelTextWidth, 120}, {0, 160});
+    kit::AtCentre(titleGo, kTitleBox, kTitleOffset);
     panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
     auto* label = LocalizedLabel("Label", panelGo->transform(), panel, kit::kTextSize);
-    kit::AtCentre(label->gameObject(), {kPanelTextWidth, 80}, {0, 20});
-    Spinner(panelGo->transform(), {0, -140}, {96, 96});
+    kit::AtCentre(label->gameObject(), kLabelBox, kLabelOffset);
+    Spinner(panelGo->transform(), kSpinnerOffset, kSpinnerSize);
     // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
     panelGo->AddComponent<PanelLoader>();
 
@@ -152,7 +163,7 @@ void BuildStoryLoaders() {
     // the energy header's Shop: a ring that fades in and fills while it is up.
     Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
-    Place(loaderGo, {0, 1}, {kit::kMargin, -150}, {80, 80});
+    kit::AtTopLeft(loaderGo, kRingInset, kRingSize);
     auto* ringGo = UiObject("Ring", loaderGo->transform());
     Stretch(ringGo);
     auto* ring = ringGo->AddComponent<engine::Image>();
