@@ -705,10 +705,9 @@ Transform* BuildDebugCanvas() {
 // The bar below the story's header, shown from the start, hung from the top right corner: it
 // gets the menu's button and the autobot's switch side by side once the window is built.
 UI_DebugMenu* BuildBar(Transform* canvas) {
-    constexpr engine::Vector2 kTopRight{1, 1};
     auto* bar = UiObject("UI_DebugMenu", canvas);
     const engine::Vector2 button = kit::kSmallButtonSize;
-    Place(bar, kTopRight, {-kit::kMargin, -kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
+    kit::AtTopRight(bar, {kit::kMargin, kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     return menu;
