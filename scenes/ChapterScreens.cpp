@@ -318,17 +318,6 @@ float SecondsToFirstEventEnd() {
     return first;
 }
 
-// A row along the bottom of its parent, `height` high, from its left edge to `right` in from its
-// right edge.
-void AlongFoot(GameObject* go, float height, float right) {
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 0};
-    rect->pivot = {0, 0};
-    rect->sizeDelta = {-right, height};
-    rect->anchoredPosition = {0, 0};
-}
-
 GameObject* BuildStoriesPage(Transform* parent) {
     constexpr float kBannerHeight = 110;
     constexpr float kFoot = kBannerHeight + kit::kSpacing;
@@ -349,7 +338,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
     page->_scrollRectTweener = list->AddComponent<ScrollRectTweener>();
 
     auto* banner = UiObject("PackBanner", go->transform());
-    AlongFoot(banner, kBannerHeight, kBannerRight);
+    kit::AlongFoot(banner, 0, kBannerHeight, 0, kBannerRight);
     banner->AddComponent<engine::Image>()->sprite = UiSprite("button");
     banner->AddComponent<engine::Button>()->onClick += Call(page, &UI_SideStoriesWindow::UI_ClickOnBanner);
     page->_banner = banner;
@@ -364,7 +353,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
     banner->SetActive(false);
 
     auto* eventBanner = kit::Panel("EventBanner", go->transform(), kit::kRowColour);
-    AlongFoot(eventBanner, kBannerHeight, kBannerRight);
+    kit::AlongFoot(eventBanner, 0, kBannerHeight, 0, kBannerRight);
     page->_eventStoryBanner = eventBanner;
     eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
     page->_eventStoryBannerLabel =

@@ -281,6 +281,16 @@ engine::RectTransform* AlongRight(GameObject* go, float width, float fromTop) {
     return r;
 }
 
+engine::RectTransform* AlongFoot(GameObject* go, float fromBottom, float height, float left, float right) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 0};
+    r->pivot = {0.5f, 0};
+    r->sizeDelta = {-(left + right), height};
+    r->anchoredPosition = {(left - right) / 2, fromBottom};
+    return r;
+}
+
 engine::RectTransform* Inset(GameObject* go, float top, float bottom, float left, float right) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {0, 0};

@@ -169,6 +169,9 @@ engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height,
 engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
 // A column down the parent's right edge, `width` wide, from `fromTop` below its top to its foot.
 engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0);
+// A row `fromBottom` above the parent's foot, `height` high, `left` and `right` in from its sides.
+engine::RectTransform* AlongFoot(engine::GameObject* go, float fromBottom, float height, float left,
+                                 float right);
 // Fills the parent but for the four margins.
 engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, float left = kMargin,
                              float right = kMargin);

@@ -37,6 +37,9 @@ constexpr int kLoadingPanelSortingOrder = 60;  // over every story screen, under
 constexpr float kShineSeconds = 1.5f;
 // The logo plays its idle animations for a while after each show, not for the whole visit.
 constexpr float kLogoIdleSeconds = 30;
+// Its first idle animation comes within this range of seconds, the next ones within the other.
+constexpr engine::Vector2 kIdleStartDelay{1, 3};
+constexpr engine::Vector2 kIdleInterval{3, 8};
 constexpr float kRingFillSeconds = 0.6f;
 constexpr float kRingFadeSeconds = 0.3f;
 constexpr const char* kLoadingKey = "LOADING";
@@ -111,8 +114,8 @@ KorvUI* BuildLogo(const std::string& name, Transform* parent) {
     auto* animation = go->AddComponent<engine::Animation>();
     auto* idle = go->AddComponent<RandomAnimationProcessScript>();
     idle->_animation = animation;
-    idle->_randomStartDelay = {1, 3};
-    idle->_randomTime = {3, 8};
+    idle->_randomStartDelay = kIdleStartDelay;
+    idle->_randomTime = kIdleInterval;
     idle->_animationClips = {Clip("LogoBounce", 0.6f), Clip("LogoWiggle", 0.8f), Clip("LogoGlow", 1.2f)};
     auto* idleTime = go->AddComponent<DeactivateScriptProcessScript>();
     idleTime->_targetScript = idle;

@@ -63,10 +63,7 @@ GameObject* BuildQuestion(Transform* parent) {
 GameObject* BuildNavBar(Transform* parent) {
     auto* go = UiObject("HDKTNavBar", parent);
     // Across the top of its parent; its bar script sets its height at its start.
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
+    kit::Band(go, 0, 0, 0);
     go->AddComponent<engine::Image>()->color = kit::kPanelColour;
     go->AddComponent<NavBarScript>();
     kit::ButtonParts back =
