@@ -628,6 +628,41 @@ TEST_F(Gallery, TwoCharactersSideBySideAsReachedFromTheScreenBefore) {
         << "the tag at " << tag.Text() << ", the speaker's head at " << text(head);
 }
 
+// The closing scene as a player reaches it, from the screen before, where Maren stood zoomed in
+// at her face: she stands where the scene loaded fresh puts her, her head as high.
+TEST_F(Gallery, TheClosingSceneReachedFromTheScreenBeforeAsLoadedFresh) {
+    std::map<std::string, gallery::Box> fresh;
+    for (const bool reached : {false, true}) {
+        SCOPED_TRACE(reached ? "reached from the screen before" : "loaded fresh");
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        ASSERT_TRUE(server->Saves().Spend(id, {3, 2, reached ? 1 : 2}));
+        SavesManager::Instance()->SetId(id);
+        LoadHome();
+        LoadStory();
+        engine::Engine::StepSeconds(12, 0.05);
+        // The line written whole, then the tap that goes on.
+        for (int tap = 0; reached && tap < 2; ++tap) {
+            UI_Dialogue::Instance()->UI_ClickOnDialogue();
+            engine::Engine::StepSeconds(1, 0.05);
+        }
+        engine::Engine::StepSeconds(10, 0.05);
+        ASSERT_NE(UI_Dialogue::Instance()->_rawMainText.find("Here ends the story"), std::string::npos)
+            << UI_Dialogue::Instance()->_rawMainText;
+        const CharacterInstance* maren = CharactersController::Instance()->GetInstance("maren_1");
+        ASSERT_TRUE(maren);
+        const gallery::Box head = HeadOf(*maren);
+        if (!reached) {
+            fresh["maren_1"] = head;
+            continue;
+        }
+        Picture("story/(closing scene)", {UI_Dialogue::Instance()});
+        EXPECT_NEAR(head.x0, fresh["maren_1"].x0, 0.01);
+        EXPECT_NEAR(head.y0, fresh["maren_1"].y0, 0.01) << "her head as high as loaded fresh";
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
 // A test build's story while the early-bird offer runs: the offer's bar in the header's band,
 // pictured with the energy header and the debug bar's Debug and Autobot buttons beside it, and
 // checked with them as one corner (no button over another, no panel over their texts).
