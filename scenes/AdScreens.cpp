@@ -42,11 +42,18 @@ std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
 
 constexpr float kPanelWidth = 900;
 constexpr float kCardGap = 25;
+constexpr float kCardAspect = 1.5f;  // a card's height for its width
+constexpr float kFrameBorder = 8;    // the promoted picture's frame around it
 constexpr float kPromoWidth = kPanelWidth - 2 * kit::kPadding;
-constexpr engine::Color kPictureBacking{0.14f, 0.19f, 0.29f, 1};
-// The video panel's texts start right of the badge its pictures draw at their left.
+// The video panel's texts start right of the badge its pictures draw at their left: its title
+// from the top, its countdown from the foot; its watch button at its right, below the middle.
 constexpr float kVideoTextLeft = 250;
-constexpr float kVideoTextWidth = 620;
+constexpr engine::Vector2 kVideoTitleInset{kVideoTextLeft, 30};
+constexpr engine::Vector2 kVideoTitleSize{620, 120};
+constexpr engine::Vector2 kVideoTimerInset{kVideoTextLeft, 40};
+constexpr engine::Vector2 kVideoTimerSize{300, 90};
+constexpr float kWatchInset = 30;
+constexpr float kWatchBelowMiddle = 70;
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
 engine::RichText* ColumnText(engine::RichText* label, float lines) {
@@ -61,9 +68,9 @@ void FitColumn(GameObject* panel) {
 void BuildMiniGame(Transform* canvas) {
     auto* go = GameObject::Create(MiniGame::ObjectName);
     auto* game = go->AddComponent<MiniGame>();
-    game->GoodDrawSprite = Face({70, 170, 90, 255});
-    game->BadDrawSprite = Face({190, 50, 50, 255});
-    game->BackSprite = Face({40, 70, 150, 255});
+    game->GoodDrawSprite = Face(kit::kGoodCardColour);
+    game->BadDrawSprite = Face(kit::kBadCardColour);
+    game->BackSprite = Face(kit::kCardBackColour);
     // The story UI steps aside while the game is open, the menu button beneath it too.
     for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
@@ -81,7 +88,7 @@ void BuildMiniGame(Transform* canvas) {
     // The cards side by side across the column; the shuffle moves them by their positions.
     const float rowWidth = kPanelWidth - 2 * kit::kPadding;
     const float cardWidth = (rowWidth - (kCards - 1) * kCardGap) / kCards;
-    const engine::Vector2 cardSize{cardWidth, cardWidth * 1.5f};
+    const engine::Vector2 cardSize{cardWidth, cardWidth * kCardAspect};
     auto* row = UiObject("Cards", column);
     kit::AtTop(row, 0, {rowWidth, cardSize.y});
     for (int i = 0; i < kCards; ++i) {
@@ -120,10 +127,10 @@ void BuildCrossPromo(Transform* canvas) {
     ColumnText(
         kit::KeyLabel("Title", column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
     // The promoted game's picture, tapped to open it, framed at its own proportions.
-    auto* frame = kit::Panel("Frame", column, kPictureBacking);
+    auto* frame = kit::Panel("Frame", column, kit::kRowColour);
     kit::AtTop(frame, 0, {kPromoWidth, kPromoWidth * UI_MoreApps::PictureHeight / UI_MoreApps::PictureWidth});
     auto* picture = UiObject("Picture", frame->transform());
-    kit::Inset(picture, 8, 8, 8, 8);
+    kit::Inset(picture, kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder);
     popup->image = picture->AddComponent<engine::Image>();
     popup->image->preserveAspect = true;
     picture->AddComponent<engine::Button>()->onClick +=
@@ -148,18 +155,18 @@ GameObject* BuildVideoWidget(Transform* shop) {
     // The widget writes its title as its state changes.
     widget->title = kit::Label("Title", go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
                                engine::TextAlignmentOptions::Left);
-    Place(widget->title->gameObject(), {0, 1}, {kVideoTextLeft, -30}, {kVideoTextWidth, 120});
+    kit::AtTopLeft(widget->title->gameObject(), kVideoTitleInset, kVideoTitleSize);
     engine::RichText* countdown =
         kit::Label("Timer", go->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Left);
     auto* chrono = countdown->gameObject()->AddComponent<Chrono>();
     chrono->_label = countdown;
-    Place(countdown->gameObject(), {0, 0}, {kVideoTextLeft, 40}, {300, 90});
+    kit::AtBottomLeft(countdown->gameObject(), kVideoTimerInset, kVideoTimerSize);
     // The countdown shows whenever it runs: it switches its own object on and off.
     chrono->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->timer = chrono;
     auto watch = kit::KeyButton("ButtonWatch", go->transform(), "OUI",
                                 engine::Delegate<void()>::Bind(widget, &UI_VideoEveryXHours::PlayVideo));
-    kit::AtRight(watch.go, 30, kit::kSmallButtonSize, -70);
+    kit::AtRight(watch.go, kWatchInset, kit::kSmallButtonSize, -kWatchBelowMiddle);
     widget->mainButton = watch.button;
     widget->subButton = UiObject("Available", go->transform());
     return go;

@@ -46,9 +46,36 @@ constexpr float kThumbnailSide = 140;
 // A tile's columns: the picture at its left, its texts beside it, its badge at its right.
 constexpr float kTextLeft = 190;
 constexpr float kTextRight = 170;
+// Inside a tile, from its top: the Open button, then the chapter's line; a locked image's
+// condition laid over the texts, its label inside its own margins; the "New" pin at the right.
+constexpr float kOpenTextSize = 30;
+constexpr float kOpenTop = kTileRim + 8;
+constexpr float kOpenHeight = 66;
+constexpr float kChapterTextSize = 28;
+constexpr float kChapterTop = kOpenTop + kOpenHeight + 10;
+constexpr float kChapterHeight = 42;
+constexpr float kConditionTextSize = 26;
+constexpr float kConditionGap = 10;  // the condition's panel reaches this far past the texts' column
+constexpr engine::Vector2 kConditionInset{16, 8};
+constexpr engine::Vector2 kPinSize{kTextRight - 40, 40};
 constexpr float kTitleHeight = 70;
 constexpr float kSubtitleHeight = 56;
 constexpr float kCounterHeight = 50;
+constexpr float kCounterTextSize = 34;
+// A slide of the slideshow: its title, the image with the zoom hint under it, the description
+// at its foot.
+constexpr float kSlideTitleTextSize = 36;
+constexpr float kSlideTitleTop = 10;
+constexpr float kSlideTitleHeight = 56;
+constexpr engine::Vector2 kSlideImageSize{600, 600};
+constexpr engine::Vector2 kSlideImageOffset{0, 20};
+constexpr float kHintTextSize = 26;
+constexpr engine::Vector2 kHintSize{600, 40};
+constexpr float kHintUnderImage = 50;
+constexpr float kDescriptionTextSize = 28;
+constexpr float kDescriptionBottom = 10;
+constexpr engine::Vector2 kDescriptionSize{kit::kButtonSize.x + 200, 80};
+constexpr engine::Vector2 kPageCounterSize{200, kit::kSmallButtonSize.y};
 constexpr float kArrowRow = kit::kSmallButtonSize.y + kit::kSpacing;
 // The screen's foot holds its close button.
 constexpr float kFootHeight = kit::kMargin + kit::kCloseButtonSize.y + kit::kSpacing;
@@ -60,7 +87,7 @@ GameObject* BuildSeasonPage(Transform* parent) {
     page->_itemTemplate = kSecretSceneTileTemplate;
     page->_deactivateObjectByDefaultOnHide = false;  // awake while hidden: its hide routine runs
     page->_unlockScoringLabel =
-        kit::Label("Counter", go->transform(), 34, {}, engine::TextAlignmentOptions::Center);
+        kit::Label("Counter", go->transform(), kCounterTextSize, {}, engine::TextAlignmentOptions::Center);
     kit::Band(page->_unlockScoringLabel->gameObject(), 0, kCounterHeight, 0);
     auto* view = UiObject("View", go->transform());
     kit::Inset(view, kCounterHeight + kit::kSpacing / 2, 0, 0, 0);
@@ -76,32 +103,33 @@ GameObject* BuildTile(Transform* parent) {
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* tile = go->AddComponent<UI_ItemSecretSceneButton>();
     auto* thumbnail = UiObject("Thumbnail", go->transform());
-    Place(thumbnail, {0, 0.5f}, {20, 0}, {kThumbnailSide, kThumbnailSide});
+    kit::AtLeft(thumbnail, kit::kInset, {kThumbnailSide, kThumbnailSide});
     tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
     tile->_thumbnail->preserveAspect = true;
     tile->_defaultSprite = engine::Resources::LoadSprite(kAlbumLockedSprite);
     // Its caption says what a tap does: show a gained image, or how to gain a locked one.
     // The button and the chapter's line under it share the height inside the tile's rim.
     kit::ButtonParts open =
-        kit::Button("Open", go->transform(), Call(tile, &UI_ItemSecretSceneButton::Click), {}, 30);
-    kit::Span(open.go, kTileRim + 8, 66, kTextLeft, kTextRight);
+        kit::Button("Open", go->transform(), Call(tile, &UI_ItemSecretSceneButton::Click), {}, kOpenTextSize);
+    kit::Span(open.go, kOpenTop, kOpenHeight, kTextLeft, kTextRight);
     tile->_openLabel = open.label;
-    tile->_chapterIdLabel = kit::Label("Chapter", go->transform(), 28);
+    tile->_chapterIdLabel = kit::Label("Chapter", go->transform(), kChapterTextSize);
     tile->_chapterIdLabel->color = kit::kMutedTextColour;
-    kit::Span(tile->_chapterIdLabel->gameObject(), kTileRim + 8 + 66 + 10, 42, kTextLeft, kTextRight);
+    kit::Span(tile->_chapterIdLabel->gameObject(), kChapterTop, kChapterHeight, kTextLeft, kTextRight);
     // How to gain a locked image, over the tile's texts when its button asks.
     auto* condition = kit::Panel("LockedCondition", go->transform());
-    kit::Inset(condition, kTileRim, kTileRim, kTextLeft - 10, kTileRim + 10);
+    kit::Inset(condition, kTileRim, kTileRim, kTextLeft - kConditionGap, kTileRim + kConditionGap);
     auto* panel = condition->AddComponent<KorvUI>();
     tile->_lockedConditionUI = panel;
-    tile->_lockedConditionLabel = kit::Label("Label", condition->transform(), 26);
-    kit::Inset(tile->_lockedConditionLabel->gameObject(), 8, 8, 16, 16);
+    tile->_lockedConditionLabel = kit::Label("Label", condition->transform(), kConditionTextSize);
+    kit::Inset(tile->_lockedConditionLabel->gameObject(), kConditionInset.y, kConditionInset.y,
+               kConditionInset.x, kConditionInset.x);
     auto* badge = UiObject("Badge", go->transform())->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
     engine::RichText* pin = kit::Label("NewPin", go->transform(), kit::kPinTextSize,
                                        i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
-    Place(pin->gameObject(), {1, 0.5f}, {-24, 0}, {kTextRight - 40, 40});
+    kit::AtRight(pin->gameObject(), kit::kRim.x, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     badge->_notificationMap.push_back({"Unlocked", badge->_defaultUILinker});
@@ -114,10 +142,11 @@ GameObject* BuildSlide(Transform* parent) {
     auto* page = go->AddComponent<AlbumItemWidget>();
     page->_displayState = KorvUI::DisplayStateAttribute::SHOWN;  // the slideshow shows its pages
     page->_deactivateObjectByDefaultOnHide = false;
-    page->_titleLabel = kit::Label("Title", go->transform(), 36, {}, engine::TextAlignmentOptions::Center);
-    kit::Band(page->_titleLabel->gameObject(), 10, 56);
+    page->_titleLabel =
+        kit::Label("Title", go->transform(), kSlideTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+    kit::Band(page->_titleLabel->gameObject(), kSlideTitleTop, kSlideTitleHeight);
     auto* image = UiObject("Image", go->transform());
-    kit::AtCentre(image, {600, 600}, {0, 20});
+    kit::AtCentre(image, kSlideImageSize, kSlideImageOffset);
     page->_image = image->AddComponent<engine::Image>();
     page->_image->preserveAspect = true;
     auto* zoom = image->AddComponent<ClickToZoom>();
@@ -125,12 +154,12 @@ GameObject* BuildSlide(Transform* parent) {
     zoom->sonOuverture = std::make_shared<engine::AudioClip>(engine::AudioClip{"ui_open", 0.4f});
     // In the terminal a tap on the image is a button; two quick ones open the viewer.
     image->AddComponent<engine::Button>()->onClick += Call(zoom, &ClickToZoom::Click);
-    engine::RichText* hint = kit::KeyLabel("Label", image->transform(), 26, "ALBUM_TAP_TWICE_TO_ZOOM",
-                                           engine::TextAlignmentOptions::Center);
-    kit::AtBottom(hint->gameObject(), -50, {600, 40});
-    page->_descriptionLabel =
-        kit::Label("Description", go->transform(), 28, {}, engine::TextAlignmentOptions::Center);
-    kit::AtBottom(page->_descriptionLabel->gameObject(), 10, {kit::kButtonSize.x + 200, 80});
+    engine::RichText* hint = kit::KeyLabel("Label", image->transform(), kHintTextSize,
+                                           "ALBUM_TAP_TWICE_TO_ZOOM", engine::TextAlignmentOptions::Center);
+    kit::AtBottom(hint->gameObject(), -kHintUnderImage, kHintSize);
+    page->_descriptionLabel = kit::Label("Description", go->transform(), kDescriptionTextSize, {},
+                                         engine::TextAlignmentOptions::Center);
+    kit::AtBottom(page->_descriptionLabel->gameObject(), kDescriptionBottom, kDescriptionSize);
     return go;
 }
 
@@ -152,16 +181,16 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
     show->_scrollSnap = snap;
     show->_parentContainer = content->transform();
     const float arrows = kFootHeight + (kArrowRow - kit::kSmallButtonSize.y) / 2;
-    show->_pageLabel =
-        kit::Label("PageCounter", go->transform(), 34, {}, engine::TextAlignmentOptions::Center);
-    kit::AtBottom(show->_pageLabel->gameObject(), arrows, {200, kit::kSmallButtonSize.y});
+    show->_pageLabel = kit::Label("PageCounter", go->transform(), kCounterTextSize, {},
+                                  engine::TextAlignmentOptions::Center);
+    kit::AtBottom(show->_pageLabel->gameObject(), arrows, kPageCounterSize);
     kit::ButtonParts previous = kit::KeyButton("Previous", go->transform(), "ALBUM_PREVIOUS",
                                                Call(snap, &platform::ScrollSnap::PreviousScreen));
-    Place(previous.go, {0, 0}, {kit::kMargin, arrows}, kit::kSmallButtonSize);
+    kit::AtBottomLeft(previous.go, {kit::kMargin, arrows}, kit::kSmallButtonSize);
     show->_previousArrow = previous.go;
     kit::ButtonParts next =
         kit::KeyButton("Next", go->transform(), "ALBUM_NEXT", Call(snap, &platform::ScrollSnap::NextScreen));
-    Place(next.go, {1, 0}, {-kit::kMargin, arrows}, kit::kSmallButtonSize);
+    kit::AtBottomRight(next.go, {kit::kMargin, arrows}, kit::kSmallButtonSize);
     show->_nextArrow = next.go;
     kit::ButtonParts close =
         kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(show), &KorvUI::Hide));
@@ -188,7 +217,7 @@ void BuildAlbum() {
     kit::ButtonParts share =
         kit::KeyButton("Share", go->transform(), "MENU_SHARE",
                        engine::Delegate<void()>([] { Screenshot::GetInstance()->ExecuteNoViralPic(""); }));
-    Place(share.go, {1, 0}, {-kit::kMargin, kit::kMargin}, kit::kSmallButtonSize);
+    kit::AtBottomRight(share.go, {kit::kMargin, kit::kMargin}, kit::kSmallButtonSize);
 
     auto* collectionGo = UiObject("UI_AlbumSecretScenes", go->transform());
     Stretch(collectionGo);

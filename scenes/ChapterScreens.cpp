@@ -59,6 +59,51 @@ constexpr engine::Vector2 kThumbnailSize{200, 130};
 constexpr float kTextLeft = 250;
 constexpr float kTextRight = 230;
 constexpr engine::Vector2 kPinSize{100, 32};
+// A line of a tile's text column: from the tile's top, and its height.
+struct TileLine {
+    float fromTop;
+    float height;
+};
+constexpr float kStatusHeight = 42;
+// A chapter tile: its name over its status; at its right the gained images' counter over what
+// is left to find, whose explanation hangs under the tile's foot when tapped.
+constexpr TileLine kChapterName{28, 60};
+constexpr float kChapterStatusTop = 96;
+constexpr float kCounterWidth = kTextRight - 30;
+constexpr float kCounterHeight = 110;
+constexpr float kCounterTextSize = 36;
+constexpr float kCounterNumberHeight = 50;
+constexpr float kCounterNoteHeight = 56;
+constexpr float kNoteTextSize = 22;
+constexpr engine::Vector2 kTipSize{440, 130};
+constexpr engine::Vector2 kTipInset{kit::kInset, -60};  // below the tile's foot
+constexpr engine::Vector2 kTipTextInset{14, 10};
+// A side-story tile: its title over its description and status; at its right its price at the
+// top, its expiry at the foot and its "New" pin between.
+constexpr TileLine kStoryTitle{12, 52};
+constexpr float kDescriptionTextSize = 24;
+constexpr TileLine kStoryDescription{64, 68};
+constexpr float kStoryStatusTop = 132;
+constexpr float kPriceTextSize = 28;
+constexpr engine::Vector2 kPriceInset{kit::kRim.x, 16};
+constexpr engine::Vector2 kPriceSize{kTextRight - 40, 44};
+constexpr float kExpiryTextSize = 24;
+constexpr engine::Vector2 kExpiryInset{kit::kRim.x, 14};
+constexpr engine::Vector2 kExpirySize{kTextRight - 40, 40};
+// The stories page's foot: the pack's banner (its text, its price at its right) or the event
+// banner (its text, its countdown at its right), and the more-information button beside it.
+constexpr float kBannerTextTop = 10;
+constexpr float kPackTextLeft = 30;
+constexpr float kPackTextRight = 180;
+constexpr float kPackPriceInset = 30;
+constexpr float kPackPriceWidth = 140;
+constexpr float kEventTextSize = 28;
+constexpr float kEventTextLeft = kit::kRim.x;
+constexpr float kEventTextRight = 200;
+constexpr float kTimeLeftTextSize = 26;
+constexpr engine::Vector2 kTimeLeftSize{170, 60};
+constexpr float kMoreInfosTextSize = 26;
+constexpr engine::Vector2 kNoItemSize{kit::kButtonSize.x + 200, 120};
 // A tab: its size, its caption's text size and the size of its "New" pin.
 struct TabLook {
     engine::Vector2 size;
@@ -66,6 +111,10 @@ struct TabLook {
     engine::Vector2 pin;
 };
 constexpr engine::Vector2 kTabRim{14, 10};
+// A tab's pin keeps clear of the picture's rounded corner; its word inside its own margins.
+constexpr float kTabCorner = 6;
+constexpr engine::Vector2 kTabPinTextInset{6, 2};
+constexpr float kTabPinTextSmaller = 10;  // the word's size under the pin's height
 // The tab strips of the album and the settings: one-line captions.
 constexpr TabLook kTab{kit::kTabSize, 28, {100, 30}};
 // The chapter screen's: room for two lines of one size under the pin, so the longer captions
@@ -95,23 +144,22 @@ engine::RichText* TextButton(const std::string& name, Transform* parent, engine:
 
 GameObject* Thumbnail(Transform* parent, engine::Image*& image) {
     auto* go = UiObject("Thumbnail", parent);
-    Place(go, {0, 0.5f}, {20, 0}, kThumbnailSize);
+    kit::AtLeft(go, kit::kInset, kThumbnailSize);
     image = go->AddComponent<engine::Image>();
     image->preserveAspect = true;
     return go;
 }
 
-// A badge: its pin is a "new" mark beside what it marks, on while the badge is: for a tile bound
-// to its model's badges, while one of the named entries is there; for a tab, while a tile has one.
-NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::Vector2 position,
-                             const std::vector<std::string>& names = {}) {
+// A tile's badge: its pin is a "new" mark at the tile's right, inside its rim, on while one of
+// the named entries of the tile's model is there.
+NotificationWidget* AddBadge(Transform* parent, const std::vector<std::string>& names) {
     auto* go = UiObject("Badge", parent);
     auto* badge = go->AddComponent<NotificationWidget>();
     badge->_deactivateObjectByDefaultOnHide = false;
     engine::RichText* pin = kit::Label("NewPin", parent, kit::kPinTextSize, i18n::Translate("BADGE_NEW"),
                                        engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
-    Place(pin->gameObject(), anchor, position, kPinSize);
+    kit::AtRight(pin->gameObject(), kit::kRim.x, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
@@ -120,14 +168,14 @@ NotificationWidget* AddBadge(Transform* parent, engine::Vector2 anchor, engine::
 
 // Status labels, one per status value, all off but the one a tile turns on.
 template <size_t N>
-void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, float fromTop,
+void StatusIcons(std::array<engine::Ref<GameObject>, N>& icons, Transform* parent, TileLine line,
                  const std::string& prefix, const char* (*name)(int)) {
     for (size_t i = 0; i < N; ++i) {
         const std::string key = prefix + engine::ToUpperAscii(name(static_cast<int>(i)));
         engine::RichText* label = kit::Label("Status" + std::to_string(i), parent, kit::kSmallTextSize,
                                              i18n::Translate(key), engine::TextAlignmentOptions::Left);
         label->color = kit::kMutedTextColour;
-        kit::Span(label->gameObject(), fromTop, 42, kTextLeft, kTextRight);
+        kit::Span(label->gameObject(), line.fromTop, line.height, kTextLeft, kTextRight);
         label->gameObject()->SetActive(false);
         icons[i] = label->gameObject();
     }
@@ -157,11 +205,11 @@ NotificationWidget* AddTabBadge(Transform* tab, const TabLook& look) {
     badge->_deactivateObjectByDefaultOnHide = false;
     auto* pin = UiObject("NewPin", tab);
     pin->AddComponent<engine::Image>()->sprite = UiSprite("pin");
-    // Clear of the picture's rounded corner.
-    Place(pin, {1, 1}, {-kTabRim.x - 6, -kTabRim.y}, look.pin);
-    engine::RichText* text = kit::Label("Label", pin->transform(), look.pin.y - 10,
+    kit::AtTopRight(pin, {kTabRim.x + kTabCorner, kTabRim.y}, look.pin);
+    engine::RichText* text = kit::Label("Label", pin->transform(), look.pin.y - kTabPinTextSmaller,
                                         i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Center);
-    kit::Inset(text->gameObject(), 2, 2, 6, 6);
+    kit::Inset(text->gameObject(), kTabPinTextInset.y, kTabPinTextInset.y, kTabPinTextInset.x,
+               kTabPinTextInset.x);
     pin->SetActive(false);
     badge->_defaultUILinker._pin = pin;
     return badge;
@@ -219,33 +267,36 @@ GameObject* BuildChapterTile(Transform* parent) {
     engine::RichText* name =
         TextButton("Open", go->transform(), Call(tile, &UI_ItemChapterButton::Click), kit::kTextSize);
     GameObject* open = name->transform()->parent()->gameObject();
-    kit::Span(open, 28, 60, kTextLeft, kTextRight);
+    kit::Span(open, kChapterName.fromTop, kChapterName.height, kTextLeft, kTextRight);
     tile->_button = open->GetComponent<engine::Button>();
     tile->_textLabel = name;
-    StatusIcons(tile->_statusIcons, go->transform(), 96, "CHAPTER_STATUS_", ChapterStatusName);
+    StatusIcons(tile->_statusIcons, go->transform(), {kChapterStatusTop, kStatusHeight}, "CHAPTER_STATUS_",
+                ChapterStatusName);
     // The gained images: the counter over what is left to find.
     auto* container = UiObject("SecretScenes", go->transform());
-    Place(container, {1, 0.5f}, {-24, 0}, {kTextRight - 30, 110});
+    kit::AtRight(container, kit::kRim.x, {kCounterWidth, kCounterHeight});
     tile->_secretScenesContainer = container;
     for (int i = 0; i < 2; ++i) {
         engine::RichText* icon =
-            kit::Label(i == 0 ? "ToFind" : "AllFound", container->transform(), 22,
+            kit::Label(i == 0 ? "ToFind" : "AllFound", container->transform(), kNoteTextSize,
                        i18n::Translate(i == 0 ? "CHAPTER_IMAGES_TO_FIND" : "CHAPTER_IMAGES_ALL_FOUND"),
                        engine::TextAlignmentOptions::Center);
         icon->color = kit::kMutedTextColour;
-        kit::AtBottom(icon->gameObject(), 0, {kTextRight - 30, 56});
+        kit::AtBottom(icon->gameObject(), 0, {kCounterWidth, kCounterNoteHeight});
         icon->gameObject()->SetActive(false);
         tile->_secretScenesIcons[static_cast<size_t>(i)] = icon->gameObject();
     }
-    tile->_secretScenesLabel =
-        kit::Label("Counter", container->transform(), 36, {}, engine::TextAlignmentOptions::Center);
-    kit::AtTop(tile->_secretScenesLabel->gameObject(), 0, {kTextRight - 30, 50});
+    tile->_secretScenesLabel = kit::Label("Counter", container->transform(), kCounterTextSize, {},
+                                          engine::TextAlignmentOptions::Center);
+    kit::AtTop(tile->_secretScenesLabel->gameObject(), 0, {kCounterWidth, kCounterNumberHeight});
     // A tap on the counter says what secret scenes are; one tile's explanation shows at a time.
     auto* tipGo = kit::Panel("SecretScenesTooltip", go->transform());
-    Place(tipGo, {1, 0}, {-20, -60}, {440, 130});
+    kit::AtBottomRight(tipGo, kTipInset, kTipSize);
     auto* tip = tipGo->AddComponent<UI_Tooltip>();
-    tip->_richText = kit::Label("Label", tipGo->transform(), 22, i18n::Translate("SECRET_SCENE_MOREINFOS"));
-    kit::Inset(tip->_richText->gameObject(), 10, 10, 14, 14);
+    tip->_richText =
+        kit::Label("Label", tipGo->transform(), kNoteTextSize, i18n::Translate("SECRET_SCENE_MOREINFOS"));
+    kit::Inset(tip->_richText->gameObject(), kTipTextInset.y, kTipTextInset.y, kTipTextInset.x,
+               kTipTextInset.x);
     auto* explain = container->AddComponent<engine::Toggle>();
     explain->SetIsOnWithoutNotify(true);  // off shows the explanation, on hides it
     explain->onValueChanged += engine::Delegate<void(bool)>(
@@ -265,17 +316,6 @@ float SecondsToFirstEventEnd() {
         if (left > 0 && (first == 0 || left < first)) first = left;
     }
     return first;
-}
-
-// A row along the bottom of its parent, `height` high, from its left edge to `right` in from its
-// right edge.
-void AlongFoot(GameObject* go, float height, float right) {
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 0};
-    rect->pivot = {0, 0};
-    rect->sizeDelta = {-right, height};
-    rect->anchoredPosition = {0, 0};
 }
 
 GameObject* BuildStoriesPage(Transform* parent) {
@@ -298,45 +338,49 @@ GameObject* BuildStoriesPage(Transform* parent) {
     page->_scrollRectTweener = list->AddComponent<ScrollRectTweener>();
 
     auto* banner = UiObject("PackBanner", go->transform());
-    AlongFoot(banner, kBannerHeight, kBannerRight);
+    kit::AlongFoot(banner, 0, kBannerHeight, 0, kBannerRight);
     banner->AddComponent<engine::Image>()->sprite = UiSprite("button");
     banner->AddComponent<engine::Button>()->onClick += Call(page, &UI_SideStoriesWindow::UI_ClickOnBanner);
     page->_banner = banner;
     page->_bannerLabel =
         kit::Label("Label", banner->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Left);
-    kit::Inset(page->_bannerLabel->gameObject(), 10, 10, 30, 180);
+    kit::Inset(page->_bannerLabel->gameObject(), kBannerTextTop, kBannerTextTop, kPackTextLeft,
+               kPackTextRight);
     page->_bannerPriceLabel = kit::Label("Price", banner->transform(), kit::kSmallTextSize, {},
                                          engine::TextAlignmentOptions::Right);
-    Place(page->_bannerPriceLabel->gameObject(), {1, 0.5f}, {-30, 0}, {140, kBannerHeight - 20});
+    kit::AtRight(page->_bannerPriceLabel->gameObject(), kPackPriceInset,
+                 {kPackPriceWidth, kBannerHeight - 2 * kBannerTextTop});
     banner->SetActive(false);
 
     auto* eventBanner = kit::Panel("EventBanner", go->transform(), kit::kRowColour);
-    AlongFoot(eventBanner, kBannerHeight, kBannerRight);
+    kit::AlongFoot(eventBanner, 0, kBannerHeight, 0, kBannerRight);
     page->_eventStoryBanner = eventBanner;
     eventBanner->AddComponent<DeactivateForTobin290>();  // the temporary events' own script
     page->_eventStoryBannerLabel =
-        kit::Label("Label", eventBanner->transform(), 28, {}, engine::TextAlignmentOptions::Left);
-    kit::Inset(page->_eventStoryBannerLabel->gameObject(), 10, 10, 24, 200);
+        kit::Label("Label", eventBanner->transform(), kEventTextSize, {}, engine::TextAlignmentOptions::Left);
+    kit::Inset(page->_eventStoryBannerLabel->gameObject(), kBannerTextTop, kBannerTextTop, kEventTextLeft,
+               kEventTextRight);
     // How long the running events last; the countdown goes once they end.
     auto* timeLeft = UiObject("TimeLeft", eventBanner->transform());
-    Place(timeLeft, {1, 0.5f}, {-20, 0}, {170, 60});
-    engine::RichText* timeLeftLabel =
-        kit::Label("Label", timeLeft->transform(), 26, {}, engine::TextAlignmentOptions::Right);
+    kit::AtRight(timeLeft, kit::kInset, kTimeLeftSize);
+    engine::RichText* timeLeftLabel = kit::Label("Label", timeLeft->transform(), kTimeLeftTextSize, {},
+                                                 engine::TextAlignmentOptions::Right);
     Stretch(timeLeftLabel->gameObject());
     auto* timer = timeLeftLabel->gameObject()->AddComponent<TimerText>();
     timer->secondesAvantFin = SecondsToFirstEventEnd();
     timeLeft->SetActive(timer->secondesAvantFin > 0);
     eventBanner->SetActive(false);
     auto* noItem = UiObject("NoItem", go->transform());
-    kit::AtCentre(noItem, {kit::kButtonSize.x + 200, 120});
+    kit::AtCentre(noItem, kNoItemSize);
     page->_eventStoryNoItem = noItem;
     page->_eventStoryNoItemLabel = kit::Label("Label", noItem->transform(), kit::kSmallTextSize, {},
                                               engine::TextAlignmentOptions::Center);
     Stretch(page->_eventStoryNoItemLabel->gameObject());
     noItem->SetActive(false);
-    kit::ButtonParts more = kit::KeyButton("MoreInfos", go->transform(), "STORIES_MORE_INFOS_BUTTON",
-                                           Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos), 26);
-    Place(more.go, {1, 0}, {0, (kBannerHeight - kit::kSmallButtonSize.y) / 2}, kit::kSmallButtonSize);
+    kit::ButtonParts more =
+        kit::KeyButton("MoreInfos", go->transform(), "STORIES_MORE_INFOS_BUTTON",
+                       Call(page, &UI_SideStoriesWindow::UI_ClickOnMoreInfos), kMoreInfosTextSize);
+    kit::AtBottomRight(more.go, {0, (kBannerHeight - kit::kSmallButtonSize.y) / 2}, kit::kSmallButtonSize);
     return go;
 }
 
@@ -354,24 +398,26 @@ GameObject* BuildSideStoryTile(Transform* parent) {
     engine::RichText* title =
         TextButton("Open", go->transform(), Call(tile, &UI_ItemSideStoryButton::Click), kit::kButtonTextSize);
     GameObject* open = title->transform()->parent()->gameObject();
-    kit::Span(open, 12, 52, kTextLeft, kTextRight);
+    kit::Span(open, kStoryTitle.fromTop, kStoryTitle.height, kTextLeft, kTextRight);
     tile->_button = open->GetComponent<engine::Button>();
     tile->_titleLabel = title;
-    tile->_textLabel = kit::Label("Description", go->transform(), 24);
-    kit::Span(tile->_textLabel->gameObject(), 64, 68, kTextLeft, kTextRight);
-    StatusIcons(tile->_statusIcons, go->transform(), 132, "SIDESTORY_STATUS_", SideStoryStatusName);
+    tile->_textLabel = kit::Label("Description", go->transform(), kDescriptionTextSize);
+    kit::Span(tile->_textLabel->gameObject(), kStoryDescription.fromTop, kStoryDescription.height, kTextLeft,
+              kTextRight);
+    StatusIcons(tile->_statusIcons, go->transform(), {kStoryStatusTop, kStatusHeight}, "SIDESTORY_STATUS_",
+                SideStoryStatusName);
     auto* price = UiObject("PriceBanner", go->transform());
-    Place(price, {1, 1}, {-24, -16}, {kTextRight - 40, 44});
+    kit::AtTopRight(price, kPriceInset, kPriceSize);
     tile->_paidStatusBannerLabel =
-        kit::Label("Label", price->transform(), 28, {}, engine::TextAlignmentOptions::Right);
+        kit::Label("Label", price->transform(), kPriceTextSize, {}, engine::TextAlignmentOptions::Right);
     Stretch(tile->_paidStatusBannerLabel->gameObject());
     auto* expiry = UiObject("ExpiryBanner", go->transform());
-    Place(expiry, {1, 0}, {-24, 14}, {kTextRight - 40, 40});
+    kit::AtBottomRight(expiry, kExpiryInset, kExpirySize);
     tile->_expireStatusBannerLabel =
-        kit::Label("Label", expiry->transform(), 24, {}, engine::TextAlignmentOptions::Right);
+        kit::Label("Label", expiry->transform(), kExpiryTextSize, {}, engine::TextAlignmentOptions::Right);
     Stretch(tile->_expireStatusBannerLabel->gameObject());
     expiry->SetActive(false);
-    tile->_notificationWidget = AddBadge(go->transform(), {1, 0.5f}, {-24, 0}, {"Unlocked"});
+    tile->_notificationWidget = AddBadge(go->transform(), {"Unlocked"});
     return go;
 }
 
@@ -416,22 +462,26 @@ void BuildUnlockedSideStory() {
     // Opaque: the story's picture and text beneath do not show through its empty middle.
     panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
     constexpr float kColumn = kPopupWidth - 2 * kit::kPadding;
+    constexpr float kThumbnailHeight = 360;
+    constexpr float kTitleTextSize = 44;
+    constexpr float kDescriptionSize = 32;
+    constexpr float kDescriptionLines = 3;
     kit::KeyLabel("Header", panel->transform(), kit::kTextSize, "SIDESTORY_UNLOCKED_TITLE",
                   engine::TextAlignmentOptions::Center)
         ->GetComponent<engine::RectTransform>()
         ->sizeDelta = {kColumn, 2 * kit::kLineHeight * kit::kTextSize};
     auto* thumbnail = UiObject("Thumbnail", panel->transform());
-    thumbnail->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, 360};
+    thumbnail->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn, kThumbnailHeight};
     popup->_thumbnail = thumbnail->AddComponent<engine::Image>();
     popup->_thumbnail->preserveAspect = true;
     popup->_sideStoryTitleLabel =
-        kit::Label("Title", panel->transform(), 44, {}, engine::TextAlignmentOptions::Center);
-    popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {kColumn,
-                                                                                     kit::kLineHeight * 44};
-    popup->_sideStoryDescriptionLabel =
-        kit::Label("Description", panel->transform(), 32, {}, engine::TextAlignmentOptions::Top);
+        kit::Label("Title", panel->transform(), kTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+    popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
+        kColumn, kit::kLineHeight * kTitleTextSize};
+    popup->_sideStoryDescriptionLabel = kit::Label("Description", panel->transform(), kDescriptionSize, {},
+                                                   engine::TextAlignmentOptions::Top);
     popup->_sideStoryDescriptionLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
-        kColumn, 3 * kit::kLineHeight * 32};
+        kColumn, kDescriptionLines * kit::kLineHeight * kDescriptionSize};
     kit::KeyButton("GoToChapters", panel->transform(), "SIDESTORY_UNLOCKED_BUTTON",
                    Call(popup, &UI_UnlockedSideStory::GoToChaptersMenu));
     kit::FitStack(panel, kPopupWidth);

@@ -608,17 +608,6 @@ TabsWidget* AddStrip(const std::string& title, Transform* parent, float fromTop,
     return group;
 }
 
-// A band across the foot of the parent, `margin` in from each side and above its bottom.
-engine::RectTransform* FootBand(GameObject* go, float height, float margin) {
-    auto* r = RectOf(go);
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 0};
-    r->pivot = {0.5f, 0};
-    r->anchoredPosition = {0, margin};
-    r->sizeDelta = {-2 * margin, height};
-    return r;
-}
-
 // In the explorer's head, below its title: its two strips of tabs, then the layer shown.
 constexpr float kExplorerStripsTop = kit::kPadding / 2 + kTitleHeight + kit::kSpacing;
 constexpr float kExplorerLayerTop = kExplorerStripsTop + 2 * (kStripHeight + kit::kSpacing);
@@ -648,8 +637,9 @@ void BuildExplorerFoot(GameObject* go, UI_DebugMenuCharacterExplorer* explorer) 
     using Explorer = UI_DebugMenuCharacterExplorer;
     GameObject* foot = kit::Panel("Foot", go->transform(), kit::kOpaquePanelColour);
     constexpr float kLayersHeight = 5 * (kRowHeight + kRowSpacing);
-    FootBand(foot, kit::kPadding + kLayersHeight + 2 * (kit::kSpacing + kStepHeight) + kit::kPadding,
-             kit::kMargin);
+    kit::AlongFoot(foot, kit::kMargin,
+                   kit::kPadding + kLayersHeight + 2 * (kit::kSpacing + kStepHeight) + kit::kPadding,
+                   kit::kMargin, kit::kMargin);
     GameObject* layers = UiObject("LayerList", foot->transform());
     kit::Band(layers, kit::kPadding, kLayersHeight, kit::kPadding);
     explorer->_parentLayerItems = kit::List("Layers", layers->transform(), kRowSpacing)->transform();
@@ -705,10 +695,9 @@ Transform* BuildDebugCanvas() {
 // The bar below the story's header, shown from the start, hung from the top right corner: it
 // gets the menu's button and the autobot's switch side by side once the window is built.
 UI_DebugMenu* BuildBar(Transform* canvas) {
-    constexpr engine::Vector2 kTopRight{1, 1};
     auto* bar = UiObject("UI_DebugMenu", canvas);
     const engine::Vector2 button = kit::kSmallButtonSize;
-    Place(bar, kTopRight, {-kit::kMargin, -kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
+    kit::AtTopRight(bar, {kit::kMargin, kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     return menu;

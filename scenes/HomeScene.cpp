@@ -81,8 +81,10 @@ constexpr float kPlayBottom = 400;
 constexpr engine::Vector2 kPlaySize{600, 120};
 constexpr engine::Vector2 kGaugeSize{600, 24};
 constexpr float kGaugeOffset = 90;
-constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
-constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
+constexpr float kTrackBorder = 4;  // the track shows this much round the bar
+// The backdrop drifts up and back, slowly.
+constexpr engine::Vector2 kBannerDrift{0, 12};
+constexpr float kBannerDriftSeconds = 6;
 
 // Fits the popup's panel to its column: the stacked widgets and a margin under the last.
 void FitPanel(GameObject* panel) {
@@ -189,8 +191,8 @@ void BuildBanner(Transform* home) {
         banner->_backgroundImage->sprite = BannerWidget::GetResource(pictures.front());
     auto* motion = UiObject("BannerMotion", go->transform());
     auto* tween = motion->AddComponent<TweenUIPosition>();
-    tween->Destination = {0, 12};
-    tween->Duration = 6;
+    tween->Destination = kBannerDrift;
+    tween->Duration = kBannerDriftSeconds;
     tween->pingPong = true;
     banner->_tweenPosition = tween;
     banner->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -212,12 +214,10 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     kit::AtTop(credit->_uiEpisodeName->gameObject(), kLogoTop + kLogoSize.y + kit::kSpacing,
                {kLogoSize.x, kEpisodeHeight});
     // The backdrops run from pale sky to night: the episode's name keeps a dark band of its own.
-    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = {
-        kit::kPanelColour.r, kit::kPanelColour.g, kit::kPanelColour.b, 0.9f};
+    credit->_uiEpisodeName->gameObject()->AddComponent<engine::Image>()->color = kit::kBandColour;
     auto* textGo = UiObject("CreditsText", go->transform());
     // On the same dark band as the episode's name: the backdrops' ground runs light.
-    textGo->AddComponent<engine::Image>()->color = {kit::kPanelColour.r, kit::kPanelColour.g,
-                                                    kit::kPanelColour.b, 0.9f};
+    textGo->AddComponent<engine::Image>()->color = kit::kBandColour;
     credit->_uiTextContainer = textGo->AddComponent<KorvUI>();
     kit::AtBottom(textGo, kit::kMargin, {kLogoSize.x, kCreditsHeight});
     credit->_ideaFromLabel = kit::Label("IdeaFrom", textGo->transform(), kit::kPinTextSize, {},
@@ -253,7 +253,7 @@ void BuildMaintenance(Transform* home, KorvUI* play) {
 // the kind of save at its left end, and the initials of a linked account under it.
 void BuildProfileBadge(Transform* home) {
     auto* go = UiObject("ProfilesWidget", home);
-    Place(go, {1, 1}, {-kit::kMargin, -kit::kMargin}, kBadgeSize);
+    kit::AtTopRight(go, {kit::kMargin, kit::kMargin}, kBadgeSize);
     auto* badge = go->AddComponent<ProfilesWidget>();
     badge->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     // The badge's backing; the button draws over it.
@@ -268,7 +268,8 @@ void BuildProfileBadge(Transform* home) {
     button.label->gameObject()->set_name("Title");
     badge->_titleLabel = button.label;
     // The title clears the icon at the button's left end.
-    kit::Inset(button.label->gameObject(), 8, 8, kBadgeIconInset + kBadgeIconSize, 24);
+    kit::Inset(button.label->gameObject(), kit::kRim.y, kit::kRim.y, kBadgeIconInset + kBadgeIconSize,
+               kit::kRim.x);
     badge->_offlineImg = Icon("Offline", go->transform(), "profile_offline", false);
     badge->_deviceImg = Icon("Device", go->transform(), "profile_device", false);
     badge->_appleImg = Icon("Apple", go->transform(), "profile_apple", false);
@@ -277,7 +278,7 @@ void BuildProfileBadge(Transform* home) {
     badge->_facebookImg->type = engine::ImageType::Filled;
     for (engine::Image* icon : {badge->_offlineImg.get(), badge->_deviceImg.get(), badge->_appleImg.get(),
                                 badge->_facebookImg.get()})
-        Place(icon->gameObject(), {0, 0.5f}, {kBadgeIconInset, 0}, {kBadgeIconSize, kBadgeIconSize});
+        kit::AtLeft(icon->gameObject(), kBadgeIconInset, {kBadgeIconSize, kBadgeIconSize});
     badge->_playerProfileNameLabel =
         kit::Label("Initials", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
     kit::AtBottom(badge->_playerProfileNameLabel->gameObject(), -kInitialsHeight,
@@ -363,7 +364,7 @@ void LoadingLook(KorvUI* panel) {
     GameObject* go = panel->gameObject();
     Stretch(go);
     CoverWholeScreen(go);
-    go->AddComponent<engine::Image>()->color = kLoadingColour;
+    go->AddComponent<engine::Image>()->color = kit::kLoadingColour;
     auto* label = panel->GetComponentInChildren<engine::RichText>(true);
     label->fontSize = kit::kTextSize;
     label->fontSizeMin = kit::kTextSize * kit::kShrinkFloor;
@@ -424,13 +425,14 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     for (KorvUI* panel : {accueil->_loadingUI.get(), static_cast<KorvUI*>(startLoading)}) LoadingLook(panel);
     // The bar under "Loading..." fills while the story loads, along its dark track.
     GameObject* track = kit::Panel("GaugeTrack", accueil->_loadingUI->transform(), kit::kPanelColour);
-    kit::AtCentre(track, {kGaugeSize.x + 8, kGaugeSize.y + 8}, {0, -kGaugeOffset});
+    kit::AtCentre(track, {kGaugeSize.x + 2 * kTrackBorder, kGaugeSize.y + 2 * kTrackBorder},
+                  {0, -kGaugeOffset});
     auto* gauge = UiObject("Gauge", accueil->_loadingUI->transform());
     kit::AtCentre(gauge, kGaugeSize, {0, -kGaugeOffset});
     auto* bar = gauge->AddComponent<engine::Image>();
     bar->type = engine::ImageType::Filled;
     bar->fillAmount = 0;
-    bar->color = kGaugeColour;
+    bar->color = kit::kGaugeColour;
     auto* fill = gauge->AddComponent<ImageFill>();
     fill->_image = bar;
     accueil->_loadingUI->OnShowEvent +=

@@ -149,7 +149,7 @@ ButtonParts Button(const std::string& name, Transform* parent, engine::Delegate<
     if (onClick) parts.button->onClick += std::move(onClick);
     parts.label = Label("Label", parts.go->transform(), size, text, engine::TextAlignmentOptions::Center);
     // The rim of the button picture stays clear of the text.
-    Inset(parts.label->gameObject(), 8, 8, 24, 24);
+    Inset(parts.label->gameObject(), kRim.y, kRim.y, kRim.x, kRim.x);
     return parts;
 }
 
@@ -162,7 +162,7 @@ ButtonParts KeyButton(const std::string& name, Transform* parent, const std::str
 
 engine::Toggle* Switch(const std::string& name, Transform* parent, const std::string& key) {
     constexpr float kBox = 60;
-    constexpr float kRim = 6;
+    constexpr float kBoxRim = 6;  // the box's gold rim around its dark inside
     auto* go = UiObject(name, parent);
     go->GetComponent<engine::RectTransform>()->sizeDelta = kButtonSize;
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
@@ -170,13 +170,13 @@ engine::Toggle* Switch(const std::string& name, Transform* parent, const std::st
     // The caption first: it is the row's name wherever the row is read.
     engine::RichText* label =
         KeyLabel("Label", go->transform(), kButtonTextSize, key, engine::TextAlignmentOptions::Center);
-    Inset(label->gameObject(), 8, 8, 2 * kBox, 2 * kBox);
+    Inset(label->gameObject(), kRim.y, kRim.y, 2 * kBox, 2 * kBox);
     GameObject* box = Panel("Box", go->transform(), kRimColour);
     AtLeft(box, 2 * kSpacing, {kBox, kBox});
     GameObject* inside = Panel("Inside", box->transform(), kOpaquePanelColour);
-    AtCentre(inside, {kBox - 2 * kRim, kBox - 2 * kRim});
-    engine::RichText* tick =
-        Label("Tick", inside->transform(), kBox - 2 * kRim, "\u2713", engine::TextAlignmentOptions::Center);
+    AtCentre(inside, {kBox - 2 * kBoxRim, kBox - 2 * kBoxRim});
+    engine::RichText* tick = Label("Tick", inside->transform(), kBox - 2 * kBoxRim, "\u2713",
+                                   engine::TextAlignmentOptions::Center);
     tick->color = kRimColour;
     Stretch(tick->gameObject());
     auto* follow = go->AddComponent<SwitchTick>();
@@ -235,6 +235,22 @@ engine::RectTransform* AtRight(GameObject* go, float inset, engine::Vector2 size
     return Anchor(go, {1, 0.5f}, {-inset, y}, size);
 }
 
+engine::RectTransform* AtTopLeft(GameObject* go, engine::Vector2 inset, engine::Vector2 size) {
+    return Anchor(go, {0, 1}, {inset.x, -inset.y}, size);
+}
+
+engine::RectTransform* AtTopRight(GameObject* go, engine::Vector2 inset, engine::Vector2 size) {
+    return Anchor(go, {1, 1}, {-inset.x, -inset.y}, size);
+}
+
+engine::RectTransform* AtBottomLeft(GameObject* go, engine::Vector2 inset, engine::Vector2 size) {
+    return Anchor(go, {0, 0}, inset, size);
+}
+
+engine::RectTransform* AtBottomRight(GameObject* go, engine::Vector2 inset, engine::Vector2 size) {
+    return Anchor(go, {1, 0}, {-inset.x, inset.y}, size);
+}
+
 engine::RectTransform* Band(GameObject* go, float fromTop, float height, float margin) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {0, 1};
@@ -252,6 +268,26 @@ engine::RectTransform* Span(GameObject* go, float fromTop, float height, float l
     r->pivot = {0.5f, 1};
     r->sizeDelta = {-(left + right), height};
     r->anchoredPosition = {(left - right) / 2, -fromTop};
+    return r;
+}
+
+engine::RectTransform* AlongRight(GameObject* go, float width, float fromTop) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {1, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {1, 0.5f};
+    r->sizeDelta = {width, -fromTop};
+    r->anchoredPosition = {0, -fromTop / 2};
+    return r;
+}
+
+engine::RectTransform* AlongFoot(GameObject* go, float fromBottom, float height, float left, float right) {
+    auto* r = go->GetComponent<engine::RectTransform>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 0};
+    r->pivot = {0.5f, 0};
+    r->sizeDelta = {-(left + right), height};
+    r->anchoredPosition = {(left - right) / 2, fromBottom};
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Delegate.h"
 #include "engine/Math.h"
 #include "engine/RichText.h"
+#include "engine/Texture2D.h"
 #include "scenes/SceneObjects.h"
 
 namespace engine {
@@ -38,6 +39,14 @@ inline constexpr float kShrinkFloor = 0.6f;
 inline constexpr float kMargin = 40;
 inline constexpr float kPadding = 50;
 inline constexpr float kSpacing = 28;
+// A widget's content (a row's texts and buttons, a header's labels) from the widget's edge.
+inline constexpr float kInset = 20;
+// The screen's corner buttons (the story's sound button, the home's language button) from the
+// corner of the safe area.
+inline constexpr engine::Vector2 kCornerInset{30, 30};
+// The button picture's rim: what lies on a button (its label, a pin, a mark) keeps this far in
+// from its sides and from its top and foot.
+inline constexpr engine::Vector2 kRim{24, 8};
 
 // Sizes.
 inline constexpr engine::Vector2 kButtonSize{600, 110};
@@ -48,8 +57,14 @@ inline constexpr float kTabHeight = kTabSize.y;
 // The band the story's energy header and sound button take at the top of the safe area: the
 // story's full screens start below it.
 inline constexpr float kHeaderHeight = 180;
+// The top of the story's speaker tag over the dialogue box's top edge, from the foot of the safe
+// area. The tag stands at either end of the box, by the side of the character speaking: what
+// stands above the box's ends keeps above it.
+inline constexpr float kSpeakerTagTop = 545;
 
-// Colours.
+// Colours. The kit owns every colour a builder paints: a screen that needs a shade of its own
+// takes a named one from here (and adds it here), never a literal of its own, so the screens stay
+// one palette.
 // The screens' dark backing: opaque, nothing beneath ghosts through a popup.
 inline constexpr engine::Color kPanelColour{0.09f, 0.13f, 0.21f, 1};
 // The same, for builders that say a panel over text and pictures must stay opaque.
@@ -62,8 +77,40 @@ inline constexpr engine::Color kMutedTextColour{0.75f, 0.78f, 0.85f, 1};
 inline constexpr engine::Color kPinColour{1, 0.62f, 0.56f, 1};
 // The gold of the button picture's rim.
 inline constexpr engine::Color kRimColour{0.85f, 0.64f, 0.16f, 1};
+// A dark band under a text that lies over a light backdrop (the home's episode line and credits).
+inline constexpr engine::Color kBandColour{kPanelColour.r, kPanelColour.g, kPanelColour.b, 0.9f};
+// The story's loading ring, faded in from clear to white.
+inline constexpr engine::Color kRingColour{1, 1, 1, 0};
 // A light wash over a picture that marks it (the row opened last).
 inline constexpr engine::Color kHighlightColour{1, 1, 1, 0.3f};
+// Nothing: a widget that takes taps or holds a layout but paints nothing of its own.
+inline constexpr engine::Color kClearColour{0, 0, 0, 0};
+// The dark behind the story's stage and its loading panel.
+inline constexpr engine::Color kBackdropColour{0.05f, 0.06f, 0.09f, 1};
+// The black the story fades through between its scenes.
+inline constexpr engine::Color kBlackColour{0, 0, 0, 1};
+// Behind a picture shown alone (the image viewer): nearly black.
+inline constexpr engine::Color kViewerColour{0, 0, 0, 0.92f};
+// The story's energy header and the early-bird bar beside it: the stage shows faintly through.
+inline constexpr engine::Color kHeaderColour{0.05f, 0.06f, 0.1f, 0.8f};
+// The shop's backing, darker than the panels, and its rows, one step lighter on it: the
+// kit's row colour would read blue on the shop's near-black.
+inline constexpr engine::Color kShopColour{0.08f, 0.08f, 0.12f, 1};
+inline constexpr engine::Color kShopRowColour{0.16f, 0.17f, 0.23f, 1};
+// The home's loading band over its backdrop, and its gauge.
+inline constexpr engine::Color kLoadingColour{0.05f, 0.07f, 0.12f, 0.75f};
+inline constexpr engine::Color kGaugeColour{0.4f, 0.75f, 0.45f, 1};
+// A switch's mark when on (and a note that an action is done), and when off.
+inline constexpr engine::Color kOnColour{0.15f, 0.8f, 0.3f, 1};
+inline constexpr engine::Color kOffColour{0.5f, 0.5f, 0.5f, 1};
+// The card game's plain faces: a good draw, a bad one, and the cards' backs.
+inline constexpr engine::Color32 kGoodCardColour{70, 170, 90, 255};
+inline constexpr engine::Color32 kBadCardColour{190, 50, 50, 255};
+inline constexpr engine::Color32 kCardBackColour{40, 70, 150, 255};
+// A timed choice's bar running out, and the red that pulses under the choices (clear until it
+// pulses).
+inline constexpr engine::Color kTimerColour{0.95f, 0.77f, 0.06f, 1};
+inline constexpr engine::Color kAlarmColour{1, 0, 0, 0};
 
 // A label of `text` (none: written at run time), shrinking to fit its box.
 engine::RichText* Label(const std::string& name, engine::Transform* parent, float size,
@@ -111,10 +158,20 @@ engine::RectTransform* AtCentre(engine::GameObject* go, engine::Vector2 size, en
 // Hung from the middle of the parent's left or right edge, `inset` in from it; `y` moves it up.
 engine::RectTransform* AtLeft(engine::GameObject* go, float inset, engine::Vector2 size, float y = 0);
 engine::RectTransform* AtRight(engine::GameObject* go, float inset, engine::Vector2 size, float y = 0);
+// Hung from a corner of the parent, `inset` in from its side (x) and from its top or foot (y).
+engine::RectTransform* AtTopLeft(engine::GameObject* go, engine::Vector2 inset, engine::Vector2 size);
+engine::RectTransform* AtTopRight(engine::GameObject* go, engine::Vector2 inset, engine::Vector2 size);
+engine::RectTransform* AtBottomLeft(engine::GameObject* go, engine::Vector2 inset, engine::Vector2 size);
+engine::RectTransform* AtBottomRight(engine::GameObject* go, engine::Vector2 inset, engine::Vector2 size);
 // A row across the parent, `margin` in from each side, `height` high, `fromTop` below its top.
 engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
 // A row `fromTop` below the parent's top, `height` high, `left` and `right` in from its sides.
 engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
+// A column down the parent's right edge, `width` wide, from `fromTop` below its top to its foot.
+engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0);
+// A row `fromBottom` above the parent's foot, `height` high, `left` and `right` in from its sides.
+engine::RectTransform* AlongFoot(engine::GameObject* go, float fromBottom, float height, float left,
+                                 float right);
 // Fills the parent but for the four margins.
 engine::RectTransform* Inset(engine::GameObject* go, float top, float bottom, float left = kMargin,
                              float right = kMargin);

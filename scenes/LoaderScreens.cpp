@@ -37,11 +37,25 @@ constexpr int kLoadingPanelSortingOrder = 60;  // over every story screen, under
 constexpr float kShineSeconds = 1.5f;
 // The logo plays its idle animations for a while after each show, not for the whole visit.
 constexpr float kLogoIdleSeconds = 30;
+// Its first idle animation comes within this range of seconds, the next ones within the other.
+constexpr engine::Vector2 kIdleStartDelay{1, 3};
+constexpr engine::Vector2 kIdleInterval{3, 8};
 constexpr float kRingFillSeconds = 0.6f;
 constexpr float kRingFadeSeconds = 0.3f;
 constexpr const char* kLoadingKey = "LOADING";
+// The loading panel: the game's name over the loading text over the spinner, about the
+// middle of the screen.
 constexpr float kTitleSize = 72;
 constexpr float kPanelTextWidth = 900;
+constexpr engine::Vector2 kTitleBox{kPanelTextWidth, 120};
+constexpr engine::Vector2 kTitleOffset{0, 160};
+constexpr engine::Vector2 kLabelBox{kPanelTextWidth, 80};
+constexpr engine::Vector2 kLabelOffset{0, 20};
+constexpr engine::Vector2 kSpinnerOffset{0, -140};
+constexpr engine::Vector2 kSpinnerSize{96, 96};
+// The small ring in the top left corner, under the sound button.
+constexpr engine::Vector2 kRingInset{kit::kMargin, 150};
+constexpr engine::Vector2 kRingSize{80, 80};
 
 // A label whose text is the interface text of `key`, translated at each show of `screen`.
 engine::RichText* LocalizedLabel(const std::string& name, Transform* parent, KorvUI* screen, float size) {
@@ -100,8 +114,8 @@ KorvUI* BuildLogo(const std::string& name, Transform* parent) {
     auto* animation = go->AddComponent<engine::Animation>();
     auto* idle = go->AddComponent<RandomAnimationProcessScript>();
     idle->_animation = animation;
-    idle->_randomStartDelay = {1, 3};
-    idle->_randomTime = {3, 8};
+    idle->_randomStartDelay = kIdleStartDelay;
+    idle->_randomTime = kIdleInterval;
     idle->_animationClips = {Clip("LogoBounce", 0.6f), Clip("LogoWiggle", 0.8f), Clip("LogoGlow", 1.2f)};
     auto* idleTime = go->AddComponent<DeactivateScriptProcessScript>();
     idleTime->_targetScript = idle;
@@ -134,17 +148,17 @@ void BuildStoryLoaders() {
     auto* panelGo = UiObject("PanelLoader", panelCanvas);
     Stretch(panelGo);
     CoverWholeScreen(panelGo);  // its dark backing runs under the notches; its texts sit centred
-    panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
+    panelGo->AddComponent<engine::Image>()->color = kit::kBackdropColour;
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
     auto* titleGo =
         kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
             ->gameObject();
-    kit::AtCentre(titleGo, {kPanelTextWidth, 120}, {0, 160});
+    kit::AtCentre(titleGo, kTitleBox, kTitleOffset);
     panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
     auto* label = LocalizedLabel("Label", panelGo->transform(), panel, kit::kTextSize);
-    kit::AtCentre(label->gameObject(), {kPanelTextWidth, 80}, {0, 20});
-    Spinner(panelGo->transform(), {0, -140}, {96, 96});
+    kit::AtCentre(label->gameObject(), kLabelBox, kLabelOffset);
+    Spinner(panelGo->transform(), kSpinnerOffset, kSpinnerSize);
     // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
     panelGo->AddComponent<PanelLoader>();
 
@@ -152,7 +166,7 @@ void BuildStoryLoaders() {
     // the energy header's Shop: a ring that fades in and fills while it is up.
     Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
-    Place(loaderGo, {0, 1}, {kit::kMargin, -150}, {80, 80});
+    kit::AtTopLeft(loaderGo, kRingInset, kRingSize);
     auto* ringGo = UiObject("Ring", loaderGo->transform());
     Stretch(ringGo);
     auto* ring = ringGo->AddComponent<engine::Image>();
@@ -160,12 +174,12 @@ void BuildStoryLoaders() {
     ring->fillAmount = 0;
     ring->raycastTarget = false;
     ring->sprite = UiSprite("loader_ring");
-    ring->color = {1, 1, 1, 0};
+    ring->color = kit::kRingColour;
     auto* fill = ringGo->AddComponent<TweenUIImageFill>();
     fill->_duration = kRingFillSeconds;
     auto* fade = ringGo->AddComponent<TweenUIColor>();
-    fade->_origin = {1, 1, 1, 0};
-    fade->_destination = {1, 1, 1, 1};
+    fade->_origin = kit::kRingColour;
+    fade->_destination = {kit::kRingColour.r, kit::kRingColour.g, kit::kRingColour.b, 1};
     fade->_duration = kRingFadeSeconds;
     fade->_alwaysResetColor = true;
     auto* collection = loaderGo->AddComponent<TweenUICollection>();

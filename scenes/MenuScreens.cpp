@@ -98,9 +98,9 @@ constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacin
 // The side menu: a column of entries along the screen's right edge.
 constexpr float kMenuWidth = 560;
 constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
-// The menu toggle: above the dialogue box's right end, beside the speaker's tag.
+// The menu toggle: above the dialogue box's right end, clear of the speaker's tag standing there.
 constexpr engine::Vector2 kToggleSize{180, 80};
-constexpr float kToggleFromBottom = 510;
+constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
 constexpr engine::Vector2 kPinSize{170, 40};
 constexpr engine::Vector2 kLanguageItemSize{600, 90};
 constexpr engine::Vector2 kLanguageListSize{760, 1300};
@@ -148,7 +148,7 @@ NotificationWidget* AddBadge(GameObject* entry, const std::vector<std::string>& 
                                           engine::TextAlignmentOptions::TopRight);
     pin->color = kit::kPinColour;
     // In the entry's top right corner, clear of its rim.
-    Place(pin->gameObject(), {1, 1}, {-24, -8}, kPinSize);
+    kit::AtTopRight(pin->gameObject(), kit::kRim, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
@@ -204,6 +204,7 @@ GameObject* BuildLanguageItem(Transform* parent) {
 ToggleWidget* Switch(const std::string& name, Transform* parent) {
     constexpr engine::Vector2 kMarkSize{40, 40};
     constexpr float kMarkInset = 30;
+    constexpr float kTextInset = 100;  // the caption's room for the mark and the vibration's icon
     kit::ButtonParts parts = kit::Button(name, parent);
     GameObject* go = parts.go;
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
@@ -213,11 +214,11 @@ ToggleWidget* Switch(const std::string& name, Transform* parent) {
     parts.button->onClick += Call(toggle, &ToggleWidget::UI_Click);
     toggle->_label = parts.label;
     // The text stays clear of the mark and of the vibration's icon.
-    kit::Inset(parts.label->gameObject(), 8, 8, 100, 100);
-    auto* on = kit::Panel("On", go->transform(), engine::Color{0.15f, 0.8f, 0.3f, 1});
-    Place(on, {1, 0.5f}, {-kMarkInset, 0}, kMarkSize);
-    auto* off = kit::Panel("Off", go->transform(), engine::Color{0.5f, 0.5f, 0.5f, 1});
-    Place(off, {1, 0.5f}, {-kMarkInset, 0}, kMarkSize);
+    kit::Inset(parts.label->gameObject(), kit::kRim.y, kit::kRim.y, kTextInset, kTextInset);
+    auto* on = kit::Panel("On", go->transform(), kit::kOnColour);
+    kit::AtRight(on, kMarkInset, kMarkSize);
+    auto* off = kit::Panel("Off", go->transform(), kit::kOffColour);
+    kit::AtRight(off, kMarkInset, kMarkSize);
     toggle->_statusOn = on;
     toggle->_statusOff = off;
     return toggle;
@@ -324,17 +325,17 @@ GameObject* ReferralRow(Transform* page) {
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
     engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "PARRAIN_TITLE",
                                             engine::TextAlignmentOptions::Left);
-    Place(title->gameObject(), {0, 0.5f}, {0, 0}, {kTitleWidth, kRowHeight});
+    kit::AtLeft(title->gameObject(), 0, {kTitleWidth, kRowHeight});
     // The field writes its text dark: its framed picture is a light well.
     auto* fieldGo = UiObject(SaveParrainBtn::InputFieldName, go->transform());
     fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("text_field");
     fieldGo->AddComponent<engine::InputField>()->characterLimit = 20;
-    Place(fieldGo, {0.5f, 0.5f}, {0, 0}, kFieldSize);
+    kit::AtCentre(fieldGo, kFieldSize);
     GameObject* send =
         KeyButton("SaveParrainBtn", go->transform(), "PARRAIN_SEND", kSendSize, {}, kit::kSmallTextSize);
     auto* sender = send->AddComponent<SaveParrainBtn>();
     send->GetComponent<engine::Button>()->onClick += Call(sender, &SaveParrainBtn::OnClick);
-    Place(send, {1, 0.5f}, {0, 0}, kSendSize);
+    kit::AtRight(send, 0, kSendSize);
     return go;
 }
 
@@ -348,26 +349,27 @@ GameObject* TransferRow(Transform* page) {
                                                             kLineHeight + kRowSpacing + kButtonSize.y};
     engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "VOTRE_CODE",
                                             engine::TextAlignmentOptions::Left);
-    Place(title->gameObject(), {0, 1}, {0, 0}, {kPageWidth / 2, kLineHeight});
+    kit::AtTopLeft(title->gameObject(), {}, {kPageWidth / 2, kLineHeight});
     engine::RichText* code =
         kit::Label("Code", go->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Right);
-    Place(code->gameObject(), {1, 1}, {0, 0}, {kPageWidth / 2, kLineHeight});
+    kit::AtTopRight(code->gameObject(), {}, {kPageWidth / 2, kLineHeight});
     auto* transfer = go->AddComponent<TransfertCompte>();
     transfer->MyCode = code;
-    Place(KeyButton("AutoEmail", go->transform(), "TRANSFER_MAIL", kButtonSize,
-                    {Call(transfer, &TransfertCompte::AutoEmail)}, kit::kSmallTextSize),
-          {0, 0}, {0, 0}, kButtonSize);
-    Place(KeyButton("Fusion", go->transform(), "TRANSFER_FUSION", kButtonSize,
-                    {Call(transfer, &TransfertCompte::Fusion)}, kit::kSmallTextSize),
-          {1, 0}, {0, 0}, kButtonSize);
+    kit::AtBottomLeft(KeyButton("AutoEmail", go->transform(), "TRANSFER_MAIL", kButtonSize,
+                                {Call(transfer, &TransfertCompte::AutoEmail)}, kit::kSmallTextSize),
+                      {}, kButtonSize);
+    kit::AtBottomRight(KeyButton("Fusion", go->transform(), "TRANSFER_FUSION", kButtonSize,
+                                 {Call(transfer, &TransfertCompte::Fusion)}, kit::kSmallTextSize),
+                       {}, kButtonSize);
     return go;
 }
 
 // The vibration switch carries the on/off icon; a press of the row flips both, and both
 // store the same choice.
 void VibrationIcon(ToggleWidget* row) {
+    constexpr engine::Vector2 kIconSize{60, 60};
     auto* icon = UiObject("Icon", row->transform());
-    Place(icon, {0, 0.5f}, {20, 0}, {60, 60});
+    kit::AtLeft(icon, kit::kInset, kIconSize);
     icon->AddComponent<engine::Image>()->sprite = UiSprite("sound_on");
     auto* mute = icon->AddComponent<VibrationMute>();
     mute->sound_on = UiSprite("sound_on");
@@ -378,7 +380,7 @@ void VibrationIcon(ToggleWidget* row) {
 // The copy gives no sign of its own: a note under the button says it is done, for a moment.
 void CopiedNote(UI_Settings* settings, GameObject* copy, Transform* page) {
     engine::RichText* note = RowLabel("Copied", page, "SETTINGS_ID_COPIED", kit::kSmallTextSize, kNoteHeight);
-    note->color = engine::Color{0.15f, 0.8f, 0.3f, 1};
+    note->color = kit::kOnColour;
     note->gameObject()->SetActive(false);
     auto* show = note->gameObject()->AddComponent<UIObjectFunctions>();
     auto* hide = note->gameObject()->AddComponent<Desactivate>();
@@ -399,6 +401,7 @@ void CopiedNote(UI_Settings* settings, GameObject* copy, Transform* page) {
 // while they are open.
 GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     constexpr float kDetailsHeight = 400;
+    constexpr float kDetailsInset = 24;  // the text from the panel's edges
     GameObject* toggleGo =
         KeyButton("MoreInfos", page->transform(), "GDPR_MORE_INFOS", {kPageWidth, kRowHeight});
     auto* picture = toggleGo->AddComponent<SwitchBackgroundImage>();
@@ -415,7 +418,7 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     panelGo->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kDetailsHeight};
     engine::RichText* text =
         kit::KeyLabel("Text", panelGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI");
-    kit::Inset(text->gameObject(), 24, 24, 24, 24);
+    kit::Inset(text->gameObject(), kDetailsInset, kDetailsInset, kDetailsInset, kDetailsInset);
     auto* panel = panelGo->AddComponent<KorvUI>();
     panelGo->SetActive(false);
     panel->_displayStateInit = true;  // hidden already
@@ -539,6 +542,91 @@ void BuildNews(Transform* canvas) {
     actu->ActuPanel = go;
     CloseButton(Actu::CloseButtonName, go->transform(), {Call(actu, &Actu::Close)});
 }
+
+// An entry of the side menu: its object's name, its caption's text key and what it opens. An
+// entry closes the menu as it opens its screen, but for one that keeps it open. Its "New" pin
+// is on while one of the notifications it names is there; the menu keeps the pin, and the entry
+// itself when the menu shows or hides it at run time, in the fields named.
+struct MenuEntry {
+    const char* name;
+    const char* key;
+    engine::Delegate<void()> open;
+    std::vector<std::string> pinFor = {};
+    engine::Ref<NotificationWidget> UI_Menu::*pin = nullptr;
+    engine::Ref<GameObject> UI_Menu::*kept = nullptr;
+    bool keepsMenuOpen = false;
+};
+
+// The side menu's entries, top to bottom.
+std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* changer) {
+    using Open = engine::Delegate<void()>;
+    return {
+        {"Chapters",
+         "CHAPTERS_SCREEN_OPEN",
+         Call(host, &ChaptersMenuWidget::OpenChapters),
+         {"sidestory", "eventstory"},
+         &UI_Menu::_chaptersNotifications},
+        {"Album",
+         "ALBUM_OPEN",
+         Call(host, &ChaptersMenuWidget::OpenAlbum),
+         {"secretscene"},
+         &UI_Menu::_albumNotifications,
+         &UI_Menu::_albumButton},
+        {"Shop", "MENU_SHOP", Open(&OpenShop), {"iapPromo"}, &UI_Menu::_shopNotifications},
+        {"MiniGame",
+         "MENU_MINIGAME",
+         Open(&OpenMiniGame),
+         {MiniGame::ObjectName},
+         &UI_Menu::_minigameNotifications,
+         &UI_Menu::_minigame},
+        {"Settings", "SETTINGS", Open(&OpenSettings)},
+        {"Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open)},
+        // Sharing keeps the menu open: the capture hides it.
+        {"Share", "MENU_SHARE", Open(&ShareScreen), {}, nullptr, nullptr, true},
+        {"Help", "SUPPORT_FAQ_TITLE", Open(&OpenHelp)},
+        // Opens the developer's page in the store, after asking (below).
+        {"MoreGames", "MENU_MORE_GAMES", {}},
+    };
+}
+
+// The side menu: opaque, along the right edge from under the energy header to the foot of the
+// screen, its energy counters over its entries; the entries shown at run time close up. No dim
+// beneath it: nothing of the game shows through.
+GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
+    GameObject* menuGo = kit::Panel("UI_Menu", canvas, kit::kOpaquePanelColour);
+    kit::AlongRight(menuGo, kMenuWidth, kit::kHeaderHeight);
+    auto* menu = menuGo->AddComponent<UI_Menu>();
+    menu->_energyLabel = kit::KeyLabel("Title", menuGo->transform(), kit::kTextSize, "ENERGIE");
+    menu->_energyBonusLabel = kit::Label("Energy", menuGo->transform(), kit::kTextSize);
+    for (engine::RichText* label : {menu->_energyLabel.get(), menu->_energyBonusLabel.get()})
+        label->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {kMenuEntryWidth,
+                                                                                 kTitleHeight};
+
+    std::vector<GameObject*> built;
+    for (MenuEntry& entry : entries) {
+        std::vector<engine::Delegate<void()>> onClick;
+        if (!entry.keepsMenuOpen) onClick.emplace_back(&CloseMenu);
+        if (entry.open) onClick.push_back(std::move(entry.open));
+        GameObject* go = KeyButton(entry.name, menuGo->transform(), entry.key, {kMenuEntryWidth, kRowHeight},
+                                   std::move(onClick));
+        built.push_back(go);
+        if (entry.pin) menu->*entry.pin = AddBadge(go, entry.pinFor);
+        if (entry.kept) menu->*entry.kept = go;
+    }
+    menu->_albumButton->SetActive(false);  // shown after the first connection finds collectible images
+    // The capture does not work on newer systems.
+    menuGo->transform()->Find("Share")->gameObject()->AddComponent<ScreenshotHideOnAndroid6>();
+    GameObject* more = menuGo->transform()->Find("MoreGames")->gameObject();
+    auto* moreGames = more->AddComponent<OpenAppStore>();
+    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
+    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
+    engine::LayoutGroup* column = kit::Rows(menuGo, kRowSpacing);
+    column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
+    // The entries light up in the game's highlight colour under the pad or keyboard focus.
+    auto* colours = menuGo->AddComponent<ColorButton>();
+    for (GameObject* go : built) colours->Buttons.emplace_back(go);
+    return menuGo;
+}
 }  // namespace
 
 // The profile page takes the account tab's place, laid out as the other pages. What the tab is
@@ -595,7 +683,7 @@ void BuildMenuScreens() {
     toggle->_image = toggleImage;
     toggleImage->color.a = toggle->_offAlpha;
     toggleParts.button->onClick += Call(toggle, &UI_MenuButton::Toggle);
-    Place(toggleGo, {1, 0}, {-kit::kMargin, kToggleFromBottom}, kToggleSize);
+    kit::AtBottomRight(toggleGo, {kit::kMargin, kToggleFromBottom}, kToggleSize);
 
     // Created before the settings screen: the last settings screen created is the instance.
     Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
@@ -604,61 +692,7 @@ void BuildMenuScreens() {
     BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
 
     Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
-    // Opaque, along the right edge from under the energy header to the foot of the screen; the
-    // entries shown at run time close up.
-    // No dim beneath it: nothing of the game shows through.
-    GameObject* menuGo = kit::Panel("UI_Menu", menuCanvas, kit::kOpaquePanelColour);
-    auto* menuRect = menuGo->GetComponent<engine::RectTransform>();
-    menuRect->anchorMin = {1, 0};
-    menuRect->anchorMax = {1, 1};
-    menuRect->pivot = {1, 0.5f};
-    menuRect->sizeDelta = {kMenuWidth, -kit::kHeaderHeight};
-    menuRect->anchoredPosition = {0, -kit::kHeaderHeight / 2};
-    auto* menu = menuGo->AddComponent<UI_Menu>();
-    menu->_energyLabel = kit::KeyLabel("Title", menuGo->transform(), kit::kTextSize, "ENERGIE");
-    menu->_energyBonusLabel = kit::Label("Energy", menuGo->transform(), kit::kTextSize);
-    std::vector<GameObject*> rows{menu->_energyLabel->gameObject(), menu->_energyBonusLabel->gameObject()};
-    for (GameObject* label : rows)
-        label->GetComponent<engine::RectTransform>()->sizeDelta = {kMenuEntryWidth, kTitleHeight};
-
-    auto button = [&](const std::string& name, const std::string& key,
-                      std::vector<engine::Delegate<void()>> onClick) {
-        GameObject* go =
-            KeyButton(name, menuGo->transform(), key, {kMenuEntryWidth, kRowHeight}, std::move(onClick));
-        rows.push_back(go);
-        return go;
-    };
-    auto entry = [&](const std::string& name, const std::string& key, engine::Delegate<void()> open) {
-        return button(name, key, {engine::Delegate<void()>(&CloseMenu), std::move(open)});
-    };
-    GameObject* chapters =
-        entry("Chapters", "CHAPTERS_SCREEN_OPEN", Call(host, &ChaptersMenuWidget::OpenChapters));
-    menu->_chaptersNotifications = AddBadge(chapters, {"sidestory", "eventstory"});
-    GameObject* album = entry("Album", "ALBUM_OPEN", Call(host, &ChaptersMenuWidget::OpenAlbum));
-    menu->_albumNotifications = AddBadge(album, {"secretscene"});
-    menu->_albumButton = album;
-    album->SetActive(false);  // shown after the first connection finds collectible images
-    GameObject* shop = entry("Shop", "MENU_SHOP", engine::Delegate<void()>(&OpenShop));
-    menu->_shopNotifications = AddBadge(shop, {"iapPromo"});
-    GameObject* minigame = entry("MiniGame", "MENU_MINIGAME", engine::Delegate<void()>(&OpenMiniGame));
-    menu->_minigameNotifications = AddBadge(minigame, {MiniGame::ObjectName});
-    menu->_minigame = minigame;
-    entry("Settings", "SETTINGS", engine::Delegate<void()>(&OpenSettings));
-    entry("Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open));
-    // Sharing keeps the menu open: the capture hides it.
-    GameObject* share = button("Share", "MENU_SHARE", {engine::Delegate<void()>(&ShareScreen)});
-    share->AddComponent<ScreenshotHideOnAndroid6>();  // the capture does not work on newer systems
-    entry("Help", "SUPPORT_FAQ_TITLE", engine::Delegate<void()>(&OpenHelp));
-    GameObject* more = button("MoreGames", "MENU_MORE_GAMES", {engine::Delegate<void()>(&CloseMenu)});
-    auto* moreGames = more->AddComponent<OpenAppStore>();
-    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
-    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
-    engine::LayoutGroup* column = kit::Rows(menuGo, kRowSpacing);
-    column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
-    // The entries light up in the game's highlight colour under the pad or keyboard focus.
-    auto* colours = menuGo->AddComponent<ColorButton>();
-    for (GameObject* row : rows)
-        if (row->GetComponent<engine::Button>()) colours->Buttons.emplace_back(row);
+    GameObject* menuGo = BuildSideMenu(menuCanvas, MenuEntries(host, changer));
 
     // What the shared picture leaves out: the first two entries stay as they are.
     auto* screenshot = UiObject(Screenshot::ObjectName, nullptr)->AddComponent<Screenshot>();
@@ -676,7 +710,7 @@ void BuildLanguagePicker(Transform* canvas) {
     field->_prefabItem = kLanguageItemTemplate;
     kit::ButtonParts open = kit::Button("LanguageButton", fieldGo->transform(),
                                         Call(field, &LanguageField::ShowDropdown), {}, kit::kSmallTextSize);
-    Place(open.go, {0, 1}, {30, -30}, kLanguageButtonSize);
+    kit::AtTopLeft(open.go, kit::kCornerInset, kLanguageButtonSize);
     field->_buttonLabel = open.label;
     // Named from the start, before the configuration lists the languages.
     if (auto texts = i18n::GetInstance())
@@ -728,7 +762,7 @@ void BuildLogoEasterEgg(GameObject* logo) {
     Stretch(image);
     viewer->_image = image->AddComponent<engine::Image>();
     viewer->_image->preserveAspect = true;
-    viewerGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.92f};
+    viewerGo->AddComponent<engine::Image>()->color = kit::kViewerColour;
     kit::AtBottom(KeyButton("Close", viewerGo->transform(), "CLOSE", kit::kButtonSize,
                             {Call(static_cast<KorvUI*>(viewer), &KorvUI::Hide)}),
                   2 * kit::kMargin, kit::kButtonSize);

@@ -37,15 +37,18 @@ constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
 // A profile row, as wide as the list: its name line (a tap picks the save) beside the delete
 // button, its id, the badge of its kind of save, then the sign-in that links it.
-constexpr float kRowInset = 20;
+constexpr float kRowInset = kit::kInset;
 constexpr float kNameHeight = 56;
 constexpr float kIdHeight = 40;
 constexpr float kBadgeHeight = 52;
 constexpr float kDeleteSize = 64;
 constexpr float kMarkWidth = 10;
 constexpr float kSignInHeight = 72;
+// A badge's icon at its left end and its text beside it, this far in from the plate's edges.
+constexpr float kBadgeBorder = 4;
 constexpr float kRowHeight = 3 * kRowInset + kNameHeight + kIdHeight + kBadgeHeight + kSignInHeight;
 constexpr engine::Vector2 kGamesServiceButtonSize{600, 90};
+constexpr float kGamesServiceTitleLines = 1.5f;
 // The width of the page's column and its rows: the settings' page width, which the column takes.
 constexpr float kListWidth = 700;
 constexpr float kPanelWidth = 900;
@@ -103,11 +106,11 @@ GameObject* Badge(const std::string& name, Transform* parent, const char* icon,
     RowLine(go, kRowInset + kNameHeight + kIdHeight + kRowInset / 2, kBadgeHeight, kRowInset);
     auto* picture = UiObject("Icon", go->transform());
     picture->AddComponent<engine::Image>()->sprite = UiSprite(icon);
-    const float iconSize = kBadgeHeight - 8;
-    Place(picture, {0, 0.5f}, {4, 0}, {iconSize, iconSize});
+    const float iconSize = kBadgeHeight - 2 * kBadgeBorder;
+    kit::AtLeft(picture, kBadgeBorder, {iconSize, iconSize});
     engine::RichText* text =
         kit::Label("Label", go->transform(), kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
-    kit::Inset(text->gameObject(), 4, 4, iconSize + kRowInset, kRowInset);
+    kit::Inset(text->gameObject(), kBadgeBorder, kBadgeBorder, iconSize + kRowInset, kRowInset);
     if (label) *label = text;
     return go;
 }
@@ -125,7 +128,7 @@ GameObject* BuildProfileRow(Transform* parent) {
     go->GetComponent<engine::RectTransform>()->sizeDelta = {width, kRowHeight};
     Transform* t = go->transform();
     GameObject* mark = kit::Panel("Current", t, kit::kPinColour);
-    Place(mark, {0, 0.5f}, {0, 0}, {kMarkWidth, kRowHeight});
+    kit::AtLeft(mark, 0, {kMarkWidth, kRowHeight});
     auto* row = mark->AddComponent<UI_ItemProfile>();
     row->_rowObject = go;
     mark->SetActive(false);
@@ -134,14 +137,14 @@ GameObject* BuildProfileRow(Transform* parent) {
     const float besideDelete = 2 * kRowInset + kDeleteSize;
     kit::ButtonParts container =
         kit::Button("Container", t, Call(row, &UI_ItemProfile::UI_ClickOnContainer), {}, kit::kTextSize);
-    container.go->GetComponent<engine::Image>()->color = {0, 0, 0, 0};  // the row's plate shows
+    container.go->GetComponent<engine::Image>()->color = kit::kClearColour;  // the row's plate shows
     RowLine(container.go, kRowInset, kNameHeight, besideDelete);
     kit::Inset(container.label->gameObject(), 0, 0, 0, 0);
     container.label->alignment = engine::TextAlignmentOptions::Left;
     row->_profileNameLabel = container.label;
     // The id is a text that takes taps; nothing is drawn behind it.
     auto* id = UiObject("ID", t);
-    id->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+    id->AddComponent<engine::Image>()->color = kit::kClearColour;
     id->AddComponent<engine::Button>()->onClick += Call(row, &UI_ItemProfile::UI_ClickOnID);
     row->_idLabel = id->AddComponent<engine::RichText>();
     row->_idLabel->fontSize = kit::kPinTextSize;
@@ -163,7 +166,7 @@ GameObject* BuildProfileRow(Transform* parent) {
     for (GameObject* signIn : {row->_signInAppleButton.get(), row->_signInFacebookButton.get()})
         signIn->GetComponentInChildren<engine::RichText>(true)->fontSize = kit::kPinTextSize;
     kit::ButtonParts del = kit::Button("Delete", t, Call(row, &UI_ItemProfile::UI_ClickOnDeleteButton), "X");
-    Place(del.go, {1, 1}, {-kRowInset, -kRowInset}, {kDeleteSize, kDeleteSize});
+    kit::AtTopRight(del.go, {kRowInset, kRowInset}, {kDeleteSize, kDeleteSize});
     kit::Inset(del.label->gameObject(), 0, 0, 0, 0);
     row->_deleteButton = del.go;
     return go;
@@ -174,7 +177,7 @@ void BuildGamesServiceButton(Transform* list) {
     engine::RichText* title = kit::Label("GPGSTitle", list, kit::kSmallTextSize,
                                          i18n::Translate("GPGS_TITLE"), engine::TextAlignmentOptions::Center);
     title->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {
-        kListWidth, kit::kSmallTextSize * kit::kLineHeight * 1.5f};
+        kListWidth, kit::kSmallTextSize * kit::kLineHeight * kGamesServiceTitleLines};
     kit::ButtonParts parts = kit::Button("ConnectGPGSButton", list);
     GameObject* go = parts.go;
     go->GetComponent<engine::RectTransform>()->sizeDelta = kGamesServiceButtonSize;
@@ -200,7 +203,7 @@ void CornerClose(const std::string& name, Transform* panel, engine::Delegate<voi
     GameObject* corner = UiObject("Corner", panel);
     Stretch(corner);
     kit::ButtonParts close = kit::Button(name, corner->transform(), std::move(onClick), "X");
-    Place(close.go, {1, 1}, {-kit::kSpacing, -kit::kSpacing}, {kCloseSize, kCloseSize});
+    kit::AtTopRight(close.go, {kit::kSpacing, kit::kSpacing}, {kCloseSize, kCloseSize});
     kit::Inset(close.label->gameObject(), 0, 0, 0, 0);
 }
 

@@ -1,12 +1,9 @@
 #include "scenes/SceneObjects.h"
 
-#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
-#include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
-#include "engine/RichText.h"
 #include "ui/toolkit/SafeArea.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 
@@ -62,56 +59,6 @@ void DrawAt(engine::GameObject* go, int sortingOrder) {
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
     return engine::Resources::LoadSprite("Sprites/UI/" + name);
-}
-
-namespace {
-constexpr float kPadding = 50;
-constexpr float kSpacing = 28;
-const engine::Vector2 kButtonSize{600, 110};
-const engine::Color kPanelColor{0.09f, 0.13f, 0.21f, 0.96f};
-
-void Place(engine::RectTransform* r, float top, engine::Vector2 size) {
-    r->anchorMin = r->anchorMax = {0.5f, 1};
-    r->pivot = {0.5f, 1};
-    r->anchoredPosition = {0, -top};
-    r->sizeDelta = size;
-}
-}  // namespace
-
-void Column(engine::GameObject* panel, engine::Vector2 size) {
-    auto* rect = panel->GetComponent<engine::RectTransform>();
-    if (!rect) return;
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-    rect->anchoredPosition = {0, 0};
-    rect->sizeDelta = size;
-    if (auto* image = panel->GetComponent<engine::Image>(); image && !image->sprite)
-        image->color = kPanelColor;
-    float top = kPadding;
-    const float width = size.x - 2 * kPadding;
-    for (engine::Transform* child : panel->transform()->children()) {
-        engine::GameObject* go = child->gameObject();
-        auto* r = go->GetComponent<engine::RectTransform>();
-        if (!r) continue;
-        if (go->GetComponent<engine::Button>()) {
-            if (auto* image = go->GetComponent<engine::Image>(); image && !image->sprite)
-                image->sprite = UiSprite("button");
-            for (auto* label : go->GetComponentsInChildren<engine::RichText>(true)) {
-                label->alignment = engine::TextAlignmentOptions::Center;
-                Stretch(label->gameObject());
-            }
-            Place(r, top, kButtonSize);
-            top += kButtonSize.y + kSpacing;
-        } else if (auto* label = go->GetComponent<engine::RichText>()) {
-            label->alignment = engine::TextAlignmentOptions::Top;
-            float height = label->fontSize * 4.5f;
-            Place(r, top, {width, height});
-            top += height + kSpacing;
-        } else if (go->GetComponent<engine::Image>()) {
-            if (auto* image = go->GetComponent<engine::Image>()) image->preserveAspect = true;
-            Place(r, top, {width, width});
-            top += width + kSpacing;
-        }
-    }
 }
 
 }  // namespace scenes

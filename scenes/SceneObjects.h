@@ -46,9 +46,5 @@ inline constexpr int kHeaderDrawOrder = 33;
 
 // The interface picture "Sprites/UI/<name>" (none when missing).
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
-// Centres the panel at `size` on a dark backing (when it has no image of its own) and lays
-// its direct children out top to bottom: labels the panel's width, buttons at button size in
-// the button picture, pictures square.
-void Column(engine::GameObject* panel, engine::Vector2 size);
 
 }  // namespace scenes

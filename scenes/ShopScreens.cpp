@@ -37,19 +37,66 @@ constexpr int kHeaderSortingOrder = 46;
 constexpr int kShopSortingOrder = 47;
 constexpr int kShopPopupSortingOrder = 48;
 
-constexpr engine::Color kHeaderColour{0.05f, 0.06f, 0.1f, 0.8f};
-constexpr engine::Color kShopColour{0.08f, 0.08f, 0.12f, 1};
-constexpr engine::Color kRowColour{0.16f, 0.17f, 0.23f, 1};
+// The energy counters' text sizes: the energy, then its bonus.
+constexpr float kEnergyTextSize = 36;
+constexpr float kBonusTextSize = 32;
 
+// The shop: its title and counters over the column of rows, the free-energy video and the
+// footer's two buttons at its foot.
 constexpr float kShopWidth = 980;
+constexpr float kTitleTextSize = 44;
+constexpr float kTitleTop = 60;
+constexpr engine::Vector2 kTitleSize{900, 70};
+constexpr float kCountersTop = 150;
+constexpr engine::Vector2 kCounterSize{300, 50};
+constexpr float kCounterOffset = 160;  // each counter's centre from the shop's middle
+constexpr float kRowsTop = 240;
+constexpr engine::Vector2 kFooterButtonSize{460, 110};
+constexpr float kFooterButtonOffset = 250;
+constexpr engine::Vector2 kVideoSize{900, 300};
+constexpr float kVideoGap = 60;  // between the video and the footer's buttons
+
+// A row: its columns from its left edge, the energy, its bonus against tier 1 and the price;
+// the buy button at its right end.
 constexpr float kRowHeight = 110;
 constexpr float kRowGap = 10;
+struct RowColumn {
+    float left;
+    float width;
+};
+constexpr RowColumn kEnergyColumn{30, 280};
+constexpr RowColumn kBonusColumn{320, 150};
+constexpr RowColumn kPriceColumn{480, 200};
+constexpr float kRowTextHeight = 60;
+constexpr engine::Vector2 kBuySize{240, 90};
+
+// The popups over the shop: a column this wide.
 constexpr float kPopupWidth = 900;
+// The early-bird popup's offer row: the price at its left, the buy button at its right.
+constexpr float kOfferPriceLeft = 30;
+constexpr engine::Vector2 kOfferPriceSize{400, 70};
+constexpr float kOfferBuyInset = 10;
+
+// The story's energy header in the top right corner, its three lines of text at its left and
+// the Shop button at its right.
 constexpr engine::Vector2 kHeaderSize{420, 150};
-// The early-bird bar between the sound button and the header.
-constexpr float kEarlybirdWidth = 400;
-constexpr engine::Vector2 kFooterButtonSize{460, 110};
-constexpr engine::Vector2 kVideoSize{900, 300};
+struct HeaderLine {
+    float fromTop;
+    float height;
+};
+constexpr float kHeaderTextWidth = 220;
+constexpr HeaderLine kHeaderTitle{10, 40};
+constexpr HeaderLine kHeaderEnergy{55, 45};
+constexpr HeaderLine kHeaderBonus{100, 40};
+// The header's buttons (Shop, and the early-bird bar's offer) from its right edge.
+constexpr float kHeaderButtonInset = 15;
+// Wide enough for the longest of its words ("Boutique") at the buttons' text size.
+constexpr engine::Vector2 kShopButtonSize{220, 100};
+// The early-bird bar between the sound button and the header, in the header's band: its
+// countdown at its left, its offer button at its right.
+constexpr engine::Vector2 kEarlybirdSize{400, 100};
+constexpr engine::Vector2 kChronoSize{200, 60};
+constexpr engine::Vector2 kOfferButtonSize{180, 90};
 
 void OpenShop() {
     if (Energie* energy = Energie::GetInstance()) energy->PopupBanque();
@@ -57,8 +104,8 @@ void OpenShop() {
 
 // The two counters, written into labels of `parent` by a widget that is not a screen of its own.
 void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignmentOptions alignment) {
-    widget->energyLabel = kit::Label("Energy", parent, 36, {}, alignment);
-    widget->energyBonusLabel = kit::Label("EnergyBonus", parent, 32, {}, alignment);
+    widget->energyLabel = kit::Label("Energy", parent, kEnergyTextSize, {}, alignment);
+    widget->energyBonusLabel = kit::Label("EnergyBonus", parent, kBonusTextSize, {}, alignment);
 }
 
 // A text of a popup's column: `lines` lines of its size high, across the column.
@@ -82,7 +129,7 @@ void DimmedColumn(GameObject* screen) {
 // One row: energy, bonus against tier 1, price and the buy button of the product `key`.
 void AddRow(const std::string& name, Transform* parent, Transform* shop, const std::string& key,
             int32_t palier, float fromTop) {
-    auto* row = kit::Panel(name, parent, kRowColour);
+    auto* row = kit::Panel(name, parent, kit::kShopRowColour);
     kit::AtTop(row, fromTop, {kShopWidth, kRowHeight - kRowGap});
     // A part of the shop of its own, so a reader sees each row's labels with its button.
     auto* part = row->AddComponent<KorvUI>();
@@ -93,58 +140,61 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
     // into the visible label of the row.
     auto* energy = UiObject(name + "EnergyLabel", shop)->AddComponent<DisplayInAppEnergie>();
     energy->palier = palier;
-    energy->label = kit::Label("Energy", row->transform(), 36, {}, TextAlignmentOptions::Left);
-    kit::AtLeft(energy->label->gameObject(), 30, {280, 60});
-    engine::RichText* bonusLabel = kit::Label("Bonus", row->transform(), 30, {}, TextAlignmentOptions::Left);
+    energy->label = kit::Label("Energy", row->transform(), kEnergyTextSize, {}, TextAlignmentOptions::Left);
+    kit::AtLeft(energy->label->gameObject(), kEnergyColumn.left, {kEnergyColumn.width, kRowTextHeight});
+    engine::RichText* bonusLabel =
+        kit::Label("Bonus", row->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
     auto* bonus = bonusLabel->gameObject()->AddComponent<DisplayInAppEnergieBonus>();
     bonus->palier = palier;
     bonus->productId = key;
-    kit::AtLeft(bonusLabel->gameObject(), 320, {150, 60});
-    engine::RichText* price = kit::Label("Price", row->transform(), 30, {}, TextAlignmentOptions::Left);
+    kit::AtLeft(bonusLabel->gameObject(), kBonusColumn.left, {kBonusColumn.width, kRowTextHeight});
+    engine::RichText* price =
+        kit::Label("Price", row->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
     price->gameObject()->AddComponent<DisplayInAppPrice>();
-    kit::AtLeft(price->gameObject(), 480, {200, 60});
+    kit::AtLeft(price->gameObject(), kPriceColumn.left, {kPriceColumn.width, kRowTextHeight});
     kit::AtRight(kit::KeyButton("Buy", row->transform(), "SHOP_BUY",
                                 Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick))
                      .go,
-                 20, {240, 90});
+                 kit::kInset, kBuySize);
 }
 
 // The header and the early-bird button beside it; returns the button.
 KorvUI* BuildHeader() {
     Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
-    auto* go = kit::Panel("HUDEnergyWidget", canvas, kHeaderColour);
+    auto* go = kit::Panel("HUDEnergyWidget", canvas, kit::kHeaderColour);
     DrawAt(go, kHeaderDrawOrder);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
     // The top right corner, clear of the sound button on the left.
-    Place(go, {1, 1}, {-20, -20}, kHeaderSize);
-    Place(kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "ENERGIE")->gameObject(), {0, 1},
-          {20, -10}, {220, 40});
+    kit::AtTopRight(go, {kit::kInset, kit::kInset}, kHeaderSize);
+    auto line = [](engine::RichText* label, HeaderLine at) {
+        kit::AtTopLeft(label->gameObject(), {kit::kInset, at.fromTop}, {kHeaderTextWidth, at.height});
+    };
+    line(kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "ENERGIE"), kHeaderTitle);
     AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
-    Place(widget->energyLabel->gameObject(), {0, 1}, {20, -55}, {220, 45});
-    Place(widget->energyBonusLabel->gameObject(), {0, 1}, {20, -100}, {220, 40});
-    // Wide enough for the longest of its words ("Boutique") at the buttons' text size.
+    line(widget->energyLabel.get(), kHeaderEnergy);
+    line(widget->energyBonusLabel.get(), kHeaderBonus);
     kit::AtRight(kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go,
-                 15, {220, 100});
+                 kHeaderButtonInset, kShopButtonSize);
 
-    auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
+    auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
-    Place(buttonGo, {1, 1}, {-40 - kHeaderSize.x, -20}, {kEarlybirdWidth, 100});
+    kit::AtTopRight(buttonGo, {kHeaderSize.x + 2 * kit::kInset, kit::kInset}, kEarlybirdSize);
     kit::AtLeft(
         kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
             ->gameObject(),
-        20, {200, 60});
+        kit::kInset, kChronoSize);
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
                        }),
                        kit::kSmallTextSize)
             .go,
-        15, {180, 90});
+        kHeaderButtonInset, kOfferButtonSize);
     buttonGo->SetActive(false);
     return button;
 }
@@ -197,17 +247,17 @@ void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
                              TextAlignmentOptions::Top),
                2);
     // The pack's price beside its buy button, on a row of its own.
-    auto* row = kit::Panel("Offer", panel->transform(), kRowColour);
+    auto* row = kit::Panel("Offer", panel->transform(), kit::kShopRowColour);
     kit::AtTop(row, 0, {kPopupWidth - 2 * kit::kPadding, kRowHeight});
     row->AddComponent<buyOnclick>()->productId = "earlybird";
     engine::RichText* price =
         kit::Label("Price", row->transform(), kit::kTextSize, {}, TextAlignmentOptions::Left);
     price->gameObject()->AddComponent<DisplayInAppPrice>();
-    kit::AtLeft(price->gameObject(), 30, {400, 70});
+    kit::AtLeft(price->gameObject(), kOfferPriceLeft, kOfferPriceSize);
     offer->priceButton = kit::KeyButton("Buy", row->transform(), "SHOP_BUY",
                                         Call(row->GetComponent<buyOnclick>(), &buyOnclick::OnClick))
                              .go;
-    kit::AtRight(offer->priceButton.get(), 10, kit::kSmallButtonSize);
+    kit::AtRight(offer->priceButton.get(), kOfferBuyInset, kit::kSmallButtonSize);
     kit::KeyButton("Close", panel->transform(), "CLOSE", Call(offer, &UI_Earlybird::Hide));
     FitColumn(panel);
 }
@@ -217,21 +267,22 @@ void BuildShopScreens() {
     KorvUI* offerButton = BuildHeader();
 
     Transform* canvas = ScreenCanvas("ShopCanvas", kShopSortingOrder)->transform();
-    auto* go = kit::Panel("UI_Shop", canvas, kShopColour);
+    auto* go = kit::Panel("UI_Shop", canvas, kit::kShopColour);
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
     Stretch(go);
     kit::AtTop(
-        kit::KeyLabel("Title", go->transform(), 44, "SHOP_TITLE", TextAlignmentOptions::Center)->gameObject(),
-        60, {900, 70});
+        kit::KeyLabel("Title", go->transform(), kTitleTextSize, "SHOP_TITLE", TextAlignmentOptions::Center)
+            ->gameObject(),
+        kTitleTop, kTitleSize);
     // Not a screen of its own: its labels are the shop's.
     auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
     AddEnergyCounters(go->transform(), counters, TextAlignmentOptions::Center);
-    kit::AtTop(counters->energyLabel->gameObject(), 150, {300, 50}, -160);
-    kit::AtTop(counters->energyBonusLabel->gameObject(), 150, {300, 50}, 160);
+    kit::AtTop(counters->energyLabel->gameObject(), kCountersTop, kCounterSize, -kCounterOffset);
+    kit::AtTop(counters->energyBonusLabel->gameObject(), kCountersTop, kCounterSize, kCounterOffset);
 
     auto* rows = UiObject("Rows", go->transform());
-    kit::AtTop(rows, 240, {kShopWidth, 8 * kRowHeight});
+    kit::AtTop(rows, kRowsTop, {kShopWidth, 8 * kRowHeight});
     for (int tier = 1; tier <= 8; ++tier) {
         const bool early = tier == 8;
         AddRow(early ? "RowEarlybird" : "Row" + std::to_string(tier), rows->transform(), go->transform(),
@@ -241,8 +292,8 @@ void BuildShopScreens() {
     popup->HideIfFreeOne.emplace_back(rows);
 
     // Shown in place of the rows while the server offers a free pack.
-    auto* free = kit::Panel("FreePack", go->transform(), kRowColour);
-    kit::AtTop(free, 240, {kPopupWidth, kPopupWidth});
+    auto* free = kit::Panel("FreePack", go->transform(), kit::kShopRowColour);
+    kit::AtTop(free, kRowsTop, {kPopupWidth, kPopupWidth});
     ColumnText(
         kit::KeyLabel("Text", free->transform(), kit::kTextSize, "SHOP_FREE_PACK", TextAlignmentOptions::Top),
         2);
@@ -254,7 +305,7 @@ void BuildShopScreens() {
     ColumnText(amount->label.get(), 1);
     auto claim = kit::KeyButton("Claim", free->transform(), "SHOP_FREE_CLAIM");
     claim.button->onClick += Call(claim.go->AddComponent<freeBuy>(), &freeBuy::OnClick);
-    kit::AtTop(free, 240, {kPopupWidth, kit::Stack(free) + kit::kPadding});
+    kit::AtTop(free, kRowsTop, {kPopupWidth, kit::Stack(free) + kit::kPadding});
     free->SetActive(false);
     popup->freeOneGO = free;
 
@@ -263,13 +314,14 @@ void BuildShopScreens() {
     offerWall->SetActive(false);
 
     // The free-energy video, asked for at each opening of the shop, above the footer.
-    kit::AtBottom(BuildVideoWidget(go->transform()), 2 * kit::kMargin + kFooterButtonSize.y + 60, kVideoSize);
+    kit::AtBottom(BuildVideoWidget(go->transform()), 2 * kit::kMargin + kFooterButtonSize.y + kVideoGap,
+                  kVideoSize);
 
     auto restore = kit::KeyButton("Restore", go->transform(), "SHOP_RESTORE");
     restore.button->onClick += Call(restore.go->AddComponent<buyOnclick>(), &buyOnclick::Restore);
-    kit::AtBottom(restore.go, kFooterButtonSize.y, kFooterButtonSize, -250);
+    kit::AtBottom(restore.go, kFooterButtonSize.y, kFooterButtonSize, -kFooterButtonOffset);
     kit::AtBottom(kit::KeyButton("Close", go->transform(), "CLOSE", Call(popup, &BanquePopup::Close)).go,
-                  kFooterButtonSize.y, kFooterButtonSize, 250);
+                  kFooterButtonSize.y, kFooterButtonSize, kFooterButtonOffset);
 
     shop->popupErrorContact = BuildAnswerPanel(go->transform(), shop);
 

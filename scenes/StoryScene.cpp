@@ -75,10 +75,27 @@ constexpr float kMessageLines = 3;
 constexpr float kPanelFadeSeconds = 0.5f;
 constexpr float kRedPulseSeconds = 0.5f;
 constexpr engine::Vector2 kDialogueBoxSize{1000, 460};
+constexpr engine::Vector2 kDialogueTextInset{60, 55};  // from the box's sides, and its top and foot
 constexpr engine::Vector2 kSpeakerTagSize{420, 90};
 constexpr float kSpeakerTagX = -250;  // its left edge 40 px in from the box's
+constexpr float kSpeakerTextSize = 36;
+// The box's second layout hangs from the top of the screen.
+constexpr float kWrapperBoxTop = 160;
+constexpr float kWrapperBoxHeight = 420;
+constexpr float kWrapperTagTop = 110;
+constexpr float kWrapperTagX = -260;
+// The two choices over the box's place, the timer's bar under them.
 constexpr engine::Vector2 kChoiceSize{900, 150};
+constexpr float kChoiceTextSize = 34;
+constexpr engine::Vector2 kChoiceTextInset{30, 10};
+constexpr float kFirstChoiceBottom = 330;
+constexpr float kSecondChoiceBottom = 140;
+constexpr float kTimerBarBottom = 90;
+constexpr float kTimerBarHeight = 22;
 constexpr engine::Vector2 kInputFieldSize{800, 110};
+constexpr int kAnswerLengthLimit = 20;
+// The story's sound button in the top left corner.
+constexpr engine::Vector2 kMuteSize{96, 96};
 
 // Keeps the speaker's tag on the box's edge at the side of the character speaking: over the
 // right half of the stage, the tag moves to the box's right end, elsewhere it stays at the left.
@@ -133,9 +150,9 @@ engine::RichText* ChoiceButton(const std::string& name, Transform* parent, UI_Di
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     go->AddComponent<engine::Button>()->onClick += Call(box, onTap);
     auto* labelGo = UiObject("Label", go->transform());
-    kit::Inset(labelGo, 10, 10, 30, 30);
+    kit::Inset(labelGo, kChoiceTextInset.y, kChoiceTextInset.y, kChoiceTextInset.x, kChoiceTextInset.x);
     auto* label = labelGo->AddComponent<engine::RichText>();
-    label->fontSize = 34;
+    label->fontSize = kChoiceTextSize;
     label->alignment = engine::TextAlignmentOptions::Center;
     return label;
 }
@@ -148,15 +165,15 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
         ChoiceButton("Choice1", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice1);
     box->_label2 =
         ChoiceButton("Choice2", go->transform(), box, &UI_DialogueSubframeChoice::UI_ClickOnChoice2);
-    kit::AtBottom(box->_label1->transform()->parent()->gameObject(), 330, kChoiceSize);
-    kit::AtBottom(box->_label2->transform()->parent()->gameObject(), 140, kChoiceSize);
+    kit::AtBottom(box->_label1->transform()->parent()->gameObject(), kFirstChoiceBottom, kChoiceSize);
+    kit::AtBottom(box->_label2->transform()->parent()->gameObject(), kSecondChoiceBottom, kChoiceSize);
 
     auto* bar = UiObject("TimerBar", go->transform());
-    bar->AddComponent<engine::Image>()->color = engine::Color{0.95f, 0.77f, 0.06f, 1};
-    kit::AtBottom(bar, 90, {kChoiceSize.x, 22});
+    bar->AddComponent<engine::Image>()->color = kit::kTimerColour;
+    kit::AtBottom(bar, kTimerBarBottom, {kChoiceSize.x, kTimerBarHeight});
     auto* scale = bar->AddComponent<TweenUIScale>();
-    scale->Origine = {1, 1};
-    scale->Destination = {0, 1};
+    scale->Origine = {1, 1};      // the bar's whole width
+    scale->Destination = {0, 1};  // down to none
     scale->mode = engine::EaseType::Linear;
     bar->SetActive(false);
     box->_timerBar = bar;
@@ -166,7 +183,7 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     Stretch(background);
     background->transform()->SetAsFirstSibling();  // the red pulse lies under the choices
     auto* image = background->AddComponent<engine::Image>();
-    image->color = engine::Color{1, 0, 0, 0};
+    image->color = kit::kAlarmColour;
     auto* red = background->AddComponent<TweenUIRedAlpha>();
     red->_image = image;
     red->Origine = 0;
@@ -188,7 +205,8 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
     // What to do, over the field, and the button that sends the answer, under it; the field
     // sends it on the keyboard's enter too.
     constexpr float kPromptHeight = 70;
-    constexpr float kPromptFromBoxTop = 80;  // clear of the speaker's tag
+    constexpr float kPromptFromBoxTop = 80;                              // clear of the speaker's tag
+    constexpr float kConfirmBottom = kit::kMargin + kit::kSpacing + 10;  // inside the box's foot
     engine::RichText* prompt = kit::KeyLabel("Prompt", go->transform(), kit::kSmallTextSize,
                                              "DIALOGUE_INPUT_PROMPT", engine::TextAlignmentOptions::Center);
     kit::AtBottom(prompt->gameObject(), kit::kMargin + kDialogueBoxSize.y - kPromptFromBoxTop - kPromptHeight,
@@ -200,11 +218,11 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
                   kInputFieldSize);
     kit::ButtonParts confirm = kit::KeyButton("Confirm", go->transform(), "DIALOGUE_INPUT_CONFIRM",
                                               engine::Delegate<void()>([] { SubmitInput({}); }));
-    kit::AtBottom(confirm.go, kit::kMargin + kit::kSpacing + 10, kit::kSmallButtonSize);
+    kit::AtBottom(confirm.go, kConfirmBottom, kit::kSmallButtonSize);
     // A light well framed in the buttons' gold: the field writes its text dark.
     fieldGo->AddComponent<engine::Image>()->sprite = UiSprite("name_field");
     auto* field = fieldGo->AddComponent<engine::InputField>();
-    field->characterLimit = 20;
+    field->characterLimit = kAnswerLengthLimit;
     field->onSubmit += engine::Delegate<void(std::string)>(&SubmitInput);
     box->_inputPro = field;
     return box;
@@ -218,14 +236,16 @@ Transform* BuildDialogue() {
     dialogue->_typeWriterCharsPerSecond = kTypeWriterCharsPerSecond;
     // The box is up for the whole scene; its boxes show and hide themselves.
     dialogue->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
+    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), kit::kTextSize, "dialogue_box");
     kit::AtBottom(main->gameObject(), kit::kMargin, kDialogueBoxSize);
-    kit::Inset(main->_label->gameObject(), 55, 55, 60, 60);
-    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
+    kit::Inset(main->_label->gameObject(), kDialogueTextInset.y, kDialogueTextInset.y, kDialogueTextInset.x,
+               kDialogueTextInset.x);
+    dialogue->_speakerUI = TextBox("SpeakerDialogue", go->transform(), kSpeakerTextSize, "speaker_tag", true);
     // On the box's top edge, towards its left.
-    kit::AtBottom(dialogue->_speakerUI->gameObject(), 455, kSpeakerTagSize, kSpeakerTagX);
+    kit::AtBottom(dialogue->_speakerUI->gameObject(), kit::kSpeakerTagTop - kSpeakerTagSize.y,
+                  kSpeakerTagSize, kSpeakerTagX);
     dialogue->_speakerUI->gameObject()->AddComponent<SpeakerTagSide>();
-    kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
+    kit::Inset(dialogue->_speakerUI->_label->gameObject(), 0, 0, kit::kInset, kit::kInset);
     dialogue->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     dialogue->_speakerUI->_label->fontStyle = engine::FontStyles::Bold;
     // The whole main box is the tap area.
@@ -245,12 +265,13 @@ void BuildDialogueWrapper(Transform* canvas) {
     auto* go = UiObject("UI_DialogueWrapper", canvas);
     Stretch(go);
     auto* wrapper = go->AddComponent<UI_DialogueWrapper>();
-    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), 40, "dialogue_box");
-    kit::AtTop(main->gameObject(), 160, {kDialogueBoxSize.x, 420});
-    kit::Inset(main->_label->gameObject(), 55, 55, 60, 60);
-    wrapper->_speakerUI = TextBox("SpeakerDialogue", go->transform(), 36, "speaker_tag", true);
-    kit::AtTop(wrapper->_speakerUI->gameObject(), 110, kSpeakerTagSize, -260);
-    kit::Inset(wrapper->_speakerUI->_label->gameObject(), 0, 0, 20, 20);
+    UI_DialogueSubframe* main = TextBox("MainDialogue", go->transform(), kit::kTextSize, "dialogue_box");
+    kit::AtTop(main->gameObject(), kWrapperBoxTop, {kDialogueBoxSize.x, kWrapperBoxHeight});
+    kit::Inset(main->_label->gameObject(), kDialogueTextInset.y, kDialogueTextInset.y, kDialogueTextInset.x,
+               kDialogueTextInset.x);
+    wrapper->_speakerUI = TextBox("SpeakerDialogue", go->transform(), kSpeakerTextSize, "speaker_tag", true);
+    kit::AtTop(wrapper->_speakerUI->gameObject(), kWrapperTagTop, kSpeakerTagSize, kWrapperTagX);
+    kit::Inset(wrapper->_speakerUI->_label->gameObject(), 0, 0, kit::kInset, kit::kInset);
     wrapper->_speakerUI->_label->alignment = engine::TextAlignmentOptions::Center;
     wrapper->_mainDialogue = main;
     wrapper->_choiceDialogue = ChoiceBox(go->transform());
@@ -366,7 +387,7 @@ void BuildHud() {
     mute->sound_off = UiSprite("sound_off");
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
-    Place(muteGo, {0, 1}, {30, -30}, {96, 96});
+    kit::AtTopLeft(muteGo, kit::kCornerInset, kMuteSize);
 }
 
 // The screen vignette's overlay: a full-screen image the effect tints, transparent at first.
@@ -391,7 +412,7 @@ void BuildOverlays() {
     auto* panelGo = UiObject("UI_TransitionPanel", canvas);
     Stretch(panelGo);
     CoverWholeScreen(panelGo);
-    panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
+    panelGo->AddComponent<engine::Image>()->color = kit::kBlackColour;
     AddFade(panelGo, kPanelFadeSeconds);
     panelGo->AddComponent<UI_TransitionPanel>();
 }
@@ -441,7 +462,7 @@ void BuildStage(HistoireEngine* story) {
     camera->tag = "MainCamera";
     camera->SetActive(false);  // its components wake with their fields set
     auto* lens = camera->AddComponent<engine::Camera>();
-    lens->backgroundColor = engine::Color{0.05f, 0.06f, 0.09f, 1};
+    lens->backgroundColor = kit::kBackdropColour;
     // Ten units high: a background of 1280 pixels at 128 a unit fills the portrait screen. The
     // story camera has no parallax margin.
     auto* scale = camera->AddComponent<AutoScale>();

@@ -1,7 +1,6 @@
 #include "scenes/SupportScreens.h"
 
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "economy/BanquePopup.h"
@@ -56,25 +55,25 @@ GameObject* BuildQuestion(Transform* parent) {
         engine::Delegate<void()>::Bind(view, &SupportViewReponse::OnClick);
     engine::RichText* question = kit::Label("Question", go->transform(), kit::kSmallTextSize, {},
                                             engine::TextAlignmentOptions::Center);
-    kit::Inset(question->gameObject(), 8, 8, 24, 24);
+    kit::Inset(question->gameObject(), kit::kRim.y, kit::kRim.y, kit::kRim.x, kit::kRim.x);
     return go;
 }
 
 // The ticket view's bar across its top: Back and Exit at its two ends, on the panel colour.
 GameObject* BuildNavBar(Transform* parent) {
     auto* go = UiObject("HDKTNavBar", parent);
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
+    // Across the top of its parent; its bar script sets its height at its start.
+    kit::Band(go, 0, 0, 0);
     go->AddComponent<engine::Image>()->color = kit::kPanelColour;
     go->AddComponent<NavBarScript>();
-    for (auto [name, key, anchor] : {std::tuple{"Back", "SUPPORT_VIEW_BACK", engine::Vector2{0, 0.5f}},
-                                     std::tuple{"Exit", "SUPPORT_VIEW_EXIT", engine::Vector2{1, 0.5f}}}) {
-        kit::ButtonParts button = kit::KeyButton(name, go->transform(), key, {}, kit::kPinTextSize);
-        Place(button.go, anchor, {anchor.x == 0 ? kit::kSpacing : -kit::kSpacing, 0}, kNavButtonSize);
-        button.go->SetActive(false);  // shown once its listener is set
-    }
+    kit::ButtonParts back =
+        kit::KeyButton("Back", go->transform(), "SUPPORT_VIEW_BACK", {}, kit::kPinTextSize);
+    kit::AtLeft(back.go, kit::kSpacing, kNavButtonSize);
+    kit::ButtonParts exit =
+        kit::KeyButton("Exit", go->transform(), "SUPPORT_VIEW_EXIT", {}, kit::kPinTextSize);
+    kit::AtRight(exit.go, kit::kSpacing, kNavButtonSize);
+    // Each is shown once its listener is set.
+    for (GameObject* button : {back.go, exit.go}) button->SetActive(false);
     return go;
 }
 

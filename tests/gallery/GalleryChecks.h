@@ -113,13 +113,17 @@ struct Widget {
 class ScreenChecks {
 public:
     // `with`: objects shown with the screen that are its own, such as the shared dim a popup
-    // shows under itself.
+    // shows under itself. `beside`: screens drawn after it that share its part of the screen (a
+    // corner's widgets), checked with it as one: their buttons must not overlap its buttons,
+    // nor their panels cover its texts.
     ScreenChecks(engine::GameObject* screen, const engine::Texture2D& picture,
-                 const std::vector<engine::GameObject*>& with = {})
+                 const std::vector<engine::GameObject*>& with = {},
+                 const std::vector<engine::GameObject*>& beside = {})
         : _screen(screen), _picture(picture) {
         _display = {0, 0, static_cast<double>(engine::Device::Width()),
                     static_cast<double>(engine::Device::Height())};
         Collect(screen);
+        for (engine::GameObject* go : beside) Collect(go);
         for (engine::GameObject* go : with) FindDim(go);
         for (const Widget& w : _widgets)
             if (IsDim(w)) _dimAlpha = std::max(_dimAlpha, Alpha(w));
@@ -510,8 +514,9 @@ private:
 };
 
 inline std::vector<Fault> CheckScreen(engine::GameObject* screen, const engine::Texture2D& picture,
-                                      const std::vector<engine::GameObject*>& with = {}) {
-    return ScreenChecks(screen, picture, with).Run();
+                                      const std::vector<engine::GameObject*>& with = {},
+                                      const std::vector<engine::GameObject*>& beside = {}) {
+    return ScreenChecks(screen, picture, with, beside).Run();
 }
 
 }  // namespace gallery

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,10 +26,12 @@
 #include "ScreenState.h"
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
+#include "debug/UI_DebugMenu.h"
 #include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
 #include "economy/UI_Shop.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -36,6 +40,7 @@
 #include "engine/Resources.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
@@ -46,9 +51,16 @@
 #include "platform/webview/WebView.h"
 #include "services/support/HDKTManager.h"
 #include "services/support/HDKTService.h"
+#include "stage/CharacterInstance.h"
+#include "stage/CharacterInstanceDisplay.h"
+#include "stage/CharacterSpeakingState.h"
+#include "stage/CharactersController.h"
+#include "story/HistoireEngine.h"
 #include "story/Progression.h"
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
+#include "story/UI_DialogueSubframe.h"
+#include "story/UI_DialogueSubframeInput.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedImage.h"
@@ -505,11 +517,10 @@ TEST_F(Gallery, TheGainedImageCardAndItsScreenAfterAReload) {
 }
 
 // Story screens of the sample story a player reaches by reading, each at its row: the name
-// input, two characters side by side.
+// input.
 TEST_F(Gallery, StoryScreensAtTheirRows) {
     const std::pair<gameserver::StoryPosition, const char*> screens[] = {
         {{1, 1, 3}, "story/(name input)"},
-        {{1, 1, 4}, "story/(two characters)"},
     };
     LoadHome();
     for (const auto& [position, name] : screens) {
@@ -523,6 +534,158 @@ TEST_F(Gallery, StoryScreensAtTheirRows) {
         Picture(name, {UI_Dialogue::Instance()});
     }
     for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
+// A character's head on the stage, in world units: the opaque pixels of its shown layers from
+// the top of its figure down to its neck, the first line under half as wide as the head's
+// widest line above it.
+gallery::Box HeadOf(const CharacterInstance& character) {
+    std::map<long, std::pair<double, double>> lines;  // by height, a hundredth of a unit each
+    for (const engine::SpriteRenderer* renderer :
+         character.gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        const engine::Sprite* sprite = renderer->enabled() ? renderer->sprite.get() : nullptr;
+        if (!sprite || !sprite->texture) continue;
+        const engine::Bounds bounds = renderer->bounds();
+        const engine::Rect& r = sprite->rect;
+        const double kx = bounds.size.x / r.width, ky = bounds.size.y / r.height;
+        for (int y = 0; y < static_cast<int>(r.height); ++y) {
+            int x0 = -1, x1 = -1;
+            for (int x = 0; x < static_cast<int>(r.width); ++x)
+                if (sprite->texture->GetPixel32(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y).a > 0) {
+                    if (x0 < 0) x0 = x;
+                    x1 = x + 1;
+                }
+            if (x0 < 0) continue;
+            const long at = std::lround((bounds.min().y + (y + 0.5) * ky) * 100);
+            const double left = bounds.min().x + x0 * kx, right = bounds.min().x + x1 * kx;
+            auto [line, added] = lines.try_emplace(at, left, right);
+            if (!added)
+                line->second = {std::min(line->second.first, left), std::max(line->second.second, right)};
+        }
+    }
+    gallery::Box head{1e9, 1e9, -1e9, -1e9};
+    double widest = 0;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const auto [left, right] = line->second;
+        if (right - left < widest / 2) break;
+        widest = std::max(widest, right - left);
+        head = {std::min(head.x0, left), line->first / 100.0, std::max(head.x1, right),
+                std::max(head.y1, line->first / 100.0)};
+    }
+    return head;
+}
+
+// Two characters side by side as a player reaches them, from the screen before, where one of
+// them stood alone in the middle (a character kept from one screen to the next keeps its place
+// unless its row moves it): their heads apart, and the speaker's tag at the side of the one
+// speaking, the player's own character.
+TEST_F(Gallery, TwoCharactersSideBySideAsReachedFromTheScreenBefore) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {1, 1, 3}));  // the name input
+    SavesManager::Instance()->SetId(id);
+    LoadHome();
+    LoadStory();
+    engine::Engine::StepSeconds(8, 0.05);
+    UI_Dialogue::Instance()->_inputUI->_inputPro->set_text("Ilse");
+    HistoireEngine::Instance->SubmitInputPnjTexte();
+    engine::Engine::StepSeconds(8, 0.05);
+    ASSERT_NE(UI_Dialogue::Instance()->_rawMainText.find("I'm Ilse."), std::string::npos)
+        << UI_Dialogue::Instance()->_rawMainText;
+    const std::string name = "story/(two characters)";
+    Picture(name, {UI_Dialogue::Instance()});
+    // The story's menu toggle stands above the box's right end, drawn beneath the box and its tag.
+    engine::GameObject* menu = engine::GameObject::Find("UI_StoryMenu");
+    ASSERT_TRUE(menu);
+    auto picture = Draw(name);
+    for (gallery::Fault& fault :
+         gallery::CheckScreen(menu, *picture, {}, {UI_Dialogue::Instance()->gameObject()}))
+        found[name].push_back(fault);
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+
+    const std::vector<CharacterInstance*> characters =
+        CharactersController::Instance()->ListCharactersInstances();
+    ASSERT_EQ(characters.size(), 2u);
+    const gallery::Box a = HeadOf(*characters[0]), b = HeadOf(*characters[1]);
+    ASSERT_FALSE(a.Empty() || b.Empty());
+    auto text = [](const gallery::Box& box) {
+        char out[96];
+        std::snprintf(out, sizeof out, "(%.2f,%.2f)-(%.2f,%.2f)", box.x0, box.y0, box.x1, box.y1);
+        return std::string(out);
+    };
+    EXPECT_TRUE(a.Meet(b).Empty()) << "heads at " << text(a) << " and " << text(b) << " (world units)";
+
+    const CharacterInstance* speaking = nullptr;
+    for (const CharacterInstance* character : characters)
+        if (character->DisplayComponent()->SpeakingState() == CharacterSpeakingState::SPEAKING)
+            speaking = character;
+    ASSERT_TRUE(speaking) << "the player's character speaks";
+    const gallery::Box tag = gallery::BoxOf(UI_Dialogue::Instance()->_speakerUI->gameObject());
+    const bool tagRight = (tag.x0 + tag.x1) / 2 > engine::Device::Width() / 2.0;
+    const gallery::Box head = HeadOf(*speaking);
+    const bool speakerRight = (head.x0 + head.x1) / 2 > engine::Camera::main()->transform()->position().x;
+    EXPECT_EQ(tagRight, speakerRight)
+        << "the tag at " << tag.Text() << ", the speaker's head at " << text(head);
+}
+
+// The closing scene as a player reaches it, from the screen before, where Maren stood zoomed in
+// at her face: she stands where the scene loaded fresh puts her, her head as high.
+TEST_F(Gallery, TheClosingSceneReachedFromTheScreenBeforeAsLoadedFresh) {
+    std::map<std::string, gallery::Box> fresh;
+    for (const bool reached : {false, true}) {
+        SCOPED_TRACE(reached ? "reached from the screen before" : "loaded fresh");
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        ASSERT_TRUE(server->Saves().Spend(id, {3, 2, reached ? 1 : 2}));
+        SavesManager::Instance()->SetId(id);
+        LoadHome();
+        LoadStory();
+        engine::Engine::StepSeconds(12, 0.05);
+        // The line written whole, then the tap that goes on.
+        for (int tap = 0; reached && tap < 2; ++tap) {
+            UI_Dialogue::Instance()->UI_ClickOnDialogue();
+            engine::Engine::StepSeconds(1, 0.05);
+        }
+        engine::Engine::StepSeconds(10, 0.05);
+        ASSERT_NE(UI_Dialogue::Instance()->_rawMainText.find("Here ends the story"), std::string::npos)
+            << UI_Dialogue::Instance()->_rawMainText;
+        const CharacterInstance* maren = CharactersController::Instance()->GetInstance("maren_1");
+        ASSERT_TRUE(maren);
+        const gallery::Box head = HeadOf(*maren);
+        if (!reached) {
+            fresh["maren_1"] = head;
+            continue;
+        }
+        Picture("story/(closing scene)", {UI_Dialogue::Instance()});
+        EXPECT_NEAR(head.x0, fresh["maren_1"].x0, 0.01);
+        EXPECT_NEAR(head.y0, fresh["maren_1"].y0, 0.01) << "her head as high as loaded fresh";
+    }
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
+// A test build's story while the early-bird offer runs: the offer's bar in the header's band,
+// pictured with the energy header and the debug bar's Debug and Autobot buttons beside it, and
+// checked with them as one corner (no button over another, no panel over their texts).
+TEST_F(Gallery, TheEarlyBirdBarBesideATestBuildsDebugButtons) {
+    server->Shop().SetOffer(server->Saves().Now() + 3 * 3600);
+    LoadHome();
+    ReachFirstLine();
+    engine::Engine::StepSeconds(1, 0.05);
+    KorvUI* bar = nullptr;
+    for (KorvUI* ui : engine::GameObject::FindObjectsOfType<KorvUI>(true))
+        if (ui->gameObject()->name() == "UI_EarlybirdButton") bar = ui;
+    ASSERT_TRUE(bar && Shown(bar)) << "the offer's bar is up";
+    auto* debug = engine::GameObject::FindObjectOfType<UI_DebugMenu>();
+    ASSERT_TRUE(debug && Shown(debug)) << "the debug bar of a test build";
+    engine::GameObject* header = engine::GameObject::Find("HUDEnergyWidget");
+    ASSERT_TRUE(header);
+    const std::string name = "story/UI_EarlybirdButton(offer running)";
+    auto picture = Draw(name);
+    found[name] = gallery::CheckScreen(debug->gameObject(), *picture, {}, {header, bar->gameObject()});
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+    EXPECT_TRUE(gallery::BoxOf(bar->gameObject()).Meet(gallery::BoxOf(debug->gameObject())).Empty())
+        << "the bar " << gallery::BoxOf(bar->gameObject()).Text() << " over the debug bar "
+        << gallery::BoxOf(debug->gameObject()).Text();
 }
 
 // How many of the picture's pixels differ in the object's rectangle.
