@@ -214,7 +214,8 @@ void RuntimeMissingAssetsStacktrace::SearchAllSuggestions() {
 std::string RuntimeMissingAssetsStacktrace::LogFileName(int year, int month, int day) {
     std::string date = std::to_string(year) + "_" + std::to_string(month) + "_" + std::to_string(day);
     std::string name = LOG_FILENAME_PATTERN;
-    return name.replace(name.find("{0}"), 3, date);
+    engine::ReplaceAll(name, "{0}", date);
+    return name;
 }
 
 std::string RuntimeMissingAssetsStacktrace::LogText(const std::vector<MissingAsset>& assets) {

@@ -23,6 +23,10 @@ std::string_view Trim(std::string_view text, std::string_view blanks);
 // The parts between each `separator`, empty ones included: "a,,b" gives "a", "", "b"; "" gives "".
 std::vector<std::string> Split(std::string_view text, char separator);
 
+// Replaces every occurrence of `from` in `text`, left to right, never inside what was put in. An
+// empty `from` replaces nothing (it would be found again at every place, without end).
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
 // ASCII classes; a byte past 0x7F is in none of them.
 constexpr bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';

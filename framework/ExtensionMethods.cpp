@@ -15,6 +15,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/RunReset.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "framework/KorvCoroutine.h"
 
@@ -135,8 +136,7 @@ std::vector<std::string> ExtensionMethods::TextAssetToList(const engine::TextAss
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        for (size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
-            line.replace(at, 2, "\n");
+        engine::ReplaceAll(line, "\\n", "\n");
         lines.push_back(std::move(line));
         if (end == std::string::npos) break;
         pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
@@ -373,9 +373,7 @@ engine::Routine ExtensionMethods::ShakeRoutine(ShakePosition target, bool listed
 }
 
 void ExtensionMethods::Replace(std::string& text, std::string_view from, const std::string& to) {
-    if (from.empty()) return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    engine::ReplaceAll(text, from, to);
 }
 
 void ExtensionMethods::ResetForTests() {

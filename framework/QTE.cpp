@@ -3,18 +3,12 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "framework/ConsoleLog.h"
 #include "framework/MathAndConversions.h"
 
 QTE::QTE(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
+    const std::vector<std::string> parts = engine::Split(text, ',');
     if (parts.size() < 4) {
         if (ConsoleLog::EnableErrorLogs())
             engine::Debug::LogError(ConsoleLog::LogFormat("QTE", "Expected x,y,delay,duration", text));

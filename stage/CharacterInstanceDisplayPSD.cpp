@@ -1,5 +1,6 @@
 #include "stage/CharacterInstanceDisplayPSD.h"
 
+#include "engine/Text.h"
 #include "stage/CharacterInstance.h"
 
 namespace {
@@ -122,14 +123,7 @@ void CharacterInstanceDisplayPSD::PSDHierarchy::HideAllSprites() {
 }
 
 std::vector<std::string> CharacterInstanceDisplayPSD::PSDHierarchy::Keywords(const std::string& expression) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        size_t at = expression.find('_', from);
-        parts.push_back(expression.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) break;
-        from = at + 1;
-    }
+    std::vector<std::string> parts = engine::Split(expression, '_');
     if (parts.size() >= 2) parts.erase(parts.begin());
     return parts;
 }

@@ -235,12 +235,8 @@ std::optional<std::vector<int32_t>> ReadSpeaking(const Cell& value) {
     std::string_view trimmed = engine::Trim(value.kind == Cell::Kind::Text ? value.text : text);
     if (trimmed.empty()) return std::nullopt;
     std::vector<int32_t> slots;
-    for (size_t from = 0;;) {
-        const size_t at = trimmed.find(',', from);
-        slots.push_back(ReplyValue::ParseInt(trimmed.substr(from, at - from)).value_or(0));
-        if (at == std::string_view::npos) break;
-        from = at + 1;
-    }
+    for (const std::string& slot : engine::Split(trimmed, ','))
+        slots.push_back(ReplyValue::ParseInt(slot).value_or(0));
     return slots;
 }
 

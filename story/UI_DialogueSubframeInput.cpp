@@ -26,9 +26,7 @@ void UI_DialogueSubframeInput::ValidateRichTextInput() {
 std::string UI_DialogueSubframeInput::RemoveNonSupportedCharacters(std::string text) {
     static const std::string zeroWidthSpace = "\xE2\x80\x8B";
     if (_inputPro) _inputPro->SetTextWithoutNotify(text);
-    if (text.size() >= zeroWidthSpace.size() &&
-        text.compare(text.size() - zeroWidthSpace.size(), zeroWidthSpace.size(), zeroWidthSpace) == 0)
-        text.resize(text.size() - zeroWidthSpace.size());
+    if (text.ends_with(zeroWidthSpace)) text.resize(text.size() - zeroWidthSpace.size());
     text = std::string(engine::Trim(text));
     if (_inputPro) _inputPro->SetTextWithoutNotify(text);
     return text;

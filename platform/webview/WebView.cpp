@@ -114,13 +114,11 @@ void Move(JavaObject& self, int delta) {
 // "window.history.go(<sum>)" where the terms are whole numbers or window.history.length.
 std::optional<int> HistoryDelta(const std::string& script, int length) {
     const std::string head = "window.history.go(";
-    if (script.rfind(head, 0) != 0) return std::nullopt;
+    if (!script.starts_with(head)) return std::nullopt;
     size_t close = script.find(')', head.size());
     if (close == std::string::npos) return std::nullopt;
     std::string body = script.substr(head.size(), close - head.size());
-    const std::string lengthName = "window.history.length";
-    for (size_t at; (at = body.find(lengthName)) != std::string::npos;)
-        body.replace(at, lengthName.size(), std::to_string(length));
+    engine::ReplaceAll(body, "window.history.length", std::to_string(length));
     int total = 0, sign = 1;
     bool any = false;
     for (size_t i = 0; i < body.size();) {

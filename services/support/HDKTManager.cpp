@@ -32,8 +32,7 @@ std::string HostOf(const std::string& url) {
 bool HostIs(const std::string& host, const std::string& domain) {
     if (domain.empty() || host.size() < domain.size()) return false;
     if (host == domain) return true;
-    return host.size() > domain.size() &&
-           host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+    return host.size() > domain.size() && host.ends_with(domain) &&
            host[host.size() - domain.size() - 1] == '.';
 }
 
@@ -198,7 +197,7 @@ bool HDKTManager::IsSignInPage(const std::string& url) const {
 }
 
 bool HDKTManager::IsAccountSignInPage(const std::string& url) const {
-    if (url.rfind("https://", 0) != 0) return false;
+    if (!url.starts_with("https://")) return false;
     const std::string host = hdkt::HostOf(url);
     if (host != hosts->accountTestHost && host != hosts->accountProdHost) return false;
     size_t path = url.find('/', std::string("https://").size());

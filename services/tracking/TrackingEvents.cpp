@@ -1,20 +1,13 @@
 #include "services/tracking/TrackingEvents.h"
 
 #include "engine/Log.h"
+#include "engine/Text.h"
 #include "framework/ConsoleLog.h"
 #include "player/Energie.h"
 #include "story/Progression.h"
 
 std::vector<std::string> TrackingEvents::SplitProgress(const std::string& eventName) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        size_t colon = eventName.find(':', from);
-        parts.push_back(
-            eventName.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
-        if (colon == std::string::npos) return parts;
-        from = colon + 1;
-    }
+    return engine::Split(eventName, ':');
 }
 
 TrackingEvents::Defaults TrackingEvents::DefaultParameters(const TrackingParameters& parameters,

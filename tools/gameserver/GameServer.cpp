@@ -3,9 +3,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/PlayerActions.h"
@@ -61,14 +58,6 @@ std::vector<Field> ParseForm(std::string_view body) {
     return fields;
 }
 
-std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ParseJson(text.str(), MaxJsonDepth);
-}
-
 // "chk" with every digit changed, so it can never match.
 std::string Spoiled(std::string chk) {
     for (char& c : chk) c = c == '0' ? '1' : '0';
@@ -84,13 +73,6 @@ std::optional<std::string> ActionRequest::Find(std::string_view name) const {
 
 std::string ActionRequest::Value(std::string_view name) const {
     return Find(name).value_or(std::string());
-}
-
-std::optional<int> Whole(std::string_view text) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 int StoryNumber(const ActionRequest& request) {

@@ -59,9 +59,7 @@ struct ActionRequest {
     std::string Value(std::string_view name) const;
 };
 
-// What the actions share.
-// A whole number written out in full ("12", "-3"); none for anything else ("", "1.5", "7a").
-std::optional<int> Whole(std::string_view text);
+// What the actions share (with Whole and ReadJsonFile of StorySource.h).
 // The story a request plays: "story" when above 0, else the main story (0).
 int StoryNumber(const ActionRequest& request);
 // The save's energy, as the replies that change it carry it.

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -43,9 +42,8 @@ std::map<int, StoryState> StoriesFromJson(const engine::Json& j) {
     std::map<int, StoryState> stories;
     if (!j.is_object()) return stories;
     for (const auto& [key, value] : j.items()) {
-        int story = 0;
-        auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), story);
-        if (ec != std::errc() || ptr != key.data() + key.size() || story <= 0 || !value.is_object()) continue;
+        const int story = Whole(key).value_or(0);
+        if (story <= 0 || !value.is_object()) continue;
         StoryState state;
         state.progress = Member(value, "progress", 0);
         if (auto it = value.find("position"); it != value.end()) {

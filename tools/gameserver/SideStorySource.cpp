@@ -1,8 +1,5 @@
 #include "tools/gameserver/SideStorySource.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace gameserver {
 
 namespace {
@@ -13,11 +10,9 @@ int IntOf(const engine::Json& object, const char* key) {
 }  // namespace
 
 SideStorySource::SideStorySource(const std::filesystem::path& contentDir) {
-    std::ifstream in(contentDir / RelativePath, std::ios::binary);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto document = engine::ParseJson(text.str(), MaxJsonDepth);
+    std::error_code ec;
+    if (!std::filesystem::exists(contentDir / RelativePath, ec)) return;
+    auto document = ReadJsonFile(contentDir / RelativePath);
     const engine::Json* stories = nullptr;
     if (document && document->is_object())
         if (auto it = document->find("stories"); it != document->end() && it->is_array()) stories = &*it;

@@ -11,35 +11,39 @@ int IntOf(const engine::Json& object, const char* key, int fallback) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
     if (it->is_number()) return it->get<int>();
-    if (it->is_string()) {
-        const std::string& text = it->get_ref<const std::string&>();
-        int value = 0;
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && ptr == text.data() + text.size()) return value;
-    }
+    if (it->is_string()) return Whole(it->get_ref<const std::string&>()).value_or(fallback);
     return fallback;
 }
 
 std::optional<int> PhraseId(const std::string& next) {
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(next.data(), next.data() + next.size(), value);
-    if (next.empty() || ec != std::errc() || ptr != next.data() + next.size() || value <= 0)
-        return std::nullopt;
+    const std::optional<int> value = Whole(next);
+    if (!value || *value <= 0) return std::nullopt;
     return value;
 }
 }  // namespace
 
-StorySource::StorySource(const std::filesystem::path& contentDir) {
-    std::ifstream in(contentDir / RelativePath, std::ios::binary);
-    if (!in) {
-        _error = "no story at " + (contentDir / RelativePath).string();
-        return;
-    }
+std::optional<int> Whole(std::string_view text) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file, int depth) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    auto document = engine::ParseJson(text.str(), MaxJsonDepth);
+    return engine::ParseJson(text.str(), depth);
+}
+
+StorySource::StorySource(const std::filesystem::path& contentDir) {
+    const std::filesystem::path file = contentDir / RelativePath;
+    auto document = ReadJsonFile(file);
     if (!document) {
-        _error = "the story is not a JSON object";
+        std::error_code ec;
+        _error = std::filesystem::exists(file, ec) ? "the story is not a JSON object"
+                                                   : "no story at " + file.string();
         return;
     }
     Read(*document);

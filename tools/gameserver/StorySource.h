@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +20,13 @@ namespace gameserver {
 // Nesting accepted in any JSON the server reads (content files, stored values): deeper text is
 // refused as unreadable rather than risking a stack overflow when it is copied or written out.
 inline constexpr int MaxJsonDepth = 64;
+
+// A whole number written out in full ("12", "-3"); none for anything else ("", "1.5", "7a").
+std::optional<int> Whole(std::string_view text);
+
+// The JSON text of a file; none when the file cannot be read or holds no JSON nested `depth`
+// deep at most.
+std::optional<engine::Json> ReadJsonFile(const std::filesystem::path& file, int depth = MaxJsonDepth);
 
 struct StoryPosition {
     int chapitre = 1;

@@ -1,8 +1,6 @@
 #include "tools/gameserver/SupportActions.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/Json.h"
 #include "engine/Text.h"
@@ -12,11 +10,7 @@ namespace gameserver {
 
 namespace {
 engine::Json ReadFaq(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return engine::Json::object();
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = engine::ParseJson(text.str());
+    auto parsed = ReadJsonFile(file, engine::MaxJsonDepth);
     return parsed && parsed->is_object() ? *parsed : engine::Json::object();
 }
 
