@@ -43,6 +43,7 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Selectable.h"
+#include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
 
@@ -111,10 +112,15 @@ struct ScreenView {
     // quick taps): a press gives it both taps, as no line typed at a terminal comes quick enough.
     std::vector<bool> doubleTaps;
     bool IsDoubleTap(size_t i) const { return i < doubleTaps.size() && doubleTaps[i]; }
-    // The numbered entries that are not plain taps: an empty line presses the only one.
+    // Per numbered entry, true for a button that sends the input field's answer (the story's
+    // Confirm): pressed by its number only, as an empty line is no answer.
+    std::vector<bool> confirms;
+    bool IsConfirm(size_t i) const { return i < confirms.size() && confirms[i]; }
+    // The numbered entries that are neither plain taps nor an answer's Confirm: an empty line
+    // presses the only one.
     size_t Controls() const {
         size_t n = buttons.size();
-        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) ? 1 : 0;
+        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) || IsConfirm(i) ? 1 : 0;
         return n;
     }
 };
@@ -126,6 +132,9 @@ public:
     const std::vector<ScreenView>& Collect();
     // How many times the screens were walked.
     uint64_t Walks() const { return _walk; }
+    // True when a cover the last walk met (app/Covers.h: the loading panel, the curtain) hides
+    // from a picture what is drawn at canvas order `order`, now.
+    bool HiddenFromAPicture(int order) const;
 
     // The values the last walk read beyond the trees themselves, each with a way to read it
     // again. Checked only while the engine's change count has not moved, so nothing read is
@@ -159,6 +168,7 @@ public:
 
 private:
     std::vector<ScreenView> _views;
+    std::vector<engine::Ref<KorvUI>> _covers;
     uint64_t _changes = std::numeric_limits<uint64_t>::max();  // the change count walked at
     uint64_t _walk = 0;                                        // counts the walks
     Watch _watch;

@@ -24,6 +24,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
+#include "ui/toolkit/CountdownLabel.h"
 
 namespace scenes {
 
@@ -152,6 +153,7 @@ GameObject* BuildVideoWidget(Transform* shop) {
     engine::RichText* countdown =
         kit::Label("Timer", go->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Left);
     auto* chrono = countdown->gameObject()->AddComponent<Chrono>();
+    countdown->gameObject()->AddComponent<CountdownLabel>();
     chrono->_label = countdown;
     Place(countdown->gameObject(), {0, 0}, {kVideoTextLeft, 40}, {300, 90});
     // The countdown shows whenever it runs: it switches its own object on and off.

@@ -711,6 +711,7 @@ UI_DebugMenu* BuildBar(Transform* canvas) {
     Place(bar, kTopRight, {-kit::kMargin, -kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    menu->_screenRole = KorvUI::ScreenRole::SideBar;
     return menu;
 }
 

@@ -137,6 +137,7 @@ void BuildStoryLoaders() {
     panelGo->AddComponent<engine::Image>()->color = {0.05f, 0.06f, 0.09f, 1};
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
+    panel->_screenRole = KorvUI::ScreenRole::LoadingCover;
     auto* titleGo =
         kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
             ->gameObject();

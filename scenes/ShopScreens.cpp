@@ -22,6 +22,7 @@
 #include "scenes/AdScreens.h"
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
+#include "ui/toolkit/CountdownLabel.h"
 
 namespace scenes {
 
@@ -115,6 +116,7 @@ KorvUI* BuildHeader() {
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kHeaderColour);
     DrawAt(go, kHeaderDrawOrder);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
+    widget->_screenRole = KorvUI::ScreenRole::Counters;
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
     // The top right corner, clear of the sound button on the left.
@@ -131,13 +133,14 @@ KorvUI* BuildHeader() {
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
+    button->_screenRole = KorvUI::ScreenRole::SideBar;
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
     Place(buttonGo, {1, 1}, {-40 - kHeaderSize.x, -20}, {kEarlybirdWidth, 100});
-    kit::AtLeft(
-        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
-            ->gameObject(),
-        20, {200, 60});
+    auto* chrono =
+        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
+    chrono->gameObject()->AddComponent<CountdownLabel>();
+    kit::AtLeft(chrono->gameObject(), 20, {200, 60});
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
@@ -226,6 +229,7 @@ void BuildShopScreens() {
         60, {900, 70});
     // Not a screen of its own: its labels are the shop's.
     auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
+    counters->_screenRole = KorvUI::ScreenRole::Counters;
     AddEnergyCounters(go->transform(), counters, TextAlignmentOptions::Center);
     kit::AtTop(counters->energyLabel->gameObject(), 150, {300, 50}, -160);
     kit::AtTop(counters->energyBonusLabel->gameObject(), 150, {300, 50}, 160);

@@ -215,6 +215,7 @@ Transform* BuildDialogue() {
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
+    dialogue->_screenRole = KorvUI::ScreenRole::DialogueBox;
     dialogue->_typeWriterCharsPerSecond = kTypeWriterCharsPerSecond;
     // The box is up for the whole scene; its boxes show and hide themselves.
     dialogue->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -393,7 +394,7 @@ void BuildOverlays() {
     CoverWholeScreen(panelGo);
     panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
     AddFade(panelGo, kPanelFadeSeconds);
-    panelGo->AddComponent<UI_TransitionPanel>();
+    panelGo->AddComponent<UI_TransitionPanel>()->_screenRole = KorvUI::ScreenRole::Curtain;
 }
 
 // The story's cards: popups over the dimmed story, the energy header included.
