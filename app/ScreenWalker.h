@@ -27,6 +27,19 @@
 // once they have. Only reachable screens number their buttons (in drawing order, from 1). The
 // native web view is drawn over everything while it is visible.
 //
+// What it reads of the game is a small surface, and it names no game class or object to tell what
+// a screen is. A screen's role (KorvUI::ScreenRole), set by the builder that makes it, says that
+// it is a header of counters (printed on one line), a side bar beside the game (it and the screens
+// inside it answer only to their numbers), the story's dialogue box (read as the story through its
+// const accessors: speaker, text, typewriter, choices and seconds left, input field, prompt and
+// Confirm), a cover (app/Covers.h: the loading panel, the curtain between scenes), the dim popups
+// share (its dim covers nothing) or a backdrop (its pictures are scenery). A screen's own queries
+// say when its controls are still arriving and its counters still settling; the screen toolkit
+// says the rest (the back-key stack, the toolkit's switches, countdown labels); a toggle lists as
+// a switch only where it draws an on mark. The web view's screen takes the buttons of the object
+// the view reports to (the ticket view's bar). What covers what is app/Covers.h's rule, which the
+// snapshot writer shares (HiddenFromAPicture).
+//
 // The screens are walked again only when something they were read from changed: the engine's
 // change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
 // walk (a text, a colour's alpha, a switch, a display state, a timer's seconds). An idle frame
