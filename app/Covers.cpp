@@ -9,8 +9,6 @@
 namespace quendal {
 
 namespace {
-constexpr float kOpaqueAlpha = 0.9f;
-constexpr float kDimAlpha = 0.2f;
 // A group this faint draws nothing a picture would show.
 constexpr float kGoneAlpha = 0.01f;
 
@@ -24,12 +22,6 @@ bool UpOrFading(const KorvUI& screen) {
                           engine::CanvasGroup::GroupAlpha(screen.gameObject()) > kGoneAlpha);
 }
 }  // namespace
-
-CoverKind PanelCover(const engine::Image& image) {
-    if (!image.raycastTarget || (image.sprite && image.sprite->texture)) return CoverKind::None;
-    if (image.color.a >= kOpaqueAlpha) return CoverKind::Opaque;
-    return image.color.a >= kDimAlpha ? CoverKind::Dims : CoverKind::None;
-}
 
 bool IsCover(const KorvUI& screen) {
     return screen.Role() == KorvUI::ScreenRole::LoadingCover || screen.Role() == KorvUI::ScreenRole::Curtain;

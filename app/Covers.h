@@ -27,7 +27,11 @@ enum class CoverKind { None, Dims, Opaque };
 
 // How a colour panel covers what it is drawn over, by its own look. A translucent one (Dims)
 // dims the game only where it spans the whole screen; a smaller one covers nothing.
-CoverKind PanelCover(const engine::Image& image);
+inline CoverKind PanelCover(const engine::Image& image) {
+    if (!image.raycastTarget || (image.sprite && image.sprite->texture)) return CoverKind::None;
+    if (image.color.a >= 0.9f) return CoverKind::Opaque;
+    return image.color.a >= 0.2f ? CoverKind::Dims : CoverKind::None;
+}
 
 // True when the screen, by its role, is a cover over the screens drawn beneath it.
 bool IsCover(const KorvUI& screen);

@@ -271,42 +271,40 @@ struct Reader {
     }
 
     // The dialogue box as one story view, read through what the box tells of itself; its boxes
-    // are not listed as screens. Each part it reads is watched, their being shown included.
+    // are not listed as screens. Which of its parts are up is watched in one reading.
     ScreenView StoryView(const UI_Dialogue& dialogue) {
         ScreenView view;
         view.story = true;
         view.id = dialogue.gameObject()->GetInstanceID();
         view.name = "story";
         const UI_Dialogue* box = &dialogue;
-        view.speaker = Visible(seen([box] { return box->SpeakerLabel(); }));
-        if (const engine::RichText* main = seen([box] { return box->MainLabel(); })) {
-            view.text = Visible(main);
+        const UI_Dialogue::ShownParts parts = seen([box] { return box->Shown(); });
+        view.speaker = Visible(parts.speaker);
+        if (parts.main) {
+            view.text = Visible(parts.main);
             view.fullText =
                 std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(box->FullText()))));
             view.tap = dialogue.TapArea();
         }
-        view.textDone = seen([box] { return box->TypewriterDone(); });
-        if (seen([box] { return box->ChoicesShown(); })) {
+        view.textDone = parts.typewriterDone;
+        if (parts.choices) {
             for (engine::Button* button : dialogue.ChoiceButtons()) {
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(ButtonLabel(button));
             }
             // The whole seconds left, so a running timer changes the view once a second.
-            const int left = seen([box] { return box->ChoiceSecondsLeft(); });
-            if (left >= 0) view.timer = "(" + std::to_string(left) + " s left)";
+            if (parts.choiceSecondsLeft >= 0)
+                view.timer = "(" + std::to_string(parts.choiceSecondsLeft) + " s left)";
         }
-        ReadInputBox(dialogue, view);
+        if (parts.input) ReadInputBox(dialogue, *parts.input, view);
         return view;
     }
 
     // The input box: its field, the box's own words over it as the prompt, and its Confirm,
     // numbered as the choices are.
-    void ReadInputBox(const UI_Dialogue& dialogue, ScreenView& view) {
-        const UI_Dialogue* box = &dialogue;
-        engine::InputField* field = seen([box] { return box->InputBoxField(); });
-        if (!field) return;
-        view.input = field;
-        seen.Text(field->text());
+    void ReadInputBox(const UI_Dialogue& dialogue, engine::InputField& field, ScreenView& view) {
+        view.input = &field;
+        seen.Text(field.text());
         for (const engine::RichText* label : dialogue.InputBoxWords())
             if (std::string text = Visible(label); !text.empty()) {
                 view.inputPrompt = std::move(text);

@@ -20,8 +20,8 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 bool ShownBox(const KorvUI* box) {
-    return box && box->gameObject()->activeInHierarchy() &&
-           box->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+    return box && box->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN &&
+           box->gameObject()->activeInHierarchy();
 }
 
 std::vector<engine::Button*> LiveButtons(const KorvUI* box) {
@@ -76,6 +76,21 @@ std::vector<const engine::RichText*> UI_Dialogue::InputBoxWords() const {
             !label->gameObject()->GetComponentInParent<engine::Button>())
             words.push_back(label);
     return words;
+}
+
+UI_Dialogue::ShownParts UI_Dialogue::Shown() const {
+    // Read on every idle frame: each box looked at once.
+    ShownParts parts;
+    if (const UI_DialogueSubframe* box = _speakerUI.get(); ShownBox(box)) parts.speaker = box->_label.get();
+    if (const UI_DialogueSubframe* box = _mainDialogue.get(); ShownBox(box)) parts.main = box->_label.get();
+    parts.typewriterDone = TypewriterDone();
+    if (const UI_DialogueSubframeChoice* box = _choiceDialogue.get(); ShownBox(box)) {
+        parts.choices = true;
+        if (box->_timerRunning) parts.choiceSecondsLeft = static_cast<int>(std::ceil(box->TimeLeft()));
+    }
+    if (const UI_DialogueSubframeInput* box = _inputUI.get(); ShownBox(box))
+        parts.input = box->_inputPro.get();
+    return parts;
 }
 
 std::vector<engine::Button*> UI_Dialogue::InputBoxButtons() const {

@@ -55,6 +55,18 @@ public:
     engine::InputField* InputBoxField() const;
     std::vector<const engine::RichText*> InputBoxWords() const;
     std::vector<engine::Button*> InputBoxButtons() const;
+    // All of the above that tell which of its parts are up, in one reading: what a reader
+    // compares to know the box changed.
+    struct ShownParts {
+        const engine::RichText* speaker = nullptr;
+        const engine::RichText* main = nullptr;
+        bool typewriterDone = true;
+        bool choices = false;
+        int choiceSecondsLeft = -1;
+        engine::InputField* input = nullptr;
+        bool operator==(const ShownParts&) const = default;
+    };
+    ShownParts Shown() const;
 
     void UpdateGUI();
     void UI_ClickOnDialogue();
