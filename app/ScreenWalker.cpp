@@ -379,7 +379,7 @@ struct Reader {
             return;
         }
         // The labels below a control are its own.
-        if (current >= 0 && ReadObject(go, screens[static_cast<size_t>(current)], below)) return;
+        if (current >= 0 && ReadObject(go, static_cast<size_t>(current), below)) return;
         for (engine::Transform* child : go->transform()->children())
             Visit(child->gameObject(), current, below, false);
     }
@@ -422,8 +422,8 @@ struct Reader {
 
     // Adds what an object inside a screen shows to its view; true when the object is a control,
     // whose labels are its own.
-    bool ReadObject(engine::GameObject* go, ScreenView& view, Below below) {
-        const size_t index = static_cast<size_t>(&view - screens.data());
+    bool ReadObject(engine::GameObject* go, size_t index, Below below) {
+        ScreenView& view = screens[index];
         // The shared dim is left out: it follows its popups a poll behind, and they cover
         // through the answers they put on the back-key stack.
         view.dims = view.dims || (!below.sharedDim && Dims(go));
