@@ -84,7 +84,8 @@ void BuildGlobalPopups(engine::Scene&) {
     CoverWholeScreen(backgroundGo);  // the dim darkens the whole screen behind a fitted popup
     backgroundGo->AddComponent<engine::Image>()->color = kit::kDimColour;
     Fading(backgroundGo, kBackgroundFadeSeconds);
-    backgroundGo->AddComponent<UI_InterfaceBackground>()->_screenRole = KorvUI::ScreenRole::SharedDim;
+    backgroundGo->AddComponent<UI_InterfaceBackground>();
+    backgroundGo->GetComponent<UI_InterfaceBackground>()->_screenRole = KorvUI::ScreenRole::SharedDim;
 
     Transform* panel = nullptr;
     auto* choice = PopupScreen<UI_PopupChoice>("UI_PopupChoice", canvas, panel);

@@ -137,10 +137,11 @@ KorvUI* BuildHeader() {
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
     Place(buttonGo, {1, 1}, {-40 - kHeaderSize.x, -20}, {kEarlybirdWidth, 100});
-    auto* chrono =
-        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
-    chrono->gameObject()->AddComponent<CountdownLabel>();
-    kit::AtLeft(chrono->gameObject(), 20, {200, 60});
+    kit::AtLeft(
+        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
+            ->gameObject(),
+        20, {200, 60});
+    buttonGo->transform()->Find("Chrono")->gameObject()->AddComponent<CountdownLabel>();
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();

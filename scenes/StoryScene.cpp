@@ -394,7 +394,8 @@ void BuildOverlays() {
     CoverWholeScreen(panelGo);
     panelGo->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 1};
     AddFade(panelGo, kPanelFadeSeconds);
-    panelGo->AddComponent<UI_TransitionPanel>()->_screenRole = KorvUI::ScreenRole::Curtain;
+    panelGo->AddComponent<UI_TransitionPanel>();
+    panelGo->GetComponent<UI_TransitionPanel>()->_screenRole = KorvUI::ScreenRole::Curtain;
 }
 
 // The story's cards: popups over the dimmed story, the energy header included.
