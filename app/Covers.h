@@ -13,8 +13,8 @@
 //   seen through: the screens beneath are listed again, and a picture of them waits until the
 //   panel has gone.
 // - the curtain (the black panel between scenes) lies over the whole game, and a picture waits
-//   for it to go. The listing reads the story through it: the story takes no line while its step
-//   runs, and the screen it lifts on is the one the player reads.
+//   for it to go. The listing reads the story through it: the screen it lifts on is the one the
+//   player reads, and a line meant for that screen goes to it.
 // - the shared dim follows its popups a poll behind and covers nothing itself: its popups cover
 //   through the answers they put on the back-key stack.
 // Within one screen, an opaque part drawn after a control hides that control.
