@@ -38,7 +38,7 @@ bool InputGate::Busy() {
     Accueil* home = _home.get();
     // A full-screen ad takes the input until it closes.
     return engine::WebRequest::InFlight() > 0 || engine::SceneManager::HasPendingLoad() ||
-           (home && home->_needLaunch) || platform::AdMediation::AdOnScreen();
+           (home && home->LaunchPending()) || platform::AdMediation::AdOnScreen();
 }
 
 const ScreenView* InputGate::TapTarget(const std::vector<ScreenView>& shown) {
@@ -66,7 +66,7 @@ bool InputGate::Takes(const Command* command) {
     // beneath the box (the menus beside it). Popups shown meanwhile (a new-chapter card, an
     // image card) still take it.
     HistoireEngine* story = HistoireEngine::Instance.get();
-    bool stepping = story && (story->nextInProgress || story->ScreenPending());
+    const bool stepping = story && !story->TakesTap();
     // In drawing order: the views before the story box are beneath it, and take a line only
     // while the box itself would take a tap (not between a choice and its step).
     auto box = std::find_if(views.begin(), views.end(), [](auto& v) { return v.story; });

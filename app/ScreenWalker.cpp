@@ -4,9 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "debug/UI_DebugMenu.h"
-#include "economy/HUDEnergyWidget.h"
-#include "economy/UI_Earlybird.h"
+#include "app/Covers.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -21,20 +19,13 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
-#include "player/Energie.h"
-#include "services/support/HDKTManager.h"
 #include "story/UI_Dialogue.h"
-#include "story/UI_UnlockedImage.h"
-#include "ui/screens/BannerWidget.h"
 #include "ui/screens/ClickToZoom.h"
-#include "ui/screens/TimerText.h"
 #include "ui/toolkit/BackButton.h"
-#include "ui/toolkit/Chrono.h"
+#include "ui/toolkit/CountdownLabel.h"
 #include "ui/toolkit/KorvUI.h"
-#include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
-#include "ui/toolkit/UI_InterfaceBackground.h"
 
 namespace quendal {
 
@@ -57,16 +48,6 @@ bool TakesPlainTaps(const engine::GameObject* go) {
     return false;
 }
 
-// The gained-image card's close button has not come in yet: it fades in after the card's
-// animation, and until then the card's only control is its zoom.
-bool CloseStillComing(const UI_UnlockedImage* card) {
-    const TweenUIBase* close = card->_closeBtnTweener.get();
-    if (!close) return false;
-    if (!close->gameObject()->activeInHierarchy()) return true;
-    const auto* group = close->GetComponent<engine::CanvasGroup>();
-    return group && group->alpha <= 0;
-}
-
 // The interface's own art (a skin, an icon, a pin, the spinner: the pictures of the content's
 // UI folder), which says nothing a player would name.
 bool InterfaceArt(const engine::Sprite& sprite) {
@@ -77,9 +58,7 @@ bool InterfaceArt(const engine::Sprite& sprite) {
 // A label that counts time down (a countdown's, a banner's time left, the early-bird offer's):
 // its text moves every second while what it says of its screen does not.
 bool CountsDown(const engine::GameObject* go) {
-    if (go->GetComponent<Chrono>() || go->GetComponent<TimerText>()) return true;
-    const UI_Earlybird* offer = UI_Earlybird::Instance.get();
-    return offer && offer->chronoText && offer->chronoText->gameObject() == go;
+    return go->GetComponent<CountdownLabel>() != nullptr;
 }
 
 // True when a tap on the object counts towards a double tap that opens something (an image's
@@ -93,8 +72,7 @@ bool TakesDoubleTaps(const engine::GameObject* go) {
 // opaque one is a page's backing, not a dim. One sized to the whole screen by its own component
 // counts from the frame its popup shows, before that component's first update.
 bool IsDim(const engine::Image& image, const engine::RectTransform& rect) {
-    if (!image.raycastTarget || (image.sprite && image.sprite->texture)) return false;
-    if (image.color.a < 0.2f || image.color.a >= 0.9f) return false;
+    if (PanelCover(image) != CoverKind::Dims) return false;
     if (rect.GetComponent<SafeAreaInverter>()) return true;
     const engine::Rect box = engine::RectTransformUtility::PixelRect(rect);
     return box.x <= 0 && box.y <= 0 && box.x + box.width >= static_cast<float>(engine::Device::Width()) &&
@@ -126,6 +104,12 @@ bool Inside(const engine::Rect& box, std::pair<float, float> spot) {
            spot.second <= box.y + box.height;
 }
 
+// What a screen's role says of the objects below it, down to the next screen.
+struct Below {
+    bool sharedDim = false;  // the shared dim: its dim covers nothing
+    bool backdrop = false;   // pictures behind a screen: scenery, not listed
+};
+
 // One walk of the screens: what it reads goes into the walker's watch.
 struct Reader {
     ScreenWalker::Watch& seen;
@@ -139,6 +123,8 @@ struct Reader {
     // The story's loading panel, drawn over every story screen: it covers what lies beneath it
     // in any screen.
     std::optional<size_t> loadingPanel;
+    // The screens met that cover others by their role, shown or not (Covers.h).
+    std::vector<engine::Ref<KorvUI>> covers;
 
     // The box of the screen's own panel when it is an opaque colour panel that takes taps.
     std::optional<engine::Rect> OpaquePanel(const engine::GameObject* go) {
@@ -146,10 +132,7 @@ struct Reader {
         const auto* rect = go->GetComponent<engine::RectTransform>();
         if (!image || !rect || !image->enabled()) return std::nullopt;
         // From its first frame up, as a popup's dim: a fade-in already takes the taps.
-        const bool opaquePanel = seen([image] {
-            return image->raycastTarget && !(image->sprite && image->sprite->texture) &&
-                   image->color.a >= 0.9f;
-        });
+        const bool opaquePanel = seen([image] { return PanelCover(*image) == CoverKind::Opaque; });
         if (!opaquePanel) return std::nullopt;
         // Drawn only inside the viewports of the scroll views it lies in.
         engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
@@ -233,14 +216,18 @@ struct Reader {
         return seen([image, rect] { return IsDim(*image, *rect); });
     }
 
-    // Counting towards their values, or showing none yet: the server's first figures are still
-    // to come.
-    bool CountersRunning(const HUDEnergyWidget* counters) {
-        return seen([counters] {
-            const Energie* energy = counters->energyScript.get();
-            return !energy || energy->RewardMark() == 0 || !counters->energyReached ||
-                   !counters->energyBonusReached;
-        });
+    // Counters (a screen of that role) still running towards their values.
+    bool CountersSettling(const KorvUI* screen) {
+        if (screen->Role() != KorvUI::ScreenRole::Counters) return false;
+        return seen([screen] { return screen->CountersSettling(); });
+    }
+
+    // A shown screen's controls still coming in. They start coming as it shows, which the walk
+    // notices by itself: only their arrival is watched.
+    bool ControlsArriving(const KorvUI* screen) {
+        if (!screen->ControlsArriving()) return false;
+        seen.Check([screen] { return screen->ControlsArriving(); });
+        return true;
     }
 
     bool Shown(const KorvUI* ui) {
@@ -283,52 +270,52 @@ struct Reader {
         return seen([widget] { return widget->IsOn(); }) ? "[x] " : "[ ] ";
     }
 
-    bool IsShown(const KorvUI* ui) { return ui && ui->gameObject()->activeInHierarchy() && Shown(ui); }
-
-    // The dialogue box as one story view; its boxes are read, not listed as screens.
-    ScreenView StoryView(UI_Dialogue* dialogue) {
+    // The dialogue box as one story view, read through what the box tells of itself; its boxes
+    // are not listed as screens. Which of its parts are up is watched in one reading.
+    ScreenView StoryView(const UI_Dialogue& dialogue) {
         ScreenView view;
         view.story = true;
-        view.id = dialogue->gameObject()->GetInstanceID();
+        view.id = dialogue.gameObject()->GetInstanceID();
         view.name = "story";
-        if (UI_DialogueSubframe* speaker = dialogue->_speakerUI.get(); IsShown(speaker))
-            view.speaker = Visible(speaker->_label.get());
-        if (UI_DialogueSubframe* main = dialogue->_mainDialogue.get(); IsShown(main)) {
-            view.text = Visible(main->_label.get());
+        const UI_Dialogue* box = &dialogue;
+        const UI_Dialogue::ShownParts parts = seen([box] { return box->Shown(); });
+        view.speaker = Visible(parts.speaker);
+        if (parts.main) {
+            view.text = Visible(parts.main);
             view.fullText =
-                std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(dialogue->_rawMainText))));
-            if (auto* tap = main->GetComponent<engine::Button>(); tap && tap->enabled()) view.tap = tap;
+                std::string(engine::Trim(engine::RichText::VisibleText(seen.Text(box->FullText()))));
+            view.tap = dialogue.TapArea();
         }
-        view.textDone = seen([dialogue] { return !dialogue->_typeWriterEnabled; });
-        if (UI_DialogueSubframeChoice* choice = dialogue->_choiceDialogue.get(); IsShown(choice)) {
-            for (auto* button : choice->GetComponentsInChildren<engine::Button>()) {
-                if (!button->enabled()) continue;
+        view.textDone = parts.typewriterDone;
+        if (parts.choices) {
+            for (engine::Button* button : dialogue.ChoiceButtons()) {
                 view.buttons.emplace_back(button);
                 view.buttonLabels.push_back(ButtonLabel(button));
             }
             // The whole seconds left, so a running timer changes the view once a second.
-            int left = seen([choice] {
-                return choice->_timerRunning ? static_cast<int>(std::ceil(choice->TimeLeft())) : -1;
-            });
-            if (left >= 0) view.timer = "(" + std::to_string(left) + " s left)";
+            if (parts.choiceSecondsLeft >= 0)
+                view.timer = "(" + std::to_string(parts.choiceSecondsLeft) + " s left)";
         }
-        if (UI_DialogueSubframeInput* input = dialogue->_inputUI.get(); IsShown(input)) {
-            if (auto* field = seen([input] { return input->_inputPro.get(); })) {
-                view.input = field;
-                seen.Text(field->text());
-                // The box's own words over the field, not the field's text or a button's caption.
-                for (auto* label : input->GetComponentsInChildren<engine::RichText>()) {
-                    if (label->transform()->IsChildOf(field->transform()) ||
-                        label->gameObject()->GetComponentInParent<engine::Button>())
-                        continue;
-                    if (std::string text = Visible(label); !text.empty()) {
-                        view.inputPrompt = text;
-                        break;
-                    }
-                }
-            }
-        }
+        if (parts.input) ReadInputBox(dialogue, *parts.input, view);
         return view;
+    }
+
+    // The input box: its field, the box's own words over it as the prompt, and its Confirm,
+    // numbered as the choices are.
+    void ReadInputBox(const UI_Dialogue& dialogue, engine::InputField& field, ScreenView& view) {
+        view.input = &field;
+        seen.Text(field.text());
+        for (const engine::RichText* label : dialogue.InputBoxWords())
+            if (std::string text = Visible(label); !text.empty()) {
+                view.inputPrompt = std::move(text);
+                break;
+            }
+        for (engine::Button* button : dialogue.InputBoxButtons()) {
+            view.buttons.emplace_back(button);
+            view.buttonLabels.push_back(ButtonLabel(button));
+            view.confirms.resize(view.buttons.size());
+            view.confirms.back() = true;
+        }
     }
 
     static void MarkDoubleTap(ScreenView& view, const engine::GameObject* go) {
@@ -357,109 +344,143 @@ struct Reader {
         if (!go->activeSelf()) return;
         if (!go->transform()->parent() || (inScreen ? ScreenDrawnApart(go) : DrawnApart(go)))
             roots.emplace_back(SortingOrder(go), go);
-        if (go->GetComponent<UI_Dialogue>()) return;
-        inScreen = inScreen || go->GetComponent<KorvUI>() != nullptr;
+        const auto* screen = go->GetComponent<KorvUI>();
+        if (screen && screen->Role() == KorvUI::ScreenRole::DialogueBox) return;
+        inScreen = inScreen || screen != nullptr;
         for (engine::Transform* child : go->transform()->children())
             DrawRoots(child->gameObject(), roots, inScreen);
     }
 
-    void Visit(engine::GameObject* go, int current, bool shared = false, bool root = true,
-               bool backdrop = false) {
+    // Walks an object and what lies below it: a screen opens a view of its own, any other object
+    // adds what it shows to the view of the screen it lies in (`current`, -1 outside every screen).
+    void Visit(engine::GameObject* go, int current, Below below = {}, bool root = true) {
         if (!go->activeSelf()) return;
         // Walked at its own order.
         if (!root && (current < 0 ? DrawnApart(go) : ScreenDrawnApart(go))) return;
-        if (auto* dialogue = go->GetComponent<UI_Dialogue>()) {
-            if (Shown(dialogue)) screens.push_back(StoryView(dialogue));
-            return;
-        }
         if (auto* screen = go->GetComponent<KorvUI>()) {
+            if (IsCover(*screen)) covers.emplace_back(screen);
+            if (screen->Role() == KorvUI::ScreenRole::DialogueBox) {
+                if (const auto* dialogue = dynamic_cast<const UI_Dialogue*>(screen);
+                    dialogue && Shown(screen))
+                    screens.push_back(StoryView(*dialogue));
+                return;
+            }
             // Counters whose labels are those of the screen around them (the shop's): that
             // screen rests with them, so it is not listed again at each count.
-            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen); counters && current >= 0) {
+            if (current >= 0) {
                 ScreenView& around = screens[static_cast<size_t>(current)];
-                around.settling = CountersRunning(counters) || around.settling;
+                around.settling = CountersSettling(screen) || around.settling;
             }
             if (!Shown(screen)) return;
-            ScreenView view;
-            view.id = go->GetInstanceID();
-            view.name = go->name();
-            view.backKeyPending = screen->_registerBackButtonOnShowHide;
-            if (current >= 0) view.within = screens[static_cast<size_t>(current)].Outermost();
-            if (auto* counters = dynamic_cast<HUDEnergyWidget*>(screen)) {
-                view.settling = CountersRunning(counters);
-                view.compact = true;
-            }
-            if (auto* card = dynamic_cast<UI_UnlockedImage*>(screen))
-                view.arriving = seen([card] { return CloseStillComing(card); });
-            // Bars shown beside whatever plays: the energy header, the offer button beside it and
-            // a test build's debug bar (its menu button and the autobot switch) over the dialogue
-            // box. An empty line meant for the screen beneath must never press them.
-            view.numbersOnly = view.compact || view.name == "UI_EarlybirdButton" ||
-                               go->GetComponentInParent<UI_DebugMenu>() != nullptr;
-            screens.push_back(std::move(view));
-            current = static_cast<int>(screens.size()) - 1;
-            opaque.resize(screens.size());
-            opaque.back() = OpaquePanel(go);
-            if (const PanelLoader* loader = PanelLoader::GetInstance(); loader && loader->UI() == screen)
-                loadingPanel = screens.size() - 1;
-            shared = dynamic_cast<UI_InterfaceBackground*>(screen) != nullptr;
-            backdrop = dynamic_cast<BannerWidget*>(screen) != nullptr;
-        } else if (current >= 0) {
-            if (auto* group = go->GetComponent<engine::CanvasGroup>();
-                group && group->enabled() && seen([group] { return group->alpha <= 0; }))
-                return;
+            current = OpenView(go, *screen, current);
+            below = {screen->Role() == KorvUI::ScreenRole::SharedDim,
+                     screen->Role() == KorvUI::ScreenRole::Backdrop};
+        } else if (current >= 0 && FadedOut(go)) {
+            return;
         }
-        if (current >= 0) {
-            auto& view = screens[static_cast<size_t>(current)];
-            // The shared dim is left out: it follows its popups a poll behind, and they cover
-            // through the answers they put on the back-key stack.
-            view.dims = view.dims || (!shared && Dims(go));
-            if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
-                AddSpot(static_cast<size_t>(current), go);
-                view.buttons.emplace_back(button);
-                view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
-                MarkDoubleTap(view, go);
-                return;  // the labels below a button are its own
-            }
-            if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
-                AddSpot(static_cast<size_t>(current), go);
-                view.buttons.emplace_back(toggle);
-                const bool on = seen([toggle] { return toggle->isOn(); });
-                view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true));
-                return;
-            }
-            if (TakesPlainTaps(go)) {
-                // A plain object a finger taps (a logo with a secret rhythm): numbered like a
-                // button, and its labels are its own.
-                AddSpot(static_cast<size_t>(current), go);
-                view.buttons.emplace_back();
-                view.buttonLabels.push_back(TapLabel(go));
-                view.plainTaps.resize(view.buttons.size());
-                view.plainTaps.back() = go;
-                MarkDoubleTap(view, go);
-                return;
-            }
-            if (auto* input = go->GetComponent<engine::InputField>();
-                input && input->enabled() && !view.input) {
-                view.input = input;
-                seen.Text(input->text());
-            }
-            std::string text = Visible(go->GetComponent<engine::RichText>());
-            if (!text.empty()) {
-                if (view.titleLine < 0 && go->name() == "Title")
-                    view.titleLine = static_cast<int>(view.lines.size());
-                if (CountsDown(go)) view.clockLines.push_back(view.lines.size());
-                view.lines.push_back(std::move(text));
-            }
-            std::string image = backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
-            if (!image.empty()) view.lines.push_back("[image: " + image + "]");
-            // Read again at each check: a track change moves neither the objects nor a text.
-            const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
-            std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
-            if (!music.empty()) view.lines.push_back("[" + music + "]");
-        }
+        // The labels below a control are its own.
+        if (current >= 0 && ReadObject(go, static_cast<size_t>(current), below)) return;
         for (engine::Transform* child : go->transform()->children())
-            Visit(child->gameObject(), current, shared, false, backdrop);
+            Visit(child->gameObject(), current, below, false);
+    }
+
+    // A canvas group at alpha 0 inside a screen hides its part.
+    bool FadedOut(const engine::GameObject* go) {
+        auto* group = go->GetComponent<engine::CanvasGroup>();
+        return group && group->enabled() && seen([group] { return group->alpha <= 0; });
+    }
+
+    // A shown screen's view, read from its role and what it tells of its state; returns its index.
+    int OpenView(engine::GameObject* go, const KorvUI& screen, int current) {
+        ScreenView view;
+        view.id = go->GetInstanceID();
+        view.name = go->name();
+        view.backKeyPending = screen._registerBackButtonOnShowHide;
+        if (current >= 0) view.within = screens[static_cast<size_t>(current)].Outermost();
+        view.settling = CountersSettling(&screen);
+        view.compact = screen.Role() == KorvUI::ScreenRole::Counters;
+        view.arriving = ControlsArriving(&screen);
+        // Bars shown beside whatever plays: the energy header, the offer button beside it and
+        // a test build's debug bar (its menu button and the autobot switch) over the dialogue
+        // box. An empty line meant for the screen beneath must never press them.
+        view.numbersOnly = view.compact || InSideBar(go);
+        screens.push_back(std::move(view));
+        opaque.resize(screens.size());
+        opaque.back() = OpaquePanel(go);
+        if (HidesFromTheListing(screen, opaque.back().has_value())) loadingPanel = screens.size() - 1;
+        return static_cast<int>(screens.size()) - 1;
+    }
+
+    // The object is a side bar's screen, or lies in one.
+    static bool InSideBar(const engine::GameObject* go) {
+        for (const engine::Transform* t = go->transform(); t; t = t->parent())
+            if (const auto* ui = t->gameObject()->GetComponent<KorvUI>();
+                ui && ui->Role() == KorvUI::ScreenRole::SideBar)
+                return true;
+        return false;
+    }
+
+    // Adds what an object inside a screen shows to its view; true when the object is a control,
+    // whose labels are its own.
+    bool ReadObject(engine::GameObject* go, size_t index, Below below) {
+        ScreenView& view = screens[index];
+        // The shared dim is left out: it follows its popups a poll behind, and they cover
+        // through the answers they put on the back-key stack.
+        view.dims = view.dims || (!below.sharedDim && Dims(go));
+        if (ReadControl(go, index)) return true;
+        if (auto* input = go->GetComponent<engine::InputField>(); input && input->enabled() && !view.input) {
+            view.input = input;
+            seen.Text(input->text());
+        }
+        std::string text = Visible(go->GetComponent<engine::RichText>());
+        if (!text.empty()) {
+            if (view.titleLine < 0 && go->name() == "Title")
+                view.titleLine = static_cast<int>(view.lines.size());
+            if (CountsDown(go)) view.clockLines.push_back(view.lines.size());
+            view.lines.push_back(std::move(text));
+        }
+        std::string image = below.backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
+        if (!image.empty()) view.lines.push_back("[image: " + image + "]");
+        // Read again at each check: a track change moves neither the objects nor a text.
+        const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
+        std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
+        if (!music.empty()) view.lines.push_back("[" + music + "]");
+        return false;
+    }
+
+    // A button, a switch or a plain object a finger taps, numbered in the view of screen `index`;
+    // false when the object is none of them.
+    bool ReadControl(engine::GameObject* go, size_t index) {
+        ScreenView& view = screens[index];
+        if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
+            AddSpot(index, go);
+            view.buttons.emplace_back(button);
+            view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
+            MarkDoubleTap(view, go);
+            return true;
+        }
+        if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+            AddSpot(index, go);
+            view.buttons.emplace_back(toggle);
+            // A switch as drawn: one that draws no mark of its state reads as the button it looks.
+            if (!toggle->graphic) {
+                view.buttonLabels.push_back(ButtonLabel(toggle));
+                return true;
+            }
+            const bool on = seen([toggle] { return toggle->isOn(); });
+            view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true));
+            return true;
+        }
+        if (!TakesPlainTaps(go)) return false;
+        // A plain object a finger taps (a logo with a secret rhythm): numbered like a button,
+        // and its labels are its own.
+        AddSpot(index, go);
+        view.buttons.emplace_back();
+        view.buttonLabels.push_back(TapLabel(go));
+        view.plainTaps.resize(view.buttons.size());
+        view.plainTaps.back() = go;
+        MarkDoubleTap(view, go);
+        return true;
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -541,13 +562,14 @@ struct Reader {
                 screen.buttonLabels.push_back(link.label + " (" + link.address + ")");
                 screen.links.push_back(link.address);
             }
-        for (HDKTManager* manager : engine::GameObject::FindObjectsOfType<HDKTManager>())
-            if (manager->navBarInstance)
-                for (auto* button : manager->navBarInstance->GetComponentsInChildren<engine::Button>()) {
-                    screen.buttons.emplace_back(button);
-                    screen.buttonLabels.push_back(ButtonLabel(button));
-                    screen.links.emplace_back();
-                }
+        // The controls the game lays beside the view (the ticket view's bar): those of the object
+        // the view reports to.
+        if (engine::GameObject* owner = engine::GameObject::Find(view->objectName))
+            for (auto* button : owner->GetComponentsInChildren<engine::Button>()) {
+                screen.buttons.emplace_back(button);
+                screen.buttonLabels.push_back(ButtonLabel(button));
+                screen.links.emplace_back();
+            }
         return screen;
     }
 };
@@ -556,6 +578,12 @@ struct Reader {
 bool ScreenWalker::Watch::Unchanged() const {
     return std::all_of(_texts.begin(), _texts.end(), [](const auto& t) { return *t.first == t.second; }) &&
            std::all_of(_checks.begin(), _checks.end(), [](const auto& check) { return check(); });
+}
+
+bool ScreenWalker::HiddenFromAPicture(int order) const {
+    return std::any_of(_covers.begin(), _covers.end(), [order](const engine::Ref<KorvUI>& cover) {
+        return cover && HidesFromAPicture(*cover, order);
+    });
 }
 
 bool ObjectsChangedSince(uint64_t& lookedAt) {
@@ -611,7 +639,7 @@ std::string ScreenView::Render(bool debug, bool steady) const {
 const std::vector<ScreenView>& ScreenWalker::Collect() {
     if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
     _watch.Clear();
-    Reader reader{_watch, {}, {}, {}, {}};
+    Reader reader{_watch, {}, {}, {}, {}, {}};
     std::vector<std::pair<int, engine::GameObject*>> roots;
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
         for (auto* root : scene->GetRootGameObjects()) reader.DrawRoots(root, roots);
@@ -643,6 +671,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         shown.push_back(std::move(view));
     }
     _views = std::move(shown);
+    _covers = std::move(reader.covers);
     _changes = engine::Object::ChangeCount();
     ++_walk;
     return _views;

@@ -27,6 +27,19 @@
 // once they have. Only reachable screens number their buttons (in drawing order, from 1). The
 // native web view is drawn over everything while it is visible.
 //
+// What it reads of the game is a small surface, and it names no game class or object to tell what
+// a screen is. A screen's role (KorvUI::ScreenRole), set by the builder that makes it, says that
+// it is a header of counters (printed on one line), a side bar beside the game (it and the screens
+// inside it answer only to their numbers), the story's dialogue box (read as the story through its
+// const accessors: speaker, text, typewriter, choices and seconds left, input field, prompt and
+// Confirm), a cover (app/Covers.h: the loading panel, the curtain between scenes), the dim popups
+// share (its dim covers nothing) or a backdrop (its pictures are scenery). A screen's own queries
+// say when its controls are still arriving and its counters still settling; the screen toolkit
+// says the rest (the back-key stack, the toolkit's switches, countdown labels); a toggle lists as
+// a switch only where it draws an on mark. The web view's screen takes the buttons of the object
+// the view reports to (the ticket view's bar). What covers what is app/Covers.h's rule, which the
+// snapshot writer shares (HiddenFromAPicture).
+//
 // The screens are walked again only when something they were read from changed: the engine's
 // change count (objects made, destroyed, activated, enabled, moved) or a value read in the last
 // walk (a text, a colour's alpha, a switch, a display state, a timer's seconds). An idle frame
@@ -43,6 +56,7 @@
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/Selectable.h"
+#include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
 
@@ -111,10 +125,15 @@ struct ScreenView {
     // quick taps): a press gives it both taps, as no line typed at a terminal comes quick enough.
     std::vector<bool> doubleTaps;
     bool IsDoubleTap(size_t i) const { return i < doubleTaps.size() && doubleTaps[i]; }
-    // The numbered entries that are not plain taps: an empty line presses the only one.
+    // Per numbered entry, true for a button that sends the input field's answer (the story's
+    // Confirm): pressed by its number only, as an empty line is no answer.
+    std::vector<bool> confirms;
+    bool IsConfirm(size_t i) const { return i < confirms.size() && confirms[i]; }
+    // The numbered entries that are neither plain taps nor an answer's Confirm: an empty line
+    // presses the only one.
     size_t Controls() const {
         size_t n = buttons.size();
-        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) ? 1 : 0;
+        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) || IsConfirm(i) ? 1 : 0;
         return n;
     }
 };
@@ -126,6 +145,9 @@ public:
     const std::vector<ScreenView>& Collect();
     // How many times the screens were walked.
     uint64_t Walks() const { return _walk; }
+    // True when a cover the last walk met (app/Covers.h: the loading panel, the curtain) hides
+    // from a picture what is drawn at canvas order `order`, now.
+    bool HiddenFromAPicture(int order) const;
 
     // The values the last walk read beyond the trees themselves, each with a way to read it
     // again. Checked only while the engine's change count has not moved, so nothing read is
@@ -159,6 +181,7 @@ public:
 
 private:
     std::vector<ScreenView> _views;
+    std::vector<engine::Ref<KorvUI>> _covers;
     uint64_t _changes = std::numeric_limits<uint64_t>::max();  // the change count walked at
     uint64_t _walk = 0;                                        // counts the walks
     Watch _watch;

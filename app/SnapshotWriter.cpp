@@ -3,18 +3,15 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/Covers.h"
 #include "app/TerminalPresenter.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/render/Compositor.h"
-#include "story/UI_TransitionPanel.h"
 #include "ui/toolkit/KorvUI.h"
-#include "ui/toolkit/PanelLoader.h"
 
 namespace quendal {
 
@@ -25,27 +22,11 @@ std::string FileLabel(const std::string& name) {
     return out.empty() ? "screen" : out;
 }
 
-bool UpOrFading(const KorvUI* ui) {
-    if (!ui || !ui->gameObject()->activeInHierarchy()) return false;
-    return ui->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN ||
-           engine::CanvasGroup::GroupAlpha(ui->gameObject()) > 0.01f;
-}
-
-// The sorting order of the canvas the object is drawn on: a higher one draws on top.
-int CanvasOrder(const engine::Transform* t) {
-    for (; t; t = t->parent())
-        if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) return canvas->sortingOrder;
-    return std::numeric_limits<int>::min();
-}
-
-// The game is hidden behind the black panel laid over the story between scenes, or what is
-// drawn at `order` behind the story's loading panel (the first story screen, a popup the
-// story's first reply opens).
+// What is drawn at `order` is hidden by a cover, by the walker's rule (app/Covers.h): the black
+// panel laid over the story between scenes, or the story's loading panel over what is drawn
+// beneath it (the first story screen, a popup the story's first reply opens).
 bool GameCovered(int order) {
-    if (UpOrFading(UI_TransitionPanel::Instance())) return true;
-    const PanelLoader* loader = PanelLoader::GetInstance();
-    const KorvUI* panel = loader ? loader->UI() : nullptr;
-    return UpOrFading(panel) && order < CanvasOrder(panel->transform());
+    return TerminalPresenter::HiddenFromAPicture(order);
 }
 
 // The screen whose object has this id; null when there is none.
@@ -119,9 +100,10 @@ void SnapshotWriter::AfterFrame() {
                 (!view.text.empty() || !view.buttons.empty() || view.input)) {
                 _storyTaken = key;
                 WriteAll();
-                _pending.push_back(Pending{!view.buttons.empty() ? "choice"
-                                           : view.input          ? "input"
-                                                                 : "dialogue",
+                // The input box's Confirm is no choice.
+                _pending.push_back(Pending{view.Controls() > 0 ? "choice"
+                                           : view.input        ? "input"
+                                                               : "dialogue",
                                            now, true, 0});
             }
             continue;

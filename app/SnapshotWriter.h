@@ -2,21 +2,20 @@
 // `quendal play --snapshots DIR`: writes the screen as a PNG each time a new story screen or popup
 // is shown, numbered in order ("0007-dialogue.png", "0008-ui_unlockedimage.png"). Each is taken
 // once the game shows behind it, the full-screen transition panel faded out and, for what is drawn
-// beneath it, the story's loading panel too (at most CoverLimit seconds): a story screen once its
-// text is fully shown, a popup once it has been up for half a second (its fade and card animations
-// done). Pictures are taken in the order their screens came: a popup that opens while another
-// waits for the game waits behind it, and a new story screen takes what waits at once (the screen
-// it replaces is gone), but for what still waits for the game. A popup covered by one that came
-// after it (the news under the energy gift's alert) waits until it is on top again, holding
-// neither the input nor the pictures after it. Screens that open in the same frame, or come out
-// from under a cover together, make one picture, named after the one drawn on the highest canvas
-// (a popup over a loading screen), the first of them on a tie (a shop and its rows). A popup shown
-// again with a new text while it was up (closed and reopened in one frame: a confirm that asks its
-// next question) is a new popup; one whose buttons come in after it counts from when they have.
-// The play takes no line of input while a picture waits (Idle), so a scripted play is pictured as
-// a reader sees it. A screen that is a single button and nothing else (the chapters button, the
-// home screen's play button, a tab) belongs to the screen around it and gets no picture of its
-// own. Pictures are drawn only then, never on other frames.
+// beneath it, the story's loading panel too (the cover rule of app/Covers.h; at most CoverLimit
+// seconds): a story screen once its text is fully shown, a popup once it has been up for half a
+// second (its fade and card animations done). Pictures are taken in the order their screens came: a popup
+// that opens while another waits for the game waits behind it, and a new story screen takes what waits at
+// once (the screen it replaces is gone), but for what still waits for the game. A popup covered by one that
+// came after it (the news under the energy gift's alert) waits until it is on top again, holding neither the
+// input nor the pictures after it. Screens that open in the same frame, or come out from under a cover
+// together, make one picture, named after the one drawn on the highest canvas (a popup over a loading
+// screen), the first of them on a tie (a shop and its rows). A popup shown again with a new text while it was
+// up (closed and reopened in one frame: a confirm that asks its next question) is a new popup; one whose
+// buttons come in after it counts from when they have. The play takes no line of input while a picture waits
+// (Idle), so a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
+// else (the chapters button, the home screen's play button, a tab) belongs to the screen around it and gets
+// no picture of its own. Pictures are drawn only then, never on other frames.
 #include <algorithm>
 #include <cstdint>
 #include <deque>

@@ -90,6 +90,10 @@ uint64_t TerminalPresenter::Walks() {
     return Shared().walker.Walks();
 }
 
+bool TerminalPresenter::HiddenFromAPicture(int order) {
+    return Shared().walker.HiddenFromAPicture(order);
+}
+
 std::string TerminalPresenter::StageLine() {
     std::string line;
     Shared().stage.Write(line);
@@ -287,7 +291,7 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
 bool TerminalPresenter::Leaving() {
     if (engine::SceneManager::HasPendingLoad() || engine::WebRequest::InFlight() > 0) return true;
     const Accueil* home = engine::GameObject::FindObjectOfType<Accueil>();
-    return home && home->_needLaunch;
+    return home && home->LaunchPending();
 }
 
 void TerminalPresenter::Present() {

@@ -57,6 +57,8 @@ public:
     static const std::vector<ScreenView>& Collect();
     // How many times the screens were walked since the process started.
     static uint64_t Walks();
+    // True when a cover hides from a picture what is drawn at canvas order `order` (app/Covers.h).
+    static bool HiddenFromAPicture(int order);
 
     // What the stage controllers were last asked; empty before the first screen.
     static std::string StageLine();

@@ -226,7 +226,7 @@ engine::Routine Autobot::StepRoutine(uint64_t chain) {
     UI_Dialogue* dialogue = UI_Dialogue::Instance();
     const bool answering =
         kind == ScreenKind::CHOICE || kind == ScreenKind::TIMED_CHOICE || kind == ScreenKind::INPUT;
-    if (story && answering && story->nextInProgress) {
+    if (story && answering && story->StepInFlight()) {
         // The answer is on its way: a second one would only be refused.
         StartStep(chain);
     } else if (story && kind == ScreenKind::CHOICE) {

@@ -13,6 +13,11 @@ int Next(int shown, int target, float speed) {
 }
 }  // namespace
 
+bool HUDEnergyWidget::CountersSettling() const {
+    const Energie* energy = energyScript.get();
+    return !energy || energy->RewardMark() == 0 || !energyReached || !energyBonusReached;
+}
+
 void HUDEnergyWidget::Awake() {
     KorvUI::Awake();
     Step();

@@ -20,6 +20,10 @@ public:
     bool energyReached = false;
     bool energyBonusReached = false;
 
+    // Counting towards their values, or showing none yet: the server's first figures are still
+    // to come.
+    bool CountersSettling() const override;
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

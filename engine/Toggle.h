@@ -12,6 +12,9 @@ class ToggleGroup;
 class Toggle : public Selectable {
 public:
     Event<bool> onValueChanged;
+    // Its on mark (a tick), drawn while it is on; none when it draws no mark of its state, as
+    // a tap area that shows or hides something else.
+    Ref<Behaviour> graphic;
 
     bool isOn() const { return _isOn; }
     void set_isOn(bool value);

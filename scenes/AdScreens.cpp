@@ -24,6 +24,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
+#include "ui/toolkit/CountdownLabel.h"
 
 namespace scenes {
 
@@ -159,6 +160,7 @@ GameObject* BuildVideoWidget(Transform* shop) {
     engine::RichText* countdown =
         kit::Label("Timer", go->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Left);
     auto* chrono = countdown->gameObject()->AddComponent<Chrono>();
+    countdown->gameObject()->AddComponent<CountdownLabel>();
     chrono->_label = countdown;
     kit::AtBottomLeft(countdown->gameObject(), kVideoTimerInset, kVideoTimerSize);
     // The countdown shows whenever it runs: it switches its own object on and off.

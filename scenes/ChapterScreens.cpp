@@ -32,6 +32,7 @@
 #include "ui/screens/UI_ItemChapterButton.h"
 #include "ui/screens/UI_ItemSideStoryButton.h"
 #include "ui/screens/UI_SideStoriesWindow.h"
+#include "ui/toolkit/CountdownLabel.h"
 #include "ui/toolkit/ImageExtended.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
@@ -367,6 +368,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
                                                  engine::TextAlignmentOptions::Right);
     Stretch(timeLeftLabel->gameObject());
     auto* timer = timeLeftLabel->gameObject()->AddComponent<TimerText>();
+    timeLeftLabel->gameObject()->AddComponent<CountdownLabel>();
     timer->secondesAvantFin = SecondsToFirstEventEnd();
     timeLeft->SetActive(timer->secondesAvantFin > 0);
     eventBanner->SetActive(false);

@@ -700,6 +700,7 @@ UI_DebugMenu* BuildBar(Transform* canvas) {
     kit::AtTopRight(bar, {kit::kMargin, kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
+    menu->_screenRole = KorvUI::ScreenRole::SideBar;
     return menu;
 }
 

@@ -85,6 +85,7 @@ void BuildGlobalPopups(engine::Scene&) {
     backgroundGo->AddComponent<engine::Image>()->color = kit::kDimColour;
     Fading(backgroundGo, kBackgroundFadeSeconds);
     backgroundGo->AddComponent<UI_InterfaceBackground>();
+    backgroundGo->GetComponent<UI_InterfaceBackground>()->_screenRole = KorvUI::ScreenRole::SharedDim;
 
     Transform* panel = nullptr;
     auto* choice = PopupScreen<UI_PopupChoice>("UI_PopupChoice", canvas, panel);

@@ -181,6 +181,7 @@ void BuildBanner(Transform* home) {
     go->SetActive(false);  // its fields are set before it wakes
     Stretch(go);
     auto* banner = go->AddComponent<BannerWidget>();
+    banner->_screenRole = KorvUI::ScreenRole::Backdrop;
     auto* background = UiObject("Background", go->transform());
     Stretch(background);
     banner->_backgroundImage = background->AddComponent<engine::Image>();

@@ -179,6 +179,7 @@ engine::Toggle* Switch(const std::string& name, Transform* parent, const std::st
                                    engine::TextAlignmentOptions::Center);
     tick->color = kRimColour;
     Stretch(tick->gameObject());
+    toggle->graphic = tick;
     auto* follow = go->AddComponent<SwitchTick>();
     follow->toggle = toggle;
     follow->tick = tick;

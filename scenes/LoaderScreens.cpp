@@ -151,6 +151,7 @@ void BuildStoryLoaders() {
     panelGo->AddComponent<engine::Image>()->color = kit::kBackdropColour;
     panelGo->AddComponent<engine::CanvasGroup>()->alpha = 0;
     auto* panel = panelGo->AddComponent<KorvUI>();
+    panel->_screenRole = KorvUI::ScreenRole::LoadingCover;
     auto* titleGo =
         kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
             ->gameObject();

@@ -22,6 +22,7 @@
 #include "scenes/AdScreens.h"
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
+#include "ui/toolkit/CountdownLabel.h"
 
 namespace scenes {
 
@@ -164,6 +165,7 @@ KorvUI* BuildHeader() {
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kit::kHeaderColour);
     DrawAt(go, kHeaderDrawOrder);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
+    widget->_screenRole = KorvUI::ScreenRole::Counters;
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     widget->_deactivateObjectByDefaultOnHide = false;
     // The top right corner, clear of the sound button on the left.
@@ -181,6 +183,7 @@ KorvUI* BuildHeader() {
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);
     auto* button = buttonGo->AddComponent<KorvUI>();
+    button->_screenRole = KorvUI::ScreenRole::SideBar;
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
     kit::AtTopRight(buttonGo, {kHeaderSize.x + 2 * kit::kInset, kit::kInset}, kEarlybirdSize);
@@ -188,6 +191,7 @@ KorvUI* BuildHeader() {
         kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
             ->gameObject(),
         kit::kInset, kChronoSize);
+    buttonGo->transform()->Find("Chrono")->gameObject()->AddComponent<CountdownLabel>();
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
@@ -277,6 +281,7 @@ void BuildShopScreens() {
         kTitleTop, kTitleSize);
     // Not a screen of its own: its labels are the shop's.
     auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
+    counters->_screenRole = KorvUI::ScreenRole::Counters;
     AddEnergyCounters(go->transform(), counters, TextAlignmentOptions::Center);
     kit::AtTop(counters->energyLabel->gameObject(), kCountersTop, kCounterSize, -kCounterOffset);
     kit::AtTop(counters->energyBonusLabel->gameObject(), kCountersTop, kCounterSize, kCounterOffset);

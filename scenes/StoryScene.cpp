@@ -233,6 +233,7 @@ Transform* BuildDialogue() {
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
+    dialogue->_screenRole = KorvUI::ScreenRole::DialogueBox;
     dialogue->_typeWriterCharsPerSecond = kTypeWriterCharsPerSecond;
     // The box is up for the whole scene; its boxes show and hide themselves.
     dialogue->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -415,6 +416,7 @@ void BuildOverlays() {
     panelGo->AddComponent<engine::Image>()->color = kit::kBlackColour;
     AddFade(panelGo, kPanelFadeSeconds);
     panelGo->AddComponent<UI_TransitionPanel>();
+    panelGo->GetComponent<UI_TransitionPanel>()->_screenRole = KorvUI::ScreenRole::Curtain;
 }
 
 // The story's cards: popups over the dimmed story, the energy header included.

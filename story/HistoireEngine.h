@@ -43,7 +43,6 @@ public:
     int32_t _secretSceneNumberOfNextBeforeRater = 100;
     bool _nextChapterInProgress = false;
     bool _nextSceneInProgress = false;
-    std::string ecranType = "dialogue";
     // Scene data: the camera that takes the shake message, the parent of the foreground layers.
     engine::Ref<engine::GameObject> MainCamera;
     engine::Ref<engine::GameObject> Foregrounds;
@@ -57,7 +56,6 @@ public:
     bool _tutorialInProgress = false;
     bool _firstPhraseSession = true;
     int32_t _totalNextCountForInterstitial = 0;
-    int32_t _interstitialAdsNextThreshold = 200;
     engine::Event<> OnNewScreenEvent;
     engine::Event<> OnNewSceneEvent;
     engine::Event<> OnReloadEvent;
@@ -150,10 +148,13 @@ public:
     // Fetches and shows the position of the now current story.
     void Reload();
 
-    // The last screen routine found no row for its position.
-    bool _screenRowMissing = false;
     // The current row is not on screen yet: its screen waits for its gained image first.
     bool ScreenPending() const { return _screenPending; }
+    // For whoever taps from outside (the terminal, the autobot): a step is in flight, from the
+    // tap to its reply played; and whether a tap now would reach the story, which it does once
+    // no step is in flight and the row on screen is staged.
+    bool StepInFlight() const { return nextInProgress; }
+    bool TakesTap() const { return !nextInProgress && !_screenPending; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -170,6 +171,11 @@ public:
     TestRecord& RecordedForTests() { return _testRecord; }
 
 private:
+    std::string ecranType = "dialogue";
+    int32_t _interstitialAdsNextThreshold = 200;
+    // The last screen routine found no row for its position.
+    bool _screenRowMissing = false;
+
     // One step as named states. Each state's handler does its part of the step and leads on to a
     // state its return type declares; Ended is the routine's one way out, with the outcome the
     // last state left.

@@ -19,7 +19,83 @@ bool IsHighSurrogate(char16_t c) {
 bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
+bool ShownBox(const KorvUI* box) {
+    return box && box->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN &&
+           box->gameObject()->activeInHierarchy();
+}
+
+std::vector<engine::Button*> LiveButtons(const KorvUI* box) {
+    std::vector<engine::Button*> live;
+    for (auto* button : box->GetComponentsInChildren<engine::Button>())
+        if (button->enabled()) live.push_back(button);
+    return live;
+}
 }  // namespace
+
+const engine::RichText* UI_Dialogue::SpeakerLabel() const {
+    const UI_DialogueSubframe* box = _speakerUI.get();
+    return ShownBox(box) ? box->_label.get() : nullptr;
+}
+
+const engine::RichText* UI_Dialogue::MainLabel() const {
+    const UI_DialogueSubframe* box = _mainDialogue.get();
+    return ShownBox(box) ? box->_label.get() : nullptr;
+}
+
+engine::Button* UI_Dialogue::TapArea() const {
+    const UI_DialogueSubframe* box = _mainDialogue.get();
+    auto* tap = ShownBox(box) ? box->GetComponent<engine::Button>() : nullptr;
+    return tap && tap->enabled() ? tap : nullptr;
+}
+
+bool UI_Dialogue::ChoicesShown() const {
+    return ShownBox(_choiceDialogue.get());
+}
+
+std::vector<engine::Button*> UI_Dialogue::ChoiceButtons() const {
+    return ChoicesShown() ? LiveButtons(_choiceDialogue.get()) : std::vector<engine::Button*>{};
+}
+
+int UI_Dialogue::ChoiceSecondsLeft() const {
+    const UI_DialogueSubframeChoice* choice = _choiceDialogue.get();
+    if (!ShownBox(choice) || !choice->_timerRunning) return -1;
+    return static_cast<int>(std::ceil(choice->TimeLeft()));
+}
+
+engine::InputField* UI_Dialogue::InputBoxField() const {
+    const UI_DialogueSubframeInput* box = _inputUI.get();
+    return ShownBox(box) ? box->_inputPro.get() : nullptr;
+}
+
+std::vector<const engine::RichText*> UI_Dialogue::InputBoxWords() const {
+    std::vector<const engine::RichText*> words;
+    const engine::InputField* field = InputBoxField();
+    if (!field) return words;
+    for (auto* label : _inputUI->GetComponentsInChildren<engine::RichText>())
+        if (!label->transform()->IsChildOf(field->transform()) &&
+            !label->gameObject()->GetComponentInParent<engine::Button>())
+            words.push_back(label);
+    return words;
+}
+
+UI_Dialogue::ShownParts UI_Dialogue::Shown() const {
+    // Read on every idle frame: each box looked at once.
+    ShownParts parts;
+    if (const UI_DialogueSubframe* box = _speakerUI.get(); ShownBox(box)) parts.speaker = box->_label.get();
+    if (const UI_DialogueSubframe* box = _mainDialogue.get(); ShownBox(box)) parts.main = box->_label.get();
+    parts.typewriterDone = TypewriterDone();
+    if (const UI_DialogueSubframeChoice* box = _choiceDialogue.get(); ShownBox(box)) {
+        parts.choices = true;
+        if (box->_timerRunning) parts.choiceSecondsLeft = static_cast<int>(std::ceil(box->TimeLeft()));
+    }
+    if (const UI_DialogueSubframeInput* box = _inputUI.get(); ShownBox(box))
+        parts.input = box->_inputPro.get();
+    return parts;
+}
+
+std::vector<engine::Button*> UI_Dialogue::InputBoxButtons() const {
+    return InputBoxField() ? LiveButtons(_inputUI.get()) : std::vector<engine::Button*>{};
+}
 
 std::u16string UI_Dialogue::ToUtf16(std::string_view s) {
     std::u16string out;

@@ -1,5 +1,7 @@
 #include "story/UI_UnlockedImage.h"
 
+#include "engine/CanvasGroup.h"
+
 #include "ui/screens/UI_ZoomImage.h"
 
 engine::Ref<UI_UnlockedImage> UI_UnlockedImage::_instance;
@@ -46,4 +48,12 @@ engine::Routine UI_UnlockedImage::CardCoroutine() {
     while (_animationCard && _animationCard->isPlaying()) co_await engine::NextFrame{};
     co_await engine::WaitForSeconds{CloseButtonDelay};
     if (_closeBtnTweener) _closeBtnTweener->PlayForward();
+}
+
+bool UI_UnlockedImage::ControlsArriving() const {
+    const TweenUIBase* close = _closeBtnTweener.get();
+    if (!close) return false;
+    if (!close->gameObject()->activeInHierarchy()) return true;
+    const auto* group = close->GetComponent<engine::CanvasGroup>();
+    return group && group->alpha <= 0;
 }

@@ -30,6 +30,9 @@ public:
     void Hide() override;
     // Opens the card's image in the full-screen viewer, when there is one.
     void UI_ClickOnImage();
+    // The close button has not come in yet: it fades in after the card's animation, and until
+    // then the card's only control is its zoom.
+    bool ControlsArriving() const override;
 
     void Awake() override;
     void OnDestroy() override;

@@ -69,7 +69,7 @@ TEST_F(AlbumPresenter, TheTilesStayOutOfReachUnderTheSlideshowAfterTheZoomCloses
 }
 
 // What a chapter tile draws on its gained-images counter (its "0/1") is listed with the counter's
-// caption, as drawn on it.
+// caption, as drawn on it, and as the plain button it looks: it draws no on mark.
 TEST_F(AlbumPresenter, AChapterTilesCounterIsListedWithItsCaption) {
     SecretScene::_imageGains = {"gain_harbour_dawn"};
     // Chapter one done, the player in chapter two with its image still to find.
@@ -84,9 +84,11 @@ TEST_F(AlbumPresenter, AChapterTilesCounterIsListedWithItsCaption) {
     presenter.Present();
     const std::string counter = i18n::Translate("CHAPTER_IMAGES_TO_FIND") + " (0/1)";
     const std::vector<std::string> listed = Numbered();
-    EXPECT_NE(
-        std::find_if(listed.begin(), listed.end(),
-                     [&](const std::string& label) { return label.find(counter) != std::string::npos; }),
-        listed.end())
-        << out.str();
+    const auto tile = std::find_if(listed.begin(), listed.end(), [&](const std::string& label) {
+        return label.find(counter) != std::string::npos;
+    });
+    ASSERT_NE(tile, listed.end()) << out.str();
+    // A tap area that shows or hides the explanation, with no on mark drawn: a button, not a switch.
+    EXPECT_EQ(tile->find("[x] "), std::string::npos) << *tile;
+    EXPECT_EQ(tile->find("[ ] "), std::string::npos) << *tile;
 }

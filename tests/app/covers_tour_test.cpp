@@ -147,7 +147,7 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
     // Drawn on buttons: the side menu's "New" pin, a chapter tile's count of images found.
     tour.MenuEntry("Chapters (New)");
     tour.Expect("== Chapters and stories ==\n");
-    tour.Expect("] [x] Images to find (0/1)\n");
+    tour.Expect("] Images to find (0/1)\n");
     tour.Press("Close", true);
     tour.Expect("] Menu\n");
     EXPECT_EQ(tour.game.Finish(), 0) << tour.game.Output();

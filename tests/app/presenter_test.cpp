@@ -333,6 +333,8 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         auto* toggle = GameObject::Create("Sound", w.home->transform());
         w.toggle = toggle->AddComponent<Toggle>();
         GameObject::Create("Label", toggle->transform())->AddComponent<RichText>()->text = "Sound";
+        // Its on mark: a switch as drawn.
+        w.toggle->graphic = GameObject::Create("Tick", toggle->transform())->AddComponent<RichText>();
         w.image = GameObject::Create("Picture", w.home->transform())->AddComponent<Image>();
         w.field = GameObject::Create("Field", w.home->transform())->AddComponent<InputField>();
         auto* news = GameObject::Create("UI_News");

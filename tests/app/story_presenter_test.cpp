@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/SpriteRenderer.h"
+#include "framework/i18n.h"
 #include "stage/LooksController.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -185,6 +186,21 @@ TEST_F(StoryPresenter, InputPromptTakesATypedLine) {
     EXPECT_NE(Staged().find("(Type your answer in the box, then confirm: )"), std::string::npos);
     Input("Bob");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Bob");
+}
+
+// The input box's drawn Confirm is numbered and sends what the box holds, as its button does; an
+// empty line is no answer and presses nothing.
+TEST_F(StoryPresenter, TheInputBoxsConfirmIsNumberedAndSendsTheBoxsAnswer) {
+    Play(1, {{"var", "$firstname"}, {"text", "Name?"}});
+    const std::string confirm = i18n::Translate("DIALOGUE_INPUT_CONFIRM");
+    const std::string shown = Staged();
+    EXPECT_NE(shown.find("  [1] " + confirm + "\n  (Type your answer in the box, then confirm: )"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(Input(""), "(nothing to tap)\n");
+    dialogue->_inputUI->_inputPro->SetTextWithoutNotify("Ilse");  // typed into the box
+    EXPECT_EQ(Input("1"), "");
+    EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
 }
 
 TEST_F(StoryPresenter, TypedAheadLinesWaitWhileAStepIsInFlightButPopupsStillTakeThem) {

@@ -16,6 +16,8 @@ public:
     engine::Ref<KorvUI> _playButton;
     engine::Ref<KorvUI> _fbButton;
     bool _needLaunch = false;
+    // Play was asked for and the launch waits for its start gate: a scene load about to begin.
+    bool LaunchPending() const { return _needLaunch; }
 
     void Start() override;
     // The framework's start hook: from the after-initialization list, or from Start when the

@@ -17,6 +17,10 @@
 // OnHideEvent. A new screen's first Show or Hide always runs.
 // A screen whose object is inactive in the hierarchy (an inactive parent) cannot run its
 // routines: its state and events still change, its steps do not, and the engine logs why.
+//
+// A screen's role says what it is to a reader of the screens that knows no screen's class (the
+// terminal); the builder that makes a screen sets it, and most screens have none. The two
+// queries below say what of a screen's state such a reader waits for.
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,17 @@ class KorvUI : public KorvMono {
 public:
     enum class DisplayStateAttribute { SHOWN = 0, HIDDEN = 1 };
     enum class DisplayStateInGameUI { Dont_Affect = 0, Show = 1, Hide = 2 };
+    enum class ScreenRole {
+        None,
+        Counters,      // a header of counters beside the game: read on one line, pressed by number only
+        SideBar,       // a bar beside the game (an offer's button, a test build's tools): it and the
+                       // screens inside it are pressed by number only
+        DialogueBox,   // the story's dialogue box: read as the story, its boxes not as screens
+        LoadingCover,  // the story's loading panel: while it is up, what is drawn beneath is hidden
+        Curtain,       // the black panel laid over the story between scenes
+        SharedDim,     // the dim shared by popups: it follows them a poll behind, so it covers nothing
+        Backdrop,      // pictures behind a screen (the home's cycling banner): scenery, not content
+    };
 
     // Editor fields (scene data); _tweeners is refilled when the object wakes.
     std::vector<engine::Ref<TweenUIBase>> _tweeners;
@@ -51,6 +66,7 @@ public:
     std::shared_ptr<engine::AudioClip> _soundOnHide;
     bool _displayStateInit = false;
     engine::Ref<KorvUI> _parentUIScript;
+    ScreenRole _screenRole = ScreenRole::None;
 
     engine::Event<KorvUI*> OnShowEvent;
     engine::Event<KorvUI*> OnHideEvent;
@@ -65,6 +81,12 @@ public:
     virtual void Hide();
 
     DisplayStateAttribute DisplayState() const { return _displayState; }
+    ScreenRole Role() const { return _screenRole; }
+    // Its controls are still coming in after its show (a card's close button, fading in after
+    // its animation): until then it is not whole.
+    virtual bool ControlsArriving() const { return false; }
+    // Counters it shows are still running towards their values, or show none yet.
+    virtual bool CountersSettling() const { return false; }
     engine::RectTransform* RectTransform();
     void TriggerProcessScripts();
     void SetDisplayInGameUI(bool show);
