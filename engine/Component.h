@@ -5,6 +5,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -68,7 +69,9 @@ private:
 
 // A dynamic_cast that misses compares class names as text, once per base class of the object,
 // and lookups mostly miss. Whether a component is a T depends only on its own class, so for the
-// kinds T derives from Component each thread remembers the answer for the classes it met last.
+// kinds T derives from Component each thread remembers the answer for the classes it met last:
+// two per set, so two classes of one object that fall in the same set do not evict each other
+// at every lookup.
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_base_of_v<Component, T> && requires(Component * p) { static_cast<T*>(p); }) {
@@ -77,11 +80,17 @@ T* ComponentCast(Component* c) {
             const std::type_info* type = nullptr;
             bool isT = false;
         };
-        thread_local std::array<Known, 16> known;
+        thread_local std::array<std::array<Known, 2>, 16> known;
         const std::type_info* type = &typeid(*c);
-        Known& slot = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60];
-        if (slot.type != type) slot = {type, dynamic_cast<T*>(c) != nullptr};
-        return slot.isT ? static_cast<T*>(c) : nullptr;
+        auto& set = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60];
+        if (set[0].type != type) {
+            // The last class met stays first; the one before it moves second.
+            if (set[1].type == type)
+                std::swap(set[0], set[1]);
+            else
+                set = {Known{type, dynamic_cast<T*>(c) != nullptr}, set[0]};
+        }
+        return set[0].isT ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);  // an interface beside Component
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
@@ -13,6 +15,7 @@
 #include "framework/MyLocalize.h"
 #include "framework/i18n.h"
 #include "ui/toolkit/HorizontalScrollToSelected.h"
+#include "ui/toolkit/KorvUI.h"
 
 namespace scenes::kit {
 
@@ -20,16 +23,75 @@ using engine::GameObject;
 using engine::Transform;
 
 namespace {
+// A container laid out each frame while it can be seen. Most screens of a scene are hidden,
+// faded out to nothing, and what changes in them shows only once they show: their containers
+// rest while a fade group above them is at alpha 0, and are laid out at once when a screen above
+// them shows, before its first frame is drawn or read.
+class LiveLayout : public engine::Behaviour {
+public:
+    void LateUpdate() final {
+        if (Resting()) return;
+        LayOut();
+    }
+    virtual void LayOut() = 0;
+
+private:
+    bool Resting() {
+        // Looked up again only when it was moved to another parent.
+        if (const uint64_t now = engine::Object::ChangeCount(); now != _lookedAt) {
+            _lookedAt = now;
+            if (!SameParents()) LookUp();
+        }
+        return std::any_of(_fades.begin(), _fades.end(), [](const engine::Ref<engine::CanvasGroup>& fade) {
+            return fade && fade->enabled() && fade->alpha <= 0;
+        });
+    }
+
+    bool SameParents() const {
+        size_t i = 0;
+        for (const Transform* t = transform(); t; t = t->parent(), ++i)
+            if (i >= _parents.size() || _parents[i] != t) return false;
+        return i == _parents.size();
+    }
+
+    // The fade groups above it, and the screens whose show lays it out.
+    void LookUp() {
+        _parents.clear();
+        _fades.clear();
+        bool parentsCount = true;  // until a group that ignores the groups above it
+        for (Transform* t = transform(); t; t = t->parent()) {
+            _parents.push_back(t);
+            GameObject* go = t->gameObject();
+            for (auto* group : go->GetComponents<engine::CanvasGroup>()) {
+                if (parentsCount) _fades.emplace_back(group);
+                parentsCount = parentsCount && !(group->enabled() && group->ignoreParentGroups);
+            }
+            auto* screen = go->GetComponent<KorvUI>();
+            if (!screen || std::find(_heard.begin(), _heard.end(), go->GetInstanceID()) != _heard.end())
+                continue;
+            _heard.push_back(go->GetInstanceID());
+            screen->OnShowEvent += [self = engine::Ref<LiveLayout>(this)](KorvUI*) {
+                if (LiveLayout* layout = self.get()) layout->LayOut();
+            };
+        }
+    }
+
+    uint64_t _lookedAt = 0;
+    std::vector<const Transform*> _parents;
+    std::vector<engine::Ref<engine::CanvasGroup>> _fades;
+    std::vector<uint64_t> _heard;  // the screens it listens to, by instance
+};
+
 // Keeps a laid-out container as long as its children need along the layout's axis, laying
 // them out each frame: rows added or switched on at run time take their place at once, and a
 // list longer than its view can scroll.
-class FitToLayout final : public engine::Behaviour {
+class FitToLayout final : public LiveLayout {
 public:
     engine::Ref<engine::LayoutGroup> layout;
     bool vertical = true;
     bool resize = true;
 
-    void LateUpdate() override {
+    void LayOut() override {
         auto* rect = GetComponent<engine::RectTransform>();
         if (!layout || !rect) return;
         layout->LayoutNow();
@@ -47,12 +109,12 @@ public:
 };
 
 // Re-stacks its panel every frame and fits the panel's height to the column.
-class StackToFit final : public engine::Behaviour {
+class StackToFit final : public LiveLayout {
 public:
     float top = kPadding;
     float lines = 2;
 
-    void LateUpdate() override { Fit(); }
+    void LayOut() override { Fit(); }
     void Fit() {
         auto* rect = GetComponent<engine::RectTransform>();
         if (!rect) return;
@@ -63,11 +125,11 @@ public:
 };
 
 // A list's rows take its width before the list lays them out and fits its height to them.
-class RowsToWidth final : public engine::Behaviour {
+class RowsToWidth final : public LiveLayout {
 public:
     engine::Ref<engine::LayoutGroup> layout;
 
-    void LateUpdate() override {
+    void LayOut() override {
         auto* rect = GetComponent<engine::RectTransform>();
         if (!layout || !rect) return;
         const float width = rect->rect().width - layout->padding.left - layout->padding.right;
@@ -355,7 +417,7 @@ engine::LayoutGroup* Rows(GameObject* go, float spacing, bool fit) {
     auto* live = go->AddComponent<FitToLayout>();
     live->layout = layout;
     live->resize = fit;
-    live->LateUpdate();
+    live->LayOut();
     return layout;
 }
 

@@ -94,6 +94,41 @@ TEST_F(ProfilePage, BothScenesAccountTabListsEverySaveWholeWithItsOwnButtons) {
     }
 }
 
+// A save made while the settings are closed (the page hidden, its list at rest) is on the page
+// once it opens: its row is made then, laid out in the list below the other, inside the tab.
+TEST_F(ProfilePage, ASaveMadeWhileThePageIsHiddenIsListedWhenItOpens) {
+    auto saves = SavesManager::Instance();
+    const std::string current = server->Saves().Issue();
+    saves->SetId(current);
+    LoadStory();
+    UI_Settings* settingsScreen = UI_Settings::Instance();
+    ASSERT_TRUE(settingsScreen);
+    auto* page = dynamic_cast<UI_Profiles*>(settingsScreen->_accountPages.get());
+    ASSERT_TRUE(page);
+    settingsScreen->ShowAccount();
+    Engine::StepSeconds(0.5);
+    ASSERT_EQ(page->_dictUIItems.Count(), 1u);
+    settingsScreen->Hide();
+    Engine::StepSeconds(0.5);
+
+    saves->GetProfile("late-save");
+    Engine::StepSeconds(0.5);
+    settingsScreen->ShowAccount();
+    Engine::StepSeconds(0.5);
+    ASSERT_EQ(page->_dictUIItems.Count(), 2u) << "the hidden page's refresh runs as it shows";
+    GameObject* first = (*page->_dictUIItems.Find(current))->RowObject();
+    GameObject* late = (*page->_dictUIItems.Find("late-save"))->RowObject();
+    EXPECT_TRUE(Drawn(late));
+    EXPECT_TRUE(Inside(Rect(late), Rect(page->gameObject()))) << "the row fits the tab";
+    const engine::Rect a = engine::RectTransformUtility::PixelRect(*Rect(first));
+    const engine::Rect b = engine::RectTransformUtility::PixelRect(*Rect(late));
+    EXPECT_TRUE(b.y + b.height <= a.y + 0.5f || a.y + a.height <= b.y + 0.5f)
+        << "the rows are laid out apart";
+    settingsScreen->Hide();
+    Engine::StepSeconds(0.5);
+    saves->_profiles.Clear();
+}
+
 // The home screen's Facebook button is offered while nobody is signed in and opens the connect
 // popup; a log-in takes it away and closes the popup, a log-out brings it back.
 TEST_F(ProfilePage, TheHomeFacebookButtonFollowsTheLogInAndOpensTheConnectPopup) {

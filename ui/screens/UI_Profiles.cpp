@@ -39,6 +39,8 @@ void UI_Profiles::OnDestroy() {
 void UI_Profiles::Show() {
     OnProfilesChangeEventHandler(SavesManager::Instance()->_profiles);
     UI_SelectionWindow::Show();
+    // Asked for while the page was still hidden: it runs now that the page is up.
+    if (_refreshPending) StartRefresh();
 }
 
 bool UI_Profiles::HasRowTemplate() const {
@@ -53,8 +55,9 @@ void UI_Profiles::OnProfilesChangeEventHandler(const SavesManager::ProfileTable&
 
 void UI_Profiles::StartRefresh() {
     StopCoroutine(kRefresh);
-    // An inactive page cannot run the routine; it refreshes as soon as it is active again.
-    _refreshPending = !gameObject()->activeInHierarchy();
+    // An inactive page cannot run the routine, and a hidden one shows no row (the saves change
+    // at every story step): it refreshes as soon as it is active and shown again.
+    _refreshPending = !gameObject()->activeInHierarchy() || DisplayState() == DisplayStateAttribute::HIDDEN;
     if (_refreshPending) return;
     StartCoroutine(kRefresh, RefreshCoroutine());
 }
