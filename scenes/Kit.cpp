@@ -83,7 +83,7 @@ private:
 };
 
 // Keeps a laid-out container as long as its children need along the layout's axis, laying
-// them out each frame: rows added or switched on at run time take their place at once, and a
+// them out each frame it can be seen: rows added or switched on at run time take their place at once, and a
 // list longer than its view can scroll.
 class FitToLayout final : public LiveLayout {
 public:
@@ -108,7 +108,7 @@ public:
     }
 };
 
-// Re-stacks its panel every frame and fits the panel's height to the column.
+// Re-stacks its panel each frame it can be seen and fits the panel's height to the column.
 class StackToFit final : public LiveLayout {
 public:
     float top = kPadding;

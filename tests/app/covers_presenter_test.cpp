@@ -15,7 +15,6 @@
 #include "engine/Image.h"
 #include "engine/RichText.h"
 #include "player/Energie.h"
-#include "scenes/GlobalPopups.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/ShopScreens.h"
 #include "story/UI_TransitionPanel.h"
@@ -66,9 +65,7 @@ class Covers : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        SceneManager::RegisterScene("Popups", scenes::BuildGlobalPopups);
-        SceneManager::LoadSceneImmediate("Popups");
-        Engine::Step();
+        LoadGlobalPopups();
     }
     // A shown screen filling a canvas of its own at `order`, a button with a caption in its middle.
     static KorvUI* Screen(const std::string& name, int order) {

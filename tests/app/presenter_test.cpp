@@ -16,7 +16,6 @@
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
-#include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -29,9 +28,7 @@ class Presenter : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        SceneManager::RegisterScene("Popups", scenes::BuildGlobalPopups);
-        SceneManager::LoadSceneImmediate("Popups");
-        Engine::Step();
+        LoadGlobalPopups();
     }
     // Runs a frame and shows it, as the app does; returns what a player saw. What the debug view
     // printed of the same frame is in `debugged`.

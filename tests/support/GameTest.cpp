@@ -4,10 +4,13 @@
 #include <thread>
 
 #include "InProcessGameServer.h"
+#include "engine/Engine.h"
 #include "engine/Prefab.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
+#include "scenes/GlobalPopups.h"
 
 namespace testsupport {
 
@@ -61,6 +64,12 @@ bool GameTest::AwaitOutside(const std::function<bool()>& condition, int limitMs)
 
 void GameTest::TearDown() {
     EngineTest::TearDown();
+}
+
+void GameTest::LoadGlobalPopups() {
+    engine::SceneManager::RegisterScene("Popups", scenes::BuildGlobalPopups);
+    engine::SceneManager::LoadSceneImmediate("Popups");
+    engine::Engine::Step();
 }
 
 }  // namespace testsupport

@@ -18,6 +18,9 @@ protected:
     // Runs frames of 1/60 s until the condition holds: for work that waits on the in-process
     // server, whose answers come in game time. False when `maxFrames` pass first.
     bool StepFramesUntil(const std::function<bool()>& condition, int maxFrames = 600);
+    // Loads the scene of the popups every screen shares (alert, confirm, back key) and runs the
+    // frame that starts it: the popups are reachable from then on.
+    static void LoadGlobalPopups();
     // Runs frames until the condition holds: for work that waits on a loopback peer, whose
     // answer takes wall time. While a request is on the network the frames pass no game time, so
     // the game's timers stand still however long the peer takes; otherwise each is 1/60 s. False

@@ -4,7 +4,6 @@
 
 #include "GameTest.h"
 #include "engine/Input.h"
-#include "scenes/GlobalPopups.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -25,9 +24,7 @@ class Popups : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        SceneManager::RegisterScene("Popups", scenes::BuildGlobalPopups);
-        SceneManager::LoadSceneImmediate("Popups");
-        Engine::Step();  // the popups are reachable once their scene has started
+        LoadGlobalPopups();
         alert = UI_Alert::Instance();
         confirm = UI_Confirm::Instance();
         choice = UI_PopupChoice::Instance();
