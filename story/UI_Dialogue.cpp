@@ -32,16 +32,6 @@ std::vector<engine::Button*> LiveButtons(const KorvUI* box) {
 }
 }  // namespace
 
-const engine::RichText* UI_Dialogue::SpeakerLabel() const {
-    const UI_DialogueSubframe* box = _speakerUI.get();
-    return ShownBox(box) ? box->_label.get() : nullptr;
-}
-
-const engine::RichText* UI_Dialogue::MainLabel() const {
-    const UI_DialogueSubframe* box = _mainDialogue.get();
-    return ShownBox(box) ? box->_label.get() : nullptr;
-}
-
 engine::Button* UI_Dialogue::TapArea() const {
     const UI_DialogueSubframe* box = _mainDialogue.get();
     auto* tap = ShownBox(box) ? box->GetComponent<engine::Button>() : nullptr;
@@ -54,12 +44,6 @@ bool UI_Dialogue::ChoicesShown() const {
 
 std::vector<engine::Button*> UI_Dialogue::ChoiceButtons() const {
     return ChoicesShown() ? LiveButtons(_choiceDialogue.get()) : std::vector<engine::Button*>{};
-}
-
-int UI_Dialogue::ChoiceSecondsLeft() const {
-    const UI_DialogueSubframeChoice* choice = _choiceDialogue.get();
-    if (!ShownBox(choice) || !choice->_timerRunning) return -1;
-    return static_cast<int>(std::ceil(choice->TimeLeft()));
 }
 
 engine::InputField* UI_Dialogue::InputBoxField() const {

@@ -36,27 +36,23 @@ public:
     std::u16string _strBuilderFiller;
     bool _typeWriterEnabled = false;
 
-    // What the box shows now, for whoever reads it. The labels of the speaker's tag and of the
-    // main text while their boxes are shown (null otherwise); the main box's tap area; the whole
-    // text the typewriter is writing, and whether it has finished.
-    const engine::RichText* SpeakerLabel() const;
-    const engine::RichText* MainLabel() const;
+    // What the box shows now, for whoever reads it: the main box's tap area while it is shown;
+    // the whole text the typewriter is writing, and whether it has finished.
     engine::Button* TapArea() const;
     const std::string& FullText() const { return _rawMainText; }
     bool TypewriterDone() const { return !_typeWriterEnabled; }
-    // While the choices box is shown: its live buttons, and the whole seconds its countdown
-    // has left (-1 with none running).
+    // While the choices box is shown: its live buttons.
     bool ChoicesShown() const;
     std::vector<engine::Button*> ChoiceButtons() const;
-    int ChoiceSecondsLeft() const;
     // While the input box is shown: its field (null otherwise), the box's own words around it
     // (not the field's text nor a button's caption) and its buttons (the Confirm that sends the
     // answer).
     engine::InputField* InputBoxField() const;
     std::vector<const engine::RichText*> InputBoxWords() const;
     std::vector<engine::Button*> InputBoxButtons() const;
-    // All of the above that tell which of its parts are up, in one reading: what a reader
-    // compares to know the box changed.
+    // Which of its parts are up, in one reading: what a reader compares to know the box changed.
+    // The labels of the speaker's tag and of the main text while their boxes are shown (null
+    // otherwise), and the whole seconds the choices' countdown has left (-1 with none running).
     struct ShownParts {
         const engine::RichText* speaker = nullptr;
         const engine::RichText* main = nullptr;
