@@ -151,7 +151,33 @@ TEST_F(ProfilePage, TheHomeFacebookButtonFollowsTheLogInAndOpensTheConnectPopup)
     EXPECT_EQ(popup->DisplayState(), State::HIDDEN) << "closed by the log-in";
     EXPECT_FALSE(open->activeSelf()) << "nothing to offer while signed in";
 
-    FBLinker::Instance()->LogOut();
+    // Signed out as the game signs out: the linked save leaves the device, and its session with
+    // it (a bare log-out on a linked save is undone as the save is settled again).
+    SavesManager::Instance()->GetCurrentActiveProfile()->DestroyLocally();
     Engine::StepSeconds(0.5);
+    ASSERT_FALSE(FBLinker::Instance()->IsLogged());
     EXPECT_TRUE(Drawn(open)) << "offered again once signed out";
+}
+
+// After a restart with a linked save, the save's session comes back from its stored token as the
+// current save is settled, with no log-in event: the home screen offers no sign-in then.
+TEST_F(ProfilePage, TheHomeOffersNoSignInOnceALinkedSavesSessionIsRestoredAtStart) {
+    Sdk::SetSession({"fb-1", "Al", "a@x"});
+    const std::string token = Sdk::CurrentAccessToken();
+    Sdk::ResetForTests();
+    Sdk::SetDeviceAccounts({{"fb-1", "Al", "a@x"}});  // the device's account, no session open
+    const std::string save = server->Saves().Issue();
+    SavesManager::AccountTable linked;
+    linked.Set(save, NetworkAccountInfos{"fb-1", "Al", "a@x", token});
+    SavesManager::Instance()->SaveNetworkIdsAndInfos(KorvPlayerPrefs::PLAYER_FB_ID, linked);
+    MyPlayerPrefs::SetString(KorvPlayerPrefs::PLAYER_CURRENT_ID, save);
+    NewProcess();
+
+    LoadHome();
+    Engine::StepSeconds(1);
+    ASSERT_TRUE(FBLinker::Instance()->IsLogged()) << "the linked save's session is restored";
+    EXPECT_EQ(SavesManager::Instance()->GetSaveId(), save);
+    GameObject* open = GameObject::Find("FacebookButton")->transform()->Find("Open")->gameObject();
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->activeSelf()) << "nothing to offer while signed in";
 }

@@ -2,6 +2,7 @@
 
 #include "player/AppleSignInManager.h"
 #include "player/FBLinker.h"
+#include "player/SavesManager.h"
 
 namespace {
 using LogInHandler = engine::Delegate<void(bool)>;
@@ -20,6 +21,9 @@ void OnLoginEvents::Awake() {
         fb->onLogIn += LogInHandler::Bind(this, CheckOnLogIn);
         fb->onLogOut += LogOutHandler::Bind(this, CheckOnLogOut);
     }
+    // Settling the current save restores its linked session from its stored token, which the
+    // linker reports by no event: at a start with a linked save that is the only news of it.
+    SavesManager::Instance()->onSwitchActiveProfile += LogOutHandler::Bind(this, CheckOnLogOut);
     CheckLogins();
 }
 
@@ -32,6 +36,8 @@ void OnLoginEvents::OnDestroy() {
         fb->onLogIn -= LogInHandler::Bind(this, CheckOnLogIn);
         fb->onLogOut -= LogOutHandler::Bind(this, CheckOnLogOut);
     }
+    if (auto saves = SavesManager::Instance())
+        saves->onSwitchActiveProfile -= LogOutHandler::Bind(this, CheckOnLogOut);
     KorvUI::OnDestroy();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Raises one scene event when Apple or Facebook is logged in and the other when neither is,
-// whenever either log-in state may have changed.
+// whenever either log-in state may have changed, also when the current save is settled (which
+// restores a linked save's session).
 #include "engine/Delegate.h"
 #include "ui/toolkit/KorvUI.h"
 
