@@ -6,10 +6,31 @@
 #include "framework/ConfigSettings.h"
 #include "framework/ConsoleLog.h"
 #include "framework/i18n.h"
-#include "player/SavesManager.h"
 #include "ui/toolkit/UI_Confirm.h"
 
+namespace {
+using SwitchHandler = engine::Event<>::Handler;
+using ChangeHandler = SavesManager::EventProfilesChange::Handler;
+}  // namespace
+
 void TransfertCompte::Start() {
+    KorvMono::Start();
+    // A switch settles the current save; a merge changes it with only a change of the table.
+    auto saves = SavesManager::Instance();
+    saves->onSwitchActiveProfile += SwitchHandler::Bind(this, &TransfertCompte::ShowCode);
+    saves->onProfilesChange += ChangeHandler::Bind(this, &TransfertCompte::OnProfilesChange);
+    ShowCode();
+}
+
+void TransfertCompte::OnDestroy() {
+    if (auto saves = SavesManager::Instance()) {
+        saves->onSwitchActiveProfile -= SwitchHandler::Bind(this, &TransfertCompte::ShowCode);
+        saves->onProfilesChange -= ChangeHandler::Bind(this, &TransfertCompte::OnProfilesChange);
+    }
+    KorvMono::OnDestroy();
+}
+
+void TransfertCompte::ShowCode() {
     if (MyCode) MyCode->text = SavesManager::Instance()->_currentSaveId;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The account-transfer panel: shows the current save id and prepares a mail that carries it.
+// The code shown follows the current save from the panel's start: the first save, a switch, a
+// merge and a deletion each write it again.
 #include <string>
 
 #include "engine/Object.h"
 #include "engine/RichText.h"
 #include "framework/KorvMono.h"
+#include "player/SavesManager.h"
 
 class TransfertCompte : public KorvMono {
 public:
@@ -20,6 +23,13 @@ public:
     static std::string PercentEncode(const std::string& text);
     static std::string MailUrl();
 
+    // Writes the current save id into MyCode.
+    void ShowCode();
+
 protected:
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnProfilesChange(const SavesManager::ProfileTable&) { ShowCode(); }
 };

@@ -1,8 +1,10 @@
 // The profile page in the built scenes: both scenes' account tab holds it, its rows are drawn
-// whole inside the tab with their buttons apart, and the home screen's Facebook button follows
-// the log-in through the scene's log-in events and opens the connect popup.
+// whole inside the tab with their buttons apart, its transfer code follows the current save, and
+// the home screen's Facebook button follows the log-in through the scene's log-in events (a
+// session restored at start included) and opens the connect popup.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "RealScenesFixture.h"
@@ -11,6 +13,7 @@
 #include "framework/i18n.h"
 #include "platform/social/SocialLoginSdk.h"
 #include "player/FBLinker.h"
+#include "player/TransfertCompte.h"
 #include "ui/screens/UI_FBConnect.h"
 #include "ui/screens/UI_ItemProfile.h"
 #include "ui/screens/UI_Profiles.h"
@@ -180,4 +183,46 @@ TEST_F(ProfilePage, TheHomeOffersNoSignInOnceALinkedSavesSessionIsRestoredAtStar
     GameObject* open = GameObject::Find("FacebookButton")->transform()->Find("Open")->gameObject();
     ASSERT_TRUE(open);
     EXPECT_FALSE(open->activeSelf()) << "nothing to offer while signed in";
+}
+
+// The account tab's code is the current save's from the first save on, through a switch, a merge
+// and a deletion, while the panel stays up; the mail it sends carries the code it shows.
+TEST_F(ProfilePage, TheTransferCodeShownIsAlwaysTheCurrentSaves) {
+    LoadHome();
+    UI_Settings* settingsScreen = UI_Settings::Instance();
+    ASSERT_TRUE(settingsScreen);
+    settingsScreen->ShowAccount();
+    Engine::StepSeconds(0.5);
+    engine::Transform* code =
+        settingsScreen->_accountPages->transform()->Find("ScrollView/Content/TransfertCompte/Code");
+    ASSERT_TRUE(code);
+    auto* label = code->gameObject()->GetComponent<engine::RichText>();
+    ASSERT_TRUE(label && label->gameObject()->activeInHierarchy());
+    EXPECT_EQ(label->text, "") << "a new player has no code yet";
+
+    auto saves = SavesManager::Instance();
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* shown;
+    } steps[] = {
+        {"first save", [&] { saves->SetId("first-save"); }, "first-save"},
+        {"switch",
+         [&] {
+             saves->GetProfile("other-save");
+             saves->SetCurrentActiveProfile("other-save");
+         },
+         "other-save"},
+        {"merge", [&] { saves->DoFusion("kept-save"); }, "kept-save"},
+        {"deletion", [&] { saves->GetCurrentActiveProfile()->DestroyLocally(); }, "first-save"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        Engine::StepSeconds(0.5);
+        EXPECT_EQ(saves->GetSaveId(), s.shown);
+        EXPECT_EQ(label->text, s.shown);
+        EXPECT_NE(TransfertCompte::MailUrl().find(std::string("%20%3A%20") + s.shown), std::string::npos)
+            << TransfertCompte::MailUrl();
+    }
 }
