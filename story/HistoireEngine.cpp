@@ -227,6 +227,8 @@ engine::Routine HistoireEngine::CallbackLoadAndPlayScreen() {
                  std::to_string(Progression::GetCurrentStory()) + "/" + key;
     // Another screen reached: a later visit to the card's screen (a replay) shows it again.
     if (_screenKey != _cardShownForScreen) _cardShownForScreen.clear();
+    if (const std::string closed = CardClosedOnScreen(); !closed.empty() && closed != _screenKey)
+        SetCardClosedOnScreen("");
 
     // With nothing staged yet (the scene's first screen, a reload), a gained image's screen is
     // staged before its card: the card comes over the story, never over an empty stage.
@@ -266,7 +268,10 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row) {
     std::string name = row->_IMAGEGAIN;
     if (const auto& chapter = Progression::Instance()->CurrentChapter())
         chapter->SetSecretSceneStatus(name, true, true);
-    UI_UnlockedImage* card = _screenKey == _cardShownForScreen ? nullptr : UI_UnlockedImage::Instance();
+    std::string screen = _screenKey;
+    const bool seen = screen == _cardShownForScreen || screen == CardClosedOnScreen();
+    UI_UnlockedImage* card = seen ? nullptr : UI_UnlockedImage::Instance();
+    engine::Ref<UI_UnlockedImage> shown;
     if (card) {
         std::string path = "GAIN/" + name;
         if (engine::Prefab::Exists(path)) {
@@ -281,7 +286,8 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row) {
             }
             card->SetSprite(sprite);
             card->Show();
-            _cardShownForScreen = _screenKey;
+            _cardShownForScreen = screen;
+            shown = card;
             co_await engine::NextFrame{};
         } else {
             MissingAssetReporter::Report(path, MissingAssetType::SECRET_SCENE);
@@ -293,15 +299,31 @@ engine::Routine HistoireEngine::GainImage(std::shared_ptr<HistoireDBRow> row) {
         GetWWWCrypt::CallbackEventHandler([answered](const engine::Json&) { *answered = true; }),
         GetWWWCrypt::CallbackEventErrorHandler([answered]() { *answered = true; }));
     while (!*answered) co_await engine::NextFrame{};
-    co_await CloseImageGainCard();
+    co_await CloseImageGainCard(shown, screen);
 }
 
-engine::Routine HistoireEngine::CloseImageGainCard() {
+std::string HistoireEngine::CardClosedOnScreen() {
+    return SavesManager::GetSaveString(SavesManager::Instance()->GetSaveId(), CardClosedKey, "", false);
+}
+
+void HistoireEngine::SetCardClosedOnScreen(const std::string& screenKey) {
+    const std::string key = SavesManager::SaveKey(SavesManager::Instance()->GetSaveId(), CardClosedKey);
+    if (screenKey.empty())
+        MyPlayerPrefs::DeleteKey(key);
+    else
+        MyPlayerPrefs::SetString(key, screenKey);
+    MyPlayerPrefs::Save();
+}
+
+engine::Routine HistoireEngine::CloseImageGainCard(engine::Ref<UI_UnlockedImage> shown, std::string screen) {
     for (;;) {
         UI_UnlockedImage* card = UI_UnlockedImage::Instance();
         if (!card || card->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN) break;
         co_await engine::NextFrame{};
     }
+    // Closed by the player, not gone with its scene.
+    if (shown && shown->DisplayState() == KorvUI::DisplayStateAttribute::HIDDEN)
+        SetCardClosedOnScreen(screen);
     co_await engine::WaitForSeconds{ImageCardCloseDelay};
 }
 

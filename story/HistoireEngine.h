@@ -17,6 +17,8 @@
 #include "story/HistoireDB.h"
 #include "story/Progression.h"
 
+class UI_UnlockedImage;
+
 class HistoireEngine : public KorvMono {
 public:
     static constexpr const char* ScreenRoutineName = "CallbackLoadAndPlayScreen";
@@ -81,7 +83,9 @@ public:
     // Unlocks the row's gained image: its card shown, the server told, and the routine ends once
     // the card is closed (at once when the row gains none). The screen waits for it.
     engine::Routine GainImage(std::shared_ptr<HistoireDBRow> row);
-    engine::Routine CloseImageGainCard();
+    // Waits for the card to be closed; a card shown for `screen` and closed by the player is
+    // stored as closed there.
+    engine::Routine CloseImageGainCard(engine::Ref<UI_UnlockedImage> shown, std::string screen);
     void LoadScenery(std::shared_ptr<HistoireDBRow> row);
     void LaunchEffects(engine::GameObject* layer, std::string fade, std::string translation, float x,
                        float y);
@@ -246,14 +250,18 @@ private:
     std::optional<ProgressionValues> ChoicePosition(int pid, std::shared_ptr<HistoireDBRow>& chosen) const;
     engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
 
-    // The screen shown now ("story/key" with the save), and the last screen whose gained-image
-    // card was shown, kept across scene loads: a reload of the story (a resume, a language
-    // change, a story switch back) shows its screen again behind a black panel, and its card
-    // is not shown a second time over it.
+    // The screen shown now ("story/key" with the save).
     std::string _screenKey;
     // Whether a screen was staged since the scene loaded or the story reloaded.
     bool _staged = false;
+    // A reload of the story (a resume, a language change, a story switch back) and the next
+    // launch show the screen where the story stood again; a gained-image card already seen there
+    // is not shown a second time over it. Seen: shown in this run (kept across scene loads), or
+    // closed by the player, which is stored with the save for later runs.
     static std::string _cardShownForScreen;
+    static constexpr const char* CardClosedKey = "imagecard_closed";
+    static std::string CardClosedOnScreen();
+    static void SetCardClosedOnScreen(const std::string& screenKey);
     bool _screenPending = false;
     // The value the step in flight sends.
     std::string _stepNext;

@@ -164,6 +164,9 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
     ASSERT_TRUE(tour.game.Shows("] ID : " + *second + "\n"));
     ASSERT_TRUE(tour.game.Shows("] ID : " + local + " (greyed out)\n"))
         << "the other save, listed, not current";
+    ASSERT_TRUE(tour.game.Shows("== Your code ==\nYour save is kept on the game server.\n" + *second + "\n"))
+        << "the code shown is the save switched to:\n"
+        << tour.AccountTab();
 
     // Switch back to the first save, which the server has merged meanwhile into another: the
     // settings closed, the story reloads, and its connect brings the merge.

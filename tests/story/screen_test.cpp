@@ -212,8 +212,8 @@ TEST_F(DialogueFixture, GainedImageShowsItsCardBeforeTheScreenGoesOn) {
     EXPECT_FALSE(RuntimeMissingAssetsStacktrace::Instance()->MissingAssets());
 }
 
-// A reload of the story shows its screen again behind the black panel: the card the player
-// closed there is not shown a second time; the next visit of that screen, after another, shows it.
+// A reload of the story, or the next launch, shows its screen again: the card the player closed
+// there is not shown a second time; the next visit of that screen, after another, shows it.
 TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
     engine::Prefab::Register("GAIN/pearl", [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("pearl", parent);
@@ -253,11 +253,22 @@ TEST_F(DialogueFixture, AGainedImageCardIsNotShownAgainByAReloadOfItsScreen) {
     EXPECT_TRUE(shown()) << "a later visit shows it again";
     closeCard();
 
-    // A new run of the game at that screen: the card again, over its screen staged first.
+    // A new run of the game at that screen: the card closed there in the last run stays closed.
+    HistoireEngine::ResetForTests();
+    reloadAtTheCardsScreen();
+    ASSERT_TRUE(StepFramesUntil([] { return !StageCalls::_calls.empty(); })) << "the screen staged";
+    EXPECT_FALSE(shown()) << "no card at the next launch once it was closed";
+
+    // Left open when the run ended, it comes again at the next, over its screen staged first.
+    Play(2, {{"text", "On."}});
+    Engine::StepSeconds(1);
+    Play(1, {{"text", "You found it."}, {"imagegain", "pearl"}, {"bg1img", "cave"}});
+    Engine::Step();
+    ASSERT_TRUE(shown());
     HistoireEngine::ResetForTests();
     reloadAtTheCardsScreen();
     Engine::Step();
-    EXPECT_TRUE(shown());
+    EXPECT_TRUE(shown()) << "never closed: shown again";
     EXPECT_FALSE(StageCalls::_calls.empty()) << "the card over the staged screen, not an empty stage";
 }
 
