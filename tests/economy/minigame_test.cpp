@@ -350,3 +350,28 @@ TEST_F(MiniGameTest, EveryPlaceIsEquallyLikelyForTheBadCard) {
     }
     for (int count : seen) EXPECT_NEAR(count, draws / 5, draws / 50);
 }
+
+// In every language the offer says the prize it offers, and a lost round says how the game goes
+// on: with the start button, which the loss leaves live for a new game at once.
+TEST_F(MiniGameTest, EveryLanguageSaysThePrizeOfferedAndThatALostRoundStartsAgain) {
+    AdMediation::SetRewardedFill(false);
+    Open();
+    for (const char* language : {"EN", "FR", "DE", "ES", "IT", "PT", "PL", "RU"}) {
+        SCOPED_TRACE(language);
+        i18n::GetInstance()->SetLocalLanguage(language);
+        game->maxTryBeforeWin = 2;  // a bad card in this game
+        StartRound();
+        Pick(Bad() >= 0 ? Bad() : NextGood());  // the first pick is good whatever it is
+        ASSERT_TRUE(ConfirmShown());
+        const std::string offer = UI_Confirm::Instance()->_mainTextLabel->text;
+        EXPECT_NE(offer.find("20"), std::string::npos) << offer;
+        EXPECT_EQ(offer.find("$x"), std::string::npos) << offer;
+        UI_Confirm::Instance()->No();  // play on
+        Pick(Bad());
+        ASSERT_TRUE(AlertShown());
+        const std::string start = i18n::Translate("MINIGAME_START");
+        EXPECT_NE(AlertText().find(start), std::string::npos) << AlertText() << " names no " << start;
+        UI_Alert::Instance()->Yes();
+        EXPECT_TRUE(game->StartBtn->activeInHierarchy()) << "a new game may start at once";
+    }
+}
