@@ -23,8 +23,7 @@ void BanquePopup::OnDestroy() {
 void BanquePopup::Open() {
     ++openCount;
     TrackingParameters parameters;
-    Joueur* player = Joueur::GetInstance();
-    parameters.Set("abtesting", player ? player->GetAbTesting().value_or(std::string()) : std::string());
+    parameters.Set("abtesting", Joueur::AbTestingParameter());
     TrackingService::Instance()->TrackCustomEvent("popup.energy_display", parameters, true, true);
 
     Config* config = Config::GetInstance();

@@ -58,7 +58,7 @@ void ExitTracker::OnApplicationPause(bool paused) {
     }
     if (!Joueur::_instance) return;
     TrackingParameters parameters;
-    if (auto group = Joueur::_instance->GetAbTesting()) parameters.Set("abtesting", *group);
+    parameters.Set("abtesting", Joueur::AbTestingParameter());
     TrackingService::Instance()->TrackCustomEvent("mobile.start", parameters, false, false);
 }
 

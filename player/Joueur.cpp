@@ -97,6 +97,11 @@ Joueur* Joueur::GetInstance() {
     return _detached.get();
 }
 
+engine::Value Joueur::AbTestingParameter() {
+    if (!_instance || !_instance->abTesting) return nullptr;
+    return *_instance->abTesting;
+}
+
 void Joueur::OnApplicationFocus(bool focused) {
     if (!focused) {
         PauseTime = engine::Time::realtimeSinceStartup();
@@ -140,6 +145,7 @@ void Joueur::OnConnectAlertHidden(KorvUI* alert) {
 void Joueur::CallbackConnect(const engine::Json& reply) {
     Config* config = Config::GetInstance();
     if (!config || !config->Connected) {
+        // The connect's own form: the reply's group when it has one, else no parameter at all.
         TrackingParameters parameters;
         if (auto group = ReplyValue::Text(reply, "ab_grp")) {
             abTesting = *group;

@@ -9,6 +9,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Json.h"
+#include "engine/ValueMap.h"
 #include "framework/KorvMono.h"
 #include "server/GetWWWCrypt.h"
 #include "ui/toolkit/KorvUI.h"
@@ -54,6 +55,10 @@ public:
     void SeeVideoDuJour();
 
     std::optional<std::string> GetAbTesting() const { return abTesting; }
+    // The "abtesting" value of every analytics event that names the A/B group: the group of the
+    // scene's session, or null while no session has one (none exists, or no connect reply gave
+    // it). An empty text would read as a group of that name.
+    static engine::Value AbTestingParameter();
     void GetNbFilleuls(GetWWWCrypt::CallbackEventHandler callback);
     void GetNbFilleuls_www(GetWWWCrypt::CallbackEventHandler callback);
 

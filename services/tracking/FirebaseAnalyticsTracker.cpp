@@ -64,6 +64,7 @@ namespace {
 template <class Key, class Val>
 P ToParameter(Key&& key, Val&& value) {
     switch (value.kind()) {
+        // The SDK takes no null parameter: a null value (an unknown A/B group) goes as "".
         case engine::Value::Kind::Null:
             return Text(std::forward<Key>(key), "");
         case engine::Value::Kind::Text:

@@ -475,12 +475,6 @@ namespace {
 engine::EnumValue EnumName(const char* name, int value) {
     return engine::EnumValue{name, value};
 }
-engine::Value AbTesting() {
-    Joueur* player = Joueur::GetInstance();
-    if (!player) return nullptr;
-    auto group = player->GetAbTesting();
-    return group ? engine::Value(*group) : engine::Value(nullptr);
-}
 }  // namespace
 
 void VarnServicesQRXTracker::TrackAd(TrackingAdPurpose purpose, TrackingAdFormat format,
@@ -523,7 +517,7 @@ void VarnServicesQRXTracker::TrackPurchase(const std::string& productID, const e
                       {"promotionType", nullptr},
                       {"storeTransactionID", transactionID},
                       {"itemDescription", description},
-                      {"abtesting", AbTesting()}},
+                      {"abtesting", Joueur::AbTestingParameter()}},
                      true, true);
 }
 

@@ -6,10 +6,12 @@
 #include "LocalNotifications.h"
 #include "PlayerFixture.h"
 #include "ValueMapJson.h"
+#include "economy/BanquePopup.h"
 #include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
+#include "framework/ExitTracker.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
@@ -24,6 +26,7 @@
 #include "story/HistoireDBRow.h"
 #include "story/HistoireEngine.h"
 #include "story/Progression.h"
+#include "ui/screens/Accueil.h"
 #include "ui/toolkit/UI_Alert.h"
 
 using engine::Json;
@@ -318,4 +321,33 @@ TEST_F(JoueurTest, TheIntegerUserIdComesFromTheShortId) {
     const int expected = digits.empty() ? 0 : std::stoi(digits);
     EXPECT_EQ(Joueur::GetIntUserID(), expected) << shortId;
     EXPECT_TRUE(log.Contains("My Int Id = "));
+}
+
+// Every event that names the A/B group gives it the same way: the session's group, or null while
+// the session has none; only the connect's own start event leaves it out when its reply has none.
+TEST_F(JoueurTest, EveryEventNamingTheGroupGivesTheSessionsGroupOrNull) {
+    auto* home = engine::GameObject::Create("Home");
+    home->SetActive(false);  // raisers only: their screens never wake
+    auto* accueil = home->AddComponent<Accueil>();
+    auto* popup = home->AddComponent<BanquePopup>();
+    auto* exit = home->AddComponent<ExitTracker>();
+    Joueur::_instance = joueur;  // the fixture's session, as the scene's
+    auto raised = [&] {
+        events.clear();
+        accueil->SendPlayerStartTrackingData();
+        popup->Open();
+        exit->OnApplicationPause(false);
+        std::vector<std::string> groups;
+        for (const auto& [name, parameters] : events)
+            if (name != "mobile.stop")
+                groups.push_back(name + " " +
+                                 (parameters.contains("abtesting") ? parameters["abtesting"].dump() : "-"));
+        return groups;
+    };
+    EXPECT_EQ(raised(), (std::vector<std::string>{"player.start null", "popup.energy_display null",
+                                                  "mobile.start null"}))
+        << "no group yet";
+    joueur->CallbackConnect(Reply({{"ab_grp", "B"}}));
+    EXPECT_EQ(raised(), (std::vector<std::string>{"player.start \"B\"", "popup.energy_display \"B\"",
+                                                  "mobile.start \"B\""}));
 }

@@ -135,11 +135,8 @@ void Accueil::SendPlayerStartTrackingData() {
     TrackingService* tracking = TrackingService::Instance();
     if (!tracking) return;
     TrackingParameters parameters;
-    // Null while no session has connected, which is always so on the home screen: no group is
-    // known yet, and an empty text would read as a group of that name.
-    std::optional<std::string> group;
-    if (Joueur::_instance) group = Joueur::_instance->GetAbTesting();
-    parameters.Set("abtesting", group ? engine::Value(*group) : engine::Value(nullptr));
+    // Null on the home screen, where no session has connected yet.
+    parameters.Set("abtesting", Joueur::AbTestingParameter());
     parameters.Set("Language", i18n::GetInstance()->language());
     tracking->TrackCustomEvent("player.start", parameters, false, false);
 }
