@@ -248,17 +248,7 @@ void ConfigSettingsAsset::SetValues(const nlohmann::ordered_json& reply) {
     auto end = ReplyText(reply, "maintenanceEnd");
     maintenanceEndTimeStamp = (end ? ParseWholeNumber(*end) : std::nullopt).value_or(-1);
 
-    if (auto v = ReplyText(reply, "lang")) {
-        languages.clear();
-        size_t from = 0;
-        for (;;) {
-            size_t comma = v->find(',', from);
-            languages.push_back(
-                v->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-            if (comma == std::string::npos) break;
-            from = comma + 1;
-        }
-    }
+    if (auto v = ReplyText(reply, "lang")) languages = engine::Split(*v, ',');
 }
 
 bool ConfigSettingsAsset::SwitchToPROD() {

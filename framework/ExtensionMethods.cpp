@@ -129,19 +129,24 @@ std::string ExtensionMethods::RemoveDiacritics(const std::string& text) {
     return U_FAILURE(status) ? text : ToUtf8(recomposed);
 }
 
-std::vector<std::string> ExtensionMethods::TextAssetToList(const engine::TextAsset& asset) {
+std::vector<std::string> ExtensionMethods::TextAssetToList(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::string> lines;
-    const std::string& text = asset.text;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
-        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string line(
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         engine::ReplaceAll(line, "\\n", "\n");
         lines.push_back(std::move(line));
-        if (end == std::string::npos) break;
+        if (end == std::string_view::npos) break;
         pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
     return lines;
+}
+
+std::vector<std::string> ExtensionMethods::TextAssetToList(const engine::TextAsset& asset) {
+    return TextAssetToList(std::string_view(asset.text));
 }
 
 std::vector<std::string> ExtensionMethods::TextAssetToList(const std::shared_ptr<engine::TextAsset>& asset) {
@@ -223,10 +228,15 @@ engine::RectTransform* LaidOutContent(engine::ScrollRect& instance, engine::Rect
     for (; t; t = t->parent()) {
         if (auto* layout = t->gameObject()->GetComponent<engine::LayoutGroup>()) {
             layout->LayoutNow();
-            if (dynamic_cast<engine::VerticalLayoutGroup*>(layout))
-                if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
+            // A group grows along its own axis to what its children need.
+            if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>()) {
+                if (dynamic_cast<engine::VerticalLayoutGroup*>(layout))
                     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical,
                                                     layout->preferredHeight());
+                else if (dynamic_cast<engine::HorizontalLayoutGroup*>(layout))
+                    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
+                                                    layout->preferredWidth());
+            }
         }
         if (t == top) return content;
     }

@@ -30,7 +30,9 @@ public:
     static void Replace(std::string& text, std::string_view from, const std::string& to);
 
     // The lines of the text (ends: "\n", "\r\n", "\r"; not kept), each literal backslash-n made a
-    // line break.
+    // line break. A leading UTF-8 byte-order mark marks the file's encoding, not its first line,
+    // and is left out. The one reader of the game's line-by-line texts.
+    static std::vector<std::string> TextAssetToList(std::string_view text);
     static std::vector<std::string> TextAssetToList(const engine::TextAsset& asset);
     static std::vector<std::string> TextAssetToList(const std::shared_ptr<engine::TextAsset>& asset);
 

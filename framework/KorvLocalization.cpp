@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "framework/ConsoleLog.h"
+#include "framework/ExtensionMethods.h"
 #include "framework/TextCase.h"
 #include "framework/i18n.h"
 
@@ -71,28 +72,8 @@ void KorvLocalization::AppendToDictionnary(const Entries& table) {
 }
 
 KorvLocalization::Entries KorvLocalization::ReadEntries(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     Entries entries;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        std::string_view raw =
-            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (end == std::string_view::npos)
-            pos = text.size();
-        else
-            pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-
-        std::string line;
-        line.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
-                line += '\n';
-                ++i;
-            } else {
-                line += raw[i];
-            }
-        }
+    for (const std::string& line : ExtensionMethods::TextAssetToList(text)) {
         size_t semicolon = line.find(';');
         if (semicolon == std::string::npos || semicolon == 0) continue;
         entries.emplace_back(line.substr(0, semicolon), line.substr(semicolon + 1));

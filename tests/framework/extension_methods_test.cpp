@@ -43,6 +43,11 @@ TEST(ExtensionMethods, TextAssetToListSplitsAtEveryLineEnd) {
     EXPECT_EQ(lines("a\n\nb\n"), (Lines{"a", "", "b"}));
     EXPECT_EQ(lines("two\\nlines\\"), (Lines{"two\nlines\\"}));
     EXPECT_EQ(lines(""), Lines{});
+    EXPECT_EQ(lines("\xEF\xBB\xBF"
+                    "KEY;text\nB;b"),
+              (Lines{"KEY;text", "B;b"}))
+        << "a leading byte-order mark is no part of the first line";
+    EXPECT_EQ(lines("A\xEF\xBB\xBF"), Lines{"A\xEF\xBB\xBF"}) << "elsewhere it is text";
     EXPECT_EQ(ExtensionMethods::TextAssetToList(std::shared_ptr<engine::TextAsset>()), Lines{});
 }
 

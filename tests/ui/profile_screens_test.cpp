@@ -254,6 +254,42 @@ TEST_F(ProfileScreens, ScrollHelperLaysOutTheContentFirstAndReadsTheChildInTheVi
         << "a child not under the content leaves the view where it is";
 }
 
+// Along x the same: a row of tiles made this frame, in a group within a group, is placed and the
+// content widened to it before each tile's place is read.
+TEST_F(ProfileScreens, ScrollHelperLaysOutARowMadeThisFrameAlongXToo) {
+    auto* go = engine::GameObject::Create("View");
+    go->AddComponent<engine::RectTransform>()->sizeDelta = {100, 100};
+    auto* scroll = go->AddComponent<engine::ScrollRect>();
+    auto* content = engine::GameObject::Create("Content", go->transform());
+    scroll->content = content->AddComponent<engine::RectTransform>();
+    scroll->content->anchorMin = {1, 0};
+    scroll->content->anchorMax = {1, 1};
+    scroll->content->pivot = {1, 0.5f};
+    scroll->content->sizeDelta = {0, 0};
+    content->AddComponent<engine::HorizontalLayoutGroup>();
+    auto* tiles = engine::GameObject::Create("Tiles", content->transform());
+    tiles->AddComponent<engine::RectTransform>()->sizeDelta = {0, 100};
+    tiles->AddComponent<engine::HorizontalLayoutGroup>();
+    std::vector<engine::RectTransform*> children;
+    for (int i = 0; i < 10; ++i) {
+        auto* child =
+            engine::GameObject::Create("Tile", tiles->transform())->AddComponent<engine::RectTransform>();
+        child->sizeDelta = {50, 100};
+        children.push_back(child);
+    }
+    // Tile k's centre lies 475 - 50k left of the content's right edge, in 500 of content:
+    // 1 - (475 - 50k) / 500, moved 0.1 toward the nearer end.
+    const struct {
+        int tile;
+        float position;
+    } cases[] = {{0, 0}, {4, 0.35f}, {5, 0.65f}, {9, 1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(
+            ExtensionMethods::GetHorizontalNormalizedPositionToBringChildIntoView(*scroll, *children[c.tile]),
+            c.position, 1e-4)
+            << c.tile;
+}
+
 TEST_F(ProfileScreens, PageWithoutRowTemplateShowsNothing) {
     page->_itemTemplate = "UI/none";
     manager->SetId("L");
