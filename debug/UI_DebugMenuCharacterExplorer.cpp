@@ -61,10 +61,12 @@ void UI_DebugMenuCharacterExplorer::OpenExplorer(std::vector<SceneryParameters> 
         _charactersController->LoadCharacters(*_param);
         StepLayer(true);
     }
+    // Shown before its rows are made: a hidden explorer's object is inactive, and a row shown
+    // there could not start its show routine.
+    Show();
     RebuildLayerTree();
     UpdateMainLabel();
     ApplyZoom();
-    Show();
 }
 
 void UI_DebugMenuCharacterExplorer::UpdateExplorer() {
