@@ -104,9 +104,12 @@ void OpenShop() {
 }
 
 // The two counters, written into labels of `parent` by a widget that is not a screen of its own.
+// They shrink as far as the largest figures the server sends take (ten digits each).
 void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignmentOptions alignment) {
+    constexpr float kSmallestCounterSize = 16;
     widget->energyLabel = kit::Label("Energy", parent, kEnergyTextSize, {}, alignment);
     widget->energyBonusLabel = kit::Label("EnergyBonus", parent, kBonusTextSize, {}, alignment);
+    widget->energyLabel->fontSizeMin = widget->energyBonusLabel->fontSizeMin = kSmallestCounterSize;
 }
 
 // A text of a popup's column: `lines` lines of its size high, across the column.

@@ -25,8 +25,10 @@
 #include "engine/Input.h"
 #include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
 #include "engine/RichText.h"
 #include "engine/Time.h"
+#include "engine/render/Compositor.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
@@ -592,6 +594,14 @@ TEST_F(HUDEnergyWidgetTest, LargeFiguresComeToRestOnTheServersFigure) {
                   c.bonus ? "<color=#00FF00><b>+" + std::to_string(c.bonus) + "</color></b>" : "+0")
             << c.bonus;
         EXPECT_FALSE(widget->CountersSettling()) << c.energy << " + " << c.bonus;
+        for (const char* path : {"HUDEnergyWidget/Energy", "HUDEnergyWidget/EnergyBonus"}) {
+            auto* label = Go(path)->GetComponent<engine::RichText>();
+            const engine::Rect box = label->GetComponent<engine::RectTransform>()->rect();
+            const auto drawn = engine::render::Compositor::MeasureText(*label, box.width, box.height);
+            EXPECT_TRUE(!drawn.wordBroken && drawn.width <= box.width + 1 && drawn.height <= box.height + 1)
+                << path << " drawn " << drawn.width << "x" << drawn.height << " in its box " << box.width << "x"
+                << box.height << ": " << label->text;
+        }
         EXPECT_EQ(energy()->CurrentEnergyWithBonus(), static_cast<std::int64_t>(c.energy) + c.bonus);
     }
     // What the client adds itself (a reward, a purchase) stops at the server's largest figure.

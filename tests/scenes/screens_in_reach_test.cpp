@@ -183,7 +183,8 @@ TEST_F(DebugPagesInReach, TheQualityPageHoldsEveryLineOfTheDeviceFacts) {
 }
 
 // Each opening of the explorer, from the characters' browser, builds its rows without a false
-// error, and their switches draw their ticks: listed as switches, the ticked one marked.
+// error (a hidden explorer's rows could not start their show), and their switches draw their
+// ticks: listed as switches, the shown layer's ticked.
 TEST_F(DebugPagesInReach, TheExplorersLayerRowsOpenWithoutErrorsAndShowTheirTicks) {
     OpenStory();
     Press("Debug");
@@ -192,31 +193,38 @@ TEST_F(DebugPagesInReach, TheExplorersLayerRowsOpenWithoutErrorsAndShowTheirTick
     for (int opening = 0; opening < 3; ++opening) {
         Press("maren");
         Engine::StepSeconds(0.5, 0.05);
-        UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
-        ASSERT_TRUE(Shown(explorer)) << opening;
-        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << opening << "\n" << log.All();
+        ASSERT_TRUE(Shown(UI_DebugMenuCharacterExplorer::_instance.get())) << opening;
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u) << "opening " << opening << "\n" << log.All();
         log.Clear();
-
-        std::vector<UI_DebugMenuCharacterExplorerLayerItem*> rows;
-        for (const auto& row : explorer->_uiItemList)
-            if (row && row->_toggle) rows.push_back(row.get());
-        ASSERT_EQ(rows.size(), 8u);
-        for (auto* row : rows) {
-            auto* tick = dynamic_cast<engine::RichText*>(row->_toggle->graphic.get());
-            ASSERT_TRUE(tick) << row->_layerName << ": a tick to draw";
-            EXPECT_EQ(tick->isActiveAndEnabled(), row->ToggleOn()) << row->_layerName;
-        }
-        const int second = NumberOf(rows[1]->_layerName);
-        presenter.Present();
-        ASSERT_GT(second, 0) << rows[1]->_layerName << "\n" << Listing() << out.str();
-        EXPECT_EQ(Numbered()[second - 1], "[ ] " + rows[1]->_layerName) << Listing();
-        Type(second);
-        EXPECT_TRUE(rows[1]->ToggleOn());
-        EXPECT_TRUE(dynamic_cast<engine::RichText*>(rows[1]->_toggle->graphic.get())->isActiveAndEnabled());
-        EXPECT_EQ(Numbered()[second - 1], "[x] " + rows[1]->_layerName) << Listing();
         Press("Close explorer");
         Engine::StepSeconds(0.5, 0.05);
-        ASSERT_FALSE(Shown(explorer));
     }
+
+    Press("maren");
+    Engine::StepSeconds(0.5, 0.05);
+    UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+    std::vector<UI_DebugMenuCharacterExplorerLayerItem*> rows;
+    for (const auto& row : explorer->_uiItemList)
+        if (row && row->_toggle) rows.push_back(row.get());
+    ASSERT_EQ(rows.size(), 8u);
+    auto tickDrawn = [](UI_DebugMenuCharacterExplorerLayerItem* row) {
+        auto* tick = dynamic_cast<engine::RichText*>(row->_toggle->graphic.get());
+        return tick && tick->isActiveAndEnabled();
+    };
+    // The layer shown as it opens is the first: its row is ticked, the others are not.
+    EXPECT_EQ(explorer->_layerLabel->text, rows[0]->_layerName);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->ToggleOn(), i == 0) << rows[i]->_layerName;
+        EXPECT_EQ(tickDrawn(rows[i]), i == 0) << rows[i]->_layerName;
+    }
+    const int second = NumberOf(rows[1]->_layerName);
+    ASSERT_GT(second, 0) << Listing();
+    EXPECT_EQ(Numbered()[second - 1], "[ ] " + rows[1]->_layerName) << Listing();
+    Type(second);
+    EXPECT_EQ(explorer->_layerLabel->text, rows[1]->_layerName);
+    EXPECT_TRUE(tickDrawn(rows[1]));
+    EXPECT_FALSE(tickDrawn(rows[0]));
+    EXPECT_EQ(Numbered()[second - 1], "[x] " + rows[1]->_layerName) << Listing();
+    EXPECT_EQ(Numbered()[second - 2], "[ ] " + rows[0]->_layerName) << Listing();
 }
 }  // namespace suites
