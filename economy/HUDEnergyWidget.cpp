@@ -20,7 +20,7 @@ int Next(int shown, int target, float speed) {
     // Rounded towards plus infinity on both sides of zero.
     const std::int64_t step = scaled / kScale + (scaled % kScale > 0 ? 1 : 0);
     return static_cast<int>(std::clamp<std::int64_t>(shown + step, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 }  // namespace
 

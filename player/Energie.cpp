@@ -26,8 +26,8 @@ namespace {
 // its own figures.
 int AddUpToServerMax(int figure, int gain) {
     const std::int64_t sum = static_cast<std::int64_t>(figure) + gain;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 

@@ -445,8 +445,9 @@ void AddQualityPage(const MainWindow& window, Pages& pages) {
     engine::RichText* device =
         Label("Device", page, facts, static_cast<float>(std::count(facts.begin(), facts.end(), '\n') + 1));
     engine::RectTransform* box = RectOf(device->gameObject());
-    box->sizeDelta.y = std::max(box->sizeDelta.y, static_cast<float>(engine::render::Compositor::MeasureText(
-                                                      *device, box->sizeDelta.x).height));
+    box->sizeDelta.y = std::max(
+        box->sizeDelta.y,
+        static_cast<float>(engine::render::Compositor::MeasureText(*device, box->sizeDelta.x).height));
     device->text.clear();
     settings->_deviceSupportLabel = device;
     settings->_performanceTabs =

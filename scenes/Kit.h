@@ -172,7 +172,8 @@ engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height,
 engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
 // A column down the parent's right edge, `width` wide, from `fromTop` below its top to
 // `fromBottom` above its foot.
-engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0, float fromBottom = 0);
+engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0,
+                                  float fromBottom = 0);
 // A row `fromBottom` above the parent's foot, `height` high, `left` and `right` in from its sides.
 engine::RectTransform* AlongFoot(engine::GameObject* go, float fromBottom, float height, float left,
                                  float right);

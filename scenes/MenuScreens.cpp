@@ -613,8 +613,8 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
         std::vector<engine::Delegate<void()>> onClick;
         if (!entry.keepsMenuOpen) onClick.emplace_back(&CloseMenu);
         if (entry.open) onClick.push_back(std::move(entry.open));
-        GameObject* go = KeyButton(entry.name, menuGo->transform(), entry.key, {kMenuEntryWidth, kMenuRowHeight},
-                                   std::move(onClick));
+        GameObject* go = KeyButton(entry.name, menuGo->transform(), entry.key,
+                                   {kMenuEntryWidth, kMenuRowHeight}, std::move(onClick));
         built.push_back(go);
         if (entry.pin) menu->*entry.pin = AddBadge(go, entry.pinFor);
         if (entry.kept) menu->*entry.kept = go;

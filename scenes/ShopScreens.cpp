@@ -85,7 +85,6 @@ struct HeaderLine {
     float fromTop;
     float height;
 };
-constexpr float kHeaderTextWidth = 220;
 constexpr HeaderLine kHeaderTitle{10, 40};
 constexpr HeaderLine kHeaderEnergy{55, 45};
 constexpr HeaderLine kHeaderBonus{100, 40};
@@ -93,6 +92,8 @@ constexpr HeaderLine kHeaderBonus{100, 40};
 constexpr float kHeaderButtonInset = 15;
 // Wide enough for the longest of its words ("Boutique") at the buttons' text size.
 constexpr engine::Vector2 kShopButtonSize{220, 100};
+// The texts keep clear of the Shop button beside them.
+constexpr float kHeaderTextWidth = kHeaderSize.x - kHeaderButtonInset - kShopButtonSize.x - 2 * kit::kInset;
 // The early-bird bar between the sound button and the header, in the header's band: its
 // countdown at its left, its offer button at its right.
 constexpr engine::Vector2 kEarlybirdSize{400, 100};

@@ -122,7 +122,8 @@ TEST_F(SideMenuInReach, TheOpenMenuLeavesItsToggleInSightAndItsSecondTapClosesIt
     int entries = 0;
     for (engine::Button* entry : menu->gameObject()->GetComponentsInChildren<engine::Button>()) {
         ++entries;
-        EXPECT_TRUE(Holds(menuBox, BoxOf(entry->gameObject()))) << entry->gameObject()->name() << " off the menu";
+        EXPECT_TRUE(Holds(menuBox, BoxOf(entry->gameObject())))
+            << entry->gameObject()->name() << " off the menu";
     }
     EXPECT_EQ(entries, 9);
 
@@ -175,7 +176,8 @@ TEST_F(DebugPagesInReach, TheQualityPageHoldsEveryLineOfTheDeviceFacts) {
     EXPECT_EQ(lines, 6);
     const engine::Rect box = BoxOf(facts->gameObject());
     const auto drawn = engine::render::Compositor::MeasureText(*facts, box.width, box.height);
-    EXPECT_LE(drawn.height, box.height + 1) << "the lines drawn, in a box " << box.height << " high\n" << text;
+    EXPECT_LE(drawn.height, box.height + 1) << "the lines drawn, in a box " << box.height << " high\n"
+                                            << text;
     EXPECT_EQ(engine::render::Compositor::DrawnFontSize(*facts, box.width, box.height), facts->fontSize)
         << "at the page's text size " << box.width << "x" << box.height << " "
         << engine::render::Compositor::MeasureText(*facts, box.width).width << "x"
