@@ -209,7 +209,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "early-bird offer closed", Act::Press, "Close", "] Menu\n"},
         {kNew, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
         {kNew, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
-        {kNew, "card game: a pick", Act::Again, "2", "you win energy!\n"},
+        {kNew, "card game: a pick", Act::Again, "2", "20 energy is yours! Take it now, or play on to win more: a bad card loses it.\n"},
         {kNew, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n"},
         {kNew, "card game: the video", Act::Press, "Yes", "[ad] rewarded video watched, reward granted\n"},
         {kNew, "card game: the doubled prize", Act::Wait, nullptr, "You won 40 energy!\n",
@@ -433,7 +433,7 @@ const std::vector<Stop>& Stops() {
         {kPictured, "side menu closing itself", Act::Wait, nullptr, "(the menu closed by itself after 4 s)\n"},
         {kPictured, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
         {kPictured, "card game: cards dealt", Act::Press, "Start", "Pick a card!\n"},
-        {kPictured, "card game: a pick", Act::Again, "2", "you win energy!\n"},
+        {kPictured, "card game: a pick", Act::Again, "2", "20 energy is yours! Take it now, or play on to win more: a bad card loses it.\n"},
         {kPictured, "card game: the prize taken", Act::Press, "Take it", "Watch a video to double your prize?\n",
          [](Tour& t) {
              t.later.emplace_back([](Tour& end) {
