@@ -356,7 +356,7 @@ std::string SaveStore::RepairNextId(Database& db) {
         "SELECT MAX(CAST(id AS INTEGER)) FROM (SELECT id FROM saves UNION SELECT save_id FROM credits "
         "UNION SELECT from_id FROM merges UNION SELECT into_id FROM merges) WHERE id GLOB '[1-9]*' AND id "
         "NOT GLOB '*[^0-9]*' AND length(id) <= 19");
-    const int64_t next = highest < kFirstId                              ? kFirstId
+    const int64_t next = highest < kFirstId                               ? kFirstId
                          : highest == std::numeric_limits<int64_t>::max() ? highest
                                                                           : highest + 1;
     db.Prepare("INSERT OR REPLACE INTO meta (name, value) VALUES ('next_id', ?1)").Bind(next).Run();
@@ -364,10 +364,12 @@ std::string SaveStore::RepairNextId(Database& db) {
 }
 
 std::string SaveStore::LostChanges(Database& db, const std::filesystem::path& file) {
-    // Opening a write-ahead log, SQLite keeps its frames up to the first damaged one and drops
-    // the rest without a word. A commit frame of the log's current run (its header's salts)
-    // past the frames kept is a change that was kept once and is gone now: the store would be
-    // back where it was before it, and hand out its save ids again.
+    // Opening a write-ahead log, SQLite keeps its frames up to the first one that does not check
+    // and drops the rest without a word. The frames of the log's current run carry its header's
+    // salts, and are written one after the other: a kill can leave only the last one half
+    // written. So a commit frame of that run past the frames kept, with more of the run after
+    // it, is a change that was whole once and is lost to damage: the store would be back where
+    // it was before it, and hand out its save ids again.
     int64_t kept = -1;
     {
         Statement checkpoint = db.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
@@ -379,16 +381,19 @@ std::string SaveStore::LostChanges(Database& db, const std::filesystem::path& fi
     std::ifstream log(wal, std::ios::binary);
     std::array<char, 32> header{};
     if (kept < 0 || pageSize <= 0 || !log.read(header.data(), header.size())) return {};
-    const int64_t frameSize = 24 + pageSize;
+    bool committed = false;  // the frame before was a commit of the run
     for (int64_t frame = kept;; ++frame) {
         std::array<char, 24> head{};
-        log.seekg(static_cast<std::streamoff>(32 + frame * frameSize));
-        if (!log.read(head.data(), head.size())) return {};
-        const bool commit = head[4] != 0 || head[5] != 0 || head[6] != 0 || head[7] != 0;
-        if (commit && std::equal(head.begin() + 8, head.begin() + 16, header.begin() + 16))
-            return "the write-ahead log " + wal.string() + " of the saves database is damaged after its frame " +
-                   std::to_string(kept) + ": changes committed past it would be lost and their save ids " +
+        log.seekg(static_cast<std::streamoff>(32 + frame * (24 + pageSize)));
+        if (!log.read(head.data(), head.size()) ||
+            !std::equal(head.begin() + 8, head.begin() + 16, header.begin() + 16))
+            return {};
+        if (committed)
+            return "the write-ahead log " + wal.string() +
+                   " of the saves database is damaged after its frame " + std::to_string(kept) +
+                   ": changes committed past it would be lost and their save ids " +
                    "handed out again; left as it is";
+        committed = head[4] != 0 || head[5] != 0 || head[6] != 0 || head[7] != 0;
     }
 }
 
@@ -738,7 +743,8 @@ std::string SaveStore::NextId() {
         // server writes them (digits, no leading zero) can be met by its count.
         Statement free = _db->Prepare(
             "SELECT MIN(n) + 1 FROM (SELECT CAST(id AS INTEGER) AS n FROM saves WHERE id GLOB '[1-9]*' "
-            "AND id NOT GLOB '*[^0-9]*' AND length(id) <= 19) WHERE n >= ?1 AND n < 9223372036854775807 AND NOT EXISTS "
+            "AND id NOT GLOB '*[^0-9]*' AND length(id) <= 19) WHERE n >= ?1 AND n < 9223372036854775807 AND "
+            "NOT EXISTS "
             "(SELECT 1 FROM saves WHERE id = CAST(n + 1 AS TEXT))");
         next = free.Bind(next).Next() && !free.Null(0) ? free.Int(0) : std::numeric_limits<int64_t>::max();
     }
@@ -927,7 +933,8 @@ void SaveStore::Merge(const std::string& from, const std::string& into) {
             merged.position = state.position;
         }
         // The offer runs from when either save first saw it.
-        if (state.offered && (!merged.offered || *state.offered < *merged.offered)) merged.offered = state.offered;
+        if (state.offered && (!merged.offered || *state.offered < *merged.offered))
+            merged.offered = state.offered;
         if (!(merged == mine->second)) WriteStory(into, story, merged);
     }
     for (const auto& image : gone->images)

@@ -45,11 +45,11 @@ int Serve(int argc, char** argv) {
     cli.add_flag("--sample-news", options.sampleNews, "Attach the sample news item to every reply");
     cli.add_option("--content", content, "The game's content folder")->capture_default_str();
     cli.add_option("--data", data, "Folder where the saves are kept across restarts (default: memory only)");
-    auto* fileOption = cli.add_option("--key-file", keyFile,
-                                      "File holding the request-signing constant: give it this way, or in the "
-                                      "environment as " +
-                                          std::string(KeyVariable) +
-                                          " (default: the content's ConfigSettings.json)");
+    auto* fileOption =
+        cli.add_option("--key-file", keyFile,
+                       "File holding the request-signing constant: give it this way, or in the "
+                       "environment as " +
+                           std::string(KeyVariable) + " (default: the content's ConfigSettings.json)");
     cli.add_option("--crypto-key", key,
                    "The request-signing constant itself, kept for older scripts: anyone who lists the "
                    "processes can read it, so prefer --key-file or " +
