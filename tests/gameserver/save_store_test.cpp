@@ -403,6 +403,16 @@ TEST(SaveStoreMerge, TheSaveMergedIntoTakesTheFurtherProgressOfEachPartAndTheOth
     saves.SetMerge(fresh, fresh);
     EXPECT_EQ(saves.TakeMerge(fresh), fresh);
     EXPECT_TRUE(saves.Find(fresh)) << "a merge into itself keeps the save";
+
+    // A save the merge makes goes on with the merged one's energy, with no refill of its own.
+    saves.SetEnergy(fresh, 3, 4);
+    saves.TakeGift(fresh);
+    saves.SetMerge(fresh, "200000");
+    saves.TakeMerge(fresh);
+    const SaveState made = *saves.Find("200000");
+    EXPECT_EQ(made.energy, 3);
+    EXPECT_EQ(made.bonus, 4);
+    EXPECT_EQ(made.gift, 0) << "no energy of the day to report";
     EXPECT_EQ(saves.Check(), "ok");
 }
 

@@ -896,7 +896,15 @@ std::optional<std::string> SaveStore::TakeMerge(const std::string& from) {
 void SaveStore::Merge(const std::string& from, const std::string& into) {
     const std::optional<SaveState> gone = Read(from);
     if (!gone) return;  // a save this server never kept: nothing to take over
+    // A save made by the merge goes on with the other's energy and day, not a refill of its own.
+    const bool made = !Read(into);
     SaveState save = Ensure(into);
+    if (made) {
+        save.energy = gone->energy;
+        save.bonus = 0;
+        save.refillDay = gone->refillDay;
+        save.gift = gone->gift;
+    }
     // The main story stands where the save further in it stands; its tokens go with it, the
     // other's filling in the ones it lacks.
     const bool further = gone->stepped && (!save.stepped || gone->position > save.position);
