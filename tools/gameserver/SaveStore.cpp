@@ -903,8 +903,10 @@ void SaveStore::Merge(const std::string& from, const std::string& into) {
         save.energy = gone->energy;
         save.bonus = 0;
         save.refillDay = gone->refillDay;
-        save.gift = gone->gift;
     }
+    // The connect that tells the merge is the merged-away save's: it reports that save's energy
+    // of the day, not a refill the player never saw.
+    save.gift = gone->gift;
     // The main story stands where the save further in it stands; its tokens go with it, the
     // other's filling in the ones it lacks.
     const bool further = gone->stepped && (!save.stepped || gone->position > save.position);

@@ -128,8 +128,8 @@ public:
     // The save `from` lives on as, told once. `into` takes `from` over then: what either of
     // them bought, the further of their positions with its tokens (the other's filling in), the
     // further progress of each chapter and side story, the gained images, the larger energy and
-    // both bonuses (a save the merge makes goes on with the other's energy), the account links
-    // it lacks; then `from` is forgotten.
+    // both bonuses (a save the merge makes goes on with the other's energy), the energy of the
+    // day `from` had still to report, the account links it lacks; then `from` is forgotten.
     std::optional<std::string> TakeMerge(const std::string& from);
 
     // Referrals by short device id: one sponsor per device, never itself. False when refused.
