@@ -280,7 +280,8 @@ const std::vector<Stop>& Stops() {
         {kNew, "interstitial closed", Act::Wait, nullptr, "[ad] interstitial closed\n"},
         {kNew, "story: a timed choice", Act::Send, "", "(8 s left)\n"},
         {kNew, "story: the timed choice run out", Act::Wait, nullptr, "Maren: Too slow, Ilse."},
-        {kNew, "side story unlocked", Act::Send, "", "A new side story is open!\n"},
+        // Its cover is not listed: its title, the popup's, names it.
+        {kNew, "side story unlocked", Act::Send, "", "A new side story is open!\nOne night at the harbour,"},
         {kNew, "side story: to the side stories", Act::Press, "See the side stories", "== Chapters and stories ==\n",
          [](Tour& t) { ASSERT_TRUE(t.game.WaitForButton("The Harbour Lantern")) << t.game.Unread(); }},
         {kNew, "side stories closed", Act::Again, "Close", "] Menu\n"},
