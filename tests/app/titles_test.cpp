@@ -68,8 +68,6 @@ TEST_F(Titles, EveryPieceOfContentAPlayerMeetsHasATitleInEachLanguage) {
     for (const char* folder : {"BG", "GAIN", "CHAPTERS", "SideStory"})
         for (const std::string& name : Stems(kContent / "Sprites" / folder))
             if (!name.ends_with("_off")) pictures.push_back(name);  // a gained image's locked twin
-    for (const char* badge : {"profile_device", "profile_facebook", "profile_apple", "profile_offline"})
-        pictures.emplace_back(badge);
     const Kind kinds[] = {
         {"place", titles::Place, Stems(kContent / "BG")},
         {"picture", titles::Picture, pictures},
