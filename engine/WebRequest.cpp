@@ -420,9 +420,8 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
 }  // namespace engine
 
 namespace {
-const engine::RunReset runReset("engine::WebRequest", engine::ResetStage::Transport,
-                                [] {
-                                    engine::WebRequest::SetTransport(nullptr);
-                                    engine::WebRequest::SetReplyLimit(engine::WebRequest::DefaultReplyLimit);
-                                });
+const engine::RunReset runReset("engine::WebRequest", engine::ResetStage::Transport, [] {
+    engine::WebRequest::SetTransport(nullptr);
+    engine::WebRequest::SetReplyLimit(engine::WebRequest::DefaultReplyLimit);
+});
 }  // namespace

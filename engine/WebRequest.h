@@ -155,7 +155,7 @@ private:
     void* _easy = nullptr;          // CURL*, kept opaque so users need not include curl
     curl_slist* _headerList = nullptr;
     std::string _curlError;
-    bool _tooLarge = false;  // the body passed the reply limit
+    bool _tooLarge = false;                     // the body passed the reply limit
     std::unique_ptr<WebTransport::Call> _call;  // under a transport, instead of _easy
     int64_t _sentFrame = 0;
     double _sentAt = 0;

@@ -54,8 +54,9 @@ void ReadSeconds(const nlohmann::ordered_json& data, const char* key, float& fie
 void ReadBytes(const nlohmann::ordered_json& data, const char* key, uint64_t& field) {
     auto it = data.find(key);
     if (it == data.end()) return;
-    const bool positive = it->is_number_unsigned() ? it->template get<uint64_t>() > 0
-                                                   : it->is_number_integer() && it->template get<int64_t>() > 0;
+    const bool positive = it->is_number_unsigned()
+                              ? it->template get<uint64_t>() > 0
+                              : it->is_number_integer() && it->template get<int64_t>() > 0;
     if (positive) {
         field = it->template get<uint64_t>();
         return;

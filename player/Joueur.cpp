@@ -291,7 +291,8 @@ bool Joueur::PlantAgain(const engine::Json& entry, int64_t now) {
     if (!known || left <= 0 || left > kReminders[std::size(kReminders) - 1].delay) return false;
     const int seconds = static_cast<int>(left);
     if (name.empty())
-        StartCoroutine(DeviceLocalNotification::LocalSheduleGroup(seconds, text->get<std::string>(), true, 1));
+        StartCoroutine(
+            DeviceLocalNotification::LocalSheduleGroup(seconds, text->get<std::string>(), true, 1));
     else
         StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
             true, name, seconds, text->get<std::string>(), true, 1));

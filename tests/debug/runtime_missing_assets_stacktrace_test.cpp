@@ -143,7 +143,8 @@ TEST_F(RuntimeMissingAssetsStacktrace_, TheLogFileIsWrittenOnlyInTestBuildsAndMe
     EXPECT_EQ(testsupport::TempDir::ReadFile(LogPath()), first);
     // Personal as the data folder: its folders and the file the owner's alone.
     auto mode = [](const std::filesystem::path& path) {
-        return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::all);
+        return static_cast<unsigned>(std::filesystem::status(path).permissions() &
+                                     std::filesystem::perms::all);
     };
     EXPECT_EQ(mode(LogPath()), 0600u);
     EXPECT_EQ(mode(LogPath().parent_path()), 0700u);

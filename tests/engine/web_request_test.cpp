@@ -88,13 +88,14 @@ protected:
         _server.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
             const size_t n = std::stoul(req.get_param_value("n"));
             if (!req.has_param("chunked")) return res.set_content(std::string(n, 'x'), "text/plain");
-            res.set_chunked_content_provider("text/plain", [n, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
-                const std::string piece(std::min<size_t>(n - sent, 300), 'x');
-                sent += piece.size();
-                sink.write(piece.data(), piece.size());
-                if (sent == n) sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider(
+                "text/plain", [n, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                    const std::string piece(std::min<size_t>(n - sent, 300), 'x');
+                    sent += piece.size();
+                    sink.write(piece.data(), piece.size());
+                    if (sent == n) sink.done();
+                    return true;
+                });
         });
         // Holds the reply until Release(), so a request stays in flight as long as a test needs.
         _server.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {

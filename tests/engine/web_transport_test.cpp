@@ -196,7 +196,8 @@ TEST_F(WebTransportTest, AReplyPastTheLimitIsANetworkError) {
         Engine::Step();
         ASSERT_TRUE(request->IsDone());
         EXPECT_EQ(request->IsNetworkError(), body.size() > 4);
-        EXPECT_EQ(request->Error(), body.size() > 4 ? "Reply larger than 4 bytes" : "HTTP/1.1 500 Internal Server Error");
+        EXPECT_EQ(request->Error(),
+                  body.size() > 4 ? "Reply larger than 4 bytes" : "HTTP/1.1 500 Internal Server Error");
     }
     WebRequest::SetReplyLimit(WebRequest::DefaultReplyLimit);
 }

@@ -52,18 +52,12 @@ protected:
         server->Saves().SetEnergy(saveId, _energy, 0);
         OpenStory();
     }
-    // Story steps the server was asked for.
-    size_t Spends() const {
-        size_t count = 0;
-        for (const auto& request : server->Requests()) count += request.action == "histoire_spendenergie";
-        return count;
-    }
     // Once the bot has stopped and nothing is on its way, game time alone passes: any later step
     // would reach the server.
     void ExpectNoStepAfterTheStop() {
-        ASSERT_TRUE(StepUntil([&] { return !Autobot::Instance()->IsPlaying() && engine::WebRequest::InFlight() == 0; },
-                              20000));
-        const size_t spends = Spends();
+        ASSERT_TRUE(StepUntil(
+            [&] { return !Autobot::Instance()->IsPlaying() && engine::WebRequest::InFlight() == 0; }, 20000));
+        const int spends = Spends();
         engine::Engine::StepSeconds(10);
         ASSERT_TRUE(StepUntil([] { return engine::WebRequest::InFlight() == 0; }, 20000));
         EXPECT_FALSE(Autobot::Instance()->IsPlaying());
@@ -169,5 +163,5 @@ TEST_F(AutobotWithLittleEnergy, StopsAndSaysWhyOnceAStepIsRefusedForWantOfEnergy
     ExpectNoStepAfterTheStop();
     EXPECT_EQ(log.Count("No energy left: the autobot stops"), 1u) << log.All();
     EXPECT_EQ(server->Saves().Get(saveId).energy, 0);
-    EXPECT_LE(Spends(), 5u) << "the steps the energy paid for, and the one refused";
+    EXPECT_LE(Spends(), 5) << "the steps the energy paid for, and the one refused";
 }

@@ -129,9 +129,11 @@ TEST_F(GetWWWCryptTest, RequestTimeOutIsASettingOfThirtySecondsByDefault) {
 
 TEST_F(GetWWWCryptTest, TheReplyLimitIsASettingInBytesAndANonSizeKeepsTheDefaultWithOneLine) {
     EXPECT_EQ(ConfigSettingsAsset().replyLimitBytes, engine::WebRequest::DefaultReplyLimit);
-    const std::pair<Json, uint64_t> cases[] = {
-        {1000, 1000}, {0, engine::WebRequest::DefaultReplyLimit}, {-5, engine::WebRequest::DefaultReplyLimit},
-        {1.5, engine::WebRequest::DefaultReplyLimit}, {"1000", engine::WebRequest::DefaultReplyLimit}};
+    const std::pair<Json, uint64_t> cases[] = {{1000, 1000},
+                                               {0, engine::WebRequest::DefaultReplyLimit},
+                                               {-5, engine::WebRequest::DefaultReplyLimit},
+                                               {1.5, engine::WebRequest::DefaultReplyLimit},
+                                               {"1000", engine::WebRequest::DefaultReplyLimit}};
     for (const auto& [value, kept] : cases) {
         SCOPED_TRACE(value.dump());
         log.Clear();
