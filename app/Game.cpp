@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -55,6 +56,14 @@ namespace {
 // How long, on the game's clock, a settled game leaves a typed line that nothing on screen
 // takes before it drops it.
 constexpr double kUntakenLineSeconds = 2;
+// The same for input from a pipe or a file, which types ahead: a line may wait that long for
+// what comes on the game's clock (a popup a few seconds into the story, a timed choice running
+// out) before it is answered and dropped.
+constexpr double kUntakenPipedLineSeconds = 10;
+// How long, on the game's clock, a cover that no screen above it answers for (the story's
+// loading panel while the device is measured, the curtain between scenes) counts as on its way
+// at most: one that never goes does not keep the clock running for ever.
+constexpr double kMostCoverSeconds = 15;
 // How long, on the game's clock, an unpaced play runs on after a line before it may wait for the
 // next one: what the line set going (a fade, a slide) ends on screen meanwhile.
 constexpr double kRunOnSeconds = 1;
@@ -147,7 +156,7 @@ std::string SecondsText(double seconds) {
 // True while something on screen is still on its way: a screen coming in, a counter running, the
 // typewriter writing. (A story step's request is work in flight; the step may then wait for
 // the player, on a new-chapter card or a gained image.)
-bool OnItsWay() {
+bool ScreensOnTheirWay() {
     const auto& views = TerminalPresenter::Collect();
     return std::any_of(views.begin(), views.end(), [](const ScreenView& view) {
         return view.settling || view.arriving || (view.story && !view.textDone);
@@ -433,7 +442,7 @@ private:
     }
 
     // One line a frame, taken after the frame has shown its result; false when the run ends.
-    // Quit is taken at once; any other line waits until the game has settled (not busy in this
+    // Quit is taken at once (once a clock line's time has run); any other line waits until the game has settled (not busy in this
     // frame nor the one before, and no line taken in the one before) and a screen can take that
     // kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
     // its time, and once that has run and the game rests, a line says so. A closed input whose
@@ -448,7 +457,7 @@ private:
         const bool pictured = !_snapshots || _snapshots->Idle();
         // The game rests a moment after a line, in a frame where nothing is at work or on its
         // way: what a game that keeps itself busy (the autobot) shows then holds still.
-        _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay();
+        _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay(now);
         if (_clockUntil && now >= *_clockUntil - 1e-9 && _resting) {
             _presenter.Note("(" + SecondsText(_clockSeconds) + " of the game's clock passed)");
             _clockUntil.reset();
@@ -464,7 +473,9 @@ private:
         TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
         bool quit = command.action == TerminalPresenter::Action::Quit;
         const std::optional<double> clock = ClockLine(*line);
-        const bool held = _clockUntil && !quit;  // while a clock line's time runs
+        // While a clock line's time runs, even a quit waits for it: `~ 5` then `q` sees the five
+        // seconds out.
+        const bool held = _clockUntil.has_value();
         if (!held && clock && settled && pictured) {
             _reader.Poll();
             _waitingSince = now;
@@ -481,15 +492,33 @@ private:
             _busy = true;  // what the line set going shows from the next frame on
         } else if (held || !pictured) {
             _waitingSince = now;  // a clock line's time or a picture holds the line, not the screens
-        } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
+        } else if ((_options.interactive || !_reader.Closed()) && settled && !OnItsWay(now) &&
+                   now - _waitingSince >
+                       (_options.interactive ? kUntakenLineSeconds : kUntakenPipedLineSeconds)) {
+            // Dropped, so the lines after it are not held back and the game can rest again.
             _reader.Poll();
             _waitingSince = now;
-            _out << "(nothing on screen takes \"" << *line << "\")\n";
-        } else if (_reader.Closed() && now - _waitingSince > 10) {
+            _presenter.Note("(nothing on screen takes \"" + *line + "\")");
+        } else if (_reader.Closed() && now - _waitingSince > kUntakenPipedLineSeconds) {
             _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
             return false;
         }
         return true;
+    }
+
+    // True while something is still on its way to the screens: a screen coming in, a counter
+    // running, the typewriter writing, or a cover up (the story's loading panel, the curtain)
+    // that no screen above it answers for, for kMostCoverSeconds at most.
+    bool OnItsWay(double now) {
+        if (ScreensOnTheirWay()) return true;
+        const bool covered = TerminalPresenter::HiddenFromAPicture(std::numeric_limits<int>::min()) &&
+                             !TerminalPresenter::AcceptsInput();
+        if (!covered) {
+            _coveredSince.reset();
+            return false;
+        }
+        if (!_coveredSince) _coveredSince = now;
+        return now - *_coveredSince < kMostCoverSeconds;
     }
 
     // Unpaced, a game at rest with no line waiting runs no frame, so its clock stands still until
@@ -528,6 +557,7 @@ private:
     double _lineTakenAt = 0;
     bool _resting = false;              // kRunOnSeconds after the last line, nothing at work or on its way
     std::optional<double> _clockUntil;  // while a clock line's time runs: its end
+    std::optional<double> _coveredSince;  // since when a cover nobody answers for has been up
     double _clockSeconds = 0;
     std::chrono::steady_clock::time_point _next;
     bool _busy = true;

@@ -136,13 +136,21 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
         }
 
     // The story loads behind its opaque panel, which hides the energy header's Shop.
+    // The game rests only once the story shows; on the way there, its panel was listed before
+    // the header's Shop was numbered.
     tour.Press("Play", true);
     from = tour.Press("Continue");
     tour.Expect("Loading...\n");
-    tour.ExpectLiveSince(from, {}, {"Shop"});
-    EXPECT_EQ(tour.game.Output().find("the night ferry noses into Quendal.", from), std::string::npos)
-        << "the story already shown: its loading was not looked at";
     tour.Expect("the night ferry noses into Quendal.");
+    if (!tour.OffPath()) {
+        const std::string out = tour.game.Output();
+        std::smatch shop;
+        const std::string since = out.substr(from);
+        ASSERT_TRUE(std::regex_search(since, shop, std::regex("\\[[0-9]+\\] Shop"))) << out;
+        EXPECT_NE(since.substr(0, static_cast<size_t>(shop.position())).find("== Quendal ==\nLoading...\n"),
+                  std::string::npos)
+            << out;
+    }
 
     // Drawn on buttons: the side menu's "New" pin, a chapter tile's count of images found.
     tour.MenuEntry("Chapters (New)");

@@ -291,7 +291,7 @@ TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
     playharness::LiveGame game;
     ASSERT_TRUE(game.Start(args));
     // Up to the press of Contact us; the input stays open.
-    for (const char* line : {"4", "", "1", "", "", "", "1", "9", "5", "1"}) game.Send(line);
+    for (const char* line : {"4", "", "1", "", "", "1", "9", "5", "1"}) game.Send(line);
     const bool opened = game.WaitFor("[open] mailto:", 60s);
     game.Finish();  // the end of input ends the run
     play.server.Stop();
