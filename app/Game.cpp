@@ -442,9 +442,9 @@ private:
     }
 
     // One line a frame, taken after the frame has shown its result; false when the run ends.
-    // Quit is taken at once (once a clock line's time has run); any other line waits until the game has settled (not busy in this
-    // frame nor the one before, and no line taken in the one before) and a screen can take that
-    // kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
+    // Quit is taken at once (once a clock line's time has run); any other line waits until the game has
+    // settled (not busy in this frame nor the one before, and no line taken in the one before) and a screen
+    // can take that kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
     // its time, and once that has run and the game rests, a line says so. A closed input whose
     // next line nothing takes for ten seconds (a picture it waits for not counted) ends the run;
     // a closed input with every line taken ends it once the game has settled and its pictures
@@ -555,8 +555,8 @@ private:
     std::string _storeAccount;
     double _waitingSince = 0;
     double _lineTakenAt = 0;
-    bool _resting = false;              // kRunOnSeconds after the last line, nothing at work or on its way
-    std::optional<double> _clockUntil;  // while a clock line's time runs: its end
+    bool _resting = false;                // kRunOnSeconds after the last line, nothing at work or on its way
+    std::optional<double> _clockUntil;    // while a clock line's time runs: its end
     std::optional<double> _coveredSince;  // since when a cover nobody answers for has been up
     double _clockSeconds = 0;
     std::chrono::steady_clock::time_point _next;
