@@ -171,7 +171,9 @@ int Fail(std::ostream& out, const std::string& message) {
 }  // namespace
 
 // What the device would show of the game's reminders: those set in a frame summed up on one
-// line (each listed too with the log), and each one cancelled.
+// line, each listed too with the log. Cancelled ones are listed with the log only: a later start
+// cancels the reminders it sets again, and its one line is the reminders set; cancelled ones that
+// no new ones follow within a moment are summed up on a line of their own.
 class ReminderPrinting {
 public:
     ReminderPrinting(TerminalPresenter& presenter, bool list) : _presenter(presenter), _list(list) {
@@ -179,7 +181,8 @@ public:
         Controller::Install();
         Controller::SetListener([this](Controller::Change change, const Controller::Reminder& r) {
             if (change == Controller::Change::Cancelled) {
-                _presenter.Note("[reminder] cancelled: " + r.message);
+                if (_list) _presenter.Note("[reminder] cancelled: " + r.message);
+                if (_cancelled++ == 0) _cancelledAt = engine::Time::unscaledTimeAsDouble;
                 return;
             }
             _set.push_back(
@@ -191,7 +194,15 @@ public:
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
 
     void AfterFrame() {
-        if (_set.empty()) return;
+        if (_set.empty()) {
+            if (_cancelled > 0 &&
+                engine::Time::unscaledTimeAsDouble - _cancelledAt >= kCancelledAloneSeconds) {
+                _presenter.Note("[reminders] " + std::to_string(_cancelled) + " cancelled");
+                _cancelled = 0;
+            }
+            return;
+        }
+        _cancelled = 0;
         long next = _set.front().seconds;
         for (const auto& reminder : _set) next = std::min(next, reminder.seconds);
         _presenter.Note("[reminders] " + std::to_string(_set.size()) + " set, the next in " +
@@ -223,9 +234,13 @@ private:
         long seconds;
         std::string message;
     };
+    // How long cancelled reminders wait, on the game's clock, for the ones set in their place.
+    static constexpr double kCancelledAloneSeconds = 2;
     TerminalPresenter& _presenter;
     bool _list;
     std::vector<Set> _set;
+    size_t _cancelled = 0;  // cancelled and not yet summed up
+    double _cancelledAt = 0;
 };
 
 // Each address the game hands the device to open (a store page, a mail, a web page).

@@ -36,6 +36,41 @@ bool Press(engine::Selectable* control) {
     return false;
 }
 
+// A listing with its buttons' numbers left out: a screen renumbered alone is the same screen.
+std::string Unnumbered(const std::string& block) {
+    std::string out;
+    out.reserve(block.size());
+    for (size_t i = 0; i < block.size(); ++i) {
+        size_t j = i + 1;
+        while (block[i] == '[' && j < block.size() && block[j] >= '0' && block[j] <= '9') ++j;
+        if (block[i] == '[' && j > i + 1 && j < block.size() && block[j] == ']') {
+            out += "[#]";
+            i = j;
+            continue;
+        }
+        out += block[i];
+    }
+    return out;
+}
+
+// A screen back as it was listed last: its heading and the lines of its controls (those that
+// carry a number, and an input field's line).
+std::string Recall(const std::string& block) {
+    std::string out;
+    size_t at = 0;
+    for (bool first = true; at < block.size(); first = false) {
+        size_t end = block.find('\n', at);
+        if (end == std::string::npos) end = block.size();
+        const std::string_view line(block.data() + at, end - at);
+        const bool heading = first && line.starts_with("== ");
+        const bool control =
+            Unnumbered(std::string(line)).find("[#] ") != std::string::npos || line.starts_with("  (");
+        if (heading || control) out.append(line).append("\n");
+        at = end + 1;
+    }
+    return out;
+}
+
 // Entry `index` of the view pressed as a finger would: a double-tap target gets both taps at once.
 bool Press(const ScreenView& view, size_t index) {
     const int taps = view.IsDoubleTap(index) ? 2 : 1;
@@ -119,6 +154,7 @@ void TerminalPresenter::LineEchoed() {
 }
 
 bool TerminalPresenter::Handle(const std::string& line) {
+    ++_handled;
     Command c = Parse(line);
     switch (c.action) {
         case Action::Quit:
@@ -281,11 +317,17 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         _out << choices;
         s.choices = choices;
     }
-    if (view.timer != s.timer) {
+    // A timed choice says its time once, as it starts, and that it ran out when no line answered
+    // it; its ticks print nothing.
+    if (s.timer.empty() && !view.timer.empty()) {
         closeLine();
-        if (!view.timer.empty()) _out << "  " << view.timer << '\n';
-        s.timer = view.timer;
+        _out << "  " << view.timer << '\n';
+        s.timerLines = _handled;
+    } else if (!s.timer.empty() && view.timer.empty() && s.timerLines == _handled) {
+        closeLine();
+        _out << "  (time is up)\n";
     }
+    s.timer = view.timer;
 }
 
 bool TerminalPresenter::Leaving() {
@@ -334,7 +376,6 @@ void TerminalPresenter::Present() {
         }
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
-        std::string print;
         // A screen coming out from under a cover while the game may be on its way out of the
         // scene (a request in flight, such as the save id a first launch asks for, the home
         // screen's launch waiting for its start gate, a load asked for) waits to be listed again
@@ -347,10 +388,29 @@ void TerminalPresenter::Present() {
         // A screen whose countdowns alone moved is not listed again at each tick: it keeps the
         // listing it had.
         if (seen && !view.covered && !it->second.covered && it->second.steady == p.steady) p = it->second;
-        if (!seen || (!view.covered && (it->second.covered || it->second.steady != p.steady)))
+        std::string print;
+        if (view.compact) {
+            // A header of counters is said when its figures change, not again with each listing
+            // of the screens under it: never while covered, and once back the same, not again.
+            std::string& said = _headers[view.name];
+            if (!view.covered && said != p.block) print = said = p.block;
+        } else if (!view.covered) {
+            // Back from under a cover the same as when it was last listed live, a screen is
+            // recalled by its title and its controls, numbered as they are now (debug: whole).
+            std::string& before = _lastLive[view.id];
+            const std::string steady = Unnumbered(p.steady);
+            if (!seen)
+                print = p.block;
+            else if (it->second.covered)
+                print = before == steady && !_debug ? Recall(p.block) : p.block;
+            else if (it->second.steady != p.steady)
+                print = p.block;
+            before = steady;
+        } else if (!seen) {
             print = p.block;
-        else if (view.covered && !it->second.covered && _debug)
+        } else if (!it->second.covered && _debug) {
             print = "(" + view.name + " covered)\n";
+        }
         if (!print.empty()) {
             // A screen opening mid-line starts on its own line; the story line goes on after it.
             BreakStoryLine();
@@ -369,6 +429,7 @@ void TerminalPresenter::Present() {
             _out << "(" << p.name << " closed)\n";
         }
     }
+    std::erase_if(_lastLive, [&now](const auto& entry) { return !now.count(entry.first); });
     _printed = std::move(now);
     _out.flush();
 }

@@ -106,6 +106,7 @@ private:
         bool lineOpen = false;
         std::string choices;
         std::string timer;
+        uint64_t timerLines = 0;    // the lines handled when the timed choice started
         std::string stage;          // the stage line printed last, in its steady form
         std::string stageFull;      // and as printed
         bool staged = false;        // this screen's stage line has had its turn
@@ -127,7 +128,12 @@ private:
     bool _showAll;
     bool _debug;
     bool _wholeLines = false;
+    uint64_t _handled = 0;  // lines handled
     std::map<uint64_t, Printed> _printed;
+    // Each screen's last live listing, numbers left out, kept while it is covered.
+    std::map<uint64_t, std::string> _lastLive;
+    // Each header of counters as said last.
+    std::map<std::string, std::string> _headers;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
     bool _lookAgain = false;      // a screen waits to be listed: the next frame looks again

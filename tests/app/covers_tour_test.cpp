@@ -181,7 +181,7 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Expect("== Settings ==\n");
     tour.Press("Close", true);
 
-    // A help answer's Shop: the shop covers the answer, which is listed again once it closes.
+    // A help answer's Shop: the shop covers the answer, which is recalled once it closes.
     tour.MenuEntry("Help");
     tour.Press("How do I get more energy?");
     tour.Expect("== Answer ==\n");
@@ -189,8 +189,8 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Expect("== Shop ==\n");
     tour.ExpectFirstLive("Restore purchases");
     tour.Press("Close");
-    tour.Expect("== Answer ==\nHow do I get more energy?\n");
-    tour.Press("Close");
+    tour.Expect("== Answer ==\n  [1] Shop\n  [2] Close\n");
+    tour.Press("Close", true);
     tour.Expect("== Help ==\n");
     tour.Press("Close", true);
 

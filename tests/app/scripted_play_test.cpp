@@ -246,9 +246,10 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
     at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
     EXPECT_NE(at, std::string::npos) << out;
-    at = play.After(kAnswer, at);
+    // Back from under the ticket view as it was, the answer is recalled by its title and buttons.
+    at = play.After("== Answer ==\n  [1] Contact us\n  [2] Close\n", at);
     EXPECT_NE(at, std::string::npos) << "Exit leaves the answer open:\n" << out;
-    at = play.After(kQuestions, at);
+    at = play.After("== Help ==\n  [1] Close\n  [2] How do I get more energy?\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key closed the answer only:\n" << out;
     at = play.After("  [1] Menu\n", at);
     at = play.After("(Type your answer in the box, then confirm: ", at);

@@ -158,9 +158,10 @@ TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     std::string shown = Staged();
     EXPECT_NE(shown.find("  [1] Hide\n  [2] Run\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(5 s left)"), std::string::npos) << shown;
+    // Its ticks print nothing: the time left is said once, as the choice starts.
     shown.clear();
     for (int i = 0; i < 22; ++i) shown += Frame();
-    EXPECT_NE(shown.find("(4 s left)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" s left)"), std::string::npos) << shown;
     Input("2");
     EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"9"});
 }
