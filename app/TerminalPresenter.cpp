@@ -237,7 +237,7 @@ void TerminalPresenter::BreakStoryLine() {
 }
 
 void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage,
-                                     const std::string& steady) {
+                                     const std::string& steady, bool hidden) {
     if (!_story) _story = StoryPrinted{};
     StoryPrinted& s = *_story;
     auto closeLine = [this] { BreakStoryLine(); };
@@ -255,6 +255,14 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         s.staged = false;
         s.heldSince = -1;
         s.choicesShown = false;
+    }
+    // A new line under a screen over the box (a popup, the settings) waits until the player can
+    // read it, and the screen's first stage line with it.
+    if (hidden && s.text.empty() && !view.text.empty()) {
+        if (!s.covered && _debug) _out << "(" << view.name << " covered)\n";
+        s.covered = true;
+        s.choices.clear();
+        return;
     }
     s.choicesShown =
         s.choicesShown || (s.text.empty() && view.text.empty() && (!view.buttons.empty() || view.input));
@@ -364,7 +372,7 @@ void TerminalPresenter::Present() {
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
         if (view.story) {
-            PresentStory(view, stage, _stageSteady);
+            PresentStory(view, stage, _stageSteady, view.covered);
             continue;
         }
         Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};
@@ -419,8 +427,14 @@ void TerminalPresenter::Present() {
         now.emplace(view.id, std::move(p));
     }
     if (story == views.end() && _story) {
+        // Gone for a moment (a loading panel, a reload of the same screen), the box keeps the line
+        // it printed, so the same line coming back is not printed again; its choices are listed
+        // again.
         if (_story->lineOpen) _out << '\n';
-        _story.reset();
+        _story->lineOpen = false;
+        _story->choices.clear();
+        _story->timer.clear();
+        _story->covered = false;
     }
     if (_debug) {
         for (const auto& [id, p] : _printed) {

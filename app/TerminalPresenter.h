@@ -115,7 +115,8 @@ private:
         bool covered = false;
         bool cut = false;  // the terminal's echo ended the open line: it is written again whole
     };
-    void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady);
+    void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady,
+                      bool hidden);
     // The scene may be on its way out: a request in flight, a load asked for, or the home
     // screen's launch waiting for its start gate.
     static bool Leaving();

@@ -212,3 +212,27 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
 }
 
 }  // namespace
+
+// The settings over the story: turning the visual effects back on measures the device behind the
+// loading panel, and the story's screen comes back under the settings. Its line, read before, is
+// not printed again, under them nor once they close.
+TEST(CoversTour, TheStorysLineIsNotPrintedAgainUnderTheSettings) {
+    CoversTour tour;
+    tour.GiftTaken();
+    tour.Start();
+    tour.Press("Confirm");
+    tour.Press("Play", true);
+    tour.Press("Continue");
+    tour.Expect("the night ferry noses into Quendal.");
+    tour.MenuEntry("Settings");
+    tour.Press("[x] Visual effects");
+    tour.Press("[ ] Visual effects", true);
+    tour.Expect("] [x] Visual effects\n");
+    ASSERT_TRUE(tour.game.RunClock(3));
+    tour.Press("Close", true);
+    ASSERT_TRUE(tour.game.RunClock(1));
+    EXPECT_EQ(playharness::Count(tour.game.Output(), "the night ferry noses into Quendal."), 1u)
+        << tour.game.Output();
+    EXPECT_EQ(tour.game.Finish(), 0);
+    tour.play.server.Stop();
+}

@@ -407,3 +407,18 @@ TEST_F(TestBuildStoryPresenter, EnterTapsTheStoryAndTheDebugBarAnswersOnlyToItsN
     EXPECT_TRUE(Autobot::Instance()->IsPlaying()) << "its number still reaches the switch";
     Autobot::Instance()->StopAutobot();
 }
+
+// A line that comes while a popup covers the box waits until the player can read it, and is then
+// printed once.
+TEST_F(StoryPresenter, ALineComingUnderAPopupWaitsForItToClose) {
+    UI_Confirm::Instance()->Display(
+        nullptr, [] {}, "Leave the story?");
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    std::string shown;
+    for (int i = 0; i < 40; ++i) shown += Frame();
+    EXPECT_EQ(shown.find("Tide is low."), std::string::npos) << shown;
+    Input("2");
+    shown.clear();
+    for (int i = 0; i < 60; ++i) shown += Frame();
+    EXPECT_EQ(Count(shown, "Maren: Tide is low.\n"), 1u) << shown;
+}

@@ -142,9 +142,10 @@ TEST(UnpacedClock, TheGameRestsOnlyOnceTheStoryShowsAndDropsALineNothingTakes) {
     ASSERT_TRUE(Press(game, "Confirm")) << game.Output();
     ASSERT_TRUE(Press(game, "Play", true)) << game.Unread();
     ASSERT_TRUE(Press(game, "Continue")) << game.Unread();
-    // One rest after the press, and the story is there: no clock line was needed to bring it.
+    // One rest after the press, and the story is there (its stage, under the gift's alert): no
+    // clock line was needed to bring it.
     ASSERT_TRUE(game.RunClock(0));
-    EXPECT_NE(game.Unread().find("the night ferry noses into Quendal."), std::string::npos) << game.Unread();
+    EXPECT_NE(game.Unread().find("[stage] bg: harbour"), std::string::npos) << game.Unread();
 
     const int polls = Asked(play.server, "ts_nrj");
     game.Send("97");
