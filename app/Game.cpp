@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "app/LineReader.h"
@@ -446,7 +447,10 @@ private:
         }
         if (_echoed && _reader.Received() != _typed) {
             _typed = _reader.Received();
-            _presenter.LineEchoed();
+            const auto typed = _reader.Peek();
+            winsize size{};
+            const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+            _presenter.LineEchoed(typed ? typed->size() : 0, sized ? size.ws_col : 80);
         }
         FollowSaveId(_storeAccount);
         _presenter.Present();

@@ -147,8 +147,17 @@ bool TerminalPresenter::AcceptsInput(const Command& command) {
     return Shared().gate.Takes(&command);
 }
 
-void TerminalPresenter::LineEchoed() {
+void TerminalPresenter::LineEchoed(size_t typed, size_t columns) {
     if (!_story || !_story->lineOpen) return;
+    // The rows the cut line and the echo of what was typed take on the terminal, so that the
+    // line, when it goes on, is written over them whole.
+    auto width = [](const std::string& text) {
+        return static_cast<size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    const StoryPrinted& s = *_story;
+    const size_t written = (s.speaker.empty() ? 0 : width(s.speaker) + 2) + width(s.text) + typed;
+    _story->cutRows = std::max<size_t>(1, (written + columns - 1) / std::max<size_t>(columns, 1));
     _story->lineOpen = false;
     _story->cut = true;
 }
@@ -175,6 +184,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
                     Press(*top, static_cast<size_t>(only - top->buttons.begin())))
                     break;
             }
+            BreakStoryLine();
             _out << "(nothing to tap)\n";
             break;
         }
@@ -200,17 +210,23 @@ bool TerminalPresenter::Handle(const std::string& line) {
                 }
             }
             if (followed || tapped) break;
-            if (!owner && !mute)
+            if (!owner && !mute) {
+                BreakStoryLine();
                 _out << "(no button " << c.button << ")\n";
-            else if (!(owner ? Press(*owner, entry) : Press(mute)))
+            } else if (!(owner ? Press(*owner, entry) : Press(mute))) {
+                BreakStoryLine();
                 _out << "(button " << c.button << " is not available)\n";
+            }
             break;
         }
         case Action::Text: {
             auto shown = Collect();
             auto field =
                 std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.covered && v.input; });
-            if (field == shown.rend() || !field->input->Submit(c.text)) _out << "(no input field is shown)\n";
+            if (field == shown.rend() || !field->input->Submit(c.text)) {
+                BreakStoryLine();
+                _out << "(no input field is shown)\n";
+            }
             break;
         }
     }
@@ -225,6 +241,7 @@ void TerminalPresenter::Note(std::string_view line) {
 }
 
 void TerminalPresenter::BreakStoryLine() {
+    if (_story) _story->cutRows = 0;  // something comes below a cut piece: it stays
     if (!_story || !_story->lineOpen) return;
     // The rest of the line at once, so it is read whole and printed once.
     StoryPrinted& s = *_story;
@@ -299,6 +316,10 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     if (view.text.size() > s.text.size() && (view.textDone || !_wholeLines)) {
         // A line something else printed into is written again from its start.
         const size_t from = s.cut ? 0 : s.text.size();
+        // Cut by the echo of a typed line, the line is written again over its piece and the echo:
+        // up to the piece's first row, and the screen cleared from there.
+        if (s.cut && s.cutRows > 0) _out << "\x1b[" << s.cutRows << "A\r\x1b[J";
+        s.cutRows = 0;
         if (from == 0 && !s.speaker.empty()) _out << s.speaker << ": ";
         _out << view.text.substr(from);
         s.text = view.text;

@@ -79,9 +79,10 @@ public:
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
-    // A line was typed at a terminal, which echoed it, newline included: a story line being
-    // written is cut there, and written again whole when it goes on.
-    void LineEchoed();
+    // A line was typed at a terminal, which echoed it, newline included (`typed` characters
+    // before it, on a terminal `columns` wide): a story line being written is cut there, and
+    // written again whole over its piece and the echo when it goes on, so it shows once.
+    void LineEchoed(size_t typed = 0, size_t columns = 80);
     // Called after every frame: prints what changed on screen.
     void Present();
     // One line from beside the screens (a reminder, an address opened, an ad), written at once
@@ -114,6 +115,7 @@ private:
         bool choicesShown = false;  // the screen is choices or an input, with no text
         bool covered = false;
         bool cut = false;  // the terminal's echo ended the open line: it is written again whole
+        size_t cutRows = 0;  // the terminal rows its piece and the echo took
     };
     void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady,
                       bool hidden);

@@ -344,7 +344,8 @@ TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
     std::string again = Frame();
     Input("");  // completes the text
     again += Frame();
-    EXPECT_EQ(again, "Maren: Tide is low.\n");
+    // Written over the piece and the echo, up one row and cleared: on screen the line shows once.
+    EXPECT_EQ(again, "\x1b[1A\r\x1b[JMaren: Tide is low.\n");
 }
 
 // For a pipe or a file the line is written once it is whole: an error line meanwhile leaves no
