@@ -49,6 +49,7 @@
 #include "scenes/Scenes.h"
 #include "server/GetWWWCrypt.h"
 #include "services/varnservices/VarnServicesControl.h"
+#include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
 
 namespace quendal {
@@ -270,6 +271,18 @@ struct MenuPrinting {
         UI_MenuButton::OnClosedByItself +=
             [&presenter] { presenter.Note("(the menu closed by itself after 4 s)"); };
     }
+    // As the side menu opens: that it closes by itself.
+    void AfterFrame(TerminalPresenter& presenter) {
+        const UI_Menu* menu = UI_Menu::Instance();
+        const bool open = menu && menu->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+        if (open && !_open) {
+            const UI_MenuButton* button = UI_MenuButton::Instance();
+            presenter.Note("(the menu closes by itself " + SecondsText(button ? button->_openDuration : 4) +
+                           " after it opens)");
+        }
+        _open = open;
+    }
+    bool _open = false;
     ~MenuPrinting() {
         platform::ShareSheet::SetListener(nullptr);
         UI_MenuButton::OnClosedByItself.Clear();
@@ -455,6 +468,7 @@ private:
         FollowSaveId(_storeAccount);
         _presenter.Present();
         _reminders.AfterFrame();
+        _menu.AfterFrame(_presenter);
         _printing.AfterFrame();
         _urls.AfterFrame();
         if (_snapshots) _snapshots->AfterFrame();

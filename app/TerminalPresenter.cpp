@@ -152,8 +152,8 @@ void TerminalPresenter::LineEchoed(size_t typed, size_t columns) {
     // The rows the cut line and the echo of what was typed take on the terminal, so that the
     // line, when it goes on, is written over them whole.
     auto width = [](const std::string& text) {
-        return static_cast<size_t>(
-            std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        return static_cast<size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     };
     const StoryPrinted& s = *_story;
     const size_t written = (s.speaker.empty() ? 0 : width(s.speaker) + 2) + width(s.text) + typed;
@@ -213,6 +213,10 @@ bool TerminalPresenter::Handle(const std::string& line) {
             if (!owner && !mute) {
                 BreakStoryLine();
                 _out << "(no button " << c.button << ")\n";
+            } else if (owner && owner->IsConfirm(entry) && owner->input && owner->input->text().empty()) {
+                // The box's Confirm sends nothing while the box is empty.
+                BreakStoryLine();
+                _out << "(the box is empty: type your answer first)\n";
             } else if (!(owner ? Press(*owner, entry) : Press(mute))) {
                 BreakStoryLine();
                 _out << "(button " << c.button << " is not available)\n";

@@ -114,7 +114,7 @@ private:
         float heldSince = -1;       // since when the screen waits for its stage to settle
         bool choicesShown = false;  // the screen is choices or an input, with no text
         bool covered = false;
-        bool cut = false;  // the terminal's echo ended the open line: it is written again whole
+        bool cut = false;    // the terminal's echo ended the open line: it is written again whole
         size_t cutRows = 0;  // the terminal rows its piece and the echo took
     };
     void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady,

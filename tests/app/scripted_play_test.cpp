@@ -166,6 +166,9 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
     for (const char* name : {"Français", "English", "Español", "Italiano", "Deutsch", "Português", "Polski",
                              "P\u0443\u0441\u0441\u043a\u0438\u0439"})
         EXPECT_NE(out.find(std::string("] ") + name + "\n"), std::string::npos) << name << "\n" << out;
+    // Said as it opens, and again as it goes.
+    const size_t opened = out.find("== ENERGY ==\n");
+    EXPECT_NE(out.find("(the menu closes by itself 4 s after it opens)\n", opened), std::string::npos) << out;
     EXPECT_NE(out.find("(the menu closed by itself after 4 s)\n"), std::string::npos) << out;
 
     const size_t share = out.find("[share] ");

@@ -199,6 +199,8 @@ TEST_F(StoryPresenter, TheInputBoxsConfirmIsNumberedAndSendsTheBoxsAnswer) {
               std::string::npos)
         << shown;
     EXPECT_EQ(Input(""), "(nothing to tap)\n");
+    EXPECT_EQ(Input("1"), "(the box is empty: type your answer first)\n")
+        << "an empty box's Confirm says why";
     dialogue->_inputUI->_inputPro->SetTextWithoutNotify("Ilse");  // typed into the box
     EXPECT_EQ(Input("1"), "");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
