@@ -4,9 +4,10 @@
 // stage line (app/StageLine.h); one action a line, taken as the input gate (app/InputGate.h)
 // allows.
 //
-// A screen is printed when it appears, its view changes or it comes out from under a cover,
-// headed by its title (the text of its label named "Title") when it has one; a covered screen
-// lists its buttons as "[-]". Going under a cover and closing print nothing; in debug mode a
+// A screen is printed when it appears or its view changes, headed by its title (the text of its
+// label named "Title") when it has one; a covered screen lists its buttons as "[-]". One that comes
+// out from under a cover as it was last listed live is recalled by its title and its controls; a
+// header of counters is said only when it reads differently from the last time, never covered. Going under a cover and closing print nothing; in debug mode a
 // screen is headed by its object name instead, and a line says when it goes under a cover and
 // when it closes.
 //
@@ -17,7 +18,8 @@
 // held still (the screen's text waits for it), and again only when a part comes or goes. A line
 // the typewriter is still writing when something else prints (a popup, a log line) is written
 // out whole first, so it is printed once and never read in pieces; one the terminal's echo of a
-// typed line cut is written again whole when it goes on. For an output nobody watches letter by
+// typed line cut is written again whole over its piece when it goes on. A new line that comes
+// while the box is covered waits until it is not. For an output nobody watches letter by
 // letter, a line is written only once it is whole. A screen whose countdowns alone moved is not
 // printed again.
 //
