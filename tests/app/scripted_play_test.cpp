@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -381,6 +382,31 @@ TEST(ScriptedPlay, TheMenusCardGamePlaysToADoubledPrize) {
             for (const auto& [name, value] : request.fields)
                 if (name == "id") saveId = value;
     EXPECT_EQ(play.server.Ads().MiniGamePrize(saveId), 40) << "the first pick's 20, doubled";
+}
+
+// A save holding the largest figures the server sends: the header counts up to them and comes
+// to rest, so it is listed with its Shop, which opens, and the game rests meanwhile instead of
+// polling the server frame after frame.
+TEST(ScriptedPlay, TheLargestEnergyFiguresComeToRestWithTheShopInReach) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    PlayFixture play;
+    play.server.AddAction("getid", [&play](const gameserver::ActionRequest&) {
+        std::string id = play.server.Saves().Issue();
+        play.server.Saves().TakeGift(id);
+        play.server.Saves().SetEnergy(id, kLargest, kLargest);
+        return engine::Json{{"id", id}};
+    });
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    play.Play("large_energy_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    // The story's steps have spent a few of it.
+    const size_t listed = out.find("Energy: 214748364");
+    ASSERT_NE(listed, std::string::npos) << "the header comes to rest:\n" << out;
+    EXPECT_NE(out.find("+" + std::to_string(kLargest) + "  [2] Shop", listed), std::string::npos) << out;
+    EXPECT_NE(out.find("== Shop ==\n", listed), std::string::npos) << "its Shop opens:\n" << out;
+    // Thirty seconds of the story's clock poll the server's time three times, not every frame.
+    EXPECT_LE(Actions(play.server)["ts_nrj"], 8);
 }
 
 // Leaving the shop with no energy of either kind shows the promoted game's picture.
