@@ -432,11 +432,9 @@ void TerminalPresenter::Present() {
             // recalled by its title and its controls, numbered as they are now (debug: whole).
             std::string& before = _lastLive[view.id];
             const std::string steady = Unnumbered(p.steady);
-            if (!seen)
-                print = p.block;
-            else if (it->second.covered)
-                print = before == steady && !_debug ? Recall(p.block) : p.block;
-            else if (it->second.steady != p.steady)
+            if (seen && it->second.covered && before == steady && !_debug)
+                print = Recall(p.block);
+            else if (!seen || it->second.covered || it->second.steady != p.steady)
                 print = p.block;
             before = steady;
         } else if (!seen) {
