@@ -394,6 +394,17 @@ void TerminalPresenter::Present() {
     _presentedWalk = Walks();
     _lookAgain = false;
 
+    // A screen back from under a cover is recalled only when it and all its parts (its rows,
+    // tabs, pages) are as they were: one of them changed, the whole screen is listed again.
+    std::map<uint64_t, bool> changedBack;
+    for (const auto& view : views) {
+        const auto it = _printed.find(view.id);
+        if (view.story || view.compact || view.covered || it == _printed.end() || !it->second.covered)
+            continue;
+        const auto before = _lastLive.find(view.id);
+        if (before == _lastLive.end() || before->second != Unnumbered(view.Render(_debug, true)))
+            changedBack[view.Outermost()] = true;
+    }
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
         if (view.story) {
@@ -432,7 +443,7 @@ void TerminalPresenter::Present() {
             // recalled by its title and its controls, numbered as they are now (debug: whole).
             std::string& before = _lastLive[view.id];
             const std::string steady = Unnumbered(p.steady);
-            if (seen && it->second.covered && before == steady && !_debug)
+            if (seen && it->second.covered && before == steady && !changedBack[view.Outermost()] && !_debug)
                 print = Recall(p.block);
             else if (!seen || it->second.covered || it->second.steady != p.steady)
                 print = p.block;

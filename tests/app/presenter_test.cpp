@@ -480,4 +480,13 @@ TEST_F(Presenter, AScreenBackUnchangedFromUnderAPopupIsRecalledByItsTitleAndButt
     popupOverIt();
     body->text = "The harbour wakes.";
     EXPECT_EQ(framesAfter(), "== Chapter one ==\nThe harbour wakes.\n  [1] Play\n  [2] Shop\n");
+    // A part of it that changed lists the whole screen again, not only the part.
+    auto* part = GameObject::Find("Nested")->GetComponent<KorvUI>();
+    part->Show();
+    framesAfter();
+    popupOverIt();
+    GameObject::Find("Inner")->GetComponent<RichText>()->text = "inner, changed";
+    const std::string shown = framesAfter();
+    EXPECT_NE(shown.find("The harbour wakes.\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("inner, changed\n"), std::string::npos) << shown;
 }
