@@ -145,7 +145,7 @@ TEST(UnpacedClock, TheGameRestsOnlyOnceTheStoryShowsAndDropsALineNothingTakes) {
     // One rest after the press, and the story is there (its stage, under the gift's alert): no
     // clock line was needed to bring it.
     ASSERT_TRUE(game.RunClock(0));
-    EXPECT_NE(game.Unread().find("[stage] bg: harbour"), std::string::npos) << game.Unread();
+    EXPECT_NE(game.Unread().find("[stage] The harbour"), std::string::npos) << game.Unread();
 
     const int polls = Asked(play.server, "ts_nrj");
     game.Send("97");
