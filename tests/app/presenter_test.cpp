@@ -16,6 +16,8 @@
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
+#include "framework/KorvLocalization.h"
+#include "framework/i18n.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_Alert.h"
@@ -285,17 +287,18 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         {"alpha", [](Widgets& w) { w.title->color.a = 0; }, "== UI_Home ==\n  [1] Play\n"},
         {"group", [](Widgets& w) { w.faded->alpha = 1; }, "ghost\n"},
         {"switch", [](Widgets& w) { w.toggle->SetIsOnWithoutNotify(true); }, "] [x] Sound\n"},
+        // A picture and a track by their titles.
         {"sprite",
          [](Widgets& w) {
              w.image->sprite = std::make_shared<Sprite>("lamp", Rect{0, 0, 4, 4});
          },
-         "[image: lamp]\n"},
+         "[image: The lamp]\n"},
         // A track change moves no object and no text (the home's jukebox).
         {"music",
          [](Widgets& w) {
              w.music->clip = std::make_shared<AudioClip>(AudioClip{"storm", 100});
          },
-         "[playing: storm]\n"},
+         "[Playing: Storm Song]\n"},
         {"input", [](Widgets& w) { w.field->SetTextWithoutNotify("Ilse"); },
          "(type a line to answer: Ilse)\n"},
         {"display", [](Widgets& w) { w.news->_displayState = KorvUI::DisplayStateAttribute::HIDDEN; },
@@ -312,6 +315,13 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
          },
          "(UI_Home covered)\n"},
     };
+    // The interface's language and texts, as the game has them before any screen shows.
+    i18n::GetInstance()->SetLocalLanguage("EN");
+    KorvLocalization* table = KorvLocalization::Instance();
+    table->_currentLanguage = "en";
+    table->_localizations = {{"TITLE_IMAGE_lamp", "The lamp"},
+                             {"TITLE_MUSIC_storm", "Storm Song"},
+                             {"JUKEBOX_PLAYING", "Playing: {X}"}};
     for (const auto& c : cases) {
         int pressed = 0;
         Widgets w{};
@@ -453,4 +463,40 @@ TEST_F(Presenter, AScreenUncoveredWhileARequestIsInFlightIsListedOnceItIsAnswere
     EXPECT_EQ(out.str().find("Chapter two"), std::string::npos) << out.str();
     const std::string next = Frame();  // answered
     EXPECT_NE(next.find("== Chapter two ==\n  [1] Play\n"), std::string::npos) << next;
+}
+
+// A screen back from under a popup as it was is recalled by its title and its buttons, not listed
+// whole again; one that changed while covered is listed whole.
+TEST_F(Presenter, AScreenBackUnchangedFromUnderAPopupIsRecalledByItsTitleAndButtons) {
+    int pressed = 0;
+    KorvUI* home = Panel("UI_Home", &pressed);
+    auto* body = GameObject::Create("Body", home->transform())->AddComponent<RichText>();
+    body->text = "The harbour sleeps.";
+    EXPECT_EQ(Frame(), "== Chapter one ==\nThe harbour sleeps.\n  [1] Play\n  [2] Shop\n");
+    auto popupOverIt = [&] {
+        UI_Alert::Instance()->Display([] {}, "Saved.");
+        std::string shown;
+        for (int i = 0; i < 30; ++i) shown += Frame();
+        EXPECT_NE(shown.find("Saved.\n  [1] OK\n"), std::string::npos) << shown;
+        EXPECT_EQ(Input(""), "");
+    };
+    auto framesAfter = [&] {
+        std::string shown;
+        for (int i = 0; i < 60; ++i) shown += Frame();
+        return shown;
+    };
+    popupOverIt();
+    EXPECT_EQ(framesAfter(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n");
+    popupOverIt();
+    body->text = "The harbour wakes.";
+    EXPECT_EQ(framesAfter(), "== Chapter one ==\nThe harbour wakes.\n  [1] Play\n  [2] Shop\n");
+    // A part of it that changed lists the whole screen again, not only the part.
+    auto* part = GameObject::Find("Nested")->GetComponent<KorvUI>();
+    part->Show();
+    framesAfter();
+    popupOverIt();
+    GameObject::Find("Inner")->GetComponent<RichText>()->text = "inner, changed";
+    const std::string shown = framesAfter();
+    EXPECT_NE(shown.find("The harbour wakes.\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("inner, changed\n"), std::string::npos) << shown;
 }

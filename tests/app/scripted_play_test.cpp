@@ -167,6 +167,9 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
     for (const char* name : {"Français", "English", "Español", "Italiano", "Deutsch", "Português", "Polski",
                              "P\u0443\u0441\u0441\u043a\u0438\u0439"})
         EXPECT_NE(out.find(std::string("] ") + name + "\n"), std::string::npos) << name << "\n" << out;
+    // Said as it opens, and again as it goes.
+    const size_t opened = out.find("== ENERGY ==\n");
+    EXPECT_NE(out.find("(the menu closes by itself 4 s after it opens)\n", opened), std::string::npos) << out;
     EXPECT_NE(out.find("(the menu closed by itself after 4 s)\n"), std::string::npos) << out;
 
     const size_t share = out.find("[share] ");
@@ -225,37 +228,38 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     size_t at = play.After(kQuestions, 0);
     at = play.After(kAnswer, at);
     EXPECT_NE(at, std::string::npos) << "the answer alone is numbered:\n" << out;
-    at = play.After(
-        "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
-        "&country=FR&language=en&iap=false&igpid=",
-        at);
-    EXPECT_NE(at, std::string::npos) << out;
-    const std::string address = out.substr(at, out.find('\n', out.find("Address: ", at)) - at);
+    // The ticket site's address, as the log writes it; the listing shows the page, not its address.
+    const size_t logged = out.find(
+        "https://tickets.varnok.example/?hdktuid=quendal&country=FR&language=en&iap=false&igpid=", at);
+    ASSERT_NE(logged, std::string::npos) << out;
+    const std::string address = out.substr(logged, out.find('\n', logged) - logged);
     for (const char* part :
          {"&device=android%20version%3A", "&misc=Facebook%20ID%3A%3BBundle%3A", "&exitbtn=false"})
         EXPECT_NE(address.find(part), std::string::npos) << part << "\n" << address;
-    EXPECT_EQ(address.find(' ', address.find("Address: ") + 9), std::string::npos) << "escaped:\n" << address;
+    EXPECT_EQ(address.find(' '), std::string::npos) << "escaped:\n" << address;
     at = play.After(
-        "  [1] Send the ticket (ticket://1/Your%20ticket%20was%20sent)\n"
-        "  [2] Send an empty ticket (ticket://0/Please%20describe%20your%20problem)\n"
-        "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)\n",
+        "== Customer support: new ticket ==\nTell us what happened and we will answer by e-mail.\n"
+        "  [1] Send the ticket\n  [2] Send an empty ticket\n  [3] Frequently asked questions\n",
         at);
+    EXPECT_NE(at, std::string::npos) << out;
     at = play.After("  [6] Back\n  [7] Exit\n", at);
-    at = play.After(
-        "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy", at);
+    at = play.After("== Frequently asked questions ==\nEnergy refills by itself over time", at);
     at = play.After("== Customer support: new ticket ==\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
     at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
     EXPECT_NE(at, std::string::npos) << out;
-    at = play.After(kAnswer, at);
+    // Back from under the ticket view as it was, the answer is recalled by its title and buttons.
+    at = play.After("== Answer ==\n  [1] Contact us\n  [2] Close\n", at);
     EXPECT_NE(at, std::string::npos) << "Exit leaves the answer open:\n" << out;
-    at = play.After(kQuestions, at);
+    at = play.After("== Help ==\n  [1] Close\n  [2] How do I get more energy?\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key closed the answer only:\n" << out;
     at = play.After("  [1] Menu\n", at);
     at = play.After("(Type your answer in the box, then confirm: ", at);
     EXPECT_NE(at, std::string::npos) << "back in the story, at the name:\n" << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+    for (const char* shown : {"Address: ", "(ticket://", "(exit://)", "(https://"})
+        EXPECT_EQ(out.find(shown), std::string::npos) << shown << " in:\n" << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
 }
 
@@ -292,7 +296,7 @@ TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
     playharness::LiveGame game;
     ASSERT_TRUE(game.Start(args));
     // Up to the press of Contact us; the input stays open.
-    for (const char* line : {"4", "", "1", "", "", "", "1", "9", "5", "1"}) game.Send(line);
+    for (const char* line : {"4", "", "1", "", "", "1", "9", "5", "1"}) game.Send(line);
     const bool opened = game.WaitFor("[open] mailto:", 60s);
     game.Finish();  // the end of input ends the run
     play.server.Stop();
