@@ -4,6 +4,7 @@
 // start, is not offered the home screen's sign-in again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,13 +61,18 @@ TEST(RelaunchTour, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
         Relaunch::Press(game, "Continue");
         ASSERT_TRUE(game.WaitFor(kCardHeading)) << game.Unread();
         Relaunch::Press(game, "Close");
-        ASSERT_TRUE(game.WaitFor(kImageScreen)) << game.Unread();
+        // The day's energy gift may come over the screen first; its line follows once it is closed.
+        if (!game.Shows(kImageScreen, std::chrono::seconds(5)) && game.Shows("You earned 20 energy!\n"))
+            Relaunch::Press(game, "OK");
+        ASSERT_TRUE(game.Shows(kImageScreen)) << game.Output();
         EXPECT_EQ(game.Finish(), 0) << game.Output();
     }
     playharness::LiveGame game;
     tour.Launch(game);
     Relaunch::Press(game, "Play");
-    ASSERT_TRUE(game.WaitFor(kImageScreen)) << game.Output();
+    if (!game.Shows(kImageScreen, std::chrono::seconds(5)) && game.Shows("You earned 20 energy!\n"))
+        Relaunch::Press(game, "OK");
+    ASSERT_TRUE(game.Shows(kImageScreen)) << game.Output();
     ASSERT_TRUE(game.RunClock(2));
     EXPECT_EQ(game.Output().find(kCardHeading), std::string::npos) << "the card came back:\n"
                                                                    << game.Output();
