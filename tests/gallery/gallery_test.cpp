@@ -369,8 +369,20 @@ protected:
         ASSERT_GT(all, 0);
         EXPECT_GT(white, all / 2) << name << ": the page is drawn";
         EXPECT_GT(ink, all / 200) << name << ": its text is drawn";
-        if (HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>())
-            manager->discardHdkt();
+        // Its bar (Back, Exit) lies clear of the header band: the sound button and the energy
+        // header with its Shop stay in sight and tappable.
+        HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>();
+        ASSERT_TRUE(manager && manager->navBarInstance) << "the view's bar";
+        const gallery::Box bar = gallery::BoxOf(manager->navBarInstance.get());
+        for (const char* other : {"HUDEnergyWidget", "SoundMute"}) {
+            engine::GameObject* go = engine::GameObject::Find(other);
+            ASSERT_TRUE(go) << other;
+            EXPECT_TRUE(bar.Meet(gallery::BoxOf(go)).Empty())
+                << "the bar " << bar.Text() << " over " << other << " " << gallery::BoxOf(go).Text();
+        }
+        EXPECT_LE(static_cast<double>(engine::Device::Height() - m[1]), bar.y0 + 1)
+            << "the page starts below the bar";
+        manager->discardHdkt();
         engine::Engine::StepSeconds(0.5, 0.05);
     }
 
