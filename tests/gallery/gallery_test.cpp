@@ -675,6 +675,96 @@ TEST_F(Gallery, TheClosingSceneReachedFromTheScreenBeforeAsLoadedFresh) {
     for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
 }
 
+// The world's rectangle the main camera shows, in world units.
+gallery::Box CameraFrame() {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Vector3 at = camera->position();
+    const double half = camera->orthographicSize;
+    const double wide = half * camera->pixelWidth() / std::max(1, camera->pixelHeight());
+    return {at.x - wide, at.y - half, at.x + wide, at.y + half};
+}
+
+// Every screen of the sample story as a player reaches it, scene by scene from its first row
+// (the camera a scene's rows zoom and move carries on to the rows after them), once with each
+// screen's first answer and once with its last: the speaking character's head inside the
+// camera's frame, every head the frame shows whole, no two heads over each other.
+TEST_F(Gallery, EveryScreenOfTheSampleStoryShowsItsHeadsWholeAndApart) {
+    const gameserver::StoryPosition starts[] = {{1, 1, 1}, {1, 2, 1}, {2, 1, 1},
+                                                {2, 2, 1}, {3, 1, 1}, {3, 2, 1}};
+    LoadHome();
+    auto text = [](const gallery::Box& box) {
+        char out[96];
+        std::snprintf(out, sizeof out, "(%.2f,%.2f)-(%.2f,%.2f)", box.x0, box.y0, box.x1, box.y1);
+        return std::string(out);
+    };
+    int checked = 0;
+    for (const bool lastAnswer : {false, true})
+        for (const gameserver::StoryPosition& start : starts) {
+            const std::string id = server->Saves().Issue();
+            server->Saves().TakeGift(id);
+            ASSERT_TRUE(server->Saves().Spend(id, start));
+            SavesManager::Instance()->SetId(id);
+            LoadStory();
+            engine::Engine::StepSeconds(8, 0.05);
+            for (int screen = 0; screen < 8; ++screen) {
+                UI_Dialogue* dialogue = UI_Dialogue::Instance();
+                ASSERT_TRUE(dialogue);
+                const ProgressionValues at = Progression::Instance()->ProgressionValues();
+                if (at.chapterAbsoluteId != start.chapitre || at.sceneId != start.scene)
+                    break;  // the next start's
+                const std::string where = std::to_string(at.chapterAbsoluteId) + "." +
+                                          std::to_string(at.sceneId) + " screen " +
+                                          std::to_string(screen + 1);
+                SCOPED_TRACE(where + (lastAnswer ? " (last answers)" : " (first answers)"));
+                const gallery::Box frame = CameraFrame();
+                std::vector<std::pair<std::string, gallery::Box>> heads;
+                for (const CharacterInstance* character :
+                     CharactersController::Instance()->ListCharactersInstances()) {
+                    const gallery::Box head = HeadOf(*character);
+                    const std::string name = character->gameObject()->name();
+                    const bool speaking =
+                        character->DisplayComponent()->SpeakingState() == CharacterSpeakingState::SPEAKING;
+                    if (head.Empty() || (!speaking && head.Meet(frame).Empty())) continue;  // gone
+                    EXPECT_TRUE(head.x0 >= frame.x0 && head.y0 >= frame.y0 && head.x1 <= frame.x1 &&
+                                head.y1 <= frame.y1)
+                        << name << (speaking ? " (speaking)" : "") << ": the head at " << text(head)
+                        << " in the camera's frame " << text(frame);
+                    for (const auto& [other, box] : heads)
+                        EXPECT_TRUE(head.Meet(box).Empty()) << name << "'s head at " << text(head) << " over "
+                                                            << other << "'s at " << text(box);
+                    heads.emplace_back(name, head);
+                    ++checked;
+                }
+                // On: the input's name, an answer, or the tap that goes on, until the screen
+                // changes; at the scene's end nothing does.
+                auto shown = [dialogue] {
+                    return dialogue->_rawMainText + "|" + std::to_string(dialogue->ChoiceButtons().size());
+                };
+                const std::string before = shown();
+                bool moved = false;
+                for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+                    if (dialogue->_inputUI && dialogue->_inputUI->gameObject()->activeInHierarchy()) {
+                        dialogue->_inputUI->_inputPro->set_text("Ilse");
+                        HistoireEngine::Instance->SubmitInputPnjTexte();
+                    } else if (std::vector<engine::Button*> answers = dialogue->ChoiceButtons();
+                               dialogue->ChoicesShown() && !answers.empty()) {
+                        (lastAnswer ? answers.back() : answers.front())->Press();
+                    } else {
+                        dialogue->UI_ClickOnDialogue();
+                    }
+                    for (int wait = 0; wait < 8 && !moved; ++wait) {
+                        engine::Engine::StepSeconds(0.5, 0.05);
+                        moved = shown() != before;
+                    }
+                }
+                if (!moved) break;
+                // Its line written whole, its characters and the camera at rest.
+                engine::Engine::StepSeconds(6, 0.05);
+            }
+        }
+    EXPECT_GT(checked, 20) << "heads were found on the story's screens";
+}
+
 // A test build's story while the early-bird offer runs: the offer's bar in the header's band,
 // pictured with the energy header and the debug bar's Debug and Autobot buttons beside it, and
 // checked with them as one corner (no button over another, no panel over their texts).
