@@ -38,6 +38,7 @@
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
@@ -472,6 +473,8 @@ private:
             if (!panel.image || panel.image->sprite || panel.image->type != engine::ImageType::Simple ||
                 IsDim(panel) || Alpha(panel) < 0.9f)
                 continue;
+            // A text field draws its own text on its panel.
+            if (panel.go->GetComponent<engine::InputField>()) continue;
             Mask free = EmptyMask();
             Mark(free, panel.box, 1, -2);
             for (size_t j = i + 1; j < _widgets.size(); ++j) {

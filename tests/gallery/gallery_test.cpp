@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,10 @@
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
 #include "debug/UI_DebugMenu.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
+#include "economy/UI_MoreApps.h"
 #include "economy/UI_Shop.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -45,6 +49,7 @@
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
 #include "framework/Config.h"
+#include "framework/ConfigSettingsAsset.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -65,7 +70,11 @@
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedImage.h"
 #include "story/UI_UnlockedSideStory.h"
+#include "tools/gameserver/NewsActions.h"
+#include "ui/screens/Actu.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/Credit.h"
+#include "ui/screens/UI_Actus.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ItemProfile.h"
 #include "ui/screens/UI_Profiles.h"
@@ -74,6 +83,7 @@
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/TabButton.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
@@ -164,6 +174,24 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
      }},
     // The card game asks the server first; its cards wait, greyed, for the start.
     {"UI_MiniGame", [] { MiniGame::Instance->LaunchGame(); }},
+    // The news as the game server sends it, in the player's language.
+    {"UI_Actus",
+     [] {
+         const auto texts = gameserver::SampleNews().texts;
+         auto text = texts.find(engine::ToLowerAscii(i18n::GetInstance()->language()));
+         if (text == texts.end()) text = texts.find("en");
+         Actu::GetInstance()->Open(text->second);
+     }},
+    // The promoted game as the shop asks the game server for it.
+    {"UI_MoreApps", [] { UI_MoreApps::Instance->GetACrossPromo(); }},
+    // The debug menu's character browser opens a character in the explorer.
+    {"UI_DebugMenuCharacterExplorer",
+     [] {
+         SceneryParameters slot;
+         slot.name = "maren";
+         slot.x = 1;
+         UI_DebugMenuCharacterExplorer::_instance->OpenExplorer({slot});
+     }},
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
      [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},
@@ -176,6 +204,29 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
 };
 
 using testsupport::Shown;
+
+// What a play draws on the screens it fills, checked once each is pictured: "" when drawn, else
+// what is missing.
+const std::map<std::string, std::function<std::string()>> kDrawnFilled = {
+    {"UI_Actus",
+     [] {
+         const Actu* news = Actu::GetInstance();
+         return news && news->_actuUI && !news->_actuUI->Text().empty() ? std::string()
+                                                                        : "the news has no text";
+     }},
+    {"UI_MoreApps",
+     [] {
+         const engine::Image* image = UI_MoreApps::Instance ? UI_MoreApps::Instance->image.get() : nullptr;
+         return image && image->sprite && image->sprite->texture ? std::string()
+                                                                 : "the promoted game has no picture";
+     }},
+    {"UI_DebugMenuCharacterExplorer",
+     [] {
+         const UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+         return explorer && !explorer->_uiItemList.empty() ? std::string()
+                                                           : "the explorer lists no layer of a character";
+     }},
+};
 
 // "home-UI_Settings.png" in English, "home-UI_Settings.fr.png" in French, side by side.
 std::string FileName(const std::string& screen, const std::string& language) {
@@ -232,6 +283,22 @@ protected:
         settings->testBuild = true;
         settings->testBuildAsLoaded = true;
         engine::Random::InitState(47);  // the home screen's backdrop is drawn at random
+        // What the packaged settings give the screens to draw: the author's name on the home,
+        // the skins that light a chosen tab.
+        std::ifstream in(std::string(QUENDAL_SOURCE_DIR) + "/content/ConfigSettings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto packaged = ConfigSettingsAsset::FromJson(nlohmann::ordered_json::parse(text.str()));
+        settings->splashscreenCredits = packaged->splashscreenCredits;
+        settings->uiSpriteLinker = packaged->uiSpriteLinker;
+        // Its skins' pictures loaded as the game loads them, by their path under Sprites/.
+        for (const auto& item : settings->uiSpriteLinker->_sprites)
+            if (item->sprite && !item->sprite->texture)
+                if (auto loaded = engine::Resources::LoadSprite("Sprites/" + item->sprite->name)) {
+                    auto named = std::make_shared<engine::Sprite>(*loaded);
+                    named->name = item->sprite->name;
+                    item->sprite = std::move(named);
+                }
         if (const char* dir = std::getenv("QUENDAL_GALLERY_DIR"); dir && *dir) {
             folder = dir;
             std::filesystem::create_directories(folder);
@@ -245,6 +312,12 @@ protected:
         LoadHome();
         ASSERT_EQ(i18n::GetInstance()->language(), language);
         engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
+        if (const Credit* credit = engine::GameObject::FindObjectOfType<Credit>();
+            credit && credit->_ideaFromLabel)
+            EXPECT_NE(credit->_ideaFromLabel->text.find(settings->splashscreenCredits.gameAuthorName),
+                      std::string::npos)
+                << "the home names its author: " << credit->_ideaFromLabel->text;
+        EXPECT_FALSE(settings->splashscreenCredits.gameAuthorName.empty());
         PictureScenes("home");
         PictureAccountTab("home");  // a new player's: the one row of no save
         ReachFirstLine();
@@ -331,7 +404,11 @@ protected:
             LiftTheOpeningFade(ui.get());
             if (ui && Shown(ui.get())) {
                 Picture(name, {ui.get()});
+                if (auto drawn = kDrawnFilled.find(ui->gameObject()->name()); drawn != kDrawnFilled.end())
+                    if (const std::string missing = drawn->second(); !missing.empty())
+                        ADD_FAILURE() << name << ": " << missing;
                 PictureOtherTabs(name, ui.get());
+                PictureEntries(name, ui.get());
             } else {
                 unopened.push_back(name);
             }
@@ -418,13 +495,38 @@ protected:
         }
     }
 
+    // The debug window's pages a player opens through its entries, pressed as a player does and
+    // pictured as "screen#page": the stage features panel's effects and moods explorers.
+    void PictureEntries(const std::string& name, KorvUI* ui) {
+        if (ui->gameObject()->name() != "DebugMainWindow") return;
+        for (const char* entry : {"Effects", "Moods"}) {
+            testsupport::PressButton(entry);
+            engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            const engine::Transform* page = ui->transform()->Find(
+                std::string("Stage features/") + (entry == std::string("Effects") ? "Effects" : "Moods"));
+            const auto* shown = page ? page->gameObject()->GetComponent<KorvUI>() : nullptr;
+            EXPECT_TRUE(shown && Drawn(shown->gameObject())) << name << ": the " << entry << " page is drawn";
+            Picture(name + "#" + entry, {ui});
+        }
+    }
+
+    // Drawn: no screen above it hidden.
+    static bool Drawn(const engine::GameObject* go) {
+        if (!go->activeInHierarchy()) return false;
+        for (const engine::Transform* t = go->transform(); t; t = t->parent())
+            if (const KorvUI* screen = t->gameObject()->GetComponent<KorvUI>();
+                screen && screen->gameObject() != go && !Shown(screen))
+                return false;
+        return true;
+    }
+
     // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
     // pictured as "screen#page"; the screen is left on its first tab again.
     void PictureOtherTabs(const std::string& name, KorvUI* ui) {
         std::vector<engine::Ref<TabButton>> tabs;
         for (TabButton* tab : ui->gameObject()->GetComponentsInChildren<TabButton>())
             // Tabs that open a page; the debug windows' option strips only choose a setting.
-            if (tab->gameObject()->activeInHierarchy() && tab->_windowToDisplay) tabs.emplace_back(tab);
+            if (Drawn(tab->gameObject()) && tab->_windowToDisplay) tabs.emplace_back(tab);
         engine::Ref<TabButton> first;
         for (const auto& tab : tabs)
             if (tab && tab->IsSelected()) first = tab;
@@ -434,6 +536,13 @@ protected:
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
             // Named by its page, the same in every language.
             Picture(name + "#" + tab->_windowToDisplay->gameObject()->name(), {ui});
+            // The chosen tab lit: drawn with a picture of its own, the others alike.
+            for (const auto& other : tabs)
+                if (other && other != tab && tab->Image() && other->Image())
+                    EXPECT_TRUE(tab->Image()->sprite && tab->Image()->sprite->texture &&
+                                tab->Image()->sprite != other->Image()->sprite)
+                        << name << ": " << tab->gameObject()->name() << " chosen is drawn as "
+                        << other->gameObject()->name();
         }
         if (first) first->SelectTab();
         engine::Engine::StepSeconds(0.2, 0.05);
