@@ -39,6 +39,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Random.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
@@ -52,6 +53,7 @@
 #include "framework/ConfigSettingsAsset.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/VibrationMute.h"
 #include "framework/i18n.h"
 #include "platform/webview/WebView.h"
 #include "services/support/HDKTManager.h"
@@ -942,6 +944,26 @@ TEST_F(Gallery, OnAndOffEnabledAndGreyedLookDifferent) {
     button->interactable = true;
     auto live = engine::render::Compositor::Render();
     EXPECT_GT(Differing(*greyed, *live, card), 200);
+}
+
+// The settings' Vibrations row shows a vibration icon of its own, on and off, not the sound's.
+TEST_F(Gallery, TheVibrationsRowShowsItsOwnIcon) {
+    LoadHome();
+    engine::Engine::StepSeconds(2, 0.05);
+    UI_Settings::Instance()->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    std::vector<VibrationMute*> icons = engine::GameObject::FindObjectsOfType<VibrationMute>(true);
+    ASSERT_FALSE(icons.empty());
+    for (VibrationMute* icon : icons) {
+        auto* image = icon->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->sprite && image->sprite->texture);
+        for (const auto& drawn : {image->sprite, icon->sound_on, icon->sound_off}) {
+            ASSERT_TRUE(drawn && drawn->texture);
+            EXPECT_EQ(drawn->name.find("sound"), std::string::npos)
+                << drawn->name << ": the sound's loudspeaker";
+        }
+        EXPECT_NE(icon->sound_on->name, icon->sound_off->name) << "on and off differ";
+    }
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {

@@ -185,6 +185,39 @@ void Pin(const std::string& name, int w, int h) {
     });
 }
 
+// The vibration switch's icon: a phone shaking between its marks, and the same crossed out.
+void VibrationIcon(const std::string& name, bool on) {
+    constexpr int kSize = 96;
+    Save(name, kSize, kSize, [on](cairo_t* cr) {
+        Circle(cr, kSize / 2.0, kSize / 2.0, kSize / 2.0 - 2);
+        Set(cr, 0x1f2a3d);
+        cairo_fill(cr);
+        Set(cr, 0xf5f1e6);
+        RoundRect(cr, 36, 22, 24, 52, 5);
+        cairo_fill(cr);
+        Set(cr, 0x1f2a3d);
+        cairo_rectangle(cr, 40, 28, 16, 36);
+        cairo_fill(cr);
+        Set(cr, 0xf5f1e6);
+        cairo_set_line_width(cr, 4);
+        for (const double side : {-1.0, 1.0}) {
+            const double x = kSize / 2.0 + side * 20;
+            cairo_move_to(cr, x, 34);
+            cairo_line_to(cr, x + side * 5, 42);
+            cairo_line_to(cr, x, 50);
+            cairo_line_to(cr, x + side * 5, 58);
+            cairo_stroke(cr);
+        }
+        if (!on) {
+            Set(cr, 0xc0392b);
+            cairo_set_line_width(cr, 7);
+            cairo_move_to(cr, 22, 74);
+            cairo_line_to(cr, 74, 22);
+            cairo_stroke(cr);
+        }
+    });
+}
+
 }  // namespace
 
 void Interface() {
@@ -199,6 +232,8 @@ void Interface() {
     TextField("UI/text_field", 260, 90);
     TextField("UI/name_field", 800, 110);  // the story's name input, in the dialogue box
     Pin("UI/pin", 112, 32);
+    VibrationIcon("UI/vibration_on", true);
+    VibrationIcon("UI/vibration_off", false);
 
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
     Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);
