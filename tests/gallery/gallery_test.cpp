@@ -966,6 +966,23 @@ TEST_F(Gallery, TheVibrationsRowShowsItsOwnIcon) {
     }
 }
 
+// The album's foot: Close and Share side by side on one row, as high as each other.
+TEST_F(Gallery, TheAlbumsCloseAndShareSitOnOneRow) {
+    LoadHome();
+    ReachFirstLine();
+    engine::GameObject* album = engine::GameObject::Find("UI_Album");
+    ASSERT_TRUE(album);
+    album->GetComponent<KorvUI>()->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    const engine::Transform* close = album->transform()->Find("Close");
+    const engine::Transform* share = album->transform()->Find("Share");
+    ASSERT_TRUE(close && share);
+    const gallery::Box a = gallery::BoxOf(close->gameObject()), b = gallery::BoxOf(share->gameObject());
+    EXPECT_NEAR(a.y0, b.y0, 1) << "Close " << a.Text() << ", Share " << b.Text();
+    EXPECT_NEAR(a.y1, b.y1, 1) << "Close " << a.Text() << ", Share " << b.Text();
+    EXPECT_TRUE(a.Meet(b).Empty()) << "side by side";
+}
+
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {
     const std::vector<KnownFault> known = {{"home/A", "text-cut", "squeezed"},
                                            {"home/B", "blank", "over black"}};
