@@ -112,6 +112,8 @@ struct Widget {
 };
 
 class ScreenChecks {
+    friend Box TextBoxOf(const engine::RichText& label);
+
 public:
     // `with`: objects shown with the screen that are its own, such as the shared dim a popup
     // shows under itself. `beside`: screens drawn after it that share its part of the screen (a
@@ -515,6 +517,11 @@ private:
     std::vector<Fault> _faults;
     float _dimAlpha = 0;  // the popup's dim; 0 for a screen that is no popup
 };
+
+// Where a label's text lies in screen pixels, as the compositor lays it out in its rectangle.
+inline Box TextBoxOf(const engine::RichText& label) {
+    return ScreenChecks::TextBox(label, BoxOf(label.gameObject()));
+}
 
 inline std::vector<Fault> CheckScreen(engine::GameObject* screen, const engine::Texture2D& picture,
                                       const std::vector<engine::GameObject*>& with = {},

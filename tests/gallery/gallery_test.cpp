@@ -512,6 +512,46 @@ protected:
         }
     }
 
+    // The stories page's texts keep off the edges they sit by: the event banner's lines inside
+    // its panel by the rim's height, and a tile's price and expiry clear of the tile's gold rim
+    // where its corner curves.
+    void CheckRims(const std::string& name, KorvUI* ui) {
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
+                                                          quendal::SnapshotWriter::Height);
+        const double k = picture->width() / static_cast<double>(engine::Device::Width());
+        for (engine::RichText* label : ui->gameObject()->GetComponentsInChildren<engine::RichText>()) {
+            engine::Transform* holder = label->transform()->parent();
+            if (!holder || !Drawn(label->gameObject()) || gallery::Visible(label).empty()) continue;
+            const std::string where = holder->gameObject()->name();
+            const gallery::Box text = gallery::TextBoxOf(*label);
+            if (where == "EventBanner") {
+                // No ink of its lines in the band of the rim's height above the banner's foot.
+                const gallery::Box banner = gallery::BoxOf(holder->gameObject());
+                long ink = 0;
+                for (int y = static_cast<int>((engine::Device::Height() - banner.y0 - kRimHeight) * k);
+                     y < static_cast<int>((engine::Device::Height() - banner.y0) * k); ++y)
+                    for (int x = static_cast<int>(banner.x0 * k); x < static_cast<int>(banner.x1 * k); ++x) {
+                        if (x < 0 || y < 0 || x >= picture->width() || y >= picture->height()) continue;
+                        const engine::Color32 p = picture->GetPixel32(x, picture->height() - 1 - y);
+                        ink += p.r > 180 && p.g > 180 && p.b > 180;
+                    }
+                EXPECT_LT(ink, 5) << name << ": the event banner's text on its foot " << banner.Text();
+            }
+            if (where != "ExpiryBanner" && where != "PriceBanner") continue;
+            long onRim = 0;
+            for (int y = static_cast<int>((engine::Device::Height() - text.y1) * k);
+                 y < static_cast<int>((engine::Device::Height() - text.y0) * k); ++y)
+                for (int x = static_cast<int>(text.x0 * k); x < static_cast<int>(text.x1 * k); ++x) {
+                    if (x < 0 || y < 0 || x >= picture->width() || y >= picture->height()) continue;
+                    const engine::Color32 p = picture->GetPixel32(x, picture->height() - 1 - y);
+                    onRim += p.r > 170 && p.g > 120 && p.g < 200 && p.b < 80;  // the rim's gold
+                }
+            EXPECT_LT(onRim, 3) << name << ": " << where << "'s \"" << gallery::Visible(label)
+                                << "\" touches the tile's rim at " << text.Text();
+        }
+    }
+    static constexpr double kRimHeight = 16;  // twice the panels' rim the kit keeps texts off
+
     // Drawn: no screen above it hidden.
     static bool Drawn(const engine::GameObject* go) {
         if (!go->activeInHierarchy()) return false;
@@ -538,6 +578,7 @@ protected:
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
             // Named by its page, the same in every language.
             Picture(name + "#" + tab->_windowToDisplay->gameObject()->name(), {ui});
+            CheckRims(name + "#" + tab->_windowToDisplay->gameObject()->name(), ui);
             // The chosen tab lit: drawn with a picture of its own, the others alike.
             for (const auto& other : tabs)
                 if (other && other != tab && tab->Image() && other->Image())
