@@ -67,6 +67,7 @@
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_DialogueSubframe.h"
+#include "story/UI_DialogueSubframeChoice.h"
 #include "story/UI_DialogueSubframeInput.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
@@ -1005,6 +1006,29 @@ TEST_F(Gallery, TheVibrationsRowShowsItsOwnIcon) {
         }
         EXPECT_NE(icon->sound_on->name, icon->sound_off->name) << "on and off differ";
     }
+}
+
+// The timed choice as a player meets it: its bar, and under the bar the seconds left, as the
+// terminal says them.
+TEST_F(Gallery, TheTimedChoiceDrawsItsSecondsLeft) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {2, 1, 2}));  // the lamp's timed choice
+    SavesManager::Instance()->SetId(id);
+    LoadHome();
+    LoadStory();
+    ASSERT_TRUE(StepFramesUntil(
+        [] { return UI_Dialogue::Instance() && UI_Dialogue::Instance()->ChoicesShown(); }, 3000));
+    LiftTheOpeningFade(nullptr);  // the scene's black panel, laid over while it opens
+    engine::Engine::StepSeconds(1, 0.05);
+    UI_DialogueSubframeChoice* box = UI_Dialogue::Instance()->_choiceDialogue.get();
+    ASSERT_TRUE(box && box->_timerRunning) << "the countdown runs";
+    ASSERT_TRUE(box->_timerSecondsLabel);
+    const std::string seconds = std::to_string(static_cast<int>(std::ceil(box->TimeLeft()))) + " s";
+    EXPECT_TRUE(Drawn(box->_timerSecondsLabel->gameObject())) << "the seconds are drawn";
+    EXPECT_EQ(gallery::Visible(box->_timerSecondsLabel.get()), seconds);
+    Picture("story/(timed choice)", {UI_Dialogue::Instance()});
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
 }
 
 // The album's foot: Close and Share side by side on one row, as high as each other.
