@@ -986,6 +986,28 @@ TEST_F(Gallery, OnAndOffEnabledAndGreyedLookDifferent) {
     button->interactable = true;
     auto live = engine::render::Compositor::Render();
     EXPECT_GT(Differing(*greyed, *live, card), 200);
+    button->interactable = false;
+
+    // A round as a player plays it: Start pressed, the faces shown and shuffled, then the cards
+    // live for the pick, pictured so.
+    ASSERT_TRUE(MiniGame::Instance->StartBtn);
+    ASSERT_TRUE(MiniGame::Instance->StartBtn->GetComponent<engine::Button>()->Press());
+    ASSERT_TRUE(StepFramesUntil([button] { return button->IsInteractable(); }, 2000)) << "the cards go live";
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    const std::string name = "story/UI_MiniGame(live)";
+    Picture(name, {MiniGame::Instance->Panel.get()});
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+    // The cards drawn with their art: more than one colour on a card's face.
+    auto picture = engine::render::Compositor::Render();
+    const gallery::Box box = gallery::BoxOf(card);
+    std::set<uint32_t> colours;
+    for (int y = static_cast<int>(box.y0); y < static_cast<int>(box.y1); y += 3)
+        for (int x = static_cast<int>(box.x0); x < static_cast<int>(box.x1); x += 3) {
+            const engine::Color32 p = picture->GetPixel32(x, y);
+            colours.insert(static_cast<uint32_t>(p.r / 32) << 16 | static_cast<uint32_t>(p.g / 32) << 8 |
+                           static_cast<uint32_t>(p.b / 32));
+        }
+    EXPECT_GT(colours.size(), 4u) << "the card is a picture, not a flat square";
 }
 
 // The settings' Vibrations row shows a vibration icon of its own, on and off, not the sound's.
