@@ -9,6 +9,7 @@
 // scripts/gallery).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -1051,6 +1052,51 @@ TEST_F(Gallery, TheTimedChoiceDrawsItsSecondsLeft) {
     EXPECT_EQ(gallery::Visible(box->_timerSecondsLabel.get()), seconds);
     Picture("story/(timed choice)", {UI_Dialogue::Instance()});
     for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
+// `--snapshots` pictures a story screen once it has settled: the closing scene's first screen,
+// whose row zooms and moves the camera, is written with its dialogue box shown whole and the
+// camera at rest, not while it still moves.
+TEST_F(Gallery, ASnapshotOfTheStoryWaitsForTheCameraAndTheBox) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {3, 2, 1}));
+    SavesManager::Instance()->SetId(id);
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("gallery-snapshots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pictures);
+    quendal::SnapshotWriter writer(pictures);
+    ASSERT_TRUE(writer.Ready());
+    LoadHome();
+    LoadStory();
+    auto camera = [] {
+        const engine::Camera* main = engine::Camera::main();
+        const engine::Vector3 at = main->position();
+        return std::vector<float>{at.x, at.y, main->orthographicSize};
+    };
+    // The reader taps the line whole at once, while the camera still moves.
+    ASSERT_TRUE(StepFramesUntil(
+        [] { return UI_Dialogue::Instance() && !UI_Dialogue::Instance()->_rawMainText.empty(); }, 3000));
+    if (UI_TransitionPanel* fade = UI_TransitionPanel::Instance()) fade->FadeOut(nullptr);
+    UI_Dialogue::Instance()->UI_ClickOnDialogue();
+    int written = writer.written();
+    bool story = false;
+    for (int frame = 0; frame < 2000 && !story; ++frame) {
+        engine::Engine::Step();
+        writer.AfterFrame();
+        if (writer.written() == written) continue;
+        written = writer.written();
+        for (const auto& entry : std::filesystem::directory_iterator(pictures))
+            story = story || entry.path().filename().string().find("dialogue") != std::string::npos;
+        if (!story) continue;
+        const std::vector<float> at = camera();
+        EXPECT_GE(engine::CanvasGroup::GroupAlpha(UI_Dialogue::Instance()->gameObject()), 0.99f)
+            << "the dialogue box shown whole";
+        engine::Engine::Step();
+        EXPECT_EQ(camera(), at) << "the camera at rest when pictured";
+    }
+    EXPECT_TRUE(story) << "the story screen was pictured";
+    std::filesystem::remove_all(pictures);
 }
 
 // The album's foot: Close and Share side by side on one row, as high as each other.
