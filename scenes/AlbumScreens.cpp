@@ -219,7 +219,9 @@ void BuildAlbum() {
     kit::ButtonParts share =
         kit::KeyButton("Share", go->transform(), "MENU_SHARE",
                        engine::Delegate<void()>([] { Screenshot::GetInstance()->ExecuteNoViralPic(""); }));
-    kit::AtBottomRight(share.go, {kit::kMargin, kit::kMargin}, kit::kSmallButtonSize);
+    // On the Close button's row, as high: the foot reads as one row of two buttons.
+    kit::AtBottomRight(share.go, {kit::kMargin, kit::kMargin},
+                       {kit::kSmallButtonSize.x, kit::kCloseButtonSize.y});
 
     auto* collectionGo = UiObject("UI_AlbumSecretScenes", go->transform());
     Stretch(collectionGo);

@@ -86,10 +86,12 @@ constexpr float kDescriptionTextSize = 24;
 constexpr TileLine kStoryDescription{64, 68};
 constexpr float kStoryStatusTop = 132;
 constexpr float kPriceTextSize = 28;
-constexpr engine::Vector2 kPriceInset{kit::kRim.x, 16};
+// The tile's rounded ends curve in at its corners: what stands at its right end keeps clear.
+constexpr float kTileCorner = 36;
+constexpr engine::Vector2 kPriceInset{kit::kRim.x + kTileCorner, 16};
 constexpr engine::Vector2 kPriceSize{kTextRight - 40, 44};
 constexpr float kExpiryTextSize = 24;
-constexpr engine::Vector2 kExpiryInset{kit::kRim.x, 14};
+constexpr engine::Vector2 kExpiryInset{kit::kRim.x + kTileCorner, 14};
 constexpr engine::Vector2 kExpirySize{kTextRight - 40, 40};
 // The stories page's foot: the pack's banner (its text, its price at its right) or the event
 // banner (its text, its countdown at its right), and the more-information button beside it.
@@ -98,7 +100,8 @@ constexpr float kPackTextLeft = 30;
 constexpr float kPackTextRight = 180;
 constexpr float kPackPriceInset = 30;
 constexpr float kPackPriceWidth = 140;
-constexpr float kEventTextSize = 28;
+// Three lines of the longer languages keep off the banner's foot.
+constexpr float kEventTextSize = 24;
 constexpr float kEventTextLeft = kit::kRim.x;
 constexpr float kEventTextRight = 200;
 constexpr float kTimeLeftTextSize = 26;

@@ -376,10 +376,11 @@ void VibrationIcon(ToggleWidget* row) {
     constexpr engine::Vector2 kIconSize{60, 60};
     auto* icon = UiObject("Icon", row->transform());
     kit::AtLeft(icon, kit::kInset, kIconSize);
-    icon->AddComponent<engine::Image>()->sprite = UiSprite("sound_on");
+    icon->AddComponent<engine::Image>()->sprite = UiSprite("vibration_on");
     auto* mute = icon->AddComponent<VibrationMute>();
-    mute->sound_on = UiSprite("sound_on");
-    mute->sound_off = UiSprite("sound_off");
+    // A phone shaking, crossed out when off: the sound button's loudspeaker is the sound's.
+    mute->sound_on = UiSprite("vibration_on");
+    mute->sound_off = UiSprite("vibration_off");
     row->GetComponent<engine::Button>()->onClick += Call(mute, &VibrationMute::ToggleVibration);
 }
 

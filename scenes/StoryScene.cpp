@@ -92,6 +92,8 @@ constexpr float kFirstChoiceBottom = 330;
 constexpr float kSecondChoiceBottom = 140;
 constexpr float kTimerBarBottom = 90;
 constexpr float kTimerBarHeight = 22;
+constexpr float kTimerTextSize = 30;
+constexpr float kTimerTextHeight = 40;
 constexpr engine::Vector2 kInputFieldSize{800, 110};
 constexpr int kAnswerLengthLimit = 20;
 // The story's sound button in the top left corner.
@@ -178,6 +180,13 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     bar->SetActive(false);
     box->_timerBar = bar;
     box->_timerTweenScale = scale;
+    // The seconds left under the bar's right end, clear of the choices above it.
+    engine::RichText* seconds =
+        kit::Label("TimerSeconds", go->transform(), kTimerTextSize, {}, engine::TextAlignmentOptions::Right);
+    kit::AtBottom(seconds->gameObject(), kTimerBarBottom - kTimerTextHeight,
+                  {kChoiceSize.x, kTimerTextHeight});
+    seconds->gameObject()->SetActive(false);
+    box->_timerSecondsLabel = seconds;
 
     auto* background = UiObject("TimerBackground", go->transform());
     Stretch(background);
