@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/Covers.h"
+#include "app/Titles.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -32,11 +33,11 @@ namespace quendal {
 namespace {
 constexpr uint64_t kWebViewScreenId = std::numeric_limits<uint64_t>::max() - 1;
 
-// What a screen's own audio source plays ("playing: clip", "paused: clip"); empty when silent.
+// What a screen's own audio source plays, by the track's title ("Playing: Harbour Waltz"); empty when silent.
 std::string MusicState(const engine::AudioSource* source) {
     if (!source || !source->isActiveAndEnabled() || !source->clip) return {};
-    if (source->isPlaying()) return "playing: " + source->clip->name;
-    if (source->isPaused()) return "paused: " + source->clip->name;
+    if (source->isPlaying()) return titles::Playing(source->clip->name);
+    if (source->isPaused()) return titles::Paused(source->clip->name);
     return {};
 }
 
@@ -206,7 +207,7 @@ struct Reader {
         if (!image || !image->isActiveAndEnabled()) return {};
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
-        return sprite && !InterfaceArt(*sprite) ? sprite->name : std::string();
+        return sprite && !InterfaceArt(*sprite) ? titles::Picture(sprite->name) : std::string();
     }
 
     bool Dims(const engine::GameObject* go) {
@@ -539,7 +540,7 @@ struct Reader {
         return 0;
     }
 
-    // The visible web view as one screen: page title, address, the page's links, the bar's buttons.
+    // The visible web view as one screen: page title, its texts, its links, the bar's buttons.
     std::optional<ScreenView> WebViewScreen() {
         auto view = platform::WebView::Current();
         const std::string address = view ? view->Address() : std::string();
@@ -555,11 +556,11 @@ struct Reader {
         const platform::WebView::Page* page = platform::WebView::PageAt(address);
         screen.lines.push_back(page && !page->title.empty() ? page->title : "Web page");
         screen.titleLine = 0;
-        screen.lines.push_back("Address: " + address);
+        if (page) screen.lines.insert(screen.lines.end(), page->texts.begin(), page->texts.end());
         if (page)
             for (const auto& link : page->links) {
                 screen.buttons.emplace_back();
-                screen.buttonLabels.push_back(link.label + " (" + link.address + ")");
+                screen.buttonLabels.push_back(link.label);
                 screen.links.push_back(link.address);
             }
         // The controls the game lays beside the view (the ticket view's bar): those of the object
@@ -662,6 +663,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
     int next = 1;
     for (size_t i = 0; i < screens.size(); ++i) {
         ScreenView& view = screens[i];
+        titles::LeaveOutNamedPictures(view);
         if (view.Empty()) continue;
         view.covered = i < reachable;
         if (!view.covered) {

@@ -225,24 +225,22 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     size_t at = play.After(kQuestions, 0);
     at = play.After(kAnswer, at);
     EXPECT_NE(at, std::string::npos) << "the answer alone is numbered:\n" << out;
-    at = play.After(
-        "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
-        "&country=FR&language=en&iap=false&igpid=",
-        at);
-    EXPECT_NE(at, std::string::npos) << out;
-    const std::string address = out.substr(at, out.find('\n', out.find("Address: ", at)) - at);
+    // The ticket site's address, as the log writes it; the listing shows the page, not its address.
+    const size_t logged = out.find(
+        "https://tickets.varnok.example/?hdktuid=quendal&country=FR&language=en&iap=false&igpid=", at);
+    ASSERT_NE(logged, std::string::npos) << out;
+    const std::string address = out.substr(logged, out.find('\n', logged) - logged);
     for (const char* part :
          {"&device=android%20version%3A", "&misc=Facebook%20ID%3A%3BBundle%3A", "&exitbtn=false"})
         EXPECT_NE(address.find(part), std::string::npos) << part << "\n" << address;
-    EXPECT_EQ(address.find(' ', address.find("Address: ") + 9), std::string::npos) << "escaped:\n" << address;
+    EXPECT_EQ(address.find(' '), std::string::npos) << "escaped:\n" << address;
     at = play.After(
-        "  [1] Send the ticket (ticket://1/Your%20ticket%20was%20sent)\n"
-        "  [2] Send an empty ticket (ticket://0/Please%20describe%20your%20problem)\n"
-        "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)\n",
+        "== Customer support: new ticket ==\nTell us what happened and we will answer by e-mail.\n"
+        "  [1] Send the ticket\n  [2] Send an empty ticket\n  [3] Frequently asked questions\n",
         at);
+    EXPECT_NE(at, std::string::npos) << out;
     at = play.After("  [6] Back\n  [7] Exit\n", at);
-    at = play.After(
-        "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy", at);
+    at = play.After("== Frequently asked questions ==\nEnergy refills by itself over time", at);
     at = play.After("== Customer support: new ticket ==\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
     at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
@@ -256,6 +254,8 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     EXPECT_NE(at, std::string::npos) << "back in the story, at the name:\n" << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+    for (const char* shown : {"Address: ", "(ticket://", "(exit://)", "(https://"})
+        EXPECT_EQ(out.find(shown), std::string::npos) << shown << " in:\n" << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
 }
 
