@@ -82,6 +82,12 @@ constexpr float kStepHeight = kRowHeight + 20;
 constexpr float kBotIconSize = 48;
 constexpr float kBotIconInset = 22;
 constexpr float kBotIconGap = 8;
+// The bar's two buttons side by side, narrow enough to leave a gap before the side menu on the
+// game's screen, 1080 wide; the autobot's is the wider, for its picture and caption.
+constexpr engine::Vector2 kDebugButtonSize{150, 90};
+constexpr engine::Vector2 kBotButtonSize{284, 90};
+constexpr float kBarWidth = kDebugButtonSize.x + kit::kSpacing / 2 + kBotButtonSize.x;
+static_assert(kit::kMargin + kBarWidth + kit::kSpacing <= 1080 - kit::kSideMenuWidth);
 
 engine::RectTransform* RectOf(GameObject* go) {
     return go->GetComponent<engine::RectTransform>();
@@ -706,12 +712,12 @@ Transform* BuildDebugCanvas() {
     return canvas;
 }
 
-// The bar below the story's header, shown from the start, hung from the top right corner: it
-// gets the menu's button and the autobot's switch side by side once the window is built.
+// The bar below the story's header, shown from the start, hung from the top left corner: it
+// gets the menu's button and the autobot's switch side by side once the window is built. It
+// stays clear of the open side menu, so both its buttons stay in sight and in reach.
 UI_DebugMenu* BuildBar(Transform* canvas) {
     auto* bar = UiObject("UI_DebugMenu", canvas);
-    const engine::Vector2 button = kit::kSmallButtonSize;
-    kit::AtTopRight(bar, {kit::kMargin, kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
+    kit::AtTopLeft(bar, {kit::kMargin, kit::kHeaderHeight}, {kBarWidth, kBotButtonSize.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     menu->_screenRole = KorvUI::ScreenRole::SideBar;
@@ -825,7 +831,7 @@ void AddCloseButton(const MainWindow& window, UI_DebugMenu* menu) {
 void AddAutobotSwitch(Transform* bar) {
     kit::ButtonParts bot = kit::Button("UI_AutobotWidget", bar, {}, "[ ] Autobot", kText);
     TestOnly(bot.go);
-    kit::AtRight(bot.go, 0, kit::kSmallButtonSize);
+    kit::AtRight(bot.go, 0, kBotButtonSize);
     auto* widget = bot.go->AddComponent<UI_AutobotWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     GameObject* icon = UiObject("State", bot.go->transform());
@@ -850,7 +856,7 @@ void AddAutobotSwitch(Transform* bar) {
 void AddBarButtons(UI_DebugMenu* menu) {
     GameObject* debug =
         kit::Button("Debug", menu->transform(), Call(menu, &UI_DebugMenu::OpenMainWindow), "Debug", kText).go;
-    kit::AtLeft(debug, 0, kit::kSmallButtonSize);
+    kit::AtLeft(debug, 0, kDebugButtonSize);
     AddAutobotSwitch(menu->transform());
 }
 }  // namespace

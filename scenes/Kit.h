@@ -57,6 +57,9 @@ inline constexpr float kTabHeight = kTabSize.y;
 // The band the story's energy header and sound button take at the top of the safe area: the
 // story's full screens start below it.
 inline constexpr float kHeaderHeight = 180;
+// The story's side menu, along the right edge below the header: what stays in reach while it is
+// open (a test build's debug bar) keeps to the left of it.
+inline constexpr float kSideMenuWidth = 560;
 // The top of the story's speaker tag over the dialogue box's top edge, from the foot of the safe
 // area. The tag stands at either end of the box, by the side of the character speaking: what
 // stands above the box's ends keeps above it.

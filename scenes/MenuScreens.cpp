@@ -101,7 +101,7 @@ constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
 // The side menu: a column of entries along the screen's right edge, between the energy header
 // and the toggle, which stays in sight and in reach to close it again. Its rows are lower than
 // the settings' so that all its entries fit there.
-constexpr float kMenuWidth = 560;
+constexpr float kMenuWidth = kit::kSideMenuWidth;
 constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
 constexpr float kMenuFromBottom = kToggleFromBottom + kToggleSize.y + kit::kSpacing / 2;
 constexpr float kMenuLabelHeight = 56;
