@@ -143,7 +143,7 @@ GameObject* BuildSlide(Transform* parent) {
     page->_displayState = KorvUI::DisplayStateAttribute::SHOWN;  // the slideshow shows its pages
     page->_deactivateObjectByDefaultOnHide = false;
     page->_titleLabel =
-        kit::Label("Title", go->transform(), kSlideTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+        kit::Title(go->transform(), kSlideTitleTextSize, {}, engine::TextAlignmentOptions::Center);
     kit::Band(page->_titleLabel->gameObject(), kSlideTitleTop, kSlideTitleHeight);
     auto* image = UiObject("Image", go->transform());
     kit::AtCentre(image, kSlideImageSize, kSlideImageOffset);
@@ -168,8 +168,8 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
     Stretch(go);
     auto* show = go->AddComponent<UI_AlbumSecretScenesDiaporama>();
     show->_itemPrefab = kAlbumPageTemplate;
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
-                                            "ALBUM_DIAPORAMA_TITLE", engine::TextAlignmentOptions::Center);
+    engine::RichText* title = kit::KeyTitle(go->transform(), kit::kTitleSize, "ALBUM_DIAPORAMA_TITLE",
+                                            engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     // The pages between the title and the arrows.
     auto* view = UiObject("Pages", go->transform());
@@ -206,8 +206,8 @@ void BuildAlbum() {
     // Awake while hidden, so closing reaches the sub-pages still open.
     album->_deactivateObjectByDefaultOnHide = false;
     // Under the story's energy header, which stays up over the screen.
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize, "ALBUM_TITLE",
-                                            engine::TextAlignmentOptions::Center);
+    engine::RichText* title =
+        kit::KeyTitle(go->transform(), kit::kTitleSize, "ALBUM_TITLE", engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     kit::ButtonParts close =
         kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(album), &KorvUI::Hide));

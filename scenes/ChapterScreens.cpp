@@ -436,8 +436,8 @@ void BuildChapters() {
     chapters->_tabWindowPrefab = kSeasonPageTemplate;
     chapters->_sideStoryWindowPrefab = kSideStoryPageTemplate;
     // Under the story's energy header, which stays up over the screen.
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
-                                            "CHAPTERS_SCREEN_TITLE", engine::TextAlignmentOptions::Center);
+    engine::RichText* title = kit::KeyTitle(go->transform(), kit::kTitleSize, "CHAPTERS_SCREEN_TITLE",
+                                            engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     kit::ButtonParts close = kit::KeyButton("Close", go->transform(), "CHAPTERS_SCREEN_CLOSE",
                                             Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide));
@@ -477,7 +477,7 @@ void BuildUnlockedSideStory() {
     popup->_thumbnail = thumbnail->AddComponent<engine::Image>();
     popup->_thumbnail->preserveAspect = true;
     popup->_sideStoryTitleLabel =
-        kit::Label("Title", panel->transform(), kTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+        kit::Title(panel->transform(), kTitleTextSize, {}, engine::TextAlignmentOptions::Center);
     popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
         kColumn, kit::kLineHeight * kTitleTextSize};
     popup->_sideStoryDescriptionLabel = kit::Label("Description", panel->transform(), kDescriptionSize, {},

@@ -39,6 +39,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/NotificationWidget.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -120,6 +121,7 @@ engine::RichText* Label(const std::string& name, Transform* parent, const std::s
 // A heading of a page or block.
 engine::RichText* Title(Transform* parent, const std::string& text) {
     engine::RichText* title = Label("Title", parent, text);
+    ReadingMark::Title(title->gameObject());
     title->color = kit::kMutedTextColour;
     return title;
 }
@@ -619,7 +621,7 @@ Transform* BuildExplorerHead(GameObject* go, TabsWidget*& zoom, TabsWidget*& fil
     kit::Band(top, kit::kHeaderHeight, kExplorerLayerTop + kRowHeight + kit::kPadding / 2, kit::kMargin);
     Transform* head = top->transform();
     engine::RichText* title =
-        kit::Label("Title", head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
+        kit::Title(head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), kit::kPadding / 2, kTitleHeight, kit::kPadding);
     zoom = AddStrip("Zoom", head, kExplorerStripsTop,
                     {{"dezoom", "Dezoom"},
@@ -719,7 +721,7 @@ MainWindow BuildMainWindow(Transform* canvas, UI_DebugMenu* menu) {
     GameObject* panel = kit::Panel("Panel", go->transform(), kit::kOpaquePanelColour);
     kit::Inset(panel, layout.panelTop, layout.panelSide, layout.panelSide, layout.panelSide);
     engine::RichText* title =
-        kit::Label("Title", go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
+        kit::Title(go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), layout.panelTop + layout.inner, kTitleHeight, layout.MenuLeft());
     return window;
 }

@@ -51,8 +51,8 @@ protected:
     // The number the terminal gives the entry labelled `label`; 0 when none.
     static int NumberOf(const std::string& label) {
         for (const auto& view : TerminalPresenter::Collect())
-            for (size_t i = 0; i < view.buttonLabels.size(); ++i)
-                if (!view.covered && view.buttonLabels[i] == label)
+            for (size_t i = 0; i < view.controls.size(); ++i)
+                if (!view.covered && view.controls[i].label == label)
                     return view.firstButton + static_cast<int>(i);
         return 0;
     }
@@ -132,7 +132,7 @@ TEST_F(HomeFirstFrame, TheLanguageButtonIsNamedFromTheStart) {
     std::string names;
     for (int frame = 0; frame < 30; ++frame) {
         for (const auto& view : TerminalPresenter::Collect())
-            for (const auto& label : view.buttonLabels) names += label + "\n";
+            for (const auto& control : view.controls) names += control.label + "\n";
         engine::Engine::Step();
     }
     EXPECT_NE(names.find("English\n"), std::string::npos) << names;

@@ -17,6 +17,7 @@
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
 #include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -50,8 +51,9 @@ protected:
     KorvUI* Panel(const std::string& name, int* pressed) {
         auto* go = GameObject::Create(name);
         auto* screen = go->AddComponent<KorvUI>();
-        GameObject::Create("Title", go->transform())->AddComponent<RichText>()->text =
-            "<b>Chapter</b> one<color=#FFFFFF00> still hidden</color>";
+        auto* title = GameObject::Create("Title", go->transform());
+        title->AddComponent<RichText>()->text = "<b>Chapter</b> one<color=#FFFFFF00> still hidden</color>";
+        ReadingMark::Title(title);
         GameObject::Create("Blank", go->transform())->AddComponent<RichText>()->text =
             "<color=#00000000>...</color>";
         auto* faded = GameObject::Create("Faded", go->transform());
