@@ -81,10 +81,38 @@ std::string ScreenView::Render(bool debug, bool steady) const {
             block += (speaker.empty() ? std::string() : speaker + ": ") + text + "\n";
         if (!timer.empty()) block += timer + "\n";
     }
-    for (const ScreenPart* part : all)
-        if ((debug || part != title) && part->kind != ScreenPart::Kind::Control)
-            block += Words(*part, steady) + "\n";
-    for (size_t i = 0; i < controls.size(); ++i) block += "  " + entry(i) + "\n";
+    // In the picture's order: a control on a line of its own, indented; a row on one line, its
+    // marks last.
+    std::function<std::string(const ScreenPart&)> said = [&](const ScreenPart& part) -> std::string {
+        switch (part.kind) {
+            case ScreenPart::Kind::Control:
+                return entry(part.control);
+            case ScreenPart::Kind::Mark:
+                return "(" + part.text + ")";
+            case ScreenPart::Kind::Row: {
+                std::string line;
+                std::string marks;
+                for (const ScreenPart& inner : part.parts) {
+                    std::string words = said(inner);
+                    if (words.empty()) continue;
+                    std::string& to = inner.kind == ScreenPart::Kind::Mark ? marks : line;
+                    to += (to.empty() ? "" : "  ") + words;
+                }
+                return line + (line.empty() || marks.empty() ? "" : "  ") + marks;
+            }
+            default:
+                return OneLine(Words(part, steady));
+        }
+    };
+    for (const ScreenPart& part : parts) {
+        if (&part == title && !debug) continue;
+        if (part.kind == ScreenPart::Kind::Control || part.kind == ScreenPart::Kind::Row)
+            block += "  " + said(part) + "\n";
+        else if (part.kind == ScreenPart::Kind::Mark)
+            block += said(part) + "\n";
+        else
+            block += Words(part, steady) + "\n";
+    }
     if (input && !covered) block += InputLine() + "\n";
     return block;
 }

@@ -300,6 +300,11 @@ struct Reader {
                 caption += " (" + OneLine(text) + ")";
         }
         if (caption.empty()) caption = control->gameObject()->name();
+        // A mark drawn on it says its words while it shows (a row lit as the last opened).
+        for (auto* mark : control->gameObject()->GetComponentsInChildren<ReadingMark>())
+            if (mark->kind == ReadingMark::Kind::Mark && !mark->words.empty() &&
+                seen([mark] { return engine::CanvasGroup::GroupAlpha(mark->gameObject()) > 0; }))
+                caption += " (" + mark->words + ")";
         if (!seen([control] { return control->IsInteractable(); })) caption += " (greyed out)";
         return caption;
     }
@@ -438,10 +443,16 @@ struct Reader {
         const auto index = static_cast<size_t>(current);
         if (row) OpenRow(index);
         if (marked == ReadingMark::Kind::Mark) {
+            // What it says: its own words, else what it shows (a pin's "New").
             ScreenPart mark;
             mark.kind = ScreenPart::Kind::Mark;
             mark.text = go->GetComponent<ReadingMark>()->words;
-            Add(index, std::move(mark));
+            for (auto* label : go->GetComponentsInChildren<engine::RichText>())
+                if (std::string shown = Visible(label); mark.text.empty() && !shown.empty())
+                    mark.text = OneLine(shown);
+            if (!mark.text.empty()) Add(index, std::move(mark));
+            if (row) CloseRow(index);
+            return;
         }
         // The labels below a control are its own.
         if (!ReadObject(go, index, below, marked == ReadingMark::Kind::Title))

@@ -29,6 +29,7 @@
 #include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
 #include "ui/screens/UI_AlbumSecretScenesSeasonWindow.h"
 #include "ui/screens/UI_ItemSecretSceneButton.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabsWidget.h"
 
 namespace scenes {
@@ -99,6 +100,7 @@ GameObject* BuildSeasonPage(Transform* parent) {
 
 GameObject* BuildTile(Transform* parent) {
     auto* go = UiObject("UI_ItemSecretSceneButton", parent);
+    ReadingMark::Row(go);
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kit::kButtonSize.x, kTileHeight};
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* tile = go->AddComponent<UI_ItemSecretSceneButton>();
@@ -130,6 +132,7 @@ GameObject* BuildTile(Transform* parent) {
                                        i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kit::kRim.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     badge->_notificationMap.push_back({"Unlocked", badge->_defaultUILinker});

@@ -264,6 +264,7 @@ GameObject* BuildAssetRow(Transform* parent) {
     auto* highlight = wash->AddComponent<TweenUICanvasGroupAlpha>();
     highlight->Duration = kHighlightSeconds;
     highlight->_handleInteractableStatus = false;
+    ReadingMark::Mark(wash, "lit");
     auto* row = parts.go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
     row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     parts.button->onClick += Click::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
@@ -284,6 +285,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
                                           engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kRimInset.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     // The recorder's entries carry no name of their own.
@@ -294,6 +296,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
 // A layer row: its switch ticks the layer.
 GameObject* BuildLayerRow(Transform* parent) {
     GameObject* go = Row(kit::Panel("LayerRow", parent, kit::kRowColour));
+    ReadingMark::Row(go);
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
     auto* toggle = go->AddComponent<ToggleExtended>();
     row->_toggle = toggle;

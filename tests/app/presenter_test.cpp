@@ -304,7 +304,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
          "(UI_News closed)\n"},
         {"sorting", [](Widgets& w) { w.canvas->sortingOrder = 1; }, "== UI_News ==\n  [1] Read\n== UI_Home"},
         {"sibling", [](Widgets&) { GameObject::Find("Shop")->transform()->SetAsFirstSibling(); },
-         "  [1] Shop\n  [2] Play\n"},
+         "== UI_Home ==\n  [1] Shop\nChapter one\n  [2] Play\n"},
         {"enabled", [](Widgets&) { GameObject::Find("Play")->GetComponent<Button>()->set_enabled(false); },
          "  [1] Shop\n  [2] [ ] Sound\n"},
         {"active", [](Widgets& w) { w.title->gameObject()->SetActive(false); }, "== UI_Home ==\n  [1] Play"},
