@@ -49,11 +49,10 @@ bool TakesPlainTaps(const engine::GameObject* go) {
     return false;
 }
 
-// The interface's own art (a skin, an icon, a pin, the spinner: the pictures of the content's
-// UI folder), which says nothing a player would name.
+// The interface's own art (a skin, an icon, a pin, the spinner), as its builder names it, which
+// says nothing a player would name.
 bool InterfaceArt(const engine::Sprite& sprite) {
-    if (sprite.name.starts_with("UI/")) return true;
-    return sprite.texture && engine::Resources::ImageExists("Sprites/UI/" + sprite.texture->name);
+    return sprite.name.starts_with("UI/");
 }
 
 // A label that counts time down (a countdown's, a banner's time left, the early-bird offer's):

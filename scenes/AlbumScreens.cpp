@@ -109,6 +109,7 @@ GameObject* BuildTile(Transform* parent) {
     tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
     tile->_thumbnail->preserveAspect = true;
     tile->_defaultSprite = engine::Resources::LoadSprite(kAlbumLockedSprite);
+    if (tile->_defaultSprite) tile->_defaultSprite->name = "UI/album_locked";  // the lock's art
     // Its caption says what a tap does: show a gained image, or how to gain a locked one.
     // The button and the chapter's line under it share the height inside the tile's rim.
     kit::ButtonParts open =

@@ -830,6 +830,8 @@ void AddAutobotSwitch(Transform* bar) {
             if (sprite->name == "autobot_on") widget->_spriteOn = sprite;
             if (sprite->name == "autobot_off") widget->_spriteOff = sprite;
         }
+    for (const auto& sprite : {widget->_spriteOn, widget->_spriteOff})
+        if (sprite) sprite->name = "UI/" + sprite->name;  // the switch's art
     bot.button->onClick += Click([w = engine::Ref<UI_AutobotWidget>(widget)] {
         if (w) w->OnPointerDown({});
     });

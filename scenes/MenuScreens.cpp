@@ -14,6 +14,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
+#include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
 #include "framework/ConfigSettings.h"
@@ -769,7 +770,8 @@ void BuildLogoEasterEgg(GameObject* logo) {
 
     // The logo answers the rhythm alone: its own double tap does nothing.
     auto* zoom = logo->AddComponent<ClickToZoom>();
-    zoom->Img = UiSprite("easter_egg");
+    // A picture to show the player, not interface art, wherever its file lies.
+    zoom->Img = engine::Resources::LoadSprite("Sprites/UI/easter_egg");
     zoom->set_enabled(false);
     logo->AddComponent<EasterEgg>()->sequence = kLogoSequence;
 }

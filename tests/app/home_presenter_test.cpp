@@ -94,6 +94,13 @@ TEST_F(HomePresenter, TheLogosRhythmReachesItsEasterEggThroughItsNumber) {
     Taps(logo, 2);
     EXPECT_EQ(viewer->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN) << out.str();
     EXPECT_TRUE(engine::GameObject::FindObjectOfType<EasterEgg>()->already);
+    // Its picture is shown to the player, though its file lies among the interface's art.
+    engine::Engine::StepSeconds(1);
+    presenter.Present();
+    std::string viewed;
+    for (const auto& view : TerminalPresenter::Collect())
+        if (view.id == viewer->gameObject()->GetInstanceID()) viewed = view.Render();
+    EXPECT_NE(viewed.find("[image: easter_egg]"), std::string::npos) << viewed << out.str();
 }
 
 // The language list takes the back key only once its show has settled; it is listed once, at
