@@ -53,7 +53,9 @@ struct ScreenPart {
     };
     Kind kind = Kind::Text;
     std::string text;
-    bool countsDown = false;        // a Text whose words move every second (a countdown, a time left)
+    bool countsDown = false;  // a Text whose words move every second (a countdown, a time left)
+    // Where a Text drawn by an object lies, in pixels (none without a box): the cover rule\'s.
+    std::optional<std::pair<float, float>> spot;
     size_t control = 0;             // a control's entry in ScreenView::controls
     std::vector<ScreenPart> parts;  // a Row's, in drawing order
 };

@@ -159,10 +159,11 @@ struct Reader {
 
     void Add(size_t index, ScreenPart part) { PartsOf(index).push_back(std::move(part)); }
 
-    void AddText(size_t index, std::string text, bool countsDown = false) {
+    void AddText(size_t index, std::string text, const engine::GameObject* go, bool countsDown = false) {
         ScreenPart part;
         part.text = std::move(text);
         part.countsDown = countsDown;
+        part.spot = Spot(go);
         Add(index, std::move(part));
     }
 
@@ -208,21 +209,31 @@ struct Reader {
         loadingPanel = 0;
     }
 
-    // Leaves out the controls beneath the opaque panel of a part of the same screen drawn after
-    // them: hidden, and out of a finger's reach.
-    void DropControlsUnderOpaqueParts() {
+    // Leaves out the controls and texts beneath the opaque panel of a part of the same screen
+    // drawn after them: hidden, and out of a finger's reach.
+    void DropPartsUnderOpaqueParts() {
         opaque.resize(screens.size());
         for (size_t i = 0; i < screens.size(); ++i) {
             ScreenView& view = screens[i];
-            for (size_t k = view.controls.size(); k-- > 0;) {
-                const auto& spot = view.controls[k].spot;
-                if (!spot) continue;
-                bool hidden = false;
-                for (size_t j = i + 1; j < screens.size() && !hidden; ++j)
-                    hidden =
-                        opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot);
-                if (hidden) DropControl(view, k);
-            }
+            auto hidden = [&](const std::optional<std::pair<float, float>>& spot) {
+                for (size_t j = i + 1; spot && j < screens.size(); ++j)
+                    if (opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot))
+                        return true;
+                return false;
+            };
+            for (size_t k = view.controls.size(); k-- > 0;)
+                if (hidden(view.controls[k].spot)) DropControl(view, k);
+            std::function<void(std::vector<ScreenPart>&)> dropTexts = [&](std::vector<ScreenPart>& parts) {
+                std::erase_if(parts, [&](const ScreenPart& p) {
+                    return (p.kind == ScreenPart::Kind::Text || p.kind == ScreenPart::Kind::Mark) &&
+                           hidden(p.spot);
+                });
+                for (ScreenPart& part : parts) dropTexts(part.parts);
+                std::erase_if(parts, [](const ScreenPart& p) {
+                    return p.kind == ScreenPart::Kind::Row && p.parts.empty();
+                });
+            };
+            dropTexts(view.parts);
         }
     }
 
@@ -446,6 +457,7 @@ struct Reader {
             ScreenPart mark;
             mark.kind = ScreenPart::Kind::Mark;
             mark.text = go->GetComponent<ReadingMark>()->words;
+            mark.spot = Spot(go);
             for (auto* label : go->GetComponentsInChildren<engine::RichText>())
                 if (std::string shown = Visible(label); mark.text.empty() && !shown.empty())
                     mark.text = OneLine(shown);
@@ -512,15 +524,15 @@ struct Reader {
         if (!text.empty()) {
             // Its first title heads the screen; any other reads as a text.
             const bool heads = title && !HasTitle(view.parts);
-            AddText(index, std::move(text), CountsDown(go));
+            AddText(index, std::move(text), go, CountsDown(go));
             if (heads) PartsOf(index).back().kind = ScreenPart::Kind::Title;
         }
         std::string image = below.backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
-        if (!image.empty()) AddText(index, "[image: " + image + "]");
+        if (!image.empty()) AddText(index, "[image: " + image + "]", go);
         // Read again at each check: a track change moves neither the objects nor a text.
         const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
         std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
-        if (!music.empty()) AddText(index, "[" + music + "]");
+        if (!music.empty()) AddText(index, "[" + music + "]", go);
         return false;
     }
 
@@ -702,7 +714,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
             reachable = i;
             break;
         }
-    reader.DropControlsUnderOpaqueParts();
+    reader.DropPartsUnderOpaqueParts();
     if (auto web = reader.WebViewScreen()) {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;

@@ -54,6 +54,13 @@ TEST_F(AlbumPresenter, TheTilesStayOutOfReachUnderTheSlideshowAfterTheZoomCloses
     const std::vector<std::string> slideshow = Numbered();
     ASSERT_FALSE(slideshow.empty());
 
+    // What the tiles say lies under the slideshow's opaque page too: not listed.
+    std::string beneath;
+    for (const auto& view : TerminalPresenter::Collect())
+        if (std::string shown = view.Render(); shown.find("Tap twice to zoom") == std::string::npos)
+            beneath += shown;
+    EXPECT_EQ(beneath.find("Tutorial"), std::string::npos) << beneath;
+
     // The image takes a double tap: its number typed once taps it twice.
     ASSERT_EQ(slideshow.size(), 2u) << out.str();
     ASSERT_NE(slideshow[1].find("Tap twice to zoom"), std::string::npos) << out.str();
