@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/Covers.h"
+#include "app/Titles.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -33,11 +34,11 @@ namespace quendal {
 namespace {
 constexpr uint64_t kWebViewScreenId = std::numeric_limits<uint64_t>::max() - 1;
 
-// What a screen's own audio source plays ("playing: clip", "paused: clip"); empty when silent.
+// What a screen's own audio source plays, by the track's title ("Playing: Harbour Waltz"); empty when silent.
 std::string MusicState(const engine::AudioSource* source) {
     if (!source || !source->isActiveAndEnabled() || !source->clip) return {};
-    if (source->isPlaying()) return "playing: " + source->clip->name;
-    if (source->isPaused()) return "paused: " + source->clip->name;
+    if (source->isPlaying()) return titles::Playing(source->clip->name);
+    if (source->isPaused()) return titles::Paused(source->clip->name);
     return {};
 }
 
@@ -265,7 +266,14 @@ struct Reader {
         if (!image || !image->isActiveAndEnabled()) return {};
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
-        return sprite && !InterfaceArt(*sprite) ? sprite->name : std::string();
+        return sprite && !InterfaceArt(*sprite) ? titles::Picture(sprite->name) : std::string();
+    }
+
+    // The object is an opaque colour panel that takes taps (PanelCover).
+    bool OpaquePart(const engine::GameObject* go) {
+        const auto* image = go->GetComponent<engine::Image>();
+        if (!image || !image->enabled()) return false;
+        return seen([image] { return PanelCover(*image) == CoverKind::Opaque; });
     }
 
     bool Dims(const engine::GameObject* go) {
@@ -435,9 +443,13 @@ struct Reader {
                 around.settling = CountersSettling(screen) || around.settling;
             }
             if (!Shown(screen)) return;
-            // A screen that is a row, or lies in one (a row's mark, its sign-in), is read into
-            // the row.
-            if (!row && !(current >= 0 && InRow(static_cast<size_t>(current)))) {
+            // A screen that lies in a row (a row's mark, its sign-in) is read into the row; one
+            // that is an opaque panel over the row (a locked tile's explanation) stays a part of
+            // its own, which hides what it lies over. A screen that is a row is one of its own,
+            // read as the row.
+            const bool intoRow = !row && current >= 0 && InRow(static_cast<size_t>(current)) &&
+                                 (marked == ReadingMark::Kind::Mark || !OpaquePart(go));
+            if (!intoRow) {
                 current = OpenView(go, *screen, current);
                 below = {screen->Role() == KorvUI::ScreenRole::SharedDim,
                          screen->Role() == KorvUI::ScreenRole::Backdrop};
@@ -630,7 +642,7 @@ struct Reader {
         return 0;
     }
 
-    // The visible web view as one screen: page title, address, the page's links, the bar's buttons.
+    // The visible web view as one screen: page title, its texts, its links, the bar's buttons.
     std::optional<ScreenView> WebViewScreen() {
         auto view = platform::WebView::Current();
         const std::string address = view ? view->Address() : std::string();
@@ -648,9 +660,12 @@ struct Reader {
         title.kind = ScreenPart::Kind::Title;
         title.text = page && !page->title.empty() ? page->title : "Web page";
         screen.parts.push_back(std::move(title));
-        ScreenPart where;
-        where.text = "Address: " + address;
-        screen.parts.push_back(std::move(where));
+        if (page)
+            for (const std::string& text : page->texts) {
+                ScreenPart said;
+                said.text = text;
+                screen.parts.push_back(std::move(said));
+            }
         auto add = [&screen](ScreenControl control) {
             ScreenPart part;
             part.kind = ScreenPart::Kind::Control;
@@ -662,7 +677,7 @@ struct Reader {
             for (const auto& link : page->links) {
                 ScreenControl entry;
                 entry.kind = ScreenControl::Kind::Link;
-                entry.label = link.label + " (" + link.address + ")";
+                entry.label = link.label;
                 entry.address = link.address;
                 add(std::move(entry));
             }
@@ -723,6 +738,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
     int next = 1;
     for (size_t i = 0; i < screens.size(); ++i) {
         ScreenView& view = screens[i];
+        titles::LeaveOutNamedPictures(view);
         if (view.Empty()) continue;
         view.covered = i < reachable;
         if (!view.covered) {

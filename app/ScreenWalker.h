@@ -6,15 +6,16 @@
 // walker. The view it makes of a screen is app/ScreenView.h's tree, in the order the object tree
 // (and so the picture) gives it. What it shows of a screen: its title (the label its builder
 // marks so, ui/toolkit/ReadingMark.h), the visible text of its rich-text labels (tags stripped,
-// transparent text left out), the pictures its images show ("[image: name]"; not the interface's
-// own art, which the kit names under "UI/", nor the home's cycling backdrop), its rows and marks
-// (ReadingMark.h), the music its own audio sources play ("[playing: clip]", "[paused: clip]"), its
-// buttons and on/off switches with their labels (a switch as "[x] label" or "[ ] label", a
-// greyed-out control marked so), and the plain objects a tap reaches (a logo with a secret
-// rhythm). A control that opens on a double tap (an image's zoom) is marked so, and a press gives
-// it both taps. A hidden KorvUI hides everything below it; a canvas group at alpha 0 inside a
-// screen hides its part (the screen's own fading group does not). What a later opaque part of the
-// same screen lies over (the album's tiles under its slideshow) is neither listed nor reached.
+// transparent text left out), the pictures its images show by their titles ("[image: title]",
+// app/Titles.h; not the interface's own art, which the kit names under "UI/", nor the home's
+// cycling backdrop), its rows and marks (ReadingMark.h), the music its own audio sources play
+// ("[Playing: title]", "[Paused: title]"), its buttons and on/off switches with their labels (a
+// switch as "[x] label" or "[ ] label", a greyed-out control marked so), and the plain objects a
+// tap reaches (a logo with a secret rhythm). A control that opens on a double tap (an image's
+// zoom) is marked so, and a press gives it both taps. A hidden KorvUI hides everything below it;
+// a canvas group at alpha 0 inside a screen hides its part (the screen's own fading group does
+// not). What a later opaque part of the same screen lies over (the album's tiles under its
+// slideshow) is neither listed nor reached.
 //
 // Screens are taken in drawing order (canvas sorting order, then the object tree; a canvas with an
 // order of its own below a root, outside every screen, at that order: the energy header, drawn

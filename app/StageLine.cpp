@@ -4,10 +4,12 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
 #include "app/ScreenWalker.h"
+#include "app/Titles.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/ColorUtility.h"
@@ -84,6 +86,12 @@ struct Notes {
     }
 };
 
+// Adds `item` to `items` unless it is empty or there already.
+void AddOnce(std::vector<std::string>& items, std::string item) {
+    if (!item.empty() && std::find(items.begin(), items.end(), item) == items.end())
+        items.push_back(std::move(item));
+}
+
 // The vignette overlay's colour and opacity as it is heading; nothing while it is clear.
 std::string Vignette() {
     UI_Vignetting* overlay = UI_Vignetting::Instance();
@@ -129,6 +137,76 @@ void StageLine::Write(std::string& line) {
         line += " | [0] sound "sv;
         line += engine::AudioListener::pause ? "off"sv : "on"sv;
     }
+}
+
+void StageLine::WriteForPlayer(std::string& line) {
+    line.clear();
+    CharactersController* characters = CharactersController::_instance.get();
+    if (!characters || characters->_loadCount == 0) return;
+    std::vector<std::string> parts;
+    // The place: the background on top that stays (one fading out is on its way off).
+    std::string place;
+    if (BackgroundsController* backgrounds = BackgroundsController::_instance.get())
+        for (const auto& [key, background] : backgrounds->_dict) {
+            if (!background) continue;
+            if (SpriteController* image = background->_normal.get(); image && image->_fadingOut) continue;
+            if (std::string title = titles::Place(background->PrefabName()); !title.empty()) place = title;
+        }
+    AddOnce(parts, place);
+    std::vector<std::string> people;
+    for (CharacterInstance* character : characters->ListCharactersInstances()) {
+        if (!character->IsOnScreen()) continue;  // on its way off the stage
+        std::string name = titles::Character(
+            CharactersController::GetCharacterName(character->GetSceneryParameters().AssetName()));
+        if (name.empty()) continue;
+        if (CharacterInstanceDisplay* display = character->DisplayComponent();
+            display && display->_speakingStateSet &&
+            display->SpeakingState() == CharacterSpeakingState::SPEAKING)
+            name = titles::Fill("STAGE_SPEAKING", name);
+        AddOnce(people, std::move(name));
+    }
+    if (!people.empty()) parts.push_back(Join(people));
+    // What is heard: the loops that play (a sound played once is the row's start).
+    if (ObjectsChangedSince(_soundsLookedAt)) {
+        _sounds.clear();
+        if (SoundsController* sounds = SoundsController::_instance.get())
+            for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true))
+                _sounds.emplace_back(sound);
+    }
+    std::vector<std::pair<int, std::string>> loops;
+    for (const auto& ref : _sounds)
+        if (SoundInstance* sound = ref.get();
+            sound && sound->GetSceneryParameters().soundLoop && sound->IsPlaying())
+            loops.emplace_back(sound->GetSceneryParameters().id, titles::Sound(sound->gameObject()->name()));
+    std::stable_sort(loops.begin(), loops.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::string> heard;
+    for (auto& loop : loops) AddOnce(heard, std::move(loop.second));
+    if (!heard.empty()) parts.push_back(titles::Fill("STAGE_HEARD", Join(heard)));
+    // In the air: the particle effects that run.
+    std::vector<std::string> air;
+    if (FXController* effects = FXController::_instance.get()) {
+        const std::string text = effects->_currentExpression.empty() ? FXController::GetDefaultExpression()
+                                                                     : effects->_currentExpression;
+        for (const auto& item : FXController::ParseExpression(text)) {
+            auto* particles = dynamic_cast<FXParticles*>(effects->GetInstance(item.name));
+            if (particles && particles->gameObject()->activeInHierarchy())
+                AddOnce(air, titles::Effect(item.name));
+        }
+    }
+    if (!air.empty()) parts.push_back(titles::Fill("STAGE_WEATHER", Join(air)));
+    // The light: the mood aimed at (one that wanders between moods names none) and a vignette.
+    std::vector<std::string> light;
+    LooksController* looks = LooksController::_instance.get();
+    if (LooksPlayer* mood = looks ? looks->Player() : nullptr; mood && mood->Target() && !mood->_loopMode)
+        AddOnce(light, titles::Light(mood->Target()->name));
+    if (!Vignette().empty()) AddOnce(light, titles::Effect("vignette"));
+    if (!light.empty()) parts.push_back(titles::Fill("STAGE_LIGHT", Join(light)));
+    if (MuteButton())
+        parts.push_back("[0] " +
+                        titles::Text(engine::AudioListener::pause ? "STAGE_SOUND_OFF" : "STAGE_SOUND_ON"));
+    std::string body;
+    for (const auto& part : parts) body += (body.empty() ? "" : " | ") + part;
+    line = titles::Text("STAGE_LINE").empty() ? "[stage] " + body : titles::Fill("STAGE_LINE", body);
 }
 
 // "harbour (blurred, zoom 1.05)": the twin shown, a mirror, a zoom (where it is heading while it
@@ -263,9 +341,13 @@ std::string StageLine::Effects() {
         _parsedEffects = std::move(text);
     }
     std::vector<std::string> names;
-    for (const auto& item : _effects) {
+    for (size_t i = 0; i < _effects.size(); ++i) {
+        const FXController::Item& item = _effects[i];
         auto* particles = dynamic_cast<FXParticles*>(effects->GetInstance(item.name));
-        if (!particles) continue;
+        // An effect named twice runs once.
+        const auto first = std::find_if(_effects.begin(), _effects.end(),
+                                        [&item](const auto& other) { return other.name == item.name; });
+        if (!particles || first != _effects.begin() + static_cast<std::ptrdiff_t>(i)) continue;
         std::string entry = item.name + particles->Parameters().ToString();
         if (engine::ParticleSystem* system = particles->_particleSystem.get();
             system && system->emission.rateOverTime.constant > 0)

@@ -1,8 +1,12 @@
 #pragma once
-// The compact stage line above the dialogue box: what the stage controllers were last asked to
-// show. "[stage] bg: harbour (blurred) | chars: maren@1 speaking | fg: - | sounds: - | fx: - |
-// mood: - | camera: size 5 at 0,0 | [0] sound on". Written every frame the story shows, so it
-// keeps what it looked up until objects change, and each camera number's text until it moves.
+// The stage line above the dialogue box, in two forms. For a player, in the interface language,
+// what the stage shows once it has settled, by the titles a player reads (app/Titles.h): "[stage]
+// The harbour | Maren (speaking), Ilse | Heard: the rain | In the air: fog | Light: cold | [0]
+// Sound on", a part left out when it names nothing. The technical form (--debug) says what the
+// stage controllers were last asked to show: "[stage] bg: harbour (blurred) | chars: maren@1
+// speaking | fg: - | sounds: - | fx: - | mood: - | camera: size 5 at 0,0 | [0] sound on". That
+// one is written every frame the story shows, so it keeps what it looked up until objects
+// change, and each camera number's text until it moves. An effect named twice is listed once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +27,8 @@ public:
     // blend or loop, the camera's numbers on their way and its shake, a sound's volume, sounds
     // played once or fading out). It changes within a screen only when a part comes or goes.
     void WriteSteady(std::string& line);
+    // The player's form, from what the steady form holds: written when that changes.
+    void WriteForPlayer(std::string& line);
     // The story HUD's mute button, numbered 0 so it never moves the numbers of the screens.
     engine::Button* MuteButton();
 

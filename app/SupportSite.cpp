@@ -19,19 +19,26 @@ void InstallSupportSite() {
                                  {"Send an empty ticket", "ticket://0/Please%20describe%20your%20problem"},
                                  {"Frequently asked questions", site + "faq?topic=energy&faq=ok"},
                                  {"Sign in with Facebook", "https://m.facebook.com/login?next=support"},
-                                 {"Terms of use", legal}}});
+                                 {"Terms of use", legal}},
+                                {"Tell us what happened and we will answer by e-mail."}});
         WebView::SetPage(site + "faq",
                          {"Frequently asked questions",
                           {{"Energy refills over time: more questions", site + "faq?topic=more&faq=ok"},
                            {"Still stuck? Write a ticket", site + "?from=faq"},
-                           {"Close", "exit://"}}});
+                           {"Close", "exit://"}},
+                          {"Energy refills by itself over time, up to your maximum."}});
     }
     WebView::SetPage("https://m.facebook.com/",
-                     {"Sign in", {{"Continue", "https://" + hosts.ticketProdHost + "/?signedin=1"}}});
-    WebView::SetPage(hosts.publicSupportUrl, {"Customer support", {{"Close", "exit://"}}});
-    WebView::SetPage("http://loadingpage.html", {"Loading...", {}});
-    WebView::SetPage("http://errorpage.html",
-                     {"Connection problem", {{"Back", "back://"}, {"Close", "exit://"}}});
+                     {"Sign in",
+                      {{"Continue", "https://" + hosts.ticketProdHost + "/?signedin=1"}},
+                      {"Sign in to reach your tickets."}});
+    WebView::SetPage(
+        hosts.publicSupportUrl,
+        {"Customer support", {{"Close", "exit://"}}, {"Our answers to the most common questions."}});
+    WebView::SetPage("http://loadingpage.html", {"Loading...", {}, {}});
+    WebView::SetPage("http://errorpage.html", {"Connection problem",
+                                               {{"Back", "back://"}, {"Close", "exit://"}},
+                                               {"The page could not be loaded."}});
 }
 
 }  // namespace quendal

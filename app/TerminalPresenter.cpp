@@ -100,6 +100,12 @@ std::string TerminalPresenter::StageLine() {
     return line;
 }
 
+std::string TerminalPresenter::PlayerStageLine() {
+    std::string line;
+    Shared().stage.WriteForPlayer(line);
+    return line;
+}
+
 bool TerminalPresenter::Busy() {
     return Shared().storyHeld || Shared().gate.Busy();
 }
@@ -313,8 +319,17 @@ void TerminalPresenter::Present() {
         else
             Shared().stage.WriteSteady(_stageSteady);
         if (_stageSteady != before) _steadySince = engine::Time::unscaledTime;
+        // A player reads the stage as it settles; --debug reads what the controllers were asked.
+        if (!_debug) {
+            if (stage.empty())
+                _stagePlayer.clear();
+            else if (_stageSteady != before || _stagePlayer.empty())
+                Shared().stage.WriteForPlayer(_stagePlayer);
+        }
     }
-    const bool stageMoved = !stage.empty() && (!_story || !_story->staged || _stageSteady != _story->stage);
+    const std::string& printed = _debug ? stage : _stagePlayer;
+    const std::string& printedSteady = _debug ? _stageSteady : _stagePlayer;
+    const bool stageMoved = !stage.empty() && (!_story || !_story->staged || printedSteady != _story->stage);
     if (Walks() == _presentedWalk && !stageMoved && !_lookAgain) return;  // nothing shown changed
     _presentedWalk = Walks();
     _lookAgain = false;
@@ -322,7 +337,7 @@ void TerminalPresenter::Present() {
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
         if (view.story) {
-            PresentStory(view, stage, _stageSteady);
+            PresentStory(view, printed, printedSteady);
             continue;
         }
         Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};

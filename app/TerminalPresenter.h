@@ -13,7 +13,8 @@
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
 // numbered, a timed choice's seconds left, and the input prompt. Above it the stage line says
-// what the stage was last asked to show, and the mute button [0]: once a screen, once it has
+// what the stage shows, as a player reads it (with --debug, what it was last asked to show), and
+// the mute button [0]: once a screen, once it has
 // held still (the screen's text waits for it), and again only when a part comes or goes. A line
 // the typewriter is still writing when something else prints (a popup, a log line) is written
 // out whole first, so it is printed once and never read in pieces; one the terminal's echo of a
@@ -60,8 +61,10 @@ public:
     // True when a cover hides from a picture what is drawn at canvas order `order` (app/Covers.h).
     static bool HiddenFromAPicture(int order);
 
-    // What the stage controllers were last asked; empty before the first screen.
+    // What the stage controllers were last asked (the --debug form); empty before the first screen.
     static std::string StageLine();
+    // What a player reads of the stage, in the interface language (app/StageLine.h).
+    static std::string PlayerStageLine();
 
     // True when a shown screen can take a line (a button, a switch, an input field or the
     // dialogue box). Lines typed ahead wait for it, so a scripted play keeps pace with the game.
@@ -134,7 +137,8 @@ private:
     std::string _stageNow;        // this frame's stage line
     std::string _stageRead;       // the stage line its steady form was written from
     std::string _stageSteady;
-    float _steadySince = 0;  // the game's time its steady form has held since
+    std::string _stagePlayer;  // the player's form, written as the steady form changes
+    float _steadySince = 0;    // the game's time its steady form has held since
     // How long a new screen's stage holds still before it is printed, and how long at most its
     // screen waits for that.
     static constexpr float kStageSettleSeconds = 0.2f;

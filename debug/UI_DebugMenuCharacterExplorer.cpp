@@ -61,10 +61,12 @@ void UI_DebugMenuCharacterExplorer::OpenExplorer(std::vector<SceneryParameters> 
         _charactersController->LoadCharacters(*_param);
         StepLayer(true);
     }
+    // Shown before its rows are made: a hidden explorer's object is inactive, and a row shown
+    // there could not start its show routine.
+    Show();
     RebuildLayerTree();
     UpdateMainLabel();
     ApplyZoom();
-    Show();
 }
 
 void UI_DebugMenuCharacterExplorer::UpdateExplorer() {
@@ -163,6 +165,17 @@ void UI_DebugMenuCharacterExplorer::RebuildLayerTree() {
                 if (self) self->OnLegacyClick(row);
             });
         }
+        // The new rows show which layer is up: the explorer may have stepped to it before they
+        // were made (as it opens).
+        _uiItemSelected = nullptr;
+        auto* legacy = dynamic_cast<CharacterInstanceDisplayLegacy*>(display);
+        const std::string current = legacy->CurrentLayer() ? legacy->CurrentLayer()->name() : std::string();
+        for (const auto& row : _uiItemList)
+            if (row && row->_onClickAction && !current.empty() && row->_layerName == current) {
+                Tick(row.get(), true);
+                _uiItemSelected = row;
+                break;
+            }
         return;
     }
     auto* psd = dynamic_cast<CharacterInstanceDisplayPSD*>(display);

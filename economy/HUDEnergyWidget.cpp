@@ -1,15 +1,26 @@
 #include "economy/HUDEnergyWidget.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "player/Energie.h"
 
 namespace {
 using Handler = engine::Delegate<void()>;
 
+// One step towards `target`: `speed` of the gap, rounded up, counted in whole numbers so that
+// figures up to the largest the server sends step exactly (a float holds whole numbers only up
+// to 2^24) and the gap from -1 to the largest figure does not overflow.
 int Next(int shown, int target, float speed) {
-    return static_cast<int>(
-        std::ceil(static_cast<float>(shown) + static_cast<float>(target - shown) * speed));
+    constexpr std::int64_t kScale = 1'000'000;
+    const auto perScale = static_cast<std::int64_t>(std::llround(static_cast<double>(speed) * kScale));
+    const std::int64_t scaled = (static_cast<std::int64_t>(target) - shown) * perScale;
+    // Rounded towards plus infinity on both sides of zero.
+    const std::int64_t step = scaled / kScale + (scaled % kScale > 0 ? 1 : 0);
+    return static_cast<int>(std::clamp<std::int64_t>(shown + step, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -54,7 +65,7 @@ void HUDEnergyWidget::UpdateEnergyLabel() {
     energyReached = false;
     const int target = energy->CurrentEnergy();
     int next = Next(energyDisplayed, target, lerpSpeed);
-    if (target - next <= 9) {
+    if (static_cast<std::int64_t>(target) - next <= 9) {
         next = target;
         energyReached = true;
     }
@@ -74,7 +85,7 @@ void HUDEnergyWidget::UpdateEnergyBonusLabel() {
     energyBonusReached = false;
     const int target = energy->CurrentEnergyBonus();
     int next = Next(energyBonusDisplayed, target, lerpSpeed);
-    if (target - next < 50) {
+    if (static_cast<std::int64_t>(target) - next < 50) {
         next = target;
         energyBonusReached = true;
     }

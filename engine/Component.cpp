@@ -1,5 +1,9 @@
 #include "engine/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -14,5 +18,15 @@ std::vector<Component*> Component::ComponentsInChildren(bool includeInactive) co
 }
 
 void Component::CopyTo(GameObject&) const {}
+
+uint32_t Component::AssignClassIndex() const {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, uint32_t> indexes;
+    const std::lock_guard lock(mutex);
+    const auto [at, added] = indexes.try_emplace(std::type_index(typeid(*this)), 0);
+    if (added) at->second = static_cast<uint32_t>(indexes.size());  // from 1: 0 reads "not given"
+    _classIndex.store(at->second, std::memory_order_relaxed);
+    return at->second;
+}
 
 }  // namespace engine

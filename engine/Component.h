@@ -1,11 +1,11 @@
 #pragma once
 // A component lives on one game object and dies with it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -54,6 +54,14 @@ public:
     // off the copy: a copy carries what can be copied, never a half-copied state.
     virtual void CopyTo(GameObject& target) const;
 
+    // A small number naming this object's class, the same for every object of the class: given
+    // at the class's first lookup, so it depends on the order classes are met, never on where
+    // the program was loaded.
+    uint32_t ClassIndex() const {
+        const uint32_t index = _classIndex.load(std::memory_order_relaxed);
+        return index ? index : AssignClassIndex();
+    }
+
 protected:
     Component() = default;
 
@@ -63,34 +71,32 @@ private:
     // The live components of the owner and its subtree, depth-first, as GameObject walks them.
     std::vector<Component*> ComponentsInChildren(bool includeInactive) const;
 
+    uint32_t AssignClassIndex() const;
+
     friend class GameObject;
     GameObject* _gameObject = nullptr;
+    mutable std::atomic<uint32_t> _classIndex{0};  // 0 until the first lookup
 };
 
 // A dynamic_cast that misses compares class names as text, once per base class of the object,
 // and lookups mostly miss. Whether a component is a T depends only on its own class, so for the
-// kinds T derives from Component each thread remembers the answer for the classes it met last:
-// two per set, so two classes of one object that fall in the same set do not evict each other
-// at every lookup.
+// kinds T derives from Component the answer is kept per class index: one entry per class, none
+// shared, so no layout of the program makes two classes evict each other. Entries are written
+// once with the same value by any thread that computes them.
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_base_of_v<Component, T> && requires(Component * p) { static_cast<T*>(p); }) {
         if (!c) return nullptr;
-        struct Known {
-            const std::type_info* type = nullptr;
-            bool isT = false;
-        };
-        thread_local std::array<std::array<Known, 2>, 16> known;
-        const std::type_info* type = &typeid(*c);
-        auto& set = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60];
-        if (set[0].type != type) {
-            // The last class met stays first; the one before it moves second.
-            if (set[1].type == type)
-                std::swap(set[0], set[1]);
-            else
-                set = {Known{type, dynamic_cast<T*>(c) != nullptr}, set[0]};
+        constexpr int8_t kUnknown = 0, kIsT = 1, kNotT = -1;
+        static std::array<std::atomic<int8_t>, 1024> known{};
+        const uint32_t index = c->ClassIndex();
+        if (index >= known.size()) return dynamic_cast<T*>(c);  // more classes than any build has
+        int8_t answer = known[index].load(std::memory_order_relaxed);
+        if (answer == kUnknown) {
+            answer = dynamic_cast<T*>(c) ? kIsT : kNotT;
+            known[index].store(answer, std::memory_order_relaxed);
         }
-        return set[0].isT ? static_cast<T*>(c) : nullptr;
+        return answer == kIsT ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);  // an interface beside Component
     }

@@ -19,7 +19,8 @@
 // hooks it calls, not the objects that exist.
 // The app runs the loop on a RealClock, or, unpaced, steps the ManualClock Reset leaves; tests
 // step a ManualClock by hand. Every wait reads that clock: only a request to a peer on a socket
-// takes wall time, and the tests that talk to one yield a millisecond a frame while it is out.
+// takes wall time, and while one is out the tests that talk to it step frames of no game time,
+// yielding the thread between them, so the game's timers stand still however long it takes.
 #include <cstdint>
 #include <memory>
 #include <vector>

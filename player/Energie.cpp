@@ -1,5 +1,8 @@
 #include "player/Energie.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "economy/Banque.h"
 #include "economy/BanquePopup.h"
 #include "economy/UI_Shop.h"
@@ -17,6 +20,16 @@
 #include "story/Progression.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Loader.h"
+
+namespace {
+// What the client adds to a figure shown (a reward, a purchase) stops where the server clamps
+// its own figures.
+int AddUpToServerMax(int figure, int gain) {
+    const std::int64_t sum = static_cast<std::int64_t>(figure) + gain;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 engine::Ref<Energie> Energie::_instance;
 Energie::StoryStep Energie::storyStep;
@@ -104,13 +117,13 @@ void Energie::DisplayNRJ(int energy, int bonus) {
 
 void Energie::ShowReward(int gain, int mark) {
     if (mark < 0 || mark != _serverFigures) return;
-    Store(currentEnergy + gain, currentEnergyBonus);
+    Store(AddUpToServerMax(currentEnergy, gain), currentEnergyBonus);
 }
 
 void Energie::Store(int energy, int bonus) {
     currentEnergy = energy;
     currentEnergyBonus = bonus;
-    currentEnergyWithBonus = energy + bonus;
+    currentEnergyWithBonus = static_cast<std::int64_t>(energy) + bonus;
     if (energy <= 0) {
         const std::string& saveId = SavesManager::Instance()->GetSaveId();
         if (SavesManager::GetSaveInt(saveId, KorvPlayerPrefs::EARLYBIRD_CAN_SEE, 0, true) == 0)
@@ -152,7 +165,7 @@ void Energie::LocalUpdateEnergyDisplayed(std::string productId, int story) {
     } else {
         return;
     }
-    Store(currentEnergy, currentEnergyBonus + amount);
+    Store(currentEnergy, AddUpToServerMax(currentEnergyBonus, amount));
 }
 
 void Energie::OpenShop() {

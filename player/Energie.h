@@ -2,6 +2,7 @@
 // The client's display cache of the energy the game server holds, and the spend request of every
 // story step. The numbers come from the global keys of any reply; the client never regenerates
 // or caps energy itself, it only shows purchases as bonus until the next reply.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,8 @@ public:
 
     int currentEnergy = 0;
     int currentEnergyBonus = 0;
-    int currentEnergyWithBonus = 0;
+    // Both figures can reach the largest the server sends (2^31 - 1): their sum needs more bits.
+    std::int64_t currentEnergyWithBonus = 0;
     int maxEnergy = 0;
     std::shared_ptr<i18n> translator;
     engine::Ref<BanquePopup> shopScript;
@@ -41,7 +43,7 @@ public:
     static Energie* GetInstance() { return _instance.get(); }
     int CurrentEnergy() const { return currentEnergy; }
     int CurrentEnergyBonus() const { return currentEnergyBonus; }
-    int CurrentEnergyWithBonus() const { return currentEnergyWithBonus; }
+    std::int64_t CurrentEnergyWithBonus() const { return currentEnergyWithBonus; }
     int MaxEnergy() const { return maxEnergy; }
     void SetMaxEnergy(int value) { maxEnergy = value; }
 

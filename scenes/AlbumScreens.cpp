@@ -119,9 +119,11 @@ GameObject* BuildTile(Transform* parent) {
     tile->_chapterIdLabel = kit::Label("Chapter", go->transform(), kChapterTextSize);
     tile->_chapterIdLabel->color = kit::kMutedTextColour;
     kit::Span(tile->_chapterIdLabel->gameObject(), kChapterTop, kChapterHeight, kTextLeft, kTextRight);
-    // How to gain a locked image, over the tile's texts when its button asks.
+    // How to gain a locked image, over the tile's texts when its button asks. It lies over that
+    // button, so it takes the tap that closes it itself.
     auto* condition = kit::Panel("LockedCondition", go->transform());
     kit::Inset(condition, kTileRim, kTileRim, kTextLeft - kConditionGap, kTileRim + kConditionGap);
+    condition->AddComponent<engine::Button>()->onClick += Call(tile, &UI_ItemSecretSceneButton::Click);
     auto* panel = condition->AddComponent<KorvUI>();
     tile->_lockedConditionUI = panel;
     tile->_lockedConditionLabel = kit::Label("Label", condition->transform(), kConditionTextSize);

@@ -31,6 +31,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/RichText.h"
+#include "engine/render/Compositor.h"
 #include "framework/ConfigSettings.h"
 #include "framework/DeactivateOnRelease.h"
 #include "framework/Notification.h"
@@ -293,8 +294,9 @@ NotificationWidget* AddBadge(GameObject* entry) {
     return badge;
 }
 
-// A layer row: its switch ticks the layer.
+// A layer row: its switch ticks the layer, and the box at its right shows the tick.
 GameObject* BuildLayerRow(Transform* parent) {
+    constexpr float kTickBox = 40;
     GameObject* go = Row(kit::Panel("LayerRow", parent, kit::kRowColour));
     ReadingMark::Row(go);
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
@@ -304,8 +306,10 @@ GameObject* BuildLayerRow(Transform* parent) {
         engine::Delegate<void(bool)>([r = engine::Ref<UI_DebugMenuCharacterExplorerLayerItem>(row)](bool) {
             if (r) r->UI_Click();
         });
+    // The caption first: it is the row's name wherever the row is read.
     row->_label = kit::Label("Label", go->transform(), kText, {}, engine::TextAlignmentOptions::Left);
-    FitCaption(row->_label.get());
+    FitCaption(row->_label.get(), 2 * kCaptionInset.x + kTickBox);
+    kit::AtRight(kit::TickBox(toggle, kTickBox), kCaptionInset.x, {kTickBox, kTickBox});
     return go;
 }
 
@@ -440,7 +444,17 @@ void AddQualityPage(const MainWindow& window, Pages& pages) {
     settings->_fpsLabel = Label("Fps", rate->transform());
     settings->_lastAverageFpsLabel = Label("AverageFps", rate->transform());
     settings->_memoryUsageLabel = Label("Memory", page);
-    settings->_deviceSupportLabel = Label("Device", page);
+    // The device facts, one a line: their box holds every line as drawn. The page writes them at
+    // its first refresh, into an empty label.
+    const std::string facts = Settings::DeviceSupportText();
+    engine::RichText* device =
+        Label("Device", page, facts, static_cast<float>(std::count(facts.begin(), facts.end(), '\n') + 1));
+    engine::RectTransform* box = RectOf(device->gameObject());
+    box->sizeDelta.y = std::max(
+        box->sizeDelta.y,
+        static_cast<float>(engine::render::Compositor::MeasureText(*device, box->sizeDelta.x).height));
+    device->text.clear();
+    settings->_deviceSupportLabel = device;
     settings->_performanceTabs =
         AddGroup<Settings>("Quality level", page, settings,
                            {{"LOW", "Low", &Settings::SetPerformanceLow},

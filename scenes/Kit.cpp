@@ -239,7 +239,6 @@ ButtonParts KeyButton(const std::string& name, Transform* parent, const std::str
 
 engine::Toggle* Switch(const std::string& name, Transform* parent, const std::string& key) {
     constexpr float kBox = 60;
-    constexpr float kBoxRim = 6;  // the box's gold rim around its dark inside
     auto* go = UiObject(name, parent);
     go->GetComponent<engine::RectTransform>()->sizeDelta = kButtonSize;
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
@@ -248,12 +247,18 @@ engine::Toggle* Switch(const std::string& name, Transform* parent, const std::st
     engine::RichText* label =
         KeyLabel("Label", go->transform(), kButtonTextSize, key, engine::TextAlignmentOptions::Center);
     Inset(label->gameObject(), kRim.y, kRim.y, 2 * kBox, 2 * kBox);
+    AtLeft(TickBox(toggle, kBox), 2 * kSpacing, {kBox, kBox});
+    return toggle;
+}
+
+GameObject* TickBox(engine::Toggle* toggle, float side) {
+    const float rim = side / 10;  // the box's gold rim around its dark inside
+    GameObject* go = toggle->gameObject();
     GameObject* box = Panel("Box", go->transform(), kRimColour);
-    AtLeft(box, 2 * kSpacing, {kBox, kBox});
     GameObject* inside = Panel("Inside", box->transform(), kOpaquePanelColour);
-    AtCentre(inside, {kBox - 2 * kBoxRim, kBox - 2 * kBoxRim});
-    engine::RichText* tick = Label("Tick", inside->transform(), kBox - 2 * kBoxRim, "\u2713",
-                                   engine::TextAlignmentOptions::Center);
+    AtCentre(inside, {side - 2 * rim, side - 2 * rim});
+    engine::RichText* tick =
+        Label("Tick", inside->transform(), side - 2 * rim, "\u2713", engine::TextAlignmentOptions::Center);
     tick->color = kRimColour;
     Stretch(tick->gameObject());
     toggle->graphic = tick;
@@ -261,7 +266,7 @@ engine::Toggle* Switch(const std::string& name, Transform* parent, const std::st
     follow->toggle = toggle;
     follow->tick = tick;
     follow->Follow();
-    return toggle;
+    return box;
 }
 
 GameObject* Panel(const std::string& name, Transform* parent, engine::Color colour) {
@@ -349,13 +354,13 @@ engine::RectTransform* Span(GameObject* go, float fromTop, float height, float l
     return r;
 }
 
-engine::RectTransform* AlongRight(GameObject* go, float width, float fromTop) {
+engine::RectTransform* AlongRight(GameObject* go, float width, float fromTop, float fromBottom) {
     auto* r = go->GetComponent<engine::RectTransform>();
     r->anchorMin = {1, 0};
     r->anchorMax = {1, 1};
     r->pivot = {1, 0.5f};
-    r->sizeDelta = {width, -fromTop};
-    r->anchoredPosition = {0, -fromTop / 2};
+    r->sizeDelta = {width, -(fromTop + fromBottom)};
+    r->anchoredPosition = {0, (fromBottom - fromTop) / 2};
     return r;
 }
 

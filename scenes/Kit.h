@@ -142,6 +142,9 @@ ButtonParts KeyButton(const std::string& name, engine::Transform* parent, const 
 // A switch row in the button picture: its caption of the text key `key`, and at its left a box
 // that holds a tick while the switch is on. The row is the toggle.
 engine::Toggle* Switch(const std::string& name, engine::Transform* parent, const std::string& key);
+// The switch's box, `side` square, under `toggle`'s object: a gold rim around a dark inside that
+// holds a tick while the toggle is on (the toggle's graphic). Returns the box, to be placed.
+engine::GameObject* TickBox(engine::Toggle* toggle, float side);
 
 // An opaque panel in `colour` (the screens' dark backing by default).
 engine::GameObject* Panel(const std::string& name, engine::Transform* parent,
@@ -174,8 +177,10 @@ engine::RectTransform* AtBottomRight(engine::GameObject* go, engine::Vector2 ins
 engine::RectTransform* Band(engine::GameObject* go, float fromTop, float height, float margin = kMargin);
 // A row `fromTop` below the parent's top, `height` high, `left` and `right` in from its sides.
 engine::RectTransform* Span(engine::GameObject* go, float fromTop, float height, float left, float right);
-// A column down the parent's right edge, `width` wide, from `fromTop` below its top to its foot.
-engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0);
+// A column down the parent's right edge, `width` wide, from `fromTop` below its top to
+// `fromBottom` above its foot.
+engine::RectTransform* AlongRight(engine::GameObject* go, float width, float fromTop = 0,
+                                  float fromBottom = 0);
 // A row `fromBottom` above the parent's foot, `height` high, `left` and `right` in from its sides.
 engine::RectTransform* AlongFoot(engine::GameObject* go, float fromBottom, float height, float left,
                                  float right);

@@ -96,12 +96,18 @@ constexpr float kTabsHeight = kit::kTabHeight;  // the chapters' and the album's
 constexpr float kPagesTop = kTabsTop + kTabsHeight + kit::kSpacing;
 // Under the pages: the game's version over the close button.
 constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacing + kNoteHeight;
-// The side menu: a column of entries along the screen's right edge.
-constexpr float kMenuWidth = 560;
-constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
 // The menu toggle: above the dialogue box's right end, clear of the speaker's tag standing there.
 constexpr engine::Vector2 kToggleSize{180, 80};
 constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
+// The side menu: a column of entries along the screen's right edge, between the energy header
+// and the toggle, which stays in sight and in reach to close it again. Its rows are lower than
+// the settings' so that all its entries fit there.
+constexpr float kMenuWidth = 560;
+constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
+constexpr float kMenuFromBottom = kToggleFromBottom + kToggleSize.y + kit::kSpacing / 2;
+constexpr float kMenuLabelHeight = 56;
+constexpr float kMenuRowHeight = 84;
+constexpr float kMenuRowSpacing = 12;
 constexpr engine::Vector2 kPinSize{170, 40};
 constexpr engine::Vector2 kLanguageItemSize{600, 90};
 constexpr engine::Vector2 kLanguageListSize{760, 1300};
@@ -590,26 +596,26 @@ std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* cha
     };
 }
 
-// The side menu: opaque, along the right edge from under the energy header to the foot of the
-// screen, its energy counters over its entries; the entries shown at run time close up. No dim
-// beneath it: nothing of the game shows through.
+// The side menu: opaque, along the right edge from under the energy header down to its toggle,
+// its energy counters over its entries; the entries shown at run time close up. No dim beneath
+// it: nothing of the game shows through.
 GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
     GameObject* menuGo = kit::Panel("UI_Menu", canvas, kit::kOpaquePanelColour);
-    kit::AlongRight(menuGo, kMenuWidth, kit::kHeaderHeight);
+    kit::AlongRight(menuGo, kMenuWidth, kit::kHeaderHeight, kMenuFromBottom);
     auto* menu = menuGo->AddComponent<UI_Menu>();
     menu->_energyLabel = kit::KeyTitle(menuGo->transform(), kit::kTextSize, "ENERGIE");
     menu->_energyBonusLabel = kit::Label("Energy", menuGo->transform(), kit::kTextSize);
     for (engine::RichText* label : {menu->_energyLabel.get(), menu->_energyBonusLabel.get()})
         label->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {kMenuEntryWidth,
-                                                                                 kTitleHeight};
+                                                                                 kMenuLabelHeight};
 
     std::vector<GameObject*> built;
     for (MenuEntry& entry : entries) {
         std::vector<engine::Delegate<void()>> onClick;
         if (!entry.keepsMenuOpen) onClick.emplace_back(&CloseMenu);
         if (entry.open) onClick.push_back(std::move(entry.open));
-        GameObject* go = KeyButton(entry.name, menuGo->transform(), entry.key, {kMenuEntryWidth, kRowHeight},
-                                   std::move(onClick));
+        GameObject* go = KeyButton(entry.name, menuGo->transform(), entry.key,
+                                   {kMenuEntryWidth, kMenuRowHeight}, std::move(onClick));
         built.push_back(go);
         if (entry.pin) menu->*entry.pin = AddBadge(go, entry.pinFor);
         if (entry.kept) menu->*entry.kept = go;
@@ -621,7 +627,7 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
     auto* moreGames = more->AddComponent<OpenAppStore>();
     if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
     more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
-    engine::LayoutGroup* column = kit::Rows(menuGo, kRowSpacing);
+    engine::LayoutGroup* column = kit::Rows(menuGo, kMenuRowSpacing);
     column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
     // The entries light up in the game's highlight colour under the pad or keyboard focus.
     auto* colours = menuGo->AddComponent<ColorButton>();

@@ -85,7 +85,6 @@ struct HeaderLine {
     float fromTop;
     float height;
 };
-constexpr float kHeaderTextWidth = 220;
 constexpr HeaderLine kHeaderTitle{10, 40};
 constexpr HeaderLine kHeaderEnergy{55, 45};
 constexpr HeaderLine kHeaderBonus{100, 40};
@@ -93,6 +92,8 @@ constexpr HeaderLine kHeaderBonus{100, 40};
 constexpr float kHeaderButtonInset = 15;
 // Wide enough for the longest of its words ("Boutique") at the buttons' text size.
 constexpr engine::Vector2 kShopButtonSize{220, 100};
+// The texts keep clear of the Shop button beside them.
+constexpr float kHeaderTextWidth = kHeaderSize.x - kHeaderButtonInset - kShopButtonSize.x - 2 * kit::kInset;
 // The early-bird bar between the sound button and the header, in the header's band: its
 // countdown at its left, its offer button at its right.
 constexpr engine::Vector2 kEarlybirdSize{400, 100};
@@ -104,9 +105,12 @@ void OpenShop() {
 }
 
 // The two counters, written into labels of `parent` by a widget that is not a screen of its own.
+// They shrink as far as the largest figures the server sends take (ten digits each).
 void AddEnergyCounters(Transform* parent, HUDEnergyWidget* widget, TextAlignmentOptions alignment) {
+    constexpr float kSmallestCounterSize = 16;
     widget->energyLabel = kit::Label("Energy", parent, kEnergyTextSize, {}, alignment);
     widget->energyBonusLabel = kit::Label("EnergyBonus", parent, kBonusTextSize, {}, alignment);
+    widget->energyLabel->fontSizeMin = widget->energyBonusLabel->fontSizeMin = kSmallestCounterSize;
 }
 
 // A text of a popup's column: `lines` lines of its size high, across the column.

@@ -248,7 +248,7 @@ void DefineView(const char* javaClass) {
 
 namespace {
 // The visible view as the device would draw it over the game, inside its margins: the page's
-// title, its address and its links, on the page's white.
+// title, its texts and its links, on the page's white.
 std::vector<engine::render::Compositor::NativeView> DrawnViews() {
     using Compositor = engine::render::Compositor;
     auto view = WebView::Current();
@@ -262,7 +262,9 @@ std::vector<engine::render::Compositor::NativeView> DrawnViews() {
     const WebView::Page* page = WebView::PageAt(address);
     drawn.lines.push_back(
         {page && !page->title.empty() ? page->title : "Web page", 48, {0.1f, 0.1f, 0.12f, 1}, true});
-    drawn.lines.push_back({address, 24, {0.45f, 0.45f, 0.5f, 1}, false});
+    if (page)
+        for (const std::string& text : page->texts)
+            drawn.lines.push_back({text, 30, {0.2f, 0.2f, 0.24f, 1}, false});
     if (page)
         for (const WebView::Link& link : page->links)
             drawn.lines.push_back({link.label, 36, {0.1f, 0.3f, 0.75f, 1}, false});

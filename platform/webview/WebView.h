@@ -12,8 +12,9 @@
 // the current address and "window.history.go(...)" moves in the history. Reports reach the
 // scene object by name (engine::ObjectMessage): "CallFromJS", "CallOnError", "CallOnLoaded".
 //
-// Pages: a scripted site gives the page at an address (the longest scripted prefix) a title
-// and links; Follow navigates from the current page as a tap on a link does.
+// Pages: a scripted site gives the page at an address (the longest scripted prefix) a title,
+// texts and links, drawn as the page shows them (no address bar); Follow navigates from the current page as a
+// tap on a link does.
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ public:
     struct Page {
         std::string title;
         std::vector<Link> links;
+        std::vector<std::string> texts;  // what the page says, above its links
     };
 
     // One Java web view as the stand-in sees it.

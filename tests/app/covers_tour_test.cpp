@@ -130,9 +130,9 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
     // backgrounds would then list the home anew), twice round the list: the second time each
     // track is already loaded, and its change alone moves nothing else on screen.
     for (int round = 0; round < 2; ++round)
-        for (const char* track : {"lantern_light", "tide_song", "keepers_lullaby", "harbour_waltz"}) {
+        for (const char* track : {"Lantern Light", "Tide Song", "The Keeper's Lullaby", "Harbour Waltz"}) {
             tour.Press("Next", true);
-            tour.Expect(std::string("[playing: ") + track + "]\n", 0s);
+            tour.Expect(std::string("[Playing: ") + track + "]\n", 0s);
         }
 
     // The story loads behind its opaque panel, which hides the energy header's Shop.
@@ -192,7 +192,7 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Press("See the image");
     tour.Expect("== Your images ==\n");
     const size_t from = tour.Press("Tap twice to zoom", true);
-    tour.Expect("[image: gain_harbour_dawn]\n  [1] Close\n");
+    tour.Expect("[image: Dawn over the harbour]\n  [1] Close\n");
     tour.Press("Close", true);
     tour.Expect("== Your images ==\n");
     tour.ExpectLiveSince(from, {"Tap twice to zoom"}, {"SEASON 1", "See the image"});

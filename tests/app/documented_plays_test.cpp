@@ -16,14 +16,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PlayHarness.h"
 #include "TempDir.h"
+#include "engine/Json.h"
 #include "engine/Text.h"
 #include "engine/Texture2D.h"
 #include "tools/gameserver/GameServer.h"
@@ -218,22 +221,35 @@ std::vector<std::string> PicturedOverTheGame(const fs::path& folder) {
     return problems;
 }
 
-// What a new player's listing must not hold: the game's own error lines, the interface's art
-// (its skins, icons and pins, the pictures of content/Sprites/UI), and more than one stage line
-// for a screen (two with nothing of the story between them but the header and the menu button).
+// What a new player's listing must not hold: the game's own error lines, a picture or a track
+// named by its file (the interface's art among them: its skins, icons and pins), a stage line in
+// the controllers' words (coordinates, a colour code, a part on its way), and more than one stage
+// line for a screen (two with nothing of the story between them but the header and the menu
+// button).
 std::vector<std::string> InternalLines(const std::string& out) {
     std::vector<std::string> found;
-    std::set<std::string> art;
-    for (const auto& entry : fs::recursive_directory_iterator(kSource / "content/Sprites/UI"))
-        if (entry.is_regular_file()) art.insert(entry.path().stem().string());
+    std::set<std::string> files;
+    for (const char* folder : {"content/Sprites", "content/Sounds"})
+        for (const auto& entry : fs::recursive_directory_iterator(kSource / folder))
+            if (entry.is_regular_file()) files.insert(entry.path().stem().string());
+    for (const auto& entry : fs::directory_iterator(kSource / "content/Sounds")) {
+        auto sound = engine::ParseJson(testsupport::TempDir::ReadFile(entry.path()));
+        if (sound && sound->contains("clip")) files.insert((*sound)["clip"].get<std::string>());
+    }
+    const std::regex technical(
+        R"(\(-?[0-9.]+,-?[0-9.]+\)|#[0-9A-Fa-f]{6}|@[0-9]|[0-9]/s|\b(fading|sliding|blending|shaking|moving|zooming|looping)\b)");
     std::istringstream lines(out);
     bool storySinceStage = true;
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("[error]")) found.push_back(line);
-        if (line.starts_with("[image: ")) {
-            const std::string name = line.substr(8, line.size() - 9);
-            if (name.starts_with("UI/") || art.count(name)) found.push_back(line);
-        }
+        for (const char* named : {"[image: ", "[Playing: ", "[Paused: "})
+            if (line.starts_with(named) && line.ends_with("]")) {
+                const size_t from = std::string_view(named).size();
+                const std::string name = line.substr(from, line.size() - from - 1);
+                if (name.starts_with("UI/") || files.count(name)) found.push_back(line);
+            }
+        if (line.starts_with("[playing: ") || line.starts_with("[paused: ")) found.push_back(line);
+        if (line.starts_with("[stage]") && std::regex_search(line, technical)) found.push_back(line);
         if (line.starts_with("[stage]")) {
             if (!storySinceStage)
                 found.push_back("a second stage line for one screen: " + line.substr(0, 60));

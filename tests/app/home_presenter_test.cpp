@@ -100,7 +100,7 @@ TEST_F(HomePresenter, TheLogosRhythmReachesItsEasterEggThroughItsNumber) {
     std::string viewed;
     for (const auto& view : TerminalPresenter::Collect())
         if (view.id == viewer->gameObject()->GetInstanceID()) viewed = view.Render();
-    EXPECT_NE(viewed.find("[image: easter_egg]"), std::string::npos) << viewed << out.str();
+    EXPECT_NE(viewed.find("[image: The striped lighthouse]"), std::string::npos) << viewed << out.str();
 }
 
 // The language list takes the back key only once its show has settled; it is listed once, at

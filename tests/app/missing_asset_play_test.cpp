@@ -58,7 +58,7 @@ struct MissingAssetPlay : PlayFixture {
 TEST(MissingAssetPlay, TheStageGoesOnAndTheErrorsGoToStandardError) {
     MissingAssetPlay play;
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    play.Run();
+    play.Run({"--debug"});  // its stage line names the foregrounds
     ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << play.out;
     EXPECT_NE(play.out.find("Ilse: I'm Ilse."), std::string::npos) << "the story went on:\n" << play.out;
     EXPECT_NE(play.out.find(", driftwood (0,-1) |"), std::string::npos) << "the fallback stands in:\n"

@@ -71,7 +71,8 @@ TEST_F(OverlayPresenter, GainedImageCardIsListedOnceWholeWithItsZoomAndCloseButt
     EXPECT_EQ(shown.find(T("IMAGE_UNLOCKED")), std::string::npos) << shown;
     EXPECT_FALSE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("")));
     shown += Seconds(1.2);
-    const std::string card = "== " + T("IMAGE_UNLOCKED") + " ==\n[image: gain_harbour_dawn]\n  [1] " +
+    const std::string card = "== " + T("IMAGE_UNLOCKED") +
+                             " ==\n[image: " + T("TITLE_IMAGE_gain_harbour_dawn") + "]\n  [1] " +
                              T("IMAGE_ZOOM") + "\n  [2] " + T("CLOSE") + "\n";
     EXPECT_NE(shown.find(card), std::string::npos) << shown;
     EXPECT_EQ(shown.find(T("IMAGE_UNLOCKED")), shown.rfind(T("IMAGE_UNLOCKED"))) << "listed once:\n" << shown;

@@ -16,6 +16,8 @@
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
 #include "engine/WebRequest.h"
+#include "framework/KorvLocalization.h"
+#include "framework/i18n.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/ToggleWidget.h"
@@ -287,17 +289,18 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
         {"alpha", [](Widgets& w) { w.title->color.a = 0; }, "== UI_Home ==\n  [1] Play\n"},
         {"group", [](Widgets& w) { w.faded->alpha = 1; }, "ghost\n"},
         {"switch", [](Widgets& w) { w.toggle->SetIsOnWithoutNotify(true); }, "] [x] Sound\n"},
+        // A picture and a track by their titles.
         {"sprite",
          [](Widgets& w) {
              w.image->sprite = std::make_shared<Sprite>("lamp", Rect{0, 0, 4, 4});
          },
-         "[image: lamp]\n"},
+         "[image: The lamp]\n"},
         // A track change moves no object and no text (the home's jukebox).
         {"music",
          [](Widgets& w) {
              w.music->clip = std::make_shared<AudioClip>(AudioClip{"storm", 100});
          },
-         "[playing: storm]\n"},
+         "[Playing: Storm Song]\n"},
         {"input", [](Widgets& w) { w.field->SetTextWithoutNotify("Ilse"); },
          "(type a line to answer: Ilse)\n"},
         {"display", [](Widgets& w) { w.news->_displayState = KorvUI::DisplayStateAttribute::HIDDEN; },
@@ -314,6 +317,13 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
          },
          "(UI_Home covered)\n"},
     };
+    // The interface's language and texts, as the game has them before any screen shows.
+    i18n::GetInstance()->SetLocalLanguage("EN");
+    KorvLocalization* table = KorvLocalization::Instance();
+    table->_currentLanguage = "en";
+    table->_localizations = {{"TITLE_IMAGE_lamp", "The lamp"},
+                             {"TITLE_MUSIC_storm", "Storm Song"},
+                             {"JUKEBOX_PLAYING", "Playing: {X}"}};
     for (const auto& c : cases) {
         int pressed = 0;
         Widgets w{};

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -224,24 +225,22 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     size_t at = play.After(kQuestions, 0);
     at = play.After(kAnswer, at);
     EXPECT_NE(at, std::string::npos) << "the answer alone is numbered:\n" << out;
-    at = play.After(
-        "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
-        "&country=FR&language=en&iap=false&igpid=",
-        at);
-    EXPECT_NE(at, std::string::npos) << out;
-    const std::string address = out.substr(at, out.find('\n', out.find("Address: ", at)) - at);
+    // The ticket site's address, as the log writes it; the listing shows the page, not its address.
+    const size_t logged = out.find(
+        "https://tickets.varnok.example/?hdktuid=quendal&country=FR&language=en&iap=false&igpid=", at);
+    ASSERT_NE(logged, std::string::npos) << out;
+    const std::string address = out.substr(logged, out.find('\n', logged) - logged);
     for (const char* part :
          {"&device=android%20version%3A", "&misc=Facebook%20ID%3A%3BBundle%3A", "&exitbtn=false"})
         EXPECT_NE(address.find(part), std::string::npos) << part << "\n" << address;
-    EXPECT_EQ(address.find(' ', address.find("Address: ") + 9), std::string::npos) << "escaped:\n" << address;
+    EXPECT_EQ(address.find(' '), std::string::npos) << "escaped:\n" << address;
     at = play.After(
-        "  [1] Send the ticket (ticket://1/Your%20ticket%20was%20sent)\n"
-        "  [2] Send an empty ticket (ticket://0/Please%20describe%20your%20problem)\n"
-        "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)\n",
+        "== Customer support: new ticket ==\nTell us what happened and we will answer by e-mail.\n"
+        "  [1] Send the ticket\n  [2] Send an empty ticket\n  [3] Frequently asked questions\n",
         at);
+    EXPECT_NE(at, std::string::npos) << out;
     at = play.After("  [6] Back\n  [7] Exit\n", at);
-    at = play.After(
-        "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy", at);
+    at = play.After("== Frequently asked questions ==\nEnergy refills by itself over time", at);
     at = play.After("== Customer support: new ticket ==\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
     at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
@@ -255,6 +254,8 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     EXPECT_NE(at, std::string::npos) << "back in the story, at the name:\n" << out;
     EXPECT_EQ(out.find("(nothing to tap)"), std::string::npos) << out;
     EXPECT_EQ(out.find("(input ended while"), std::string::npos) << out;
+    for (const char* shown : {"Address: ", "(ticket://", "(exit://)", "(https://"})
+        EXPECT_EQ(out.find(shown), std::string::npos) << shown << " in:\n" << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
 }
 
@@ -377,6 +378,31 @@ TEST(ScriptedPlay, TheMenusCardGamePlaysToADoubledPrize) {
             for (const auto& [name, value] : request.fields)
                 if (name == "id") saveId = value;
     EXPECT_EQ(play.server.Ads().MiniGamePrize(saveId), 40) << "the first pick's 20, doubled";
+}
+
+// A save holding the largest figures the server sends: the header counts up to them and comes
+// to rest, so it is listed with its Shop, which opens, and the game rests meanwhile instead of
+// polling the server frame after frame.
+TEST(ScriptedPlay, TheLargestEnergyFiguresComeToRestWithTheShopInReach) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    PlayFixture play;
+    play.server.AddAction("getid", [&play](const gameserver::ActionRequest&) {
+        std::string id = play.server.Saves().Issue();
+        play.server.Saves().TakeGift(id);
+        play.server.Saves().SetEnergy(id, kLargest, kLargest);
+        return engine::Json{{"id", id}};
+    });
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    play.Play("large_energy_answers.txt");
+    const std::string& out = play.out;
+    ASSERT_TRUE(play.exit) << "still running at the time-out:\n" << out;
+    // The story's steps have spent a few of it.
+    const size_t listed = out.find("Energy: 214748364");
+    ASSERT_NE(listed, std::string::npos) << "the header comes to rest:\n" << out;
+    EXPECT_NE(out.find("+" + std::to_string(kLargest) + "  [2] Shop", listed), std::string::npos) << out;
+    EXPECT_NE(out.find("== Shop ==\n", listed), std::string::npos) << "its Shop opens:\n" << out;
+    // Thirty seconds of the story's clock poll the server's time three times, not every frame.
+    EXPECT_LE(Actions(play.server)["ts_nrj"], 8);
 }
 
 // Leaving the shop with no energy of either kind shows the promoted game's picture.

@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/render/Compositor.h"
 #include "framework/Performance.h"
+#include "framework/i18n.h"
 #include "scenes/StageTemplates.h"
 #include "stage/SoundMute.h"
 #include "story/UI_TransitionPanel.h"
@@ -72,6 +73,37 @@ TEST_F(StageEffectsPresenter, TheStageLineShowsEffectsVignetteSoundsAndTheMuteBu
     line = StageLineAfter(3);
     EXPECT_NE(line.find("| sounds: wind (loop, "), std::string::npos) << line;
     EXPECT_NE(line.find("| fx: fog 20/s |"), std::string::npos) << line;
+}
+
+// What a player reads of the same stage: the loops heard and the effects by their titles, the
+// vignette as the light it gives, each effect once however often the row names it, the mute
+// button in the interface language.
+TEST_F(StageEffectsPresenter, ThePlayersLineNamesWhatIsHeardAndInTheAirOnceEach) {
+    Play(1, {{"bg1img", "storm"},
+             {"fx", "rain(speed=2);fog;fog;vignette(color=#400000,alpha=0.5,time=2)"},
+             {"sound1", "rain"},
+             {"sound2", "door"}});
+    engine::Engine::StepSeconds(2.8);
+    EXPECT_NE(TerminalPresenter::StageLine().find("| fx: rain(speed=2) 140/s, fog 20/s | vignette"),
+              std::string::npos)
+        << "the technical line lists the fog once too: " << TerminalPresenter::StageLine();
+    EXPECT_EQ(
+        TerminalPresenter::PlayerStageLine(),
+        "[stage] The storm over the reef | Heard: the rain | In the air: rain, fog | Light: darkened edges | "
+        "[0] Sound on");
+    std::ostringstream out;
+    TerminalPresenter presenter{out, false};
+    presenter.Handle("0");
+    EXPECT_TRUE(TerminalPresenter::PlayerStageLine().ends_with("| [0] Sound off"))
+        << TerminalPresenter::PlayerStageLine();
+    presenter.Handle("0");
+    i18n::GetInstance()->SetLocalLanguage("FR");
+    const std::string french = TerminalPresenter::PlayerStageLine();
+    i18n::GetInstance()->SetLocalLanguage("EN");
+    EXPECT_EQ(
+        french,
+        "[scène] La tempête sur le récif | On entend : la pluie | Dans l'air : pluie, brouillard | Lumière : "
+        "bords assombris | [0] Son activé");
 }
 
 TEST_F(StageEffectsPresenter, ASnapshotShowsTheVignettesColourOverTheStageAndTheRain) {

@@ -1,6 +1,7 @@
 // The story screen as the terminal shows it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -45,8 +46,14 @@ protected:
         presenter.Handle(line);
         return out.str();
     }
+    // Lists as a --debug play does from now on: the stage line in its technical form.
+    void ListForDebug() {
+        made.reset();
+        made.emplace(out, false, true, true);
+    }
     std::ostringstream out;
-    TerminalPresenter presenter{out, false};
+    std::optional<TerminalPresenter> made{std::in_place, out, false};
+    TerminalPresenter& presenter = *made;
 };
 
 TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletesThenTaps) {
@@ -58,8 +65,7 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
     // The stage first, once it holds still; the text waits for it, then goes at the typewriter's pace.
     std::string first = Staged();
-    const size_t stage =
-        first.find("[stage] bg: harbour | chars: maren@1 speaking | fg: - | sounds: - | fx: -");
+    const size_t stage = first.find("[stage] The harbour | Maren (speaking) | [0] Sound on\n");
     EXPECT_NE(stage, std::string::npos) << first;
     EXPECT_NE(first.find("\nMaren: Ti", stage), std::string::npos) << first;
     EXPECT_NE(first.back(), '\n') << "the line is being written:\n" << first;
@@ -85,9 +91,64 @@ TEST_F(StoryPresenter, TheStageLineNamesEachCharactersSlotSpeakingStateAndZoom) 
              {"pnj1img", "maren_smile_zoom"},
              {"pnj2img", "tobias_smile"},
              {"pnj3img", "nobody_smile"}});
+    ListForDebug();
     std::string first = Staged();
     EXPECT_NE(first.find("| chars: maren@1 speaking (zoom) | tobias@2 grey | fg: -"), std::string::npos)
         << first;
+}
+
+// By default the line says what a player sees once the stage has settled, by the titles of the
+// place and the characters, in the interface language; the controllers' own words (slots,
+// coordinates, what slides or blends) are for --debug.
+TEST_F(StoryPresenter, TheStageLineForAPlayerNamesThePlaceWhoSpeaksAndTheLightInTheirLanguage) {
+    for (std::string path : {"BG/harbour", "BG_flou/harbour", "FG/lamp"})
+        engine::Prefab::Register(path, [path](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(path, parent);
+            go->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    for (std::string name : {"maren", "tobias"})
+        engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(name, parent);
+            engine::GameObject::Create(name + "_smile", go->transform())
+                ->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    LooksController* looks = LooksController::Instance();
+    looks->BackgroundMaterial();
+    looks->CharactersMaterial();
+    engine::Engine::Step();
+    const engine::Json row = {{"pnj", "Maren"},
+                              {"text", "x"},
+                              {"bg1img", "harbour"},
+                              {"pnj1img", "maren_smile"},
+                              {"pnj2img", "tobias_smile"},
+                              {"looks", "sunny(50)|3"},
+                              {"fg1img", "lamp"},
+                              {"fg1translation", "horizontal|5|1"},
+                              {"camerazoom", "8"},
+                              {"cameratranslate", "2|1"},
+                              {"vibrationimage", true}};
+    Play(1, row);
+    std::string shown = Staged(1.0 / 60);
+    EXPECT_NE(shown.find("[stage] The harbour | Maren (speaking), Tobias | Light: sunny | [0] Sound on\n"),
+              std::string::npos)
+        << shown;
+    for (const char* word : {"sliding", "blending", "moving", "shaking", "@", "(2,", "%", "camera"})
+        EXPECT_EQ(shown.find(word), std::string::npos) << word << " in:\n" << shown;
+    EXPECT_NE(presenter.StageLine().find("sliding"), std::string::npos) << "--debug still says it";
+    for (int i = 0; i < 200; ++i) shown += Frame(1.0 / 60);
+    EXPECT_EQ(Count(shown, "[stage]"), 1u) << "the moves ending print nothing:\n" << shown;
+
+    i18n::GetInstance()->SetLocalLanguage("FR");
+    engine::Json alone = row;
+    alone.erase("pnj2img");
+    Play(2, alone);
+    shown = Staged(1.0 / 60);
+    i18n::GetInstance()->SetLocalLanguage("EN");
+    EXPECT_NE(shown.find("[scène] Le port | Maren (parle) | Lumière : ensoleillée | [0] Son activé\n"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoodsTarget) {
@@ -107,6 +168,7 @@ TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoods
              {"fg1y", "3"},
              {"fg1translation", "horizontal|5|1"},
              {"fg1fade", "in|1"}});
+    ListForDebug();
     std::string shown = Staged(1.0 / 60);
     EXPECT_NE(shown.find("| fg: lamp (2,3) sliding, fading in |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("| mood: sunny 50% temp 0.06 blending"), std::string::npos) << shown;
@@ -131,6 +193,7 @@ TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCame
              {"camerazoom", "8"},
              {"cameratranslate", "2|1"},
              {"vibrationimage", true}});
+    ListForDebug();
     std::string shown = Staged(1.0 / 60);
     EXPECT_NE(shown.find("[stage] bg: harbour (blurred, zoom 1.05) |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("| camera: size 8, moving to 2,1, shaking"), std::string::npos) << shown;
@@ -319,6 +382,7 @@ TEST_F(StoryPresenter, TheStageLineIsPrintedOnceAScreenAndAgainOnlyWhenAPartCome
              {"text", "Tide is low, the boats are in, and the harbour is quiet tonight."},
              {"fg1img", "lamp"},
              {"fg1translation", "horizontal|5|1"}});
+    ListForDebug();
     std::string all = Staged();
     EXPECT_NE(all.find("| fg: lamp (0,0) sliding |"), std::string::npos) << all;
     looks->Load("sunny(50)|0");

@@ -50,7 +50,7 @@ protected:
     TerminalPresenter presenter{out, false};
 };
 
-TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsAddressLinksBackAndExit) {
+TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsTextsLinksBackAndExit) {
     UI_Support::Instance->Show();
     std::string shown = Frames();
     EXPECT_NE(shown.find("== " + T("SUPPORT_FAQ_TITLE") + " ==\n"), std::string::npos) << shown;
@@ -65,27 +65,27 @@ TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsAddressLinksBack
     auto contact = shown.substr(0, shown.find("] " + T("SUPPORT_CONTACT")));
     presenter.Handle(contact.substr(contact.rfind('[') + 1));
     shown = Frames();
-    EXPECT_NE(
-        shown.find(
-            "== Customer support: new ticket ==\nAddress: https://tickets.varnok.example/?hdktuid=quendal"
-            "&country=FR&language=en&iap=false"),
-        std::string::npos)
-        << shown;
-    EXPECT_NE(
-        shown.find(
-            "  [3] Frequently asked questions (https://tickets.varnok.example/faq?topic=energy&faq=ok)"),
-        std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("  [6] " + T("SUPPORT_VIEW_BACK") + "\n  [7] " + T("SUPPORT_VIEW_EXIT") + "\n"),
+    ASSERT_TRUE(platform::WebView::Current());
+    EXPECT_TRUE(platform::WebView::Current()->Address().starts_with(
+        "https://tickets.varnok.example/?hdktuid=quendal&country=FR&language=en&iap=false"))
+        << platform::WebView::Current()->Address();
+    // The page as a player reads it: its title, its text and its links by their captions, with
+    // neither the address nor where a link goes.
+    EXPECT_NE(shown.find("== Customer support: new ticket ==\nTell us what happened and we will answer by "
+                         "e-mail.\n  [1] Send the ticket\n  [2] Send an empty ticket\n"
+                         "  [3] Frequently asked questions\n  [4] Sign in with Facebook\n  [5] Terms of use\n"
+                         "  [6] " +
+                         T("SUPPORT_VIEW_BACK") + "\n  [7] " + T("SUPPORT_VIEW_EXIT") + "\n"),
               std::string::npos)
         << shown;
+    for (const char* address : {"Address", "://", "hdktuid", "loadingpage"})
+        EXPECT_EQ(shown.find(address), std::string::npos) << address << " in:\n" << shown;
 
     presenter.Handle("3");
     shown = Frames();
-    EXPECT_NE(
-        shown.find(
-            "== Frequently asked questions ==\nAddress: https://tickets.varnok.example/faq?topic=energy"),
-        std::string::npos)
+    EXPECT_NE(shown.find("== Frequently asked questions ==\nEnergy refills by itself over time, up to your "
+                         "maximum.\n  [1] Energy refills over time: more questions\n"),
+              std::string::npos)
         << shown;
     presenter.Handle("4");  // the bar's Back: one page back
     shown = Frames();

@@ -3,6 +3,9 @@
 // early-bird offer and the free pack, against the store stand-in and the in-process server.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "GameTest.h"
 #include "InProcessGameServer.h"
 #include "LocalNotifications.h"
@@ -22,8 +25,11 @@
 #include "engine/Input.h"
 #include "engine/Messenger.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/RichText.h"
 #include "engine/Time.h"
+#include "engine/render/Compositor.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "framework/MyPlayerPrefs.h"
@@ -564,6 +570,56 @@ TEST_F(HUDEnergyWidgetTest, BonusCountsUpGreenAndDropsAtOnce) {
                                   "<color=#00FF00><b>+500</color></b>"}));
     energy()->DisplayNRJ(0, 0);
     EXPECT_EQ(Run(1, true), std::vector<std::string>{"+0"});
+}
+
+// Figures up to the largest the server sends (it clamps at 2^31 - 1) count in whole numbers:
+// each counter comes to rest on the figure itself, a float's rounding (from 2^23 up) neither
+// stopping it short nor keeping it counting, and the header then says it has settled.
+TEST_F(HUDEnergyWidgetTest, LargeFiguresComeToRestOnTheServersFigure) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    constexpr int kMax = 100;
+    Load();
+    auto* widget = engine::GameObject::Find("HUDEnergyWidget")->GetComponent<HUDEnergyWidget>();
+    struct Case {
+        int energy, bonus;
+    };
+    for (const Case& c : {Case{8388608 + 15, 8388608 + 60}, Case{16777216 + 11, 16777216 + 53},
+                          Case{kLargest, kLargest}, Case{kLargest - 10, 0}, Case{0, kLargest}}) {
+        energy()->SetMaxEnergy(kMax);
+        energy()->DisplayNRJ(c.energy, c.bonus);
+        Run(800, false);
+        EXPECT_EQ(Text("HUDEnergyWidget/Energy"),
+                  (c.energy ? std::to_string(c.energy) : "<color=#FF0000><b>0</color></b>") + "/" +
+                      std::to_string(kMax))
+            << c.energy;
+        EXPECT_EQ(Text("HUDEnergyWidget/EnergyBonus"),
+                  c.bonus ? "<color=#00FF00><b>+" + std::to_string(c.bonus) + "</color></b>" : "+0")
+            << c.bonus;
+        EXPECT_FALSE(widget->CountersSettling()) << c.energy << " + " << c.bonus;
+        // Drawn whole, beside the Shop button.
+        const engine::Rect shopBox = engine::RectTransformUtility::PixelRect(
+            *Go("HUDEnergyWidget/Shop")->GetComponent<engine::RectTransform>());
+        for (const char* path : {"HUDEnergyWidget/Energy", "HUDEnergyWidget/EnergyBonus"}) {
+            auto* label = Go(path)->GetComponent<engine::RichText>();
+            const engine::Rect box = label->GetComponent<engine::RectTransform>()->rect();
+            const engine::Rect placed =
+                engine::RectTransformUtility::PixelRect(*label->GetComponent<engine::RectTransform>());
+            EXPECT_LE(placed.x + placed.width, shopBox.x) << path << " under the Shop button";
+            const auto drawn = engine::render::Compositor::MeasureText(*label, box.width, box.height);
+            EXPECT_TRUE(!drawn.wordBroken && drawn.width <= box.width + 1 && drawn.height <= box.height + 1)
+                << path << " drawn " << drawn.width << "x" << drawn.height << " in its box " << box.width
+                << "x" << box.height << ": " << label->text;
+        }
+        EXPECT_EQ(energy()->CurrentEnergyWithBonus(), static_cast<std::int64_t>(c.energy) + c.bonus);
+    }
+    // What the client adds itself (a reward, a purchase) stops at the server's largest figure.
+    energy()->DisplayNRJ(kLargest - 5, kLargest - 5);
+    energy()->ShowReward(10, energy()->RewardMark());
+    EXPECT_EQ(energy()->CurrentEnergy(), kLargest);
+    Tiers({{"palier1", "1000"}});
+    energy()->LocalUpdateEnergyDisplayed("app.inapp1", 0);
+    EXPECT_EQ(energy()->CurrentEnergyBonus(), kLargest);
+    EXPECT_EQ(energy()->CurrentEnergyWithBonus(), 2 * static_cast<std::int64_t>(kLargest));
 }
 
 // ----- Early-bird offer

@@ -95,10 +95,6 @@ TEST_F(AccountActionsTest, GetIdByAppleAccountUnlinkReferralsTokensAndTheMergeFi
     EXPECT_EQ(Call("getnbfilleul", {{"MyId", "zzzzzzz"}})["nb"], "0");
 
     server->Saves().SetMerge("S1", "S2");
-    Json connect = Json::object();
-    gameserver::AddMergeField(connect, server->Saves(), "S1");
-    EXPECT_EQ(connect["fusion_id"], "S2");
-    connect = Json::object();
-    gameserver::AddMergeField(connect, server->Saves(), "S1");
-    EXPECT_FALSE(connect.contains("fusion_id")) << "told once";
+    EXPECT_EQ(Call("connect", {{"id", "S1"}})["fusion_id"], "S2");
+    EXPECT_FALSE(Call("connect", {{"id", "S1"}}).contains("fusion_id")) << "told once";
 }

@@ -1,5 +1,6 @@
 // The local game server against bad peers and bad files: connections that stall, bodies of the
-// wrong kind, and content nested deeper than anything it reads.
+// wrong kind or past the limit however they come, and content nested deeper than anything it
+// reads.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -37,6 +38,36 @@ int Stall(int port) {
         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100\r\n\r\nab";
     ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
     return fd;
+}
+
+// A POST of `body`, compressed with gzip and/or sent in chunks (no length ahead) when asked.
+httplib::Result Send(int port, const std::string& path, const std::string& body, bool chunked, bool gzip) {
+    std::string wire;
+    httplib::Headers headers;
+    if (gzip) {
+        httplib::detail::gzip_compressor compressor;
+        compressor.compress(body.data(), body.size(), true, [&wire](const char* data, size_t length) {
+            wire.append(data, length);
+            return true;
+        });
+        headers.emplace("Content-Encoding", "gzip");
+    } else {
+        wire = body;
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(std::chrono::seconds(20));
+    client.set_write_timeout(std::chrono::seconds(20));
+    const char* type = "application/x-www-form-urlencoded";
+    if (!chunked) return client.Post(path, headers, wire, type);
+    return client.Post(
+        path, headers,
+        [&wire](size_t offset, httplib::DataSink& sink) {
+            const size_t length = std::min<size_t>(64 * 1024, wire.size() - offset);
+            if (length > 0) sink.write(wire.data() + offset, length);
+            if (offset + length == wire.size()) sink.done();
+            return true;
+        },
+        type);
 }
 }  // namespace
 
@@ -92,6 +123,48 @@ TEST_F(HostileInput, AMultipartBodyIsAClearBadRequest) {
     EXPECT_EQ(res->status, 400);
     EXPECT_NE(res->body.find("multipart"), std::string::npos) << res->body;
     EXPECT_TRUE(server->Requests().empty()) << "no action ran";
+}
+
+// The body limit holds on the body as sent and as decoded: past it, chunked or compressed small,
+// on any path, the answer is 413 and nothing runs; a compressed or chunked form within it is
+// served.
+TEST_F(HostileInput, ABodyPastTheLimitAsSentOrAsDecodedIsAnswered413AndRunsNothing) {
+    GetWWWCrypt::Fields fields{{"apps", "apps1"}, {"id", server->Saves().Issue()}};
+    const std::string form = GetWWWCrypt::BuildFormFromDict(fields).Encoded();
+    const std::string past = form + "&pad=" + std::string(GameServer::MaxBodyLength, 'x');
+    const std::string gateway = "/gateway.php?action=ts_nrj";
+    struct Case {
+        const char* name;
+        std::string path;
+        bool chunked;
+        bool gzip;
+        const std::string& body;
+        int status;
+    };
+    const Case cases[] = {
+        {"its length", gateway, false, false, past, 413},
+        {"chunked", gateway, true, false, past, 413},
+        {"compressed", gateway, false, true, past, 413},
+        {"compressed and chunked", gateway, true, true, past, 413},
+        {"a store notice, chunked", GameServer::StoreNotifyPath, true, false, past, 413},
+        {"a store notice, compressed", GameServer::StoreNotifyPath, false, true, past, 413},
+        {"another path, compressed", "/elsewhere", false, true, past, 413},
+        {"compressed, within the limit", gateway, false, true, form, 200},
+        {"chunked, within the limit", gateway, true, false, form, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRequests();
+        auto res = Send(server->Port(), c.path, c.body, c.chunked, c.gzip);
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, c.status);
+        if (c.status == 413) {
+            EXPECT_TRUE(server->Requests().empty()) << "nothing ran";
+        } else {
+            ASSERT_EQ(server->Requests().size(), 1u);
+            EXPECT_TRUE(server->Requests()[0].checksumValid) << "decoded whole";
+        }
+    }
 }
 
 TEST(HostileContent, ContentNestedTooDeeplyIsRefusedNotACrash) {

@@ -356,3 +356,182 @@ TEST(SaveStoreFile, AFolderMadeForTheSavesAndTheDatabaseAreTheOwnersAlone) {
     ASSERT_TRUE(reopened.Open(folder));
     EXPECT_EQ(Mode(folder / SaveStore::FileName), 0600u);
 }
+
+// The merge told at a connect, from the store's side: the save ahead in the main story gives the
+// position and the tokens it has, each chapter and side story its further progress, energy the
+// larger and bonuses both; the merged-away save is gone, and a merge into itself keeps it.
+TEST(SaveStoreMerge, TheSaveMergedIntoTakesTheFurtherProgressOfEachPartAndTheOtherGoes) {
+    SaveStore saves({1, 1, 1}, [] { return int64_t{1'700'000'000}; });
+    const std::string into = saves.Issue();
+    const std::string from = saves.Issue();
+    saves.Spend(into, {1, 1, 2});
+    saves.Spend(into, {2, 1, 1});
+    saves.Spend(from, {1, 1, 2});
+    saves.Spend(from, {1, 2, 1}, 2);
+    saves.CompleteStory(from, 3);
+    saves.Spend(into, {1, 1, 2}, 3);
+    saves.SetToken(into, "firstname", "Ilse");
+    saves.SetToken(from, "firstname", "Maren");
+    saves.SetToken(from, "lastname", "Varga");
+    saves.GainImage(into, "gain_a");
+    saves.GainImage(from, "gain_b");
+    saves.SetEnergy(into, 5, 7);
+    saves.SetEnergy(from, 9, 3);
+    saves.Link(from, "fb-1", gameserver::Network::Facebook);
+
+    saves.SetMerge(from, into);
+    EXPECT_EQ(saves.TakeMerge(from), into);
+    EXPECT_FALSE(saves.TakeMerge(from)) << "told once";
+    EXPECT_FALSE(saves.Find(from));
+    const SaveState merged = *saves.Find(into);
+    EXPECT_EQ(merged.position, (StoryPosition{2, 1, 1})) << "the save ahead stays where it is";
+    EXPECT_EQ(merged.chapters, (std::map<int, int>{{1, 100}, {2, 1}}));
+    EXPECT_EQ(merged.tokens.value("firstname", ""), "Ilse") << "the save ahead's";
+    EXPECT_EQ(merged.tokens.value("lastname", ""), "Varga") << "filled in from the other";
+    EXPECT_EQ(merged.stories.at(2), (StoryState{StoryPosition{1, 2, 1}, 1, std::nullopt}));
+    EXPECT_EQ(merged.stories.at(3).progress, 100) << "finished beats under way";
+    EXPECT_EQ(merged.images, (std::set<std::string>{"gain_a", "gain_b"}));
+    EXPECT_EQ(merged.energy, 9);
+    EXPECT_EQ(merged.bonus, 10);
+    EXPECT_EQ(saves.FindAccount("fb-1", gameserver::Network::Facebook), into) << "the link it lacked";
+
+    // Ahead the other way: a new save takes the merged one's place in the story.
+    const std::string fresh = saves.Issue();
+    saves.SetMerge(into, fresh);
+    saves.TakeMerge(into);
+    EXPECT_EQ(saves.Find(fresh)->position, (StoryPosition{2, 1, 1}));
+    saves.SetMerge(fresh, fresh);
+    EXPECT_EQ(saves.TakeMerge(fresh), fresh);
+    EXPECT_TRUE(saves.Find(fresh)) << "a merge into itself keeps the save";
+
+    // A save the merge makes goes on with the merged one's energy, with no refill of its own.
+    saves.SetEnergy(fresh, 3, 4);
+    saves.TakeGift(fresh);
+    saves.SetMerge(fresh, "200000");
+    saves.TakeMerge(fresh);
+    const SaveState made = *saves.Find("200000");
+    EXPECT_EQ(made.energy, 3);
+    EXPECT_EQ(made.bonus, 4);
+    EXPECT_EQ(made.gift, 0) << "no energy of the day to report";
+    EXPECT_EQ(saves.Check(), "ok");
+}
+
+// A store whose row of the next save id was lost or spoilt by hand: rebuilt at the start past
+// every id the store names (one line says so), never handing out "0" or an id in use; ids taken
+// meanwhile, by the count or by clients, are stepped over.
+TEST(SaveStoreFile, ALostNextSaveIdIsRebuiltPastTheIdsInUseAndTakenIdsAreSteppedOver) {
+    const char* const damages[] = {
+        "DELETE FROM meta WHERE name = 'next_id';",
+        "UPDATE meta SET value = 'lost' WHERE name = 'next_id';",
+        "UPDATE meta SET value = 0 WHERE name = 'next_id';",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        testsupport::TempDir data;
+        MakeDatabase(data.Path());  // 100001 to 100050
+        Tamper(data.Path(), damage);
+        // Ids named only by a purchase or a merge count as used; ids no count would reach do not.
+        Tamper(
+            data.Path(),
+            "INSERT INTO credits VALUES ('t1', '100070', 'app.inapp1');"
+            "INSERT INTO merges VALUES ('100060', '100065');"
+            "INSERT INTO saves (id, energy, bonus, refill_day, chapitre, scene, phrase, stepped, "
+            "last_played, gift) VALUES ('0100099', 0, 0, 0, 1, 1, 1, 0, 0, 0), ('a100', 0, 0, 0, 1, 1, 1, 0, "
+            "0, 0);");
+        SaveStore saves({1, 1, 1});
+        std::string warning;
+        ASSERT_TRUE(saves.Open(data.Path(), &warning));
+        EXPECT_NE(warning.find("lost its next save id"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("100071"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line";
+        ASSERT_EQ(saves.Issue(), "100071");
+        EXPECT_EQ(saves.Issue(), "100072");
+        EXPECT_EQ(saves.Check(), "ok");
+
+        SaveStore reopened({1, 1, 1});
+        warning.clear();
+        ASSERT_TRUE(reopened.Open(data.Path(), &warning));
+        EXPECT_EQ(warning, "") << "mended for good";
+        EXPECT_EQ(reopened.Issue(), "100073");
+    }
+
+    testsupport::TempDir data;
+    MakeDatabase(data.Path());
+    Tamper(data.Path(), "UPDATE meta SET value = 100001 WHERE name = 'next_id';");
+    SaveStore saves({1, 1, 1});
+    ASSERT_TRUE(saves.Open(data.Path()));
+    saves.Get("100052");  // a client brought it
+    EXPECT_EQ(saves.Issue(), "100051") << "past the run of ids in use";
+    EXPECT_EQ(saves.Issue(), "100053");
+}
+
+namespace {
+// The database as a killed server leaves it: its latest changes only in the write-ahead log.
+// `live` is open meanwhile, so the log is not folded into the file.
+void CopyAsKilled(const fs::path& live, const fs::path& to) {
+    for (const std::string name :
+         {std::string(SaveStore::FileName), std::string(SaveStore::FileName) + "-wal"})
+        fs::copy_file(live / name, to / name, fs::copy_options::overwrite_existing);
+}
+
+constexpr int kFrame = 24 + 4096;  // a log frame: its header, then one page
+
+void Flip(const fs::path& file, std::streamoff at) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekg(at);
+    char byte = 0;
+    out.read(&byte, 1);
+    out.seekp(at);
+    byte = static_cast<char>(byte ^ 0x5a);
+    out.write(&byte, 1);
+}
+}  // namespace
+
+// A damaged write-ahead log would take the store back to before the damage without a word, and
+// the save ids handed out since would be handed out again: the start is refused in one line,
+// the files left as they are. A log cut in its last frame, as a kill in the middle of a write
+// leaves it, opens.
+TEST(SaveStoreFile, AWriteAheadLogDamagedBeforeItsLastCommitIsRefusedAndLeftAsItIs) {
+    testsupport::TempDir live;
+    SaveStore writer({1, 1, 1});
+    ASSERT_TRUE(writer.Open(live.Path()));
+    for (int i = 0; i < 20; ++i) writer.SetToken(writer.Issue(), "firstname", "Ilse");
+    const std::string wal = std::string(SaveStore::FileName) + "-wal";
+    const auto frames = static_cast<std::streamoff>((fs::file_size(live.Path() / wal) - 32) / kFrame);
+    ASSERT_GT(frames, 20);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"whole", [](const fs::path&) {}, false},
+        {"a page in the middle", [&](const fs::path& log) { Flip(log, 32 + frames / 2 * kFrame + 24 + 100); },
+         true},
+        {"the log's header", [](const fs::path& log) { Flip(log, 28); }, true},
+        {"cut in its last frame",
+         [&](const fs::path& log) { fs::resize_file(log, 32 + frames * kFrame - 100); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir data;
+        CopyAsKilled(live.Path(), data.Path());
+        c.damage(data.Path() / wal);
+        const std::string log = data.Read(wal);
+        SaveStore saves({1, 1, 1});
+        std::string error;
+        EXPECT_EQ(saves.Open(data.Path(), &error), !c.refused) << error;
+        if (!c.refused) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(saves.Issue(), "100021") << "past the ids in use";
+            continue;
+        }
+        EXPECT_NE(error.find("write-ahead log"), std::string::npos) << error;
+        EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(data.Read(wal), log) << "the log kept for a look";
+        SaveStore again({1, 1, 1});
+        EXPECT_FALSE(again.Open(data.Path())) << "and refused again";
+    }
+}

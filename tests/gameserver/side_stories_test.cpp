@@ -229,3 +229,57 @@ TEST(SampleSideStoriesTest, EveryStoryReadsFromItsStartToItsEnd) {
     EXPECT_EQ(*sides.Find(3)->product, "eventstory3");
     EXPECT_TRUE(sides.Find(3)->offerSeconds);
 }
+
+// A merge told at a connect: the save merged into takes over what either save bought and the
+// further progress of the two, and keeps them across restarts; the merged-away save is gone.
+TEST_F(SideStoriesTest, AMergeKeepsWhatEitherSaveBoughtAndTheFurtherProgressAcrossRestarts) {
+    const std::string from = id;
+    Document();
+    ASSERT_EQ(Notify("app.sidestory2", "t-from"), "1");
+    ASSERT_EQ(Call("token_save", {{"token_name", "firstname"}, {"token_value", "Ilse"}}).value("ok", ""),
+              "1");
+    for (int i = 0; i < 3; ++i) {
+        auto row =
+            engine::ParseJson(Call("histoire_progress", {}).value("info", "")).value_or(Json::object());
+        ASSERT_EQ(Step({{"next", row.value("next", "")}}).value("ok", ""), "1");
+    }
+    Step({{"story", "2"}, {"next", "2"}});
+    const std::string ahead = Position(Call("histoire_progress", {}));
+    const std::string into = id = server->Saves().Issue();
+    Document();
+    ASSERT_EQ(Notify("app.eventstory3", "t-into"), "1");
+    ASSERT_EQ(Call("token_save", {{"token_name", "lastname"}, {"token_value", "Varga"}}).value("ok", ""),
+              "1");
+    ASSERT_NE(Position(Call("histoire_progress", {})), ahead);
+
+    // As --merge sets it, before the server starts.
+    server->Stop();
+    server = std::make_unique<GameServer>(GameServer::Options{
+        .contentDir = Content(), .cryptoKey = settings->cryptoKey, .dataDir = data.Path()});
+    server->Saves().SetMerge(from, into);
+    ASSERT_TRUE(server->Start()) << server->Error();
+    server->Saves().SetClock([this] { return now; });
+    id = from;
+    Json told = Call("connect", {});
+    EXPECT_EQ(told.value("fusion_id", ""), into);
+    auto check = [&](const Json& connect) {
+        auto document = engine::ParseJson(connect.value("progress", "")).value_or(Json::object());
+        EXPECT_FALSE(document["s2"].contains("p")) << "bought on the merged-away save";
+        EXPECT_EQ(document["s2"]["pg"], (Json{{1}})) << "and under way there";
+        EXPECT_FALSE(document["s3"].contains("p")) << "bought on the save merged into";
+        auto tokens = engine::ParseJson(connect.value("token", "")).value_or(Json::object());
+        EXPECT_EQ(tokens.value("firstname", ""), "Ilse");
+        EXPECT_EQ(tokens.value("lastname", ""), "Varga");
+        id = into;
+        EXPECT_EQ(Position(Call("histoire_progress", {})), ahead) << "the further of the two";
+    };
+    check(told);
+    EXPECT_FALSE(server->Saves().Find(from)) << "it lives on as the other";
+
+    server->Stop();
+    StartServer();
+    id = into;
+    check(Call("connect", {}));
+    id = from;
+    EXPECT_FALSE(Call("connect", {}).contains("fusion_id")) << "told once";
+}

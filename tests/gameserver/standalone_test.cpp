@@ -1,9 +1,13 @@
 // quendal-gameserver as a program: port 0 reports the port it took, the signing constant comes
-// from the content's build settings by default or from a key file, and SIGTERM ends it cleanly.
+// from the content's build settings by default, or from a key file or the environment, and
+// SIGTERM or SIGINT ends it cleanly, also on a store that had lost a row.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "TempDir.h"
@@ -43,7 +48,7 @@ struct Running {
     int port = 0;
 };
 
-Running Launch(std::vector<std::string> args) {
+Running Launch(std::vector<std::string> args, std::vector<std::string> variables = {}) {
     Running r;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return r;
@@ -56,7 +61,11 @@ Running Launch(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) r.pid = -1;
+    std::vector<char*> env;
+    for (char** at = environ; *at; ++at) env.push_back(*at);
+    for (auto& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
+    if (posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) r.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     r.out = fdopen(pipeFds[0], "r");
@@ -69,11 +78,18 @@ Running Launch(std::vector<std::string> args) {
     return r;
 }
 
+// Signals the program and waits for its end, 10 s at most (then it is killed and -1 returned).
 int End(Running& r, int signal = SIGTERM) {
     int status = -1;
     if (r.pid > 0) {
         kill(r.pid, signal);
+        const int process = static_cast<int>(syscall(SYS_pidfd_open, r.pid, 0));
+        pollfd ended{process, POLLIN, 0};
+        const bool done = process >= 0 && poll(&ended, 1, 10000) == 1;
+        if (process >= 0) close(process);
+        if (!done) kill(r.pid, SIGKILL);
         waitpid(r.pid, &status, 0);
+        if (!done) status = -1;
     }
     if (r.out) fclose(r.out);
     return status;
@@ -175,19 +191,26 @@ TEST(Standalone, KilledMidRequestTheSavesAreAsBeforeOrAfterEachStep) {
     EXPECT_GT(stepped, 0) << "the rounds got some work done";
 }
 
-TEST(Standalone, ServesSignedRepliesWithTheContentsOrTheKeyFilesConstant) {
+TEST(Standalone, ServesSignedRepliesWithTheContentsTheKeyFilesOrTheEnvironmentsConstant) {
     ASSERT_TRUE(fs::exists(Program())) << Program();
     testsupport::TempDir dir;
     const std::string fileKey = "key-from-a-file-30-characters!";
+    const std::string variableKey = "key-from-the-environment-30ch!";
     auto keyFile = dir.Write("key", fileKey + "\n");
     struct Case {
         std::vector<std::string> args;
+        std::vector<std::string> variables;
         std::string key;
     };
-    const Case cases[] = {{{"--port", "0"}, ContentKey()},
-                          {{"--port", "0", "--key-file", keyFile.string()}, fileKey}};
+    const Case cases[] = {
+        {{"--port", "0"}, {}, ContentKey()},
+        {{"--port", "0", "--key-file", keyFile.string()}, {}, fileKey},
+        {{"--port", "0"}, {"QUENDAL_CRYPTO_KEY=" + variableKey}, variableKey},
+        {{"--port", "0", "--key-file", keyFile.string()}, {"QUENDAL_CRYPTO_KEY=" + variableKey}, fileKey},
+    };
     for (const auto& c : cases) {
-        Running server = Launch(c.args);
+        SCOPED_TRACE(c.args.size() > 2 ? c.args[2] : c.variables.empty() ? "the content's" : c.variables[0]);
+        Running server = Launch(c.args, c.variables);
         ASSERT_GT(server.port, 0) << "the first line reports the port taken";
         httplib::Client client("127.0.0.1", server.port);
         std::vector<std::pair<std::string, std::string>> fields = {{"apps", "apps1"},
@@ -250,4 +273,48 @@ TEST(Standalone, MaintenanceOptionsAnswerTheirTimesInTheConfiguration) {
     EXPECT_EQ(refused.port, 0);
     int status = End(refused);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+// The help says how to give the signing constant without showing it to whoever lists processes.
+TEST(Standalone, TheHelpNamesTheWaysToGiveTheConstantUnseen) {
+    FILE* help = popen((Program().string() + " --help").c_str(), "r");
+    ASSERT_TRUE(help);
+    std::string text;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, help)) text.append(buffer, got);
+    EXPECT_EQ(pclose(help), 0);
+    EXPECT_NE(text.find("QUENDAL_CRYPTO_KEY"), std::string::npos) << text;
+    EXPECT_NE(text.find("prefer --key-file"), std::string::npos) << text;
+}
+
+// A store that had lost the row of its next save id: ids are still handed out, each new, and
+// SIGINT ends the server.
+TEST(Standalone, AStoreThatLostItsNextSaveIdHandsOutNewIdsAndEndsOnSigint) {
+    testsupport::TempDir data;
+    std::string taken;
+    {
+        gameserver::SaveStore saves({1, 1, 1});
+        ASSERT_TRUE(saves.Open(data.Path()));
+        taken = saves.Issue();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / gameserver::SaveStore::FileName).c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM meta WHERE name = 'next_id'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Running server = Launch({"--port", "0", "--data", data.Path().string()});
+    ASSERT_GT(server.port, 0);
+    httplib::Client client("127.0.0.1", server.port);
+    client.set_read_timeout(std::chrono::seconds(5));
+    std::set<std::string> ids{taken};
+    for (int i = 0; i < 2; ++i) {
+        const engine::Json reply = Call(client, ContentKey(), "getid", {});
+        const std::string id = reply.is_object() ? reply.value("id", "") : "";
+        EXPECT_NE(id, "");
+        EXPECT_NE(id, "0");
+        EXPECT_TRUE(ids.insert(id).second) << id << " handed out twice";
+    }
+    const int status = End(server, SIGINT);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "GameTest.h"
 #include "LocalGameServer.h"
@@ -14,6 +13,7 @@
 #include "engine/Md5.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scheduler.h"
+#include "engine/WebRequest.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
 #include "player/Energie.h"
@@ -80,20 +80,11 @@ protected:
         GameTest::TearDown();
     }
 
-    // Frames on the stepped clock until the condition holds; wall time only lets the server answer.
-    template <class F>
-    bool StepUntil(F done, std::chrono::milliseconds limit = 5s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine::Engine::Step();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
-    // Keeps stepping for a while, so a second callback would have had its chance.
-    void StepFor(std::chrono::milliseconds wall) {
-        StepUntil([] { return false; }, wall);
+    // Gives a second callback its chance: waits, passing no game time, until nothing is on the
+    // wire (a request still there would answer now), then runs half a second of frames.
+    void Settle() {
+        ASSERT_TRUE(StepUntil([] { return engine::WebRequest::InFlightOnNetwork() == 0; }));
+        StepFramesUntil([] { return false; }, 30);
     }
 
     std::shared_ptr<Outcome> Post(const std::string& url, GetWWWCrypt::Fields fields,
@@ -424,7 +415,7 @@ TEST_F(ClientServer, EveryFailureEndsInOneErrorCallbackAndNoDispatch) {
         server->Misbehave(c.what);
         settings->cryptoKey = c.wrongKey ? "not-the-servers-constant-30-ch" : key;
         auto out = Reply({{"energie", 50}, {"video_jour", 1}});
-        StepFor(50ms);
+        Settle();
         EXPECT_EQ(out->errors, 1);
         EXPECT_EQ(out->successes, 0);
         EXPECT_EQ(energy->CurrentEnergy(), 7);
@@ -460,7 +451,7 @@ TEST_F(ClientServer, SceneChangeAbandonsARequestInFlight) {
     engine::SceneManager::LoadScene("Other");
     engine::Engine::Step();
     Place<Config>("Config");  // a Config in the new scene would take the dispatch, if one ran
-    StepFor(400ms);           // well past the server's answer
+    Settle();                 // past the server's answer, had the request stayed
     EXPECT_FALSE(first);
     EXPECT_EQ(out->successes + out->errors, 0);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("adsAlreadyWatched"));

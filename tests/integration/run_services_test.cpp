@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -174,17 +173,6 @@ protected:
         for (const auto& r : on.Requests()) n += r.action == action;
         return n;
     }
-    // Frames without game time until the condition holds: replies take wall time, and the
-    // game's own timers must not move meanwhile.
-    static bool WaitFor(const std::function<bool()>& condition, int limitMs = 5000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine::Engine::Step(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // The home scene's start: its objects read the settings while it is being built, which
     // makes the holder; the holder asks the server configuration; then the story scene is
     // loaded, as the play button does.
@@ -255,11 +243,12 @@ TEST_F(RunServices, TheStoryScenePollsServerTimeEveryTenSecondsWhileConnected) {
     EXPECT_EQ(log.Count("GetServerTime"), 0u);
     engine::Engine::Step(1.0);
     EXPECT_EQ(log.Count("GetServerTime"), 1u);
-    ASSERT_TRUE(WaitFor([&] { return Count(*server, "ts_nrj") == 1 && GetTimeStamp::lastServerTime != 0; }));
+    ASSERT_TRUE(
+        AwaitOutside([&] { return Count(*server, "ts_nrj") == 1 && GetTimeStamp::lastServerTime != 0; }));
     EXPECT_NEAR(GetTimeStamp::lastServerTime, server->Saves().Now(), 5) << "the server's clock";
     engine::Engine::StepFrames(11, 1.0);
     EXPECT_EQ(log.Count("GetServerTime"), 2u);
-    ASSERT_TRUE(WaitFor([&] { return Count(*server, "ts_nrj") == 2; }));
+    ASSERT_TRUE(AwaitOutside([&] { return Count(*server, "ts_nrj") == 2; }));
 
     Config::GetInstance()->Connected = false;
     engine::Engine::StepFrames(33, 1.0);
@@ -286,7 +275,7 @@ TEST_F(RunServices, AStepWhoseConnectionDiesReachesTheServerOnceAndShowsTheConne
     const int energy = server->Saves().Get(saveId).energy;
 
     Tap();
-    ASSERT_TRUE(WaitFor([&] { return Shown(alert); })) << "no alert after the dropped step";
+    ASSERT_TRUE(AwaitOutside([&] { return Shown(alert); })) << "no alert after the dropped step";
     EXPECT_EQ(alert->_mainTextLabel->text, i18n::GetInstance()->getTranslation("ERROR_CONNEXION_SERVER"));
     EXPECT_EQ(Spends(), 1) << "never sent again by itself";
     EXPECT_EQ(relay.Dropped(), 1);
@@ -304,7 +293,7 @@ TEST_F(RunServices, AReplyNestedTooDeepIsAMalformedReply) {
     server->Misbehave(gameserver::Misbehaviour::DeepReply, "histoire_spendenergie");
     log.Clear();
     Tap();
-    ASSERT_TRUE(WaitFor([&] { return Shown(alert); }));
+    ASSERT_TRUE(AwaitOutside([&] { return Shown(alert); }));
     EXPECT_EQ(alert->_mainTextLabel->text, i18n::GetInstance()->getTranslation("ERROR_CONNEXION_SERVER"));
     EXPECT_TRUE(log.Contains("Checksum not valid"));
     EXPECT_EQ(Key(), before) << "nothing of the reply is applied";

@@ -48,10 +48,6 @@ engine::Json GetNbFilleul(SaveStore& saves, const ActionRequest& request) {
 }
 }  // namespace
 
-void AddMergeField(engine::Json& reply, SaveStore& saves, const std::string& saveId) {
-    if (auto into = saves.TakeMerge(saveId)) reply["fusion_id"] = *into;
-}
-
 void AddAccountActions(GameServer& server, const std::shared_ptr<SaveStore>& saves) {
     server.AddAction("fblink", InOneTransaction(saves, [saves](const ActionRequest& r) {
                          return Link(*saves, r, "fbid", Network::Facebook);

@@ -20,7 +20,4 @@ class GameServer;
 
 void AddAccountActions(GameServer& server, const std::shared_ptr<SaveStore>& saves);
 
-// The connect reply's merge: "fusion_id" when the save was merged into another since, told once.
-void AddMergeField(engine::Json& reply, SaveStore& saves, const std::string& saveId);
-
 }  // namespace gameserver

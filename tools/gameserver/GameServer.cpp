@@ -177,29 +177,47 @@ bool GameServer::Start() {
     _server = std::make_unique<httplib::Server>();
     // One request a connection: stop() never waits on an idle keep-alive connection.
     _server->set_keep_alive_max_count(1);
-    _server->set_payload_max_length(size_t{8} * 1024 * 1024);
+    // A body's length as sent; the handlers hold it as decoded (ReadBody).
+    _server->set_payload_max_length(MaxBodyLength);
     // A connection that stalls holds a worker only this long, and there are workers enough for
     // dozens of stalled ones at once, so a well-behaved client is still answered at once.
     _server->set_keep_alive_timeout(ConnectionTimeoutSeconds);
     _server->set_read_timeout(ConnectionTimeoutSeconds, 0);
     _server->set_write_timeout(ConnectionTimeoutSeconds, 0);
     _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+    // Every body is read here, through ReadBody: the library's own reading keeps a chunked or
+    // compressed body whole, however long it turns out.
     _server->Post("/gateway.php", [this](const httplib::Request& req, httplib::Response& res,
                                          const httplib::ContentReader& reader) {
+        std::string body;
+        if (!ReadBody(req, res, reader, body)) return;
         if (req.is_multipart_form_data()) {
-            // Read to its end first: closing on unread bytes would reset the connection
-            // before the client reads the answer.
-            reader([](const httplib::MultipartFormData&) { return true; },
-                   [](const char*, size_t) { return true; });
             res.status = 400;
             res.set_content("a gateway request is a form (application/x-www-form-urlencoded), not multipart",
                             "text/plain");
             return;
         }
-        HandleGateway(req, res, reader);
+        HandleGateway(req, res, body);
     });
-    _server->Post(StoreNotifyPath, [this](const httplib::Request& req, httplib::Response& res) {
-        HandleStoreNotify(req, res);
+    _server->Post(StoreNotifyPath, [this](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        std::string body;
+        if (ReadBody(req, res, reader, body)) HandleStoreNotify(body, res);
+    });
+    auto elsewhere = [](const httplib::Request& req, httplib::Response& res,
+                        const httplib::ContentReader& reader) {
+        std::string body;
+        if (ReadBody(req, res, reader, body)) res.status = 404;
+    };
+    _server->Post(".*", elsewhere);
+    _server->Put(".*", elsewhere);
+    _server->Patch(".*", elsewhere);
+    _server->Delete(".*", elsewhere);
+    // The one method whose body the library reads with no handler to hand it to.
+    _server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "PRI") return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 405;
+        return httplib::Server::HandlerResponse::Handled;
     });
     _server->Get(ProfilePath,
                  [this](const httplib::Request& req, httplib::Response& res) { HandleProfile(req, res); });
@@ -505,13 +523,41 @@ std::pair<std::string, std::vector<Field>> SplitTarget(std::string_view target) 
 }
 }  // namespace
 
-void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& res,
-                               const httplib::ContentReader& reader) {
-    std::string body;
-    reader([&body](const char* data, size_t length) {
-        body.append(data, length);
-        return true;
-    });
+bool GameServer::ReadBody(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& reader, std::string& body) {
+    bool tooLong = false;
+    std::chrono::steady_clock::time_point giveUp;
+    // Past the limit the rest is read and dropped, for a while, so the client is still there to
+    // read the answer: closing on unread bytes resets the connection first.
+    auto keep = [&](const char* data, size_t length) {
+        if (!tooLong && length <= MaxBodyLength - body.size()) {
+            body.append(data, length);
+            return true;
+        }
+        if (!tooLong) {
+            tooLong = true;
+            std::string().swap(body);
+            giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(ConnectionTimeoutSeconds);
+        }
+        return std::chrono::steady_clock::now() < giveUp;
+    };
+    bool whole = false;
+    if (req.is_multipart_form_data())
+        whole = reader([](const httplib::MultipartFormData&) { return true; }, keep);
+    else
+        whole = reader(keep);
+    if (tooLong) {
+        res.status = 413;
+        res.set_content("the body is longer than " + std::to_string(MaxBodyLength) + " bytes", "text/plain");
+        return false;
+    }
+    // The library has said why (a length past the limit, an encoding it cannot decode, a broken
+    // body) where it could.
+    if (!whole && res.status < 400) res.status = 400;
+    return whole;
+}
+
+void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     Arrival arrival = ReceiveGateway(req.get_param_value("action"), body);
     if (!Hold(arrival.what)) {
         res.status = 503;
@@ -520,8 +566,8 @@ void GameServer::HandleGateway(const httplib::Request& req, httplib::Response& r
     Write(Respond(arrival), res);
 }
 
-void GameServer::HandleStoreNotify(const httplib::Request& req, httplib::Response& res) {
-    Arrival arrival = ReceiveStoreNotify(req.body);
+void GameServer::HandleStoreNotify(const std::string& body, httplib::Response& res) {
+    Arrival arrival = ReceiveStoreNotify(body);
     if (!Hold(arrival.what)) {
         res.status = 503;
         return;

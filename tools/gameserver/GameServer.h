@@ -138,6 +138,9 @@ public:
     static constexpr int Workers = 96;
     static constexpr int ListenBacklog = 256;
     static constexpr int ConnectionTimeoutSeconds = 2;
+    // The most a request's body may hold, as sent and as decoded (chunked, compressed): past it
+    // the request is answered 413 and nothing runs.
+    static constexpr size_t MaxBodyLength = size_t{8} * 1024 * 1024;
 
     explicit GameServer(Options options);
     ~GameServer();
@@ -202,10 +205,13 @@ public:
     AdBook& Ads() { return *_ads; }
 
 private:
-    void HandleGateway(const httplib::Request& req, httplib::Response& res,
-                       const httplib::ContentReader& reader);
+    // The request's body as decoded, at most MaxBodyLength bytes; false when it is not kept, the
+    // answer (413 past the limit, else 400 or what the library found) written in `res`.
+    static bool ReadBody(const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& reader, std::string& body);
+    void HandleGateway(const httplib::Request& req, httplib::Response& res, const std::string& body);
     void HandleProfile(const httplib::Request& req, httplib::Response& res);
-    void HandleStoreNotify(const httplib::Request& req, httplib::Response& res);
+    void HandleStoreNotify(const std::string& body, httplib::Response& res);
     void HandleFile(const std::string& path, httplib::Response& res);
     Arrival ReceiveGateway(std::string action, std::string_view body);
     Arrival ReceiveProfile(std::vector<Field> query);

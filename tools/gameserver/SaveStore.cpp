@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -344,6 +346,57 @@ std::string SaveStore::WrongColumns(Database& db, int64_t version) {
     return wrong;
 }
 
+std::string SaveStore::RepairNextId(Database& db) {
+    {
+        Statement row = db.Prepare("SELECT typeof(value), value FROM meta WHERE name = 'next_id'");
+        if (row.Next() && row.Text(0) == "integer" && row.Int(1) >= kFirstId) return {};
+    }
+    // Past every id the store still names, in its saves, credits and merges.
+    const int64_t highest = db.Single(
+        "SELECT MAX(CAST(id AS INTEGER)) FROM (SELECT id FROM saves UNION SELECT save_id FROM credits "
+        "UNION SELECT from_id FROM merges UNION SELECT into_id FROM merges) WHERE id GLOB '[1-9]*' AND id "
+        "NOT GLOB '*[^0-9]*' AND length(id) <= 19");
+    const int64_t next = highest < kFirstId                               ? kFirstId
+                         : highest == std::numeric_limits<int64_t>::max() ? highest
+                                                                          : highest + 1;
+    db.Prepare("INSERT OR REPLACE INTO meta (name, value) VALUES ('next_id', ?1)").Bind(next).Run();
+    return "the saves database had lost its next save id; new saves carry on from " + std::to_string(next);
+}
+
+std::string SaveStore::LostChanges(Database& db, const std::filesystem::path& file) {
+    // Opening a write-ahead log, SQLite keeps its frames up to the first one that does not check
+    // and drops the rest without a word. The frames of the log's current run carry its header's
+    // salts, and are written one after the other: a kill can leave only the last one half
+    // written. So a commit frame of that run past the frames kept, with more of the run after
+    // it, is a change that was whole once and is lost to damage: the store would be back where
+    // it was before it, and hand out its save ids again.
+    int64_t kept = -1;
+    {
+        Statement checkpoint = db.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+        if (checkpoint.Next()) kept = checkpoint.Int(1);
+    }
+    const int64_t pageSize = db.Single("PRAGMA page_size");
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    std::ifstream log(wal, std::ios::binary);
+    std::array<char, 32> header{};
+    if (kept < 0 || pageSize <= 0 || !log.read(header.data(), header.size())) return {};
+    bool committed = false;  // the frame before was a commit of the run
+    for (int64_t frame = kept;; ++frame) {
+        std::array<char, 24> head{};
+        log.seekg(static_cast<std::streamoff>(32 + frame * (24 + pageSize)));
+        if (!log.read(head.data(), head.size()) ||
+            !std::equal(head.begin() + 8, head.begin() + 16, header.begin() + 16))
+            return {};
+        if (committed)
+            return "the write-ahead log " + wal.string() +
+                   " of the saves database is damaged after its frame " + std::to_string(kept) +
+                   ": changes committed past it would be lost and their save ids " +
+                   "handed out again; left as it is";
+        committed = head[4] != 0 || head[5] != 0 || head[6] != 0 || head[7] != 0;
+    }
+}
+
 SaveStore::Transaction::Transaction(const SaveStore& store) : _store(store), _lock(store._mutex) {
     _store.Begin();
 }
@@ -444,6 +497,11 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
             return fail(std::string("cannot make the saves database: ") + again.what());
         }
     }
+    if (std::string lost = LostChanges(*db, file); !lost.empty()) {
+        // Closed without the checkpoint a close makes, so the log stays as it is for a look.
+        sqlite3_db_config(db->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return fail(lost);
+    }
     int64_t version = db->Single("PRAGMA user_version");
     if (version > SchemaVersion)
         return fail("the saves database " + file.string() + " was made by a newer version (schema " +
@@ -469,6 +527,12 @@ bool SaveStore::Open(const std::filesystem::path& folder, std::string* error) {
             db->Exec("COMMIT");
         } catch (const StoreError& e) {
             return fail(std::string("cannot bring the saves database up to date: ") + e.what());
+        }
+        try {
+            if (std::string rebuilt = RepairNextId(*db); !rebuilt.empty())
+                warning += (warning.empty() ? "" : "; ") + rebuilt;
+        } catch (const StoreError& e) {
+            return fail(std::string("cannot mend the saves database's next save id: ") + e.what());
         }
     }
     _db = std::move(db);
@@ -666,15 +730,28 @@ SaveState SaveStore::Ensure(const std::string& id) {
 }
 
 std::string SaveStore::NextId() {
-    // Ids handed out count up; one already taken (a client may bring any id) is skipped.
-    for (;;) {
-        int64_t next = _db->Single("SELECT value FROM meta WHERE name = 'next_id'");
-        // The last id was handed out: refused, rather than wrap onto the ids in use.
-        if (next == std::numeric_limits<int64_t>::max()) throw StoreError("no save ids are left");
-        _db->Prepare("UPDATE meta SET value = ?1 WHERE name = 'next_id'").Bind(next + 1).Run();
-        std::string id = std::to_string(next);
-        if (!_db->Prepare("SELECT 1 FROM saves WHERE id = ?1").Bind(id).Next()) return id;
+    // Ids handed out count up; those already taken (a client may bring any id) are stepped over
+    // in one look, so no run of taken ids keeps the store busy.
+    int64_t next = 0;
+    {
+        Statement row = _db->Prepare("SELECT value FROM meta WHERE name = 'next_id'");
+        if (!row.Next()) throw StoreError("the saves database lost its next save id");
+        next = std::max(row.Int(0), kFirstId);
     }
+    if (_db->Prepare("SELECT 1 FROM saves WHERE id = ?1").Bind(std::to_string(next)).Next()) {
+        // The first taken id from `next` on whose successor is free; only ids written as this
+        // server writes them (digits, no leading zero) can be met by its count.
+        Statement free = _db->Prepare(
+            "SELECT MIN(n) + 1 FROM (SELECT CAST(id AS INTEGER) AS n FROM saves WHERE id GLOB '[1-9]*' "
+            "AND id NOT GLOB '*[^0-9]*' AND length(id) <= 19) WHERE n >= ?1 AND n < 9223372036854775807 AND "
+            "NOT EXISTS "
+            "(SELECT 1 FROM saves WHERE id = CAST(n + 1 AS TEXT))");
+        next = free.Bind(next).Next() && !free.Null(0) ? free.Int(0) : std::numeric_limits<int64_t>::max();
+    }
+    // The last id was handed out: refused, rather than wrap onto the ids in use.
+    if (next == std::numeric_limits<int64_t>::max()) throw StoreError("no save ids are left");
+    _db->Prepare("UPDATE meta SET value = ?1 WHERE name = 'next_id'").Bind(next + 1).Run();
+    return std::to_string(next);
 }
 
 void SaveStore::WriteSave(const SaveState& save) {
@@ -808,9 +885,74 @@ std::optional<std::string> SaveStore::TakeMerge(const std::string& from) {
         Statement merge = _db->Prepare("SELECT into_id FROM merges WHERE from_id = ?1");
         if (merge.Bind(from).Next()) into = merge.Text(0);
     }
-    if (into) _db->Prepare("DELETE FROM merges WHERE from_id = ?1").Bind(from).Run();
+    if (into) {
+        _db->Prepare("DELETE FROM merges WHERE from_id = ?1").Bind(from).Run();
+        if (*into != from) Merge(from, *into);
+    }
     transaction.Commit();
     return into;
+}
+
+void SaveStore::Merge(const std::string& from, const std::string& into) {
+    const std::optional<SaveState> gone = Read(from);
+    if (!gone) return;  // a save this server never kept: nothing to take over
+    // A save made by the merge goes on with the other's energy and day, not a refill of its own.
+    const bool made = !Read(into);
+    SaveState save = Ensure(into);
+    if (made) {
+        save.energy = gone->energy;
+        save.bonus = 0;
+        save.refillDay = gone->refillDay;
+    }
+    // The connect that tells the merge is the merged-away save's: it reports that save's energy
+    // of the day, not a refill the player never saw.
+    save.gift = gone->gift;
+    // The main story stands where the save further in it stands; its tokens go with it, the
+    // other's filling in the ones it lacks.
+    const bool further = gone->stepped && (!save.stepped || gone->position > save.position);
+    const SaveState& ahead = further ? *gone : save;
+    const SaveState& behind = further ? save : *gone;
+    engine::Json tokens = behind.tokens;
+    for (const auto& [name, value] : ahead.tokens.items()) tokens[name] = value;
+    save.position = ahead.position;
+    save.stepped = save.stepped || gone->stepped;
+    save.lastPlayed = std::max(save.lastPlayed, gone->lastPlayed);
+    save.energy = std::max(save.energy, gone->energy);
+    save.bonus = Sum(save.bonus, gone->bonus);
+    if (save.accountId.empty()) save.accountId = gone->accountId;
+    if (save.appleAccountId.empty()) save.appleAccountId = gone->appleAccountId;
+    WriteSave(save);
+    _db->Prepare("DELETE FROM tokens WHERE save_id = ?1").Bind(into).Run();
+    for (const auto& [name, value] : tokens.items())
+        _db->Prepare("INSERT INTO tokens (save_id, name, value) VALUES (?1, ?2, ?3)")
+            .Bind(into, name, value.is_string() ? value.get<std::string>() : engine::DumpJson(value))
+            .Run();
+    for (const auto& [chapter, value] : gone->chapters) {
+        auto mine = save.chapters.find(chapter);
+        if (mine == save.chapters.end() || mine->second < value) WriteChapter(into, chapter, value);
+    }
+    for (const auto& [story, state] : gone->stories) {
+        auto mine = save.stories.find(story);
+        if (mine == save.stories.end()) {
+            WriteStory(into, story, state);
+            continue;
+        }
+        StoryState merged = mine->second;
+        if (state.progress > merged.progress) {
+            merged.progress = state.progress;
+            merged.position = state.position;
+        }
+        // The offer runs from when either save first saw it.
+        if (state.offered && (!merged.offered || *state.offered < *merged.offered))
+            merged.offered = state.offered;
+        if (!(merged == mine->second)) WriteStory(into, story, merged);
+    }
+    for (const auto& image : gone->images)
+        _db->Prepare("INSERT OR IGNORE INTO images (save_id, image) VALUES (?1, ?2)").Bind(into, image).Run();
+    // What either bought, and the merges still to be told that named the save that goes.
+    _db->Prepare("UPDATE credits SET save_id = ?2 WHERE save_id = ?1").Bind(from, into).Run();
+    _db->Prepare("UPDATE merges SET into_id = ?2 WHERE into_id = ?1").Bind(from, into).Run();
+    _db->Prepare("DELETE FROM saves WHERE id = ?1").Bind(from).Run();
 }
 
 bool SaveStore::AddSponsor(const std::string& myId, const std::string& sponsorId) {

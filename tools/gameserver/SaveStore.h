@@ -125,6 +125,11 @@ public:
 
     // Merges: `from` now lives on as `into`; the next connect of `from` is told so once.
     void SetMerge(const std::string& from, const std::string& into);
+    // The save `from` lives on as, told once. `into` takes `from` over then: what either of
+    // them bought, the further of their positions with its tokens (the other's filling in), the
+    // further progress of each chapter and side story, the gained images, the larger energy and
+    // both bonuses (a save the merge makes goes on with the other's energy), the energy of the
+    // day `from` had still to report, the account links it lacks; then `from` is forgotten.
     std::optional<std::string> TakeMerge(const std::string& from);
 
     // Referrals by short device id: one sponsor per device, never itself. False when refused.
@@ -182,6 +187,7 @@ private:
     int Narrow(int64_t value, const std::string& id, const std::string& what, int low = INT32_MIN) const;
     SaveState Ensure(const std::string& id);  // made when new, after its daily refill
     std::string NextId();
+    void Merge(const std::string& from, const std::string& into);
     void WriteSave(const SaveState& save);
     void WriteChapter(const std::string& id, int chapter, int value);
     void WriteStory(const std::string& id, int story, const StoryState& state);
@@ -189,6 +195,12 @@ private:
     // What sets the tables of `db` (a database of schema `version`) apart from the ones this
     // version makes; empty when none.
     static std::string WrongColumns(Database& db, int64_t version);
+    // The next save id's row, made again past every id in use when it is gone or damaged; what
+    // was done, or empty when the row was sound.
+    static std::string RepairNextId(Database& db);
+    // What the write-ahead log beside `file` lost to damage, as the refusal says it; empty when
+    // nothing committed is lost, as far as the log shows.
+    static std::string LostChanges(Database& db, const std::filesystem::path& file);
     static int& Value(SaveState& save, int chapter);
     void Begin() const;
     void End(bool commit) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "tools/gameserver/AccountActions.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/ShopActions.h"
 
@@ -77,11 +76,15 @@ engine::Json Connect(SaveStore& saves, const StorySource& story, const SideStory
                      const ActionRequest& request) {
     std::string id = request.Value("id");
     if (id.empty()) return Answer("0", "no save id");
+    // A save merged into another is told so, and the rest of the reply is the other's: the client
+    // takes it for the save it moves to.
+    const std::optional<std::string> merged = saves.TakeMerge(id);
+    if (merged) id = *merged;
     int gift = saves.TakeGift(id);
     SaveState save = saves.Get(id);
     engine::Json reply = Answer("1");
     reply["ab_grp"] = (id.back() - '0') % 2 == 0 ? "A" : "B";
-    AddMergeField(reply, saves, id);
+    if (merged) reply["fusion_id"] = *merged;
     reply["token"] = engine::DumpJson(save.tokens);
     engine::Json progress = ProgressDocument(saves, story, id);
     AddSideStories(progress, saves, sides, save);

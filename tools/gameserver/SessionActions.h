@@ -8,6 +8,8 @@
 //   bought), its "ch" and "sc" while the save has not reached that point of the main story, its
 //   progress as "pg" [[progress]] and, for an event story, "xp": the seconds left of its offer.
 //   An event story whose offer is over is no longer listed, unless the save has played it.
+//   A save merged into another since is told so once ("fusion_id", after "ab_grp"), and the
+//   rest of that reply is the merged save's, which took the other's over (SaveStore::TakeMerge).
 // - "chapter_set": a jump to "chapitre" of the main story ("reset" "1" starts it over), or with
 //   "story" N of side story N; answers the position reply there, or "ok" "0" for a locked or
 //   unknown chapter or an unknown story.

@@ -1,6 +1,7 @@
 // quendal-gameserver: the local game server, standalone on 127.0.0.1.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +16,9 @@
 #endif
 
 namespace {
+// Where the signing constant may come from without showing in the list of processes.
+constexpr const char* KeyVariable = "QUENDAL_CRYPTO_KEY";
+
 std::string ReadKeyFile(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
     ok = static_cast<bool>(in);
@@ -41,9 +45,15 @@ int Serve(int argc, char** argv) {
     cli.add_flag("--sample-news", options.sampleNews, "Attach the sample news item to every reply");
     cli.add_option("--content", content, "The game's content folder")->capture_default_str();
     cli.add_option("--data", data, "Folder where the saves are kept across restarts (default: memory only)");
-    auto* fileOption = cli.add_option("--key-file", keyFile, "File holding the request-signing constant");
+    auto* fileOption =
+        cli.add_option("--key-file", keyFile,
+                       "File holding the request-signing constant: give it this way, or in the "
+                       "environment as " +
+                           std::string(KeyVariable) + " (default: the content's ConfigSettings.json)");
     cli.add_option("--crypto-key", key,
-                   "The request-signing constant (default: the content's ConfigSettings.json)")
+                   "The request-signing constant itself, kept for older scripts: anyone who lists the "
+                   "processes can read it, so prefer --key-file or " +
+                       std::string(KeyVariable))
         ->excludes(fileOption);
     int64_t maintenanceStart = 0;
     std::string maintenanceEnd;
@@ -94,6 +104,8 @@ int Serve(int argc, char** argv) {
             std::cerr << "quendal-gameserver: cannot read the key file " << keyFile << '\n';
             return 2;
         }
+    } else if (const char* variable = std::getenv(KeyVariable); key.empty() && variable) {
+        key = variable;
     }
     options.cryptoKey = key;
 

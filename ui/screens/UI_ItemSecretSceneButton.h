@@ -1,8 +1,9 @@
 #pragma once
 // One collectible image's tile in the album: its picture once gained (a default picture while
-// locked), the chapter it came from (where it hides while locked), and a badge while it is new.
-// A tap on a gained image opens the slideshow of its season on it; on a locked one it explains
-// how to obtain it, and the open button's caption says which it does.
+// locked), the chapter it came from once gained (nothing while locked), and a badge while it is
+// new. A tap on a gained image opens the slideshow of its season on it; on a locked one it
+// explains how to obtain it (the condition panel, which the next tap closes, or an alert), and
+// the open button's caption says which it does.
 #include <memory>
 
 #include "engine/Image.h"
