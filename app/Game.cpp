@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <thread>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "app/LineReader.h"
@@ -47,6 +49,7 @@
 #include "scenes/Scenes.h"
 #include "server/GetWWWCrypt.h"
 #include "services/varnservices/VarnServicesControl.h"
+#include "ui/screens/UI_Menu.h"
 #include "ui/screens/UI_MenuButton.h"
 
 namespace quendal {
@@ -55,6 +58,14 @@ namespace {
 // How long, on the game's clock, a settled game leaves a typed line that nothing on screen
 // takes before it drops it.
 constexpr double kUntakenLineSeconds = 2;
+// The same for input from a pipe or a file, which types ahead: a line may wait that long for
+// what comes on the game's clock (a popup a few seconds into the story, a timed choice running
+// out) before it is answered and dropped.
+constexpr double kUntakenPipedLineSeconds = 10;
+// How long, on the game's clock, a cover that no screen above it answers for (the story's
+// loading panel while the device is measured, the curtain between scenes) counts as on its way
+// at most: one that never goes does not keep the clock running for ever.
+constexpr double kMostCoverSeconds = 15;
 // How long, on the game's clock, an unpaced play runs on after a line before it may wait for the
 // next one: what the line set going (a fade, a slide) ends on screen meanwhile.
 constexpr double kRunOnSeconds = 1;
@@ -147,7 +158,7 @@ std::string SecondsText(double seconds) {
 // True while something on screen is still on its way: a screen coming in, a counter running, the
 // typewriter writing. (A story step's request is work in flight; the step may then wait for
 // the player, on a new-chapter card or a gained image.)
-bool OnItsWay() {
+bool ScreensOnTheirWay() {
     const auto& views = TerminalPresenter::Collect();
     return std::any_of(views.begin(), views.end(), [](const ScreenView& view) {
         return view.settling || view.arriving || (view.story && !view.textDone);
@@ -162,7 +173,9 @@ int Fail(std::ostream& out, const std::string& message) {
 }  // namespace
 
 // What the device would show of the game's reminders: those set in a frame summed up on one
-// line (each listed too with the log), and each one cancelled.
+// line, each listed too with the log. Cancelled ones are listed with the log only: a later start
+// cancels the reminders it sets again, and its one line is the reminders set; cancelled ones that
+// no new ones follow within a moment are summed up on a line of their own.
 class ReminderPrinting {
 public:
     ReminderPrinting(TerminalPresenter& presenter, bool list) : _presenter(presenter), _list(list) {
@@ -170,7 +183,8 @@ public:
         Controller::Install();
         Controller::SetListener([this](Controller::Change change, const Controller::Reminder& r) {
             if (change == Controller::Change::Cancelled) {
-                _presenter.Note("[reminder] cancelled: " + r.message);
+                if (_list) _presenter.Note("[reminder] cancelled: " + r.message);
+                if (_cancelled++ == 0) _cancelledAt = engine::Time::unscaledTimeAsDouble;
                 return;
             }
             _set.push_back(
@@ -182,7 +196,15 @@ public:
     ReminderPrinting& operator=(const ReminderPrinting&) = delete;
 
     void AfterFrame() {
-        if (_set.empty()) return;
+        if (_set.empty()) {
+            if (_cancelled > 0 &&
+                engine::Time::unscaledTimeAsDouble - _cancelledAt >= kCancelledAloneSeconds) {
+                _presenter.Note("[reminders] " + std::to_string(_cancelled) + " cancelled");
+                _cancelled = 0;
+            }
+            return;
+        }
+        _cancelled = 0;
         long next = _set.front().seconds;
         for (const auto& reminder : _set) next = std::min(next, reminder.seconds);
         _presenter.Note("[reminders] " + std::to_string(_set.size()) + " set, the next in " +
@@ -214,9 +236,13 @@ private:
         long seconds;
         std::string message;
     };
+    // How long cancelled reminders wait, on the game's clock, for the ones set in their place.
+    static constexpr double kCancelledAloneSeconds = 2;
     TerminalPresenter& _presenter;
     bool _list;
     std::vector<Set> _set;
+    size_t _cancelled = 0;  // cancelled and not yet summed up
+    double _cancelledAt = 0;
 };
 
 // Each address the game hands the device to open (a store page, a mail, a web page).
@@ -245,6 +271,18 @@ struct MenuPrinting {
         UI_MenuButton::OnClosedByItself +=
             [&presenter] { presenter.Note("(the menu closed by itself after 4 s)"); };
     }
+    // As the side menu opens: that it closes by itself.
+    void AfterFrame(TerminalPresenter& presenter) {
+        const UI_Menu* menu = UI_Menu::Instance();
+        const bool open = menu && menu->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;
+        if (open && !_open) {
+            const UI_MenuButton* button = UI_MenuButton::Instance();
+            presenter.Note("(the menu closes by itself " + SecondsText(button ? button->_openDuration : 4) +
+                           " after it opens)");
+        }
+        _open = open;
+    }
+    bool _open = false;
     ~MenuPrinting() {
         platform::ShareSheet::SetListener(nullptr);
         UI_MenuButton::OnClosedByItself.Clear();
@@ -422,20 +460,24 @@ private:
         }
         if (_echoed && _reader.Received() != _typed) {
             _typed = _reader.Received();
-            _presenter.LineEchoed();
+            const auto typed = _reader.Peek();
+            winsize size{};
+            const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+            _presenter.LineEchoed(typed ? typed->size() : 0, sized ? size.ws_col : 80);
         }
         FollowSaveId(_storeAccount);
         _presenter.Present();
         _reminders.AfterFrame();
+        _menu.AfterFrame(_presenter);
         _printing.AfterFrame();
         _urls.AfterFrame();
         if (_snapshots) _snapshots->AfterFrame();
     }
 
     // One line a frame, taken after the frame has shown its result; false when the run ends.
-    // Quit is taken at once; any other line waits until the game has settled (not busy in this
-    // frame nor the one before, and no line taken in the one before) and a screen can take that
-    // kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
+    // Quit is taken at once (once a clock line's time has run); any other line waits until the game has
+    // settled (not busy in this frame nor the one before, and no line taken in the one before) and a screen
+    // can take that kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
     // its time, and once that has run and the game rests, a line says so. A closed input whose
     // next line nothing takes for ten seconds (a picture it waits for not counted) ends the run;
     // a closed input with every line taken ends it once the game has settled and its pictures
@@ -448,7 +490,7 @@ private:
         const bool pictured = !_snapshots || _snapshots->Idle();
         // The game rests a moment after a line, in a frame where nothing is at work or on its
         // way: what a game that keeps itself busy (the autobot) shows then holds still.
-        _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay();
+        _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay(now);
         if (_clockUntil && now >= *_clockUntil - 1e-9 && _resting) {
             _presenter.Note("(" + SecondsText(_clockSeconds) + " of the game's clock passed)");
             _clockUntil.reset();
@@ -464,7 +506,9 @@ private:
         TerminalPresenter::Command command = TerminalPresenter::Parse(*line);
         bool quit = command.action == TerminalPresenter::Action::Quit;
         const std::optional<double> clock = ClockLine(*line);
-        const bool held = _clockUntil && !quit;  // while a clock line's time runs
+        // While a clock line's time runs, even a quit waits for it: `~ 5` then `q` sees the five
+        // seconds out.
+        const bool held = _clockUntil.has_value();
         if (!held && clock && settled && pictured) {
             _reader.Poll();
             _waitingSince = now;
@@ -481,15 +525,33 @@ private:
             _busy = true;  // what the line set going shows from the next frame on
         } else if (held || !pictured) {
             _waitingSince = now;  // a clock line's time or a picture holds the line, not the screens
-        } else if (_options.interactive && settled && now - _waitingSince > kUntakenLineSeconds) {
+        } else if ((_options.interactive || !_reader.Closed()) && settled && !OnItsWay(now) &&
+                   now - _waitingSince >
+                       (_options.interactive ? kUntakenLineSeconds : kUntakenPipedLineSeconds)) {
+            // Dropped, so the lines after it are not held back and the game can rest again.
             _reader.Poll();
             _waitingSince = now;
-            _out << "(nothing on screen takes \"" << *line << "\")\n";
-        } else if (_reader.Closed() && now - _waitingSince > 10) {
+            _presenter.Note("(nothing on screen takes \"" + *line + "\")");
+        } else if (_reader.Closed() && now - _waitingSince > kUntakenPipedLineSeconds) {
             _out << "(input ended while nothing on screen could take \"" << *line << "\")\n";
             return false;
         }
         return true;
+    }
+
+    // True while something is still on its way to the screens: a screen coming in, a counter
+    // running, the typewriter writing, or a cover up (the story's loading panel, the curtain)
+    // that no screen above it answers for, for kMostCoverSeconds at most.
+    bool OnItsWay(double now) {
+        if (ScreensOnTheirWay()) return true;
+        const bool covered = TerminalPresenter::HiddenFromAPicture(std::numeric_limits<int>::min()) &&
+                             !TerminalPresenter::AcceptsInput();
+        if (!covered) {
+            _coveredSince.reset();
+            return false;
+        }
+        if (!_coveredSince) _coveredSince = now;
+        return now - *_coveredSince < kMostCoverSeconds;
     }
 
     // Unpaced, a game at rest with no line waiting runs no frame, so its clock stands still until
@@ -526,8 +588,9 @@ private:
     std::string _storeAccount;
     double _waitingSince = 0;
     double _lineTakenAt = 0;
-    bool _resting = false;              // kRunOnSeconds after the last line, nothing at work or on its way
-    std::optional<double> _clockUntil;  // while a clock line's time runs: its end
+    bool _resting = false;                // kRunOnSeconds after the last line, nothing at work or on its way
+    std::optional<double> _clockUntil;    // while a clock line's time runs: its end
+    std::optional<double> _coveredSince;  // since when a cover nobody answers for has been up
     double _clockSeconds = 0;
     std::chrono::steady_clock::time_point _next;
     bool _busy = true;

@@ -36,6 +36,41 @@ bool Press(engine::Selectable* control) {
     return false;
 }
 
+// A listing with its buttons' numbers left out: a screen renumbered alone is the same screen.
+std::string Unnumbered(const std::string& block) {
+    std::string out;
+    out.reserve(block.size());
+    for (size_t i = 0; i < block.size(); ++i) {
+        size_t j = i + 1;
+        while (block[i] == '[' && j < block.size() && block[j] >= '0' && block[j] <= '9') ++j;
+        if (block[i] == '[' && j > i + 1 && j < block.size() && block[j] == ']') {
+            out += "[#]";
+            i = j;
+            continue;
+        }
+        out += block[i];
+    }
+    return out;
+}
+
+// A screen back as it was listed last: its heading and the lines of its controls (those that
+// carry a number, and an input field's line).
+std::string Recall(const std::string& block) {
+    std::string out;
+    size_t at = 0;
+    for (bool first = true; at < block.size(); first = false) {
+        size_t end = block.find('\n', at);
+        if (end == std::string::npos) end = block.size();
+        const std::string_view line(block.data() + at, end - at);
+        const bool heading = first && line.starts_with("== ");
+        const bool control =
+            Unnumbered(std::string(line)).find("[#] ") != std::string::npos || line.starts_with("  (");
+        if (heading || control) out.append(line).append("\n");
+        at = end + 1;
+    }
+    return out;
+}
+
 // Entry `index` of the view pressed as a finger would: a double-tap target gets both taps at once.
 bool Press(const ScreenView& view, size_t index) {
     const int taps = view.IsDoubleTap(index) ? 2 : 1;
@@ -118,13 +153,23 @@ bool TerminalPresenter::AcceptsInput(const Command& command) {
     return Shared().gate.Takes(&command);
 }
 
-void TerminalPresenter::LineEchoed() {
+void TerminalPresenter::LineEchoed(size_t typed, size_t columns) {
     if (!_story || !_story->lineOpen) return;
+    // The rows the cut line and the echo of what was typed take on the terminal, so that the
+    // line, when it goes on, is written over them whole.
+    auto width = [](const std::string& text) {
+        return static_cast<size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    const StoryPrinted& s = *_story;
+    const size_t written = (s.speaker.empty() ? 0 : width(s.speaker) + 2) + width(s.text) + typed;
+    _story->cutRows = std::max<size_t>(1, (written + columns - 1) / std::max<size_t>(columns, 1));
     _story->lineOpen = false;
     _story->cut = true;
 }
 
 bool TerminalPresenter::Handle(const std::string& line) {
+    ++_handled;
     Command c = Parse(line);
     switch (c.action) {
         case Action::Quit:
@@ -146,6 +191,7 @@ bool TerminalPresenter::Handle(const std::string& line) {
                     Press(*top, static_cast<size_t>(only - top->controls.begin())))
                     break;
             }
+            BreakStoryLine();
             _out << "(nothing to tap)\n";
             break;
         }
@@ -171,17 +217,27 @@ bool TerminalPresenter::Handle(const std::string& line) {
                 }
             }
             if (followed || tapped) break;
-            if (!owner && !mute)
+            if (!owner && !mute) {
+                BreakStoryLine();
                 _out << "(no button " << c.button << ")\n";
-            else if (!(owner ? Press(*owner, entry) : Press(mute)))
+            } else if (owner && owner->IsConfirm(entry) && owner->input && owner->input->text().empty()) {
+                // The box's Confirm sends nothing while the box is empty.
+                BreakStoryLine();
+                _out << "(the box is empty: type your answer first)\n";
+            } else if (!(owner ? Press(*owner, entry) : Press(mute))) {
+                BreakStoryLine();
                 _out << "(button " << c.button << " is not available)\n";
+            }
             break;
         }
         case Action::Text: {
             auto shown = Collect();
             auto field =
                 std::find_if(shown.rbegin(), shown.rend(), [](auto& v) { return !v.covered && v.input; });
-            if (field == shown.rend() || !field->input->Submit(c.text)) _out << "(no input field is shown)\n";
+            if (field == shown.rend() || !field->input->Submit(c.text)) {
+                BreakStoryLine();
+                _out << "(no input field is shown)\n";
+            }
             break;
         }
     }
@@ -196,6 +252,7 @@ void TerminalPresenter::Note(std::string_view line) {
 }
 
 void TerminalPresenter::BreakStoryLine() {
+    if (_story) _story->cutRows = 0;  // something comes below a cut piece: it stays
     if (!_story || !_story->lineOpen) return;
     // The rest of the line at once, so it is read whole and printed once.
     StoryPrinted& s = *_story;
@@ -208,7 +265,7 @@ void TerminalPresenter::BreakStoryLine() {
 }
 
 void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& stage,
-                                     const std::string& steady) {
+                                     const std::string& steady, bool hidden) {
     if (!_story) _story = StoryPrinted{};
     StoryPrinted& s = *_story;
     auto closeLine = [this] { BreakStoryLine(); };
@@ -226,6 +283,14 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         s.staged = false;
         s.heldSince = -1;
         s.choicesShown = false;
+    }
+    // A new line under a screen over the box (a popup, the settings) waits until the player can
+    // read it, and the screen's first stage line with it.
+    if (hidden && s.text.empty() && !view.text.empty()) {
+        if (!s.covered && _debug) _out << "(" << view.name << " covered)\n";
+        s.covered = true;
+        s.choices.clear();
+        return;
     }
     s.choicesShown =
         s.choicesShown || (s.text.empty() && view.text.empty() && (!view.controls.empty() || view.input));
@@ -262,6 +327,10 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     if (view.text.size() > s.text.size() && (view.textDone || !_wholeLines)) {
         // A line something else printed into is written again from its start.
         const size_t from = s.cut ? 0 : s.text.size();
+        // Cut by the echo of a typed line, the line is written again over its piece and the echo:
+        // up to the piece's first row, and the screen cleared from there.
+        if (s.cut && s.cutRows > 0) _out << "\x1b[" << s.cutRows << "A\r\x1b[J";
+        s.cutRows = 0;
         if (from == 0 && !s.speaker.empty()) _out << s.speaker << ": ";
         _out << view.text.substr(from);
         s.text = view.text;
@@ -287,11 +356,17 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         _out << choices;
         s.choices = choices;
     }
-    if (view.timer != s.timer) {
+    // A timed choice says its time once, as it starts, and that it ran out when no line answered
+    // it; its ticks print nothing.
+    if (s.timer.empty() && !view.timer.empty()) {
         closeLine();
-        if (!view.timer.empty()) _out << "  " << view.timer << '\n';
-        s.timer = view.timer;
+        _out << "  " << view.timer << '\n';
+        s.timerLines = _handled;
+    } else if (!s.timer.empty() && view.timer.empty() && s.timerLines == _handled) {
+        closeLine();
+        _out << "  (time is up)\n";
     }
+    s.timer = view.timer;
 }
 
 bool TerminalPresenter::Leaving() {
@@ -334,10 +409,21 @@ void TerminalPresenter::Present() {
     _presentedWalk = Walks();
     _lookAgain = false;
 
+    // A screen back from under a cover is recalled only when it and all its parts (its rows,
+    // tabs, pages) are as they were: one of them changed, the whole screen is listed again.
+    std::map<uint64_t, bool> changedBack;
+    for (const auto& view : views) {
+        const auto it = _printed.find(view.id);
+        if (view.story || view.compact || view.covered || it == _printed.end() || !it->second.covered)
+            continue;
+        const auto before = _lastLive.find(view.id);
+        if (before == _lastLive.end() || before->second != Unnumbered(view.Render(_debug, true)))
+            changedBack[view.Outermost()] = true;
+    }
     std::map<uint64_t, Printed> now;
     for (const auto& view : views) {
         if (view.story) {
-            PresentStory(view, printed, printedSteady);
+            PresentStory(view, printed, printedSteady, view.covered);
             continue;
         }
         Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};
@@ -349,7 +435,6 @@ void TerminalPresenter::Present() {
         }
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
-        std::string print;
         // A screen coming out from under a cover while the game may be on its way out of the
         // scene (a request in flight, such as the save id a first launch asks for, the home
         // screen's launch waiting for its start gate, a load asked for) waits to be listed again
@@ -362,10 +447,27 @@ void TerminalPresenter::Present() {
         // A screen whose countdowns alone moved is not listed again at each tick: it keeps the
         // listing it had.
         if (seen && !view.covered && !it->second.covered && it->second.steady == p.steady) p = it->second;
-        if (!seen || (!view.covered && (it->second.covered || it->second.steady != p.steady)))
+        std::string print;
+        if (view.compact) {
+            // A header of counters is said when its figures change, not again with each listing
+            // of the screens under it: never while covered, and once back the same, not again.
+            std::string& said = _headers[view.name];
+            if (!view.covered && said != p.block) print = said = p.block;
+        } else if (!view.covered) {
+            // Back from under a cover the same as when it was last listed live, a screen is
+            // recalled by its title and its controls, numbered as they are now (debug: whole).
+            std::string& before = _lastLive[view.id];
+            const std::string steady = Unnumbered(p.steady);
+            if (seen && it->second.covered && before == steady && !changedBack[view.Outermost()] && !_debug)
+                print = Recall(p.block);
+            else if (!seen || it->second.covered || it->second.steady != p.steady)
+                print = p.block;
+            before = steady;
+        } else if (!seen) {
             print = p.block;
-        else if (view.covered && !it->second.covered && _debug)
+        } else if (!it->second.covered && _debug) {
             print = "(" + view.name + " covered)\n";
+        }
         if (!print.empty()) {
             // A screen opening mid-line starts on its own line; the story line goes on after it.
             BreakStoryLine();
@@ -374,8 +476,14 @@ void TerminalPresenter::Present() {
         now.emplace(view.id, std::move(p));
     }
     if (story == views.end() && _story) {
+        // Gone for a moment (a loading panel, a reload of the same screen), the box keeps the line
+        // it printed, so the same line coming back is not printed again; its choices are listed
+        // again.
         if (_story->lineOpen) _out << '\n';
-        _story.reset();
+        _story->lineOpen = false;
+        _story->choices.clear();
+        _story->timer.clear();
+        _story->covered = false;
     }
     if (_debug) {
         for (const auto& [id, p] : _printed) {
@@ -384,6 +492,7 @@ void TerminalPresenter::Present() {
             _out << "(" << p.name << " closed)\n";
         }
     }
+    std::erase_if(_lastLive, [&now](const auto& entry) { return !now.count(entry.first); });
     _printed = std::move(now);
     _out.flush();
 }

@@ -4,11 +4,12 @@
 // stage line (app/StageLine.h); one action a line, taken as the input gate (app/InputGate.h)
 // allows.
 //
-// A screen is printed when it appears, its view changes or it comes out from under a cover,
-// headed by its title (the text of its label named "Title") when it has one; a covered screen
-// lists its buttons as "[-]". Going under a cover and closing print nothing; in debug mode a
-// screen is headed by its object name instead, and a line says when it goes under a cover and
-// when it closes.
+// A screen is printed when it appears or its view changes, headed by its title (the text of its
+// label named "Title") when it has one; a covered screen lists its buttons as "[-]". One that comes
+// out from under a cover as it was last listed live is recalled by its title and its controls; a
+// header of counters is said only when it reads differently from the last time, never covered.
+// Going under a cover and closing print nothing; in debug mode a screen is headed by its object
+// name instead, and a line says when it goes under a cover and when it closes.
 //
 // The story's dialogue box reads as one screen: the speaker's name, then the text as the
 // typewriter reveals it (an empty line completes it; the next one taps on), the two choices
@@ -18,7 +19,8 @@
 // held still (the screen's text waits for it), and again only when a part comes or goes. A line
 // the typewriter is still writing when something else prints (a popup, a log line) is written
 // out whole first, so it is printed once and never read in pieces; one the terminal's echo of a
-// typed line cut is written again whole when it goes on. For an output nobody watches letter by
+// typed line cut is written again whole over its piece when it goes on. A new line that comes
+// while the box is covered waits until it is not. For an output nobody watches letter by
 // letter, a line is written only once it is whole. A screen whose countdowns alone moved is not
 // printed again.
 //
@@ -82,9 +84,10 @@ public:
 
     // Applies one line of input; false when it asks to quit.
     bool Handle(const std::string& line);
-    // A line was typed at a terminal, which echoed it, newline included: a story line being
-    // written is cut there, and written again whole when it goes on.
-    void LineEchoed();
+    // A line was typed at a terminal, which echoed it, newline included (`typed` characters
+    // before it, on a terminal `columns` wide): a story line being written is cut there, and
+    // written again whole over its piece and the echo when it goes on, so it shows once.
+    void LineEchoed(size_t typed = 0, size_t columns = 80);
     // Called after every frame: prints what changed on screen.
     void Present();
     // One line from beside the screens (a reminder, an address opened, an ad), written at once
@@ -109,15 +112,18 @@ private:
         bool lineOpen = false;
         std::string choices;
         std::string timer;
+        uint64_t timerLines = 0;    // the lines handled when the timed choice started
         std::string stage;          // the stage line printed last, in its steady form
         std::string stageFull;      // and as printed
         bool staged = false;        // this screen's stage line has had its turn
         float heldSince = -1;       // since when the screen waits for its stage to settle
         bool choicesShown = false;  // the screen is choices or an input, with no text
         bool covered = false;
-        bool cut = false;  // the terminal's echo ended the open line: it is written again whole
+        bool cut = false;    // the terminal's echo ended the open line: it is written again whole
+        size_t cutRows = 0;  // the terminal rows its piece and the echo took
     };
-    void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady);
+    void PresentStory(const ScreenView& view, const std::string& stage, const std::string& steady,
+                      bool hidden);
     // The scene may be on its way out: a request in flight, a load asked for, or the home
     // screen's launch waiting for its start gate.
     static bool Leaving();
@@ -130,7 +136,12 @@ private:
     bool _showAll;
     bool _debug;
     bool _wholeLines = false;
+    uint64_t _handled = 0;  // lines handled
     std::map<uint64_t, Printed> _printed;
+    // Each screen's last live listing, numbers left out, kept while it is covered.
+    std::map<uint64_t, std::string> _lastLive;
+    // Each header of counters as said last.
+    std::map<std::string, std::string> _headers;
     std::optional<StoryPrinted> _story;
     uint64_t _presentedWalk = 0;  // the walk last printed (walks count from 1)
     bool _lookAgain = false;      // a screen waits to be listed: the next frame looks again

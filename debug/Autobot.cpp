@@ -54,6 +54,14 @@ bool AtStoryEnd() {
     return Shown(alert) && alert->_mainTextLabel &&
            alert->_mainTextLabel->text == i18n::Translate("END_STORY_DEAD");
 }
+
+// The game server refused the step for want of energy: its alert is up. Answering it opens the
+// shop, and every tap after would be refused again.
+bool OutOfEnergy() {
+    UI_Alert* alert = UI_Alert::Instance();
+    return Shown(alert) && alert->_mainTextLabel &&
+           alert->_mainTextLabel->text == i18n::Translate("PAS_ASSEZ_ENERGIE");
+}
 }  // namespace
 
 Autobot* Autobot::Instance() {
@@ -220,6 +228,10 @@ Autobot::ScreenKind Autobot::KindOf(const HistoireDBRow* row) {
 engine::Routine Autobot::StepRoutine(uint64_t chain) {
     co_await engine::WaitForSeconds{_timeInterval};
     if (!Current(chain)) co_return;
+    if (OutOfEnergy()) {
+        StopOutOfEnergy();  // the alert is left on screen for the tester
+        co_return;
+    }
     if (!_story) _story = HistoireEngine::Instance;
     HistoireEngine* story = _story.get();
     const ScreenKind kind = story ? KindOf(story->CurrentScreenDBRow().get()) : ScreenKind::DIALOGUE;
@@ -293,6 +305,13 @@ void Autobot::StopAtStoryEnd() {
     if (ConsoleLog::EnableVerboseLogs())
         engine::Debug::Log(
             ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "The story has ended", "the autobot stops"));
+    StopAutobot();
+}
+
+void Autobot::StopOutOfEnergy() {
+    if (ConsoleLog::EnableVerboseLogs())
+        engine::Debug::Log(
+            ConsoleLog::LogFormat(ConsoleLog::TypeName(*this), "No energy left", "the autobot stops"));
     StopAutobot();
 }
 
@@ -396,6 +415,7 @@ engine::Routine Autobot::CloseUnlockedSideStoryRoutine() {
 
 engine::Routine Autobot::CloseAlertRoutine() {
     co_await engine::WaitForSeconds{0.5f};
+    if (OutOfEnergy()) co_return;  // the next step stops on it
     if (UI_Alert* alert = UI_Alert::Instance(); Shown(alert)) alert->Yes();
 }
 

@@ -4,7 +4,8 @@
 // timed choices by a rule, types a fixed name into text inputs, takes or refuses secret-scene
 // offers, closes the gained-image and new-chapter cards, and closes the rating prompt, the
 // confirm and the alert popups (or stops on them). It stops by itself, and says so, at the end of
-// the story (its end screen, or the last chapter's dead end). The kind of a screen is read from
+// the story (its end screen, or the last chapter's dead end) and when a step is refused for want
+// of energy. The kind of a screen is read from
 // the row on screen. Only one step chain runs: starting again ends the chain of an earlier start, even one
 // still waiting. Settings persist in the stored preferences.
 #include <cstdint>
@@ -82,6 +83,7 @@ private:
     bool Current(uint64_t chain) const { return _isPlaying && chain == _chain; }
     void StartStep(uint64_t chain);
     void StopAtStoryEnd();
+    void StopOutOfEnergy();
     engine::Routine StepRoutine(uint64_t chain);
     void ApplyChoiceRule(bool timed);
     engine::Routine SecretSceneRoutine(uint64_t chain);

@@ -233,8 +233,9 @@ bool RuntimeMissingAssetsStacktrace::WriteLogFile(const std::string& folder,
         return false;
     };
     if (!_missingAssets || _missingAssets->empty()) return true;
+    // Personal as the rest of the data folder: its folders the owner's alone, the file too.
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    engine::DataFolder::MakePrivate(folder, ec);
     if (ec) return fail("Could not create the folder for");
     engine::Debug::Log(ConsoleLog::LogFormat("RuntimeMissingAssetsStacktrace",
                                              "Writing Missing Asset file to", path.string()));
@@ -254,7 +255,7 @@ bool RuntimeMissingAssetsStacktrace::WriteLogFile(const std::string& folder,
             return fail("Could not keep the unreadable");
         }
     }
-    if (!engine::AtomicFile::Write(path, text, 0644)) return fail("Could not write");
+    if (!engine::AtomicFile::Write(path, text)) return fail("Could not write");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
+#include "framework/DateParser.h"
 #include "framework/ExtensionMethods.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/i18n.h"
@@ -148,9 +149,17 @@ void UI_VideoEveryXHours::SetNextVideoAvailable(bool videoAvailableToday, int se
         } else if (secUntilNextOne <= 0) {
             OnTimerEnded();
         }
-        if (gameObject()->activeInHierarchy())
+        if (gameObject()->activeInHierarchy()) {
+            std::string text = i18n::Translate("VIDEO_DISPO");
+            // Recorded, so a later start that cancels every earlier reminder plants it again.
+            if (secUntilNextOne > 0)
+                DeviceLocalNotification::RecordPlanted(
+                    ReminderKey, DateParser().UnixTimestampFromCurrentTime() + secUntilNextOne, text);
+            else
+                DeviceLocalNotification::ForgetPlanted(ReminderKey);
             StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
-                secUntilNextOne > 0, ReminderKey, secUntilNextOne, i18n::Translate("VIDEO_DISPO"), true, 1));
+                secUntilNextOne > 0, ReminderKey, secUntilNextOne, std::move(text), true, 1));
+        }
     } else if (_displayState == DisplayStateAttribute::SHOWN) {
         Hide();
     }

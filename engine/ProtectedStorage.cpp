@@ -156,6 +156,8 @@ std::vector<std::string> ProtectedStorage::Keys() {
 void ProtectedStorage::SetDataFolder(const fs::path& folder) {
     State& s = S();
     std::lock_guard lock(s.mutex);
+    // What a killed writer left goes at start-up, not at the first read, which may never come.
+    if (!folder.empty()) AtomicFile::RemoveStaleTemporaries(folder / ProtectedStorage::FileName);
     s.folder = folder;
     s.entries.clear();
     s.loaded = false;

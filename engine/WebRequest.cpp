@@ -107,6 +107,7 @@ void WebRequest::SetTimeout(double seconds) {
 }
 
 namespace {
+uint64_t g_replyLimit = WebRequest::DefaultReplyLimit;
 size_t g_inFlight = 0;
 size_t g_onNetwork = 0;  // of those, transfers on the shared multi handle
 
@@ -129,6 +130,14 @@ void WebRequest::SetTransport(std::shared_ptr<WebTransport> transport) {
     OnTransport().clear();
     for (const auto& weak : waiting)
         if (auto request = weak.lock(); request && request->_call) request->Fail("Connection closed");
+}
+
+void WebRequest::SetReplyLimit(uint64_t bytes) {
+    g_replyLimit = bytes;
+}
+
+uint64_t WebRequest::ReplyLimit() {
+    return g_replyLimit;
 }
 
 size_t WebRequest::InFlight() {
@@ -194,6 +203,8 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (_timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, _timeoutMs);
+    // A Content-Length past the limit ends the transfer before its body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(g_replyLimit));
 
     auto has = [this](std::string_view name) { return HasHeader(name); };
     std::vector<std::string> lines;
@@ -257,6 +268,7 @@ void WebRequest::PollCall() {
 }
 
 void WebRequest::Answer(WebTransport::Reply reply) {
+    if (reply.networkError.empty() && reply.body.size() > g_replyLimit) return FailTooLarge();
     Release();
     if (!reply.networkError.empty()) {
         _networkError = true;
@@ -308,6 +320,7 @@ void WebRequest::Finish(int curlCode) {
     long status = 0;
     curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
     const auto code = static_cast<CURLcode>(curlCode);
+    if (_tooLarge || code == CURLE_FILESIZE_EXCEEDED) return FailTooLarge();
     if (code != CURLE_OK) {
         _networkError = true;
         const std::string_view detail = TrimHttp(_curlError.c_str());
@@ -328,6 +341,13 @@ void WebRequest::Fail(std::string error) {
     _networkError = true;
     _error = std::move(error);
     _state = State::Done;
+}
+
+void WebRequest::FailTooLarge() {
+    _text.clear();
+    _text.shrink_to_fit();
+    _responseHeaders.clear();
+    Fail("Reply larger than " + std::to_string(g_replyLimit) + " bytes");
 }
 
 void WebRequest::Abort() {
@@ -359,9 +379,22 @@ std::string WebRequest::ResponseHeader(std::string_view name) const {
 }
 
 size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<WebRequest*>(self);
     try {
-        static_cast<WebRequest*>(self)->_text.append(data, size * count);
-        return size * count;
+        const size_t bytes = size * count;
+        std::string& text = request->_text;
+        if (text.size() + bytes > g_replyLimit) {  // a chunked or unannounced body past the limit
+            request->_tooLarge = true;
+            return 0;
+        }
+        // An announced size is taken at once, so the body is not copied as it grows.
+        curl_off_t announced = -1;
+        if (text.empty() &&
+            curl_easy_getinfo(request->_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<uint64_t>(announced) <= g_replyLimit)
+            text.reserve(static_cast<size_t>(announced));
+        text.append(data, bytes);
+        return bytes;
     } catch (...) {  // never through curl's C frames; a short count fails the transfer
         return 0;
     }
@@ -387,6 +420,8 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
 }  // namespace engine
 
 namespace {
-const engine::RunReset runReset("engine::WebRequest", engine::ResetStage::Transport,
-                                [] { engine::WebRequest::SetTransport(nullptr); });
+const engine::RunReset runReset("engine::WebRequest", engine::ResetStage::Transport, [] {
+    engine::WebRequest::SetTransport(nullptr);
+    engine::WebRequest::SetReplyLimit(engine::WebRequest::DefaultReplyLimit);
+});
 }  // namespace

@@ -8,6 +8,8 @@
 // Outcome: success; network error (no usable reply: connect failure, time-out, Abort) with
 // curl's message in Error(); HTTP error (status >= 400) with the status line in Error() and
 // the body still in Text().
+// A reply body past the reply limit (SetReplyLimit) is read no further: the request ends as a
+// network error, so a runaway or hostile reply costs at most the limit in memory.
 // A POST goes out once, on a connection of its own: it is never resent, also when a connection
 // dies before its reply (that is a network error). GETs may reuse kept-alive connections.
 #include <cstddef>
@@ -77,6 +79,11 @@ public:
     // While set, requests sent go to it instead of the network; null to use the network again.
     // Requests still waiting on the transport replaced end as a network error.
     static void SetTransport(std::shared_ptr<WebTransport> transport);
+    // The largest reply body any request keeps, in bytes; a bigger one fails the request as a
+    // network error "Reply larger than N bytes". Far above any real reply by default.
+    static constexpr uint64_t DefaultReplyLimit = uint64_t{64} << 20;
+    static void SetReplyLimit(uint64_t bytes);
+    static uint64_t ReplyLimit();
     // Requests sent whose outcome has not come yet.
     static size_t InFlight();
     // Those of them on the network (not on a transport): only these take wall time.
@@ -130,6 +137,7 @@ private:
     // The address's scheme is one this request may use.
     bool SchemeAllowed() const;
     void Fail(std::string error);
+    void FailTooLarge();
     void Release();
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
@@ -147,6 +155,7 @@ private:
     void* _easy = nullptr;          // CURL*, kept opaque so users need not include curl
     curl_slist* _headerList = nullptr;
     std::string _curlError;
+    bool _tooLarge = false;                     // the body passed the reply limit
     std::unique_ptr<WebTransport::Call> _call;  // under a transport, instead of _easy
     int64_t _sentFrame = 0;
     double _sentAt = 0;

@@ -49,6 +49,21 @@ void ReadSeconds(const nlohmann::ordered_json& data, const char* key, float& fie
     engine::Debug::LogError("ConfigSettings: " + std::string(key) + " " + it->dump() +
                             " is out of range (0 to 86400); keeping " + engine::Json(field).dump());
 }
+
+// A size in bytes: a whole number of at least one; another keeps the default, with one line.
+void ReadBytes(const nlohmann::ordered_json& data, const char* key, uint64_t& field) {
+    auto it = data.find(key);
+    if (it == data.end()) return;
+    const bool positive = it->is_number_unsigned()
+                              ? it->template get<uint64_t>() > 0
+                              : it->is_number_integer() && it->template get<int64_t>() > 0;
+    if (positive) {
+        field = it->template get<uint64_t>();
+        return;
+    }
+    engine::Debug::LogError("ConfigSettings: " + std::string(key) + " " + it->dump() +
+                            " is not a size in bytes; keeping " + std::to_string(field));
+}
 }  // namespace
 
 std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohmann::ordered_json& data) {
@@ -84,6 +99,7 @@ std::shared_ptr<ConfigSettingsAsset> ConfigSettingsAsset::FromJson(const nlohman
     Read(data, "shareLinkRoot", s->shareLinkRoot);
     Read(data, "developerPageUrl", s->developerPageUrl);
     ReadSeconds(data, "requestTimeoutSeconds", s->requestTimeoutSeconds);
+    ReadBytes(data, "replyLimitBytes", s->replyLimitBytes);
     Read(data, "publisherConfigHost", s->publisherConfigHost);
     ReadSeconds(data, "publisherConfigTimeoutSeconds", s->publisherConfigTimeoutSeconds);
     Read(data, "merrowHost", s->merrowHost);

@@ -95,6 +95,9 @@ public:
     // Whole-request limit of a game-server request, in seconds (0: none); running out counts as
     // a transport failure, so a server that never answers cannot hang the game.
     float requestTimeoutSeconds = 30;
+    // The largest reply body any request keeps, in bytes; a bigger reply is a transport failure,
+    // so no reply can take the game's memory. Far above any real reply.
+    uint64_t replyLimitBytes = uint64_t{64} << 20;
     SplashScreenCreditsAsset splashscreenCredits;
     // The skin table of the interface; the packaged data always gives one, possibly empty.
     std::shared_ptr<UISpriteLinkerAsset> uiSpriteLinker;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/AdsService.h"
+#include "economy/UI_VideoEveryXHours.h"
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -258,8 +259,44 @@ void Joueur::ScheduleReminders() {
     }
     std::string group = ReminderText("NOTIF_ABSENT", suffix);
     planted.push_back({{"key", ""}, {"at", now + GroupReminderDelay}, {"text", group}});
+    // The free video's reminder is not the day's: kept, and planted again, for this start's push
+    // registration may have cancelled it.
+    if (auto before = engine::ParseJson(MyPlayerPrefs::GetString(PlantedRemindersKey, ""));
+        before && before->is_array())
+        for (const auto& entry : *before) {
+            const auto key = entry.is_object() ? entry.find("key") : entry.end();
+            if (key == entry.end() || *key != UI_VideoEveryXHours::ReminderKey) continue;
+            if (PlantAgain(entry, now)) planted.push_back(entry);
+        }
     MyPlayerPrefs::SetString(PlantedRemindersKey, engine::DumpJson(planted));
     StartCoroutine(DeviceLocalNotification::LocalSheduleGroup(GroupReminderDelay, std::move(group), true, 1));
+}
+
+bool Joueur::PlantAgain(const engine::Json& entry, int64_t now) {
+    auto member = [&](const char* name) -> const engine::Json* {
+        auto it = entry.is_object() ? entry.find(name) : entry.end();
+        return it != entry.end() ? &*it : nullptr;
+    };
+    const engine::Json* key = member("key");
+    const engine::Json* at = member("at");
+    const engine::Json* text = member("text");
+    if (!key || !key->is_string() || !at || !at->is_number_integer() || !text || !text->is_string())
+        return false;
+    const std::string& name = key->get_ref<const std::string&>();
+    // Only the game's own keys: the stored text never names another preference to replace.
+    const bool known = name.empty() || name == UI_VideoEveryXHours::ReminderKey ||
+                       std::any_of(std::begin(kReminders), std::end(kReminders),
+                                   [&](const Reminder& r) { return name == r.key; });
+    const int64_t left = at->get<int64_t>() - now;
+    if (!known || left <= 0 || left > kReminders[std::size(kReminders) - 1].delay) return false;
+    const int seconds = static_cast<int>(left);
+    if (name.empty())
+        StartCoroutine(
+            DeviceLocalNotification::LocalSheduleGroup(seconds, text->get<std::string>(), true, 1));
+    else
+        StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
+            true, name, seconds, text->get<std::string>(), true, 1));
+    return true;
 }
 
 engine::Routine Joueur::PlantRemindersAgain() {
@@ -270,30 +307,7 @@ engine::Routine Joueur::PlantRemindersAgain() {
     auto planted = engine::ParseJson(MyPlayerPrefs::GetString(PlantedRemindersKey, ""));
     if (!planted || !planted->is_array()) co_return;
     const int64_t now = DateParser().UnixTimestampFromCurrentTime();
-    for (const auto& entry : *planted) {
-        auto member = [&](const char* name) -> const engine::Json* {
-            auto it = entry.is_object() ? entry.find(name) : entry.end();
-            return it != entry.end() ? &*it : nullptr;
-        };
-        const engine::Json* key = member("key");
-        const engine::Json* at = member("at");
-        const engine::Json* text = member("text");
-        if (!key || !key->is_string() || !at || !at->is_number_integer() || !text || !text->is_string())
-            continue;
-        const std::string& name = key->get_ref<const std::string&>();
-        // Only the day's own keys: the stored text never names another reminder to replace.
-        const bool known = name.empty() || std::any_of(std::begin(kReminders), std::end(kReminders),
-                                                       [&](const Reminder& r) { return name == r.key; });
-        const int64_t left = at->get<int64_t>() - now;
-        if (!known || left <= 0 || left > kReminders[std::size(kReminders) - 1].delay) continue;
-        const int seconds = static_cast<int>(left);
-        if (name.empty())
-            StartCoroutine(
-                DeviceLocalNotification::LocalSheduleGroup(seconds, text->get<std::string>(), true, 1));
-        else
-            StartCoroutine(DeviceLocalNotification::LocalScheduleWithAutoCancellingFromPlayerPrefs(
-                true, name, seconds, text->get<std::string>(), true, 1));
-    }
+    for (const auto& entry : *planted) PlantAgain(entry, now);
 }
 
 engine::Routine Joueur::LaunchGameScreenCoroutine(int energyOfTheDay) {

@@ -11,6 +11,7 @@
 #include "engine/Json.h"
 #include "framework/KorvMono.h"
 #include "server/GetWWWCrypt.h"
+#include "services/notifications/DeviceLocalNotification.h"
 #include "ui/toolkit/KorvUI.h"
 
 class Joueur : public KorvMono {
@@ -21,9 +22,9 @@ public:
     // Away this long or less, the session keeps its connection.
     static constexpr float ReconnectAfterSeconds = 300.0f;
     static constexpr int GroupReminderDelay = 165600;
-    // The day's reminders as planted (key, Unix fire time, text), so a later start of the same
-    // day, which cancels every earlier reminder, plants them again.
-    static constexpr const char* PlantedRemindersKey = "localnotif_planted";
+    // The reminders as planted (key, Unix fire time, text): the day's and the free video's, so a
+    // later start, which cancels every earlier reminder, plants again those still due.
+    static constexpr const char* PlantedRemindersKey = DeviceLocalNotification::PlantedKey;
     // Real seconds the first screen waits for a quality level before it takes MEDIUM.
     static constexpr double QualityWaitTimeout = 10.0;
 
@@ -85,6 +86,8 @@ private:
     void ApplyProgress(const std::string& text);
     void ScheduleReminders();
     engine::Routine PlantRemindersAgain();
+    // Plants one entry of the record again when it is the game's own and still due; false otherwise.
+    bool PlantAgain(const engine::Json& entry, int64_t now);
     std::string ReminderText(const std::string& baseKey, const std::string& suffix);
     void AnswerFilleul();
     void OnVideoDuJourYes();

@@ -424,6 +424,8 @@ GameObject* BuildSideStoryTile(Transform* parent) {
     tile->_expireStatusBannerLabel =
         kit::Label("Label", expiry->transform(), kExpiryTextSize, {}, engine::TextAlignmentOptions::Right);
     Stretch(tile->_expireStatusBannerLabel->gameObject());
+    // An event story's time left, written every second.
+    tile->_expireStatusBannerLabel->gameObject()->AddComponent<CountdownLabel>();
     expiry->SetActive(false);
     tile->_notificationWidget = AddBadge(go->transform(), {"Unlocked"});
     return go;

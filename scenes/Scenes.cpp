@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SortingLayer.h"
+#include "engine/WebRequest.h"
 #include "engine/render/Compositor.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -70,6 +71,7 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
     if (!holder->_settings->bundleVersion.empty())
         engine::Application::version = holder->_settings->bundleVersion;
     if (holder->_settings->uiSpriteLinker) LoadSkins(*holder->_settings->uiSpriteLinker);
+    engine::WebRequest::SetReplyLimit(holder->_settings->replyLimitBytes);
     return go;
 }
 

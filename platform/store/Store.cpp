@@ -1,12 +1,14 @@
 #include "platform/store/Store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
 
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
@@ -46,6 +48,7 @@ struct State {
         double at = 0;
     };
     std::map<std::string, Retry> retries;
+    bool toldNoStorePath = false;  // the 404 of this notify address is in the log already
 };
 State& S() {
     static State state;
@@ -193,6 +196,23 @@ void WritePending(const std::vector<Pending>& pending) {
     unsaved.retryAt = engine::Time::unscaledTimeAsDouble + BackOff(30, unsaved.failures);
 }
 
+// The quit: purchases the data folder could not take get one more write. Any it still cannot
+// take are named on standard error, the last place left to say so: the next start knows of them
+// only if the store delivers them again.
+void KeepAtQuit() {
+    auto& unsaved = Unwritten();
+    if (!unsaved.pending || !OnDisk()) return;
+    if (WriteFile(*unsaved.pending)) {
+        unsaved = Unsaved{};
+        return;
+    }
+    for (const auto& p : *unsaved.pending)
+        std::fprintf(stderr, "Store: the sale of %s (transaction %s) could not be kept in %s%s\n",
+                     p.productId.c_str(), p.transactionID.c_str(), engine::DataFolder::Get().string().c_str(),
+                     p.completed ? "; the game server has not acknowledged its notice" : "");
+    std::fflush(stderr);
+}
+
 // Changes the one kept purchase of this transaction; false when it is no longer kept.
 template <class Change>
 bool UpdatePending(const std::string& transaction, Change change) {
@@ -278,22 +298,25 @@ void CollectNotices() {
         if (answered && post->Status() >= 200 && post->Status() < 300) {
             UpdatePending(it->first, [](Pending&) { return true; });
             s.retries.erase(it->first);
-        } else if (answered && post->Status() == 404) {
-            // This server takes no purchase notices: asking again would never change that.
-            engine::Debug::LogWarning("Store: " + s.notifyUrl +
-                                      " takes no purchase notices (status 404); the notice of " + it->first +
-                                      " is not sent again");
-            UpdatePending(it->first, [](Pending&) { return true; });
-            s.retries.erase(it->first);
         } else {
             auto& retry = s.retries[it->first];
             ++retry.failures;
             const double wait = BackOff(NoticeRetrySeconds, retry.failures);
             retry.at = engine::Time::unscaledTimeAsDouble + wait;
-            // The player is not told: the notice is the store's business with the game server.
-            engine::Debug::Log("Store: the purchase notice of " + it->first + " was refused (" +
-                               (answered ? "status " + std::to_string(post->Status()) : post->Error()) +
-                               "); sent again in " + std::to_string(static_cast<int>(wait)) + " s");
+            if (answered && post->Status() == 404) {
+                // A proxy routing elsewhere or a server mid-deploy: the sale stays kept, and a
+                // server that never takes notices costs one line a run, not the purchase.
+                if (!s.toldNoStorePath)
+                    engine::Debug::LogWarning("Store: " + s.notifyUrl +
+                                              " takes no purchase notices (status 404); the notice of " +
+                                              it->first + " is kept and sent again later");
+                s.toldNoStorePath = true;
+            } else {
+                // The player is not told: the notice is the store's business with the game server.
+                engine::Debug::Log("Store: the purchase notice of " + it->first + " was refused (" +
+                                   (answered ? "status " + std::to_string(post->Status()) : post->Error()) +
+                                   "); sent again in " + std::to_string(static_cast<int>(wait)) + " s");
+            }
             NoticesAt(retry.at);
         }
         it = s.posts.erase(it);
@@ -371,6 +394,9 @@ const char* Store::Name(PurchaseFailureReason reason) {
 
 void Store::Initialize(std::vector<std::string> productIds, Listener listener) {
     S().listener = std::move(listener);
+    static const engine::Delegate<void()> atQuit([] { KeepAtQuit(); });
+    engine::Application::quitting -= atQuit;  // once, also when initialised again
+    engine::Application::quitting += atQuit;
     S().due.push_back([ids = std::move(productIds)] {
         auto& s = S();
         if (s.initializeFails > 0) {
@@ -548,6 +574,7 @@ std::vector<std::string> Store::UnacknowledgedNotices() {
 }
 
 void Store::SetNotifyTarget(std::string serverUrl, std::string account, Signer sign) {
+    if (S().notifyUrl != serverUrl) S().toldNoStorePath = false;
     S().notifyUrl = std::move(serverUrl);
     S().notifyAccount = std::move(account);
     S().sign = std::move(sign);
@@ -560,6 +587,7 @@ void Store::SetNotifyUrl(std::string serverUrl) {
     if (s.notifyUrl == serverUrl) return;
     s.notifyUrl = std::move(serverUrl);
     s.retries.clear();  // another server: the notices go to it at once
+    s.toldNoStorePath = false;
     s.noticesAt = 0.0;
 }
 

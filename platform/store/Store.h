@@ -11,7 +11,9 @@
 // server's store path, as a real store's servers tell the game's; it stays kept until the server
 // acknowledged that notice (any 2xx). A notice refused or lost goes to the log and is sent again
 // 30 s later, then after twice as long each time (at most an hour), and after the next
-// initialisation; a server that has no store path (404) is not asked again for that notice.
+// initialisation; a 404 (a proxy routing elsewhere, a server mid-deploy) is told once a run as a
+// warning and the notice is kept and sent again as well. At quit, purchases the data folder could
+// not take are written once more; those it still cannot take are named on standard error.
 #include <functional>
 #include <optional>
 #include <string>

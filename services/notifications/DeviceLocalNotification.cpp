@@ -1,5 +1,6 @@
 #include "services/notifications/DeviceLocalNotification.h"
 
+#include "engine/Json.h"
 #include "engine/Time.h"
 #include "framework/MyPlayerPrefs.h"
 #include "services/notifications/NotificationManager.h"
@@ -48,4 +49,29 @@ std::optional<Varnmobile::Notification> DeviceLocalNotification::GetNotif(int id
     for (auto& n : listed)
         if (n.Id() == id) return std::move(n);
     return std::nullopt;
+}
+
+namespace {
+// The record's entries, all but those of `key`.
+engine::Json PlantedWithout(const std::string& key) {
+    engine::Json kept = engine::Json::array();
+    auto planted = engine::ParseJson(MyPlayerPrefs::GetString(DeviceLocalNotification::PlantedKey, ""));
+    if (!planted || !planted->is_array()) return kept;
+    for (auto& entry : *planted) {
+        auto name = entry.is_object() ? entry.find("key") : entry.end();
+        if (name != entry.end() && name->is_string() && name->get_ref<const std::string&>() == key) continue;
+        kept.push_back(std::move(entry));
+    }
+    return kept;
+}
+}  // namespace
+
+void DeviceLocalNotification::RecordPlanted(const std::string& key, int64_t at, const std::string& text) {
+    engine::Json planted = PlantedWithout(key);
+    planted.push_back({{"key", key}, {"at", at}, {"text", text}});
+    MyPlayerPrefs::SetString(PlantedKey, engine::DumpJson(planted));
+}
+
+void DeviceLocalNotification::ForgetPlanted(const std::string& key) {
+    MyPlayerPrefs::SetString(PlantedKey, engine::DumpJson(PlantedWithout(key)));
 }

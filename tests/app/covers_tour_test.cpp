@@ -136,13 +136,21 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
         }
 
     // The story loads behind its opaque panel, which hides the energy header's Shop.
+    // The game rests only once the story shows; on the way there, its panel was listed before
+    // the header's Shop was numbered.
     tour.Press("Play", true);
     from = tour.Press("Continue");
     tour.Expect("Loading...\n");
-    tour.ExpectLiveSince(from, {}, {"Shop"});
-    EXPECT_EQ(tour.game.Output().find("the night ferry noses into Quendal.", from), std::string::npos)
-        << "the story already shown: its loading was not looked at";
     tour.Expect("the night ferry noses into Quendal.");
+    if (!tour.OffPath()) {
+        const std::string out = tour.game.Output();
+        std::smatch shop;
+        const std::string since = out.substr(from);
+        ASSERT_TRUE(std::regex_search(since, shop, std::regex("\\[[0-9]+\\] Shop"))) << out;
+        EXPECT_NE(since.substr(0, static_cast<size_t>(shop.position())).find("== Quendal ==\nLoading...\n"),
+                  std::string::npos)
+            << out;
+    }
 
     // Drawn on buttons: the side menu's "New" pin, a chapter tile's count of images found.
     tour.MenuEntry("Chapters (New)");
@@ -173,7 +181,7 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Expect("== Settings ==\n");
     tour.Press("Close", true);
 
-    // A help answer's Shop: the shop covers the answer, which is listed again once it closes.
+    // A help answer's Shop: the shop covers the answer, which is recalled once it closes.
     tour.MenuEntry("Help");
     tour.Press("How do I get more energy?");
     tour.Expect("== Answer ==\n");
@@ -181,8 +189,8 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Expect("== Shop ==\n");
     tour.ExpectFirstLive("Restore purchases");
     tour.Press("Close");
-    tour.Expect("== Answer ==\nHow do I get more energy?\n");
-    tour.Press("Close");
+    tour.Expect("== Answer ==\n  [1] Shop\n  [2] Close\n");
+    tour.Press("Close", true);
     tour.Expect("== Help ==\n");
     tour.Press("Close", true);
 
@@ -204,3 +212,27 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
 }
 
 }  // namespace
+
+// The settings over the story: turning the visual effects back on measures the device behind the
+// loading panel, and the story's screen comes back under the settings. Its line, read before, is
+// not printed again, under them nor once they close.
+TEST(CoversTour, TheStorysLineIsNotPrintedAgainUnderTheSettings) {
+    CoversTour tour;
+    tour.GiftTaken();
+    tour.Start();
+    tour.Press("Confirm");
+    tour.Press("Play", true);
+    tour.Press("Continue");
+    tour.Expect("the night ferry noses into Quendal.");
+    tour.MenuEntry("Settings");
+    tour.Press("[x] Visual effects");
+    tour.Press("[ ] Visual effects", true);
+    tour.Expect("] [x] Visual effects\n");
+    ASSERT_TRUE(tour.game.RunClock(3));
+    tour.Press("Close", true);
+    ASSERT_TRUE(tour.game.RunClock(1));
+    EXPECT_EQ(playharness::Count(tour.game.Output(), "the night ferry noses into Quendal."), 1u)
+        << tour.game.Output();
+    EXPECT_EQ(tour.game.Finish(), 0);
+    tour.play.server.Stop();
+}

@@ -314,6 +314,24 @@ TEST_P(ScriptedPlayAsDocumented, ReadsTheStoryToItsEndAsWritten) {
     EXPECT_NE(out.find("You earned 20 energy!"), std::string::npos) << "a new player's gift:\n" << out;
     EXPECT_NE(out.find("Too slow, Ilse."), std::string::npos) << "the timed choice ran out:\n" << out;
     for (const std::string& line : InternalLines(out)) ADD_FAILURE() << "listed to a new player: " << line;
+    // Said once: the energy header when its figures change (never covered, never twice alike in a
+    // row), a timed choice's time as it starts (no tick between its choices and the next ones).
+    std::istringstream lines(out);
+    std::string header;
+    bool timed = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Energy:")) {
+            EXPECT_NE(line, header) << "the header said again unchanged:\n" << out;
+            EXPECT_EQ(line.find("[-]"), std::string::npos) << "a covered header:\n" << out;
+            header = line;
+        }
+        if (line.starts_with("  (") && line.ends_with(" s left)")) {
+            EXPECT_FALSE(timed) << "a timed choice's tick: " << line << "\n" << out;
+            timed = true;
+        } else if (line.starts_with("  [")) {
+            timed = false;
+        }
+    }
     if (!pictures.empty()) {
         size_t written = 0;
         for (const auto& entry : fs::directory_iterator(pictures))

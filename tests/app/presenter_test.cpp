@@ -466,3 +466,39 @@ TEST_F(Presenter, AScreenUncoveredWhileARequestIsInFlightIsListedOnceItIsAnswere
     const std::string next = Frame();  // answered
     EXPECT_NE(next.find("== Chapter two ==\n  [1] Play\n"), std::string::npos) << next;
 }
+
+// A screen back from under a popup as it was is recalled by its title and its buttons, not listed
+// whole again; one that changed while covered is listed whole.
+TEST_F(Presenter, AScreenBackUnchangedFromUnderAPopupIsRecalledByItsTitleAndButtons) {
+    int pressed = 0;
+    KorvUI* home = Panel("UI_Home", &pressed);
+    auto* body = GameObject::Create("Body", home->transform())->AddComponent<RichText>();
+    body->text = "The harbour sleeps.";
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\nThe harbour sleeps.\n");
+    auto popupOverIt = [&] {
+        UI_Alert::Instance()->Display([] {}, "Saved.");
+        std::string shown;
+        for (int i = 0; i < 30; ++i) shown += Frame();
+        EXPECT_NE(shown.find("Saved.\n  [1] OK\n"), std::string::npos) << shown;
+        EXPECT_EQ(Input(""), "");
+    };
+    auto framesAfter = [&] {
+        std::string shown;
+        for (int i = 0; i < 60; ++i) shown += Frame();
+        return shown;
+    };
+    popupOverIt();
+    EXPECT_EQ(framesAfter(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n");
+    popupOverIt();
+    body->text = "The harbour wakes.";
+    EXPECT_EQ(framesAfter(), "== Chapter one ==\n  [1] Play\n  [2] Shop\nThe harbour wakes.\n");
+    // A part of it that changed lists the whole screen again, not only the part.
+    auto* part = GameObject::Find("Nested")->GetComponent<KorvUI>();
+    part->Show();
+    framesAfter();
+    popupOverIt();
+    GameObject::Find("Inner")->GetComponent<RichText>()->text = "inner, changed";
+    const std::string shown = framesAfter();
+    EXPECT_NE(shown.find("The harbour wakes.\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("inner, changed\n"), std::string::npos) << shown;
+}

@@ -102,6 +102,15 @@ TEST_F(RemindersPlay, OneLineSumsTheRemindersUpWithoutTheLog) {
     EXPECT_EQ(Count(out, "[reminder] in "), 0) << out;
 }
 
+// A later start cancels the reminders and sets them again: without the log that reads as the one
+// line of the reminders set, not a line for each one cancelled before it.
+TEST_F(RemindersPlay, ALaterStartSumsItsRemindersUpOnOneLine) {
+    Play("4\n\n1\n\n\n\n\nq\n", false);
+    std::string second = Play("\n\n\n\nq\n", false);
+    EXPECT_EQ(Count(second, "[reminder"), 1) << second;
+    EXPECT_NE(second.find("[reminders] 9 set, the next in "), std::string::npos) << second;
+}
+
 // A reminder less than an hour away reads in minutes, one less than a minute away in seconds:
 // the early-bird offer's reminder comes a day before its end.
 TEST_F(RemindersPlay, AReminderSoonReadsInMinutesOrSeconds) {

@@ -167,6 +167,9 @@ TEST(ScriptedPlay, TheSideMenuOpensItsScreensSharesAndClosesItself) {
     for (const char* name : {"Français", "English", "Español", "Italiano", "Deutsch", "Português", "Polski",
                              "P\u0443\u0441\u0441\u043a\u0438\u0439"})
         EXPECT_NE(out.find(std::string("] ") + name + "\n"), std::string::npos) << name << "\n" << out;
+    // Said as it opens, and again as it goes.
+    const size_t opened = out.find("== ENERGY ==\n");
+    EXPECT_NE(out.find("(the menu closes by itself 4 s after it opens)\n", opened), std::string::npos) << out;
     EXPECT_NE(out.find("(the menu closed by itself after 4 s)\n"), std::string::npos) << out;
 
     const size_t share = out.find("[share] ");
@@ -245,9 +248,10 @@ TEST(ScriptedPlay, HelpOpensAnAnswerThenTheTicketViewAndReturnsToTheStory) {
     EXPECT_NE(at, std::string::npos) << "the back key walked one page back:\n" << out;
     at = play.After("[log] HDKTManager: ticket created: Your%20ticket%20was%20sent\n", at);
     EXPECT_NE(at, std::string::npos) << out;
-    at = play.After(kAnswer, at);
+    // Back from under the ticket view as it was, the answer is recalled by its title and buttons.
+    at = play.After("== Answer ==\n  [1] Contact us\n  [2] Close\n", at);
     EXPECT_NE(at, std::string::npos) << "Exit leaves the answer open:\n" << out;
-    at = play.After(kQuestions, at);
+    at = play.After("== Help ==\n  [1] Close\n  [2] How do I get more energy?\n", at);
     EXPECT_NE(at, std::string::npos) << "the back key closed the answer only:\n" << out;
     at = play.After("  [1] Menu\n", at);
     at = play.After("(Type your answer in the box, then confirm: ", at);
@@ -292,7 +296,7 @@ TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
     playharness::LiveGame game;
     ASSERT_TRUE(game.Start(args));
     // Up to the press of Contact us; the input stays open.
-    for (const char* line : {"4", "", "1", "", "", "", "1", "9", "5", "1"}) game.Send(line);
+    for (const char* line : {"4", "", "1", "", "", "1", "9", "5", "1"}) game.Send(line);
     const bool opened = game.WaitFor("[open] mailto:", 60s);
     game.Finish();  // the end of input ends the run
     play.server.Stop();

@@ -221,9 +221,10 @@ TEST_F(StoryPresenter, ChoicesAreNumberedWithTheSecondsLeftAndAnswerByNumber) {
     std::string shown = Staged();
     EXPECT_NE(shown.find("  [1] Hide\n  [2] Run\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("(5 s left)"), std::string::npos) << shown;
+    // Its ticks print nothing: the time left is said once, as the choice starts.
     shown.clear();
     for (int i = 0; i < 22; ++i) shown += Frame();
-    EXPECT_NE(shown.find("(4 s left)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" s left)"), std::string::npos) << shown;
     Input("2");
     EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"9"});
 }
@@ -261,6 +262,8 @@ TEST_F(StoryPresenter, TheInputBoxsConfirmIsNumberedAndSendsTheBoxsAnswer) {
               std::string::npos)
         << shown;
     EXPECT_EQ(Input(""), "(nothing to tap)\n");
+    EXPECT_EQ(Input("1"), "(the box is empty: type your answer first)\n")
+        << "an empty box's Confirm says why";
     dialogue->_inputUI->_inputPro->SetTextWithoutNotify("Ilse");  // typed into the box
     EXPECT_EQ(Input("1"), "");
     EXPECT_EQ(SavesManager::Instance()->GetCurrentActiveProfile()->GetToken("firstname"), "Ilse");
@@ -407,7 +410,8 @@ TEST_F(StoryPresenter, ALineTypedAtATerminalCutsTheLineBeingWritten) {
     std::string again = Frame();
     Input("");  // completes the text
     again += Frame();
-    EXPECT_EQ(again, "Maren: Tide is low.\n");
+    // Written over the piece and the echo, up one row and cleared: on screen the line shows once.
+    EXPECT_EQ(again, "\x1b[1A\r\x1b[JMaren: Tide is low.\n");
 }
 
 // For a pipe or a file the line is written once it is whole: an error line meanwhile leaves no
@@ -469,4 +473,19 @@ TEST_F(TestBuildStoryPresenter, EnterTapsTheStoryAndTheDebugBarAnswersOnlyToItsN
     EXPECT_EQ(Input(std::to_string(botNumber)), "");
     EXPECT_TRUE(Autobot::Instance()->IsPlaying()) << "its number still reaches the switch";
     Autobot::Instance()->StopAutobot();
+}
+
+// A line that comes while a popup covers the box waits until the player can read it, and is then
+// printed once.
+TEST_F(StoryPresenter, ALineComingUnderAPopupWaitsForItToClose) {
+    UI_Confirm::Instance()->Display(
+        nullptr, [] {}, "Leave the story?");
+    Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
+    std::string shown;
+    for (int i = 0; i < 40; ++i) shown += Frame();
+    EXPECT_EQ(shown.find("Tide is low."), std::string::npos) << shown;
+    Input("2");
+    shown.clear();
+    for (int i = 0; i < 60; ++i) shown += Frame();
+    EXPECT_EQ(Count(shown, "Maren: Tide is low.\n"), 1u) << shown;
 }

@@ -115,3 +115,46 @@ TEST(UnpacedClock, ASilentOpenInputAsksTheServerNothingUntilTheClockIsLetRun) {
     EXPECT_EQ(game.Finish(), 0) << game.Output();
     play.server.Stop();
 }
+
+TEST_F(UnpacedFrames, AQuitRightAfterAClockLineLetsItsTimeRunFirst) {
+    testsupport::TempDir data;
+    std::istringstream in("~ 5\nq\n");
+    std::ostringstream out;
+    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+    options.unpaced = true;
+    EXPECT_EQ(quendal::Play(options, in, out), 0);
+    EXPECT_NE(out.str().find("(5 s of the game's clock passed)\n"), std::string::npos) << out.str();
+    EXPECT_GE(engine::Time::unscaledTimeAsDouble, 5);
+    engine::Engine::Reset();
+}
+
+// The story's loading panel stays up on the game's clock (the device's effects measured, then a
+// moment before the first screen is asked for): the game is on its way, not at rest, until the
+// story shows; and a line nothing takes there is answered and dropped, and the game rests again
+// instead of running its clock (and polling the server) at full speed under it.
+TEST(UnpacedClock, TheGameRestsOnlyOnceTheStoryShowsAndDropsALineNothingTakes) {
+    playharness::PlayFixture play;
+    ASSERT_TRUE(play.Start()) << play.server.Error();
+    auto args = playharness::PlayArgs(play.root / "content", play.root / "data");
+    args.push_back("--unpaced");
+    playharness::LiveGame game;
+    ASSERT_TRUE(game.Start(args));
+    ASSERT_TRUE(Press(game, "Confirm")) << game.Output();
+    ASSERT_TRUE(Press(game, "Play", true)) << game.Unread();
+    ASSERT_TRUE(Press(game, "Continue")) << game.Unread();
+    // One rest after the press, and the story is there (its stage, under the gift's alert): no
+    // clock line was needed to bring it.
+    ASSERT_TRUE(game.RunClock(0));
+    EXPECT_NE(game.Unread().find("[stage] The harbour"), std::string::npos) << game.Unread();
+
+    const int polls = Asked(play.server, "ts_nrj");
+    game.Send("97");
+    ASSERT_TRUE(game.WaitForAtRest("(nothing on screen takes \"97\")\n")) << game.Unread();
+    ASSERT_TRUE(game.RunClock(0));
+    const size_t requests = play.server.Requests().size();
+    ASSERT_TRUE(game.RunClock(0));
+    EXPECT_EQ(play.server.Requests().size(), requests) << game.Unread();
+    EXPECT_LE(Asked(play.server, "ts_nrj"), polls + 1) << game.Unread();
+    EXPECT_EQ(game.Finish(), 0) << game.Output();
+    play.server.Stop();
+}

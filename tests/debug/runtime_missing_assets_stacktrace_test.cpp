@@ -141,6 +141,14 @@ TEST_F(RuntimeMissingAssetsStacktrace_, TheLogFileIsWrittenOnlyInTestBuildsAndMe
     engine::Application::Quit();
     const std::string first = R"(["[BACKGROUND] 0_0_0 : BG/caf\u00e9 \"x\"\\\t\ud83d\ude00 "])";
     EXPECT_EQ(testsupport::TempDir::ReadFile(LogPath()), first);
+    // Personal as the data folder: its folders and the file the owner's alone.
+    auto mode = [](const std::filesystem::path& path) {
+        return static_cast<unsigned>(std::filesystem::status(path).permissions() &
+                                     std::filesystem::perms::all);
+    };
+    EXPECT_EQ(mode(LogPath()), 0600u);
+    EXPECT_EQ(mode(LogPath().parent_path()), 0700u);
+    EXPECT_EQ(mode(LogPath().parent_path().parent_path()), 0700u);
     EXPECT_TRUE(
         log.Contains("RuntimeMissingAssetsStacktrace: Writing Missing Asset file to: " + LogPath().string()));
 

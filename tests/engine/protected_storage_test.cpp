@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EngineTest.h"
 #include "TempDir.h"
@@ -39,6 +41,19 @@ TEST_F(ProtectedStorageTest, FileIsOwnerOnlyWhateverTheUmaskOrTheOldFile) {
         ASSERT_TRUE(stored);
         EXPECT_EQ(FileMode(), 0600u);
     }
+}
+
+// A kill during a write leaves its temporary, holding credentials: it goes at the next start,
+// before anything reads the store (which may not happen in that run at all).
+TEST_F(ProtectedStorageTest, ATemporaryOfADeadWriterGoesWhenTheFolderIsSet) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = std::string(ProtectedStorage::FileName) + ".tmp-" + std::to_string(gone) + "-1";
+    dir.Write(stale, R"({"format":1,"entries":{"token":"secret"}})");
+    ProtectedStorage::SetDataFolder(dir.Path());
+    EXPECT_FALSE(fs::exists(dir / stale));
 }
 
 TEST_F(ProtectedStorageTest, RoundTripThroughReload) {

@@ -84,6 +84,19 @@ protected:
             res.status = 500;
             res.set_content("boom", "text/plain");
         });
+        // n bytes, announced by Content-Length, or chunked (no size announced) with "chunked".
+        _server.Get("/big", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t n = std::stoul(req.get_param_value("n"));
+            if (!req.has_param("chunked")) return res.set_content(std::string(n, 'x'), "text/plain");
+            res.set_chunked_content_provider(
+                "text/plain", [n, sent = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                    const std::string piece(std::min<size_t>(n - sent, 300), 'x');
+                    sent += piece.size();
+                    sink.write(piece.data(), piece.size());
+                    if (sent == n) sink.done();
+                    return true;
+                });
+        });
         // Holds the reply until Release(), so a request stays in flight as long as a test needs.
         _server.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(_mutex);
@@ -218,6 +231,26 @@ TEST_F(WebRequestTest, ServerErrorIsAnHttpErrorWithItsBodyKept) {
     EXPECT_FALSE(request->IsNetworkError());
     EXPECT_EQ(request->Error(), "HTTP/1.1 500 Internal Server Error");
     EXPECT_EQ(request->Text(), "boom");
+}
+
+TEST_F(WebRequestTest, AReplyPastTheLimitIsANetworkErrorWhetherAnnouncedOrChunked) {
+    WebRequest::SetReplyLimit(1000);
+    for (const char* how : {"", "&chunked"}) {
+        for (size_t n : {size_t{1000}, size_t{1001}, size_t{5000}}) {
+            SCOPED_TRACE(std::string(how) + " " + std::to_string(n));
+            auto request = WebRequest::Get(Url("/big?n=" + std::to_string(n) + how))->SendWebRequest();
+            ASSERT_TRUE(WaitDone(*request));
+            if (n <= 1000) {
+                EXPECT_FALSE(request->IsNetworkError()) << request->Error();
+                EXPECT_EQ(request->Text().size(), n);
+            } else {
+                EXPECT_TRUE(request->IsNetworkError());
+                EXPECT_EQ(request->Error(), "Reply larger than 1000 bytes");
+                EXPECT_TRUE(request->Text().empty()) << "nothing of it kept";
+            }
+        }
+    }
+    WebRequest::SetReplyLimit(WebRequest::DefaultReplyLimit);
 }
 
 TEST_F(WebRequestTest, RefusedConnectionIsANetworkError) {

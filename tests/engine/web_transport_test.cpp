@@ -187,6 +187,21 @@ TEST_F(WebTransportTest, OutcomesReadAsOverTheWire) {
     EXPECT_EQ(WebRequest::InFlight(), 0u);
 }
 
+TEST_F(WebTransportTest, AReplyPastTheLimitIsANetworkError) {
+    WebRequest::SetReplyLimit(4);
+    for (const std::string body : {"1234", "12345"}) {
+        SCOPED_TRACE(body);
+        transport->answer = [&](double) { return Body(body, 500, "Internal Server Error"); };
+        auto request = WebRequest::Get("http://game.test/x")->SendWebRequest();
+        Engine::Step();
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->IsNetworkError(), body.size() > 4);
+        EXPECT_EQ(request->Error(),
+                  body.size() > 4 ? "Reply larger than 4 bytes" : "HTTP/1.1 500 Internal Server Error");
+    }
+    WebRequest::SetReplyLimit(WebRequest::DefaultReplyLimit);
+}
+
 TEST_F(WebTransportTest, AHeldRequestIsAskedEachFrameInGameTime) {
     transport->answer = [](double waited) -> std::optional<Reply> {
         if (waited < 0.5) return std::nullopt;

@@ -42,7 +42,8 @@ protected:
         engine::Engine::Step();
         story = HistoireEngine::Instance.get();
         dialogue = UI_Dialogue::Instance();
-        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
+        // A guard only: a loaded machine may take seconds to build the scene and hear the server.
+        ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }, 30000));
     }
 
     int Count(const std::string& action) const {

@@ -1,5 +1,6 @@
 // The autobot plays the whole sample story against the local game server over loopback, at its
-// fastest pace, once for each choice rule that answers choices, closing every popup by itself.
+// fastest pace, once for each choice rule that answers choices, closing every popup by itself;
+// and stops, saying why, once the server refuses a step for want of energy.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 #include "framework/ConfigSettings.h"
 #include "framework/ConfigSettingsAsset.h"
 #include "scenes/Scenes.h"
@@ -30,8 +32,9 @@ struct SoakCase {
     Autobot::SecretSceneChoiceType secret;
 };
 
-class AutobotSoak : public StoryServerTest, public ::testing::WithParamInterface<SoakCase> {
+class AutobotOverLoopback : public StoryServerTest {
 protected:
+    explicit AutobotOverLoopback(int energy = 500) : _energy(energy) {}
     void SetUp() override {
         StoryServerTest::SetUp();
         // The stage's templates, as the game has them.
@@ -46,12 +49,35 @@ protected:
         ASSERT_TRUE(packagedData);
         settings->uiSpriteLinker = ConfigSettingsAsset::FromJson(*packagedData)->uiSpriteLinker;
         saveId = server->Saves().Issue();
-        server->Saves().SetEnergy(saveId, 500, 0);
+        server->Saves().SetEnergy(saveId, _energy, 0);
         OpenStory();
     }
+    // Once the bot has stopped and nothing is on its way, game time alone passes: any later step
+    // would reach the server.
+    void ExpectNoStepAfterTheStop() {
+        ASSERT_TRUE(StepUntil(
+            [&] { return !Autobot::Instance()->IsPlaying() && engine::WebRequest::InFlight() == 0; }, 20000));
+        const int spends = Spends();
+        engine::Engine::StepSeconds(10);
+        ASSERT_TRUE(StepUntil([] { return engine::WebRequest::InFlight() == 0; }, 20000));
+        EXPECT_FALSE(Autobot::Instance()->IsPlaying());
+        EXPECT_EQ(Spends(), spends) << "no tap after the stop";
+    }
+
+private:
+    int _energy;
+};
+
+class AutobotSoak : public AutobotOverLoopback, public ::testing::WithParamInterface<SoakCase> {
+protected:
     static bool AtAnEnd(const StoryPosition& at) {
         return at == StoryPosition{3, 2, 2} || at == StoryPosition{3, 1, 5};
     }
+};
+
+class AutobotWithLittleEnergy : public AutobotOverLoopback {
+protected:
+    AutobotWithLittleEnergy() : AutobotOverLoopback(3) {}
 };
 
 }  // namespace
@@ -87,14 +113,12 @@ TEST_P(AutobotSoak, PlaysTheSampleStoryToAnEnd) {
     ASSERT_FALSE(stalled) << "no step for " << kStallSeconds << " s of game time at " << Key();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("soak: steps %llu seconds %.3f\n", static_cast<unsigned long long>(bot->_steps), seconds);
-    engine::Engine::StepSeconds(1);
     StoryPosition end = server->Saves().Get(saveId).position;
-    // At the end it stops and says so, rather than tapping under the end for good.
-    const size_t completions = log.Count("Changing chapter 3 status");
-    engine::Engine::StepSeconds(10);
-    EXPECT_FALSE(bot->IsPlaying());
+    // At the end it stops and says so, rather than tapping under the end for good. Waited on
+    // the game (stopped, its last reply in), never on how far the log has come.
+    ExpectNoStepAfterTheStop();
     EXPECT_EQ(log.Count("The story has ended: the autobot stops"), 1u);
-    EXPECT_EQ(log.Count("Changing chapter 3 status"), completions) << "no tap under the end";
+    EXPECT_EQ(server->Saves().Get(saveId).position, end);
     switch (GetParam().rule) {
         case Autobot::ChoiceType::ALWAYS_1ST:
         case Autobot::ChoiceType::BEST:
@@ -128,3 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
         SoakCase{Autobot::ChoiceType::BEST, Autobot::SecretSceneChoiceType::ALWAYS_NON_UNLOCK},
         SoakCase{Autobot::ChoiceType::WORST, Autobot::SecretSceneChoiceType::ALWAYS_UNLOCK}),
     [](const auto& soak) { return std::string(Autobot::ChoiceName(soak.param.rule)); });
+
+TEST_F(AutobotWithLittleEnergy, StopsAndSaysWhyOnceAStepIsRefusedForWantOfEnergy) {
+    Autobot* bot = Autobot::Instance();
+    engine::Engine::Step();
+    bot->SetSpeed(Autobot::SpeedMode::VERY_FAST);
+    bot->SetChoiceMode(Autobot::ChoiceType::ALWAYS_1ST);
+    bot->PlayAutobot();
+    ASSERT_TRUE(StepUntil([&] { return !bot->IsPlaying(); }, 30000)) << "still tapping after " << Spends();
+    ExpectNoStepAfterTheStop();
+    EXPECT_EQ(log.Count("No energy left: the autobot stops"), 1u) << log.All();
+    EXPECT_EQ(server->Saves().Get(saveId).energy, 0);
+    EXPECT_LE(Spends(), 5) << "the steps the energy paid for, and the one refused";
+}

@@ -294,3 +294,38 @@ TEST(StoreNoticeOverLoopback, ANoticeReplayedToARestartedServerIsCreditedOnce) {
     EXPECT_EQ(second->Saves().Get(id).bonus, 440);
     second->Stop();
 }
+
+TEST_F(FirstSessionOverLoopback, APurchaseIsCreditedOnceThroughA404AFolderAwayAQuitAndAServerBack) {
+    const std::string id = Launch();
+    ASSERT_FALSE(id.empty());
+    // A proxy routes the server's paths elsewhere while the data folder cannot be written.
+    settings->host = server->BaseUrl() + "deploying/";
+    const auto kept = std::filesystem::temp_directory_path() / ("kept-" + data.Path().filename().string());
+    std::filesystem::rename(data.Path(), kept);
+    Banque::PurchaseStatic("app.inapp2", 0);
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("takes no purchase notices (status 404)"); }));
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "kept in memory";
+    EXPECT_EQ(server->Saves().Get(id).bonus, 0);
+
+    std::filesystem::rename(kept, data.Path());  // back just before the quit
+    engine::Application::Quit();
+    engine::Engine::Reset();
+    Store::Reset();
+    NewProcess();
+    settings->host = server->BaseUrl();  // and the server answers again
+
+    EXPECT_EQ(Launch(), id) << "the same save";
+    ASSERT_TRUE(StepUntil([&] { return Store::UnacknowledgedNotices().empty(); }));
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220) << "credited";
+    EXPECT_EQ(MyPlayerPrefs::GetInt(KorvPlayerPrefs::IAP_TOTAL_PURCHASES), 1) << "granted once";
+
+    engine::Engine::Reset();
+    Store::Reset();
+    NewProcess();
+    EXPECT_EQ(Launch(), id);
+    for (int i = 0; i < 30; ++i) engine::Engine::Step();
+    int notices = 0;
+    for (const auto& r : server->Requests()) notices += r.action == "store_notify";
+    EXPECT_EQ(notices, 1) << "nothing more to tell";
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220) << "credited once";
+}

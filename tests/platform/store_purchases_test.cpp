@@ -12,6 +12,7 @@
 #include "InProcessGameServer.h"
 #include "StoreNotices.h"
 #include "TempDir.h"
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "platform/store/Store.h"
@@ -27,6 +28,9 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         engine::DataFolder::Set(data.Path());
+        SellOneTier();
+    }
+    static void SellOneTier() {
         Store::Product p;
         p.id = p.storeSpecificId = "app.inapp2";
         p.localizedPrice = engine::Decimal(199, 2);
@@ -206,26 +210,43 @@ TEST_F(StorePurchasesTest, ANoticeRefusedThenLostIsSentAgainUntilAcknowledgedAnd
     EXPECT_EQ(server->Saves().Get(id).bonus, before + 220);
 }
 
-TEST_F(StorePurchasesTest, ANoticeToAServerWithoutAStorePathEndsWithOneLineAndIsNotSentAgain) {
+TEST_F(StorePurchasesTest, ANoticeMeeting404sIsKeptWithOneLineARunAndCreditedOnceTheServerTakesIt) {
     auto server = testsupport::ServeInProcess(settings->cryptoKey);
     const std::string id = server->Saves().Issue();
     engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
-        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>{{404}, {404}}));
+        testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>(5, {404})));
     TellServer(*server, id);
     Start();
     Buy();
-    Run(4000);
-    EXPECT_EQ(Store::NotifiedTransactions().size(), 1u);
-    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+    Run(100);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 3u) << "on the usual backoff: at once, 30 s, 60 s";
+    EXPECT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "kept";
     EXPECT_EQ(log.Count("takes no purchase notices (status 404)"), 1u) << log.All();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u) << log.All();
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0u);
     EXPECT_EQ(bought.size(), 1u) << "the sale itself stands";
 
-    Store::Reset();  // nor at the next start
+    Store::Reset();  // the next start sends it again, one line again
+    log.Clear();
+    TellServer(*server, id);
+    Start();
+    Run(40);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 2u);
+    EXPECT_EQ(log.Count("takes no purchase notices (status 404)"), 1u) << log.All();
+    EXPECT_EQ(server->Saves().Get(id).bonus, 0);
+
+    Run(60);  // the server answers again: credited once
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220);
+    EXPECT_TRUE(Store::UnacknowledgedNotices().empty());
+    Run(4000);
+    EXPECT_EQ(StoreNotices(*server), 1);
+    Store::Reset();
     TellServer(*server, id);
     Start();
     Run(1);
-    EXPECT_EQ(Store::NotifiedTransactions().size(), 0u);
+    EXPECT_EQ(Store::NotifiedTransactions().size(), 0u) << "nothing left to tell";
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220);
+    EXPECT_EQ(bought.size(), 1u);
 }
 
 TEST_F(StorePurchasesTest, RetriesWaitTwiceAsLongEachTimeUpToAnHour) {
@@ -284,6 +305,56 @@ TEST_F(StorePurchasesTest, ASaleTheDataFolderCannotTakeIsDeliveredToldAndWritten
     Run(1);
     EXPECT_EQ(server->Saves().Get(id).bonus, 440);
     EXPECT_EQ(bought.size(), 2u) << "not delivered again";
+}
+
+TEST_F(StorePurchasesTest, ASaleHeldInMemoryIsWrittenOnceMoreAtQuitOrNamedOnStandardError) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    const std::string id = server->Saves().Issue();
+    auto lostNotices = [&] {
+        engine::WebRequest::SetTransport(std::make_shared<FaultyNotices>(
+            testsupport::InProcessTransport(server), std::deque<FaultyNotices::Fault>(10, {0, true})));
+    };
+    const auto file = data.Path() / "store_pending.json";
+    lostNotices();
+    TellServer(*server, id);
+    Start();
+    std::filesystem::remove_all(data.Path());
+    Buy();
+    Run(1);
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u) << "in memory only";
+    const std::string first = Store::UnacknowledgedNotices()[0];
+    std::filesystem::create_directories(data.Path());  // writable again before its next write is due
+    testing::internal::CaptureStderr();
+    engine::Application::Quit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::string kept;
+    ASSERT_EQ(engine::AtomicFile::Read(file, kept), engine::AtomicFile::ReadResult::Ok);
+    EXPECT_NE(kept.find(first), std::string::npos) << kept;
+
+    engine::Application::Reset();  // the next start tells the server
+    Store::Reset();
+    SellOneTier();
+    engine::WebRequest::SetTransport(testsupport::InProcessTransport(server));
+    TellServer(*server, id);
+    Start();
+    Run(1);
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220);
+
+    // The folder still cannot be written at quit: the sale is named where the player sees it.
+    lostNotices();
+    std::filesystem::remove_all(data.Path());
+    Buy();
+    Run(1);
+    ASSERT_EQ(Store::UnacknowledgedNotices().size(), 1u);
+    const std::string second = Store::UnacknowledgedNotices()[0];
+    testing::internal::CaptureStderr();
+    engine::Application::Quit();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the sale of app.inapp2 (transaction " + second + ") could not be kept"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(first), std::string::npos) << "only what is not kept";
+    EXPECT_EQ(server->Saves().Get(id).bonus, 220) << "credited once";
 }
 
 TEST_F(StorePurchasesTest, ANoticeLeftUnacknowledgedIsSentAtTheNextStartToTheSaveItWasFor) {

@@ -2,16 +2,20 @@
 // document, reminders, referral count; the advertising-id statics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InProcessGameServer.h"
 #include "LocalNotifications.h"
 #include "PlayerFixture.h"
 #include "ValueMapJson.h"
+#include "economy/UI_VideoEveryXHours.h"
 #include "engine/DataFolder.h"
 #include "engine/Device.h"
 #include "engine/Time.h"
 #include "framework/Config.h"
 #include "framework/KorvCoroutine.h"
 #include "framework/KorvPlayerPrefs.h"
+#include "framework/i18n.h"
 #include "platform/advertising/AdvertisingIdentifier.h"
 #include "platform/notifications/NotificationController.h"
 #include "platform/push/PushService.h"
@@ -224,9 +228,12 @@ TEST_F(JoueurTest, ALaterStartOfTheSameDayPlantsTheDaysRemindersAgainOnceTheEarl
     NotificationController::Reload();
     MyPlayerPrefs::SetInt(KorvPlayerPrefs::PLAYER_CHAPTER, 1);
     joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
+    // The shop opened: the free video is ready in an hour, and its reminder is planted too.
+    auto* video = engine::GameObject::Create("Video")->AddComponent<UI_VideoEveryXHours>();
+    video->SetNextVideoAvailable(true, 3600);
     engine::Engine::Step();
     const auto first = NotificationController::Reminders();
-    ASSERT_EQ(first.size(), 9u);
+    ASSERT_EQ(first.size(), 10u);
 
     // The next start that day: the device still holds them; the game registers its push token,
     // which cancels every earlier reminder, and the connect brings no energy of the day.
@@ -250,7 +257,7 @@ TEST_F(JoueurTest, ALaterStartOfTheSameDayPlantsTheDaysRemindersAgainOnceTheEarl
     const auto& calls = NotificationController::Calls();
     ASSERT_NE(std::find(calls.begin(), calls.end(), "CancelLocalNotifications"), calls.end());
     const auto again = NotificationController::Reminders();
-    ASSERT_EQ(again.size(), first.size()) << "the day's reminders are set again";
+    ASSERT_EQ(again.size(), first.size()) << "the day's reminders and the video's are set again";
     for (const auto& before : first) {
         auto same = std::find_if(again.begin(), again.end(), [&](const auto& r) {
             return r.message == before.message && r.channelName == before.channelName &&
@@ -262,6 +269,21 @@ TEST_F(JoueurTest, ALaterStartOfTheSameDayPlantsTheDaysRemindersAgainOnceTheEarl
     joueur->CallbackConnect(Reply({}));  // a reconnect of the same run
     settle();
     EXPECT_EQ(NotificationController::Reminders().size(), first.size()) << "planted once";
+
+    // The first start of the next day plants the day's reminders anew and keeps the video's.
+    engine::Object::DestroyImmediate(NotificationServices::_instance->gameObject());
+    NotificationServices::ResetForTests();
+    NotificationManager::ResetForTests();
+    Joueur::ResetForTests();
+    NotificationController::Reload();
+    engine::GameObject::Create("NotificationServices")->AddComponent<NotificationServices>();
+    joueur->CallbackConnect(Reply({{"energieDuJour", "5"}}));
+    settle();
+    const auto nextDay = NotificationController::Reminders();
+    EXPECT_EQ(std::count_if(nextDay.begin(), nextDay.end(),
+                            [&](const auto& r) { return r.message == i18n::Translate("VIDEO_DISPO"); }),
+              1);
+    EXPECT_EQ(nextDay.size(), first.size());
 }
 
 TEST_F(JoueurTest, TheStoryScreenOpensHalfASecondLaterAndTheGiftThreeSecondsAfter) {

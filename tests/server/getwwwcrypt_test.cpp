@@ -8,6 +8,7 @@
 
 #include "GameTest.h"
 #include "engine/Md5.h"
+#include "engine/WebRequest.h"
 
 using engine::Json;
 using engine::Md5Hex;
@@ -124,6 +125,21 @@ TEST_F(GetWWWCryptTest, RequestTimeOutIsASettingOfThirtySecondsByDefault) {
     EXPECT_FLOAT_EQ(ConfigSettingsAsset().requestTimeoutSeconds, 30);
     EXPECT_FLOAT_EQ(
         ConfigSettingsAsset::FromJson(Json{{"requestTimeoutSeconds", 4.5}})->requestTimeoutSeconds, 4.5);
+}
+
+TEST_F(GetWWWCryptTest, TheReplyLimitIsASettingInBytesAndANonSizeKeepsTheDefaultWithOneLine) {
+    EXPECT_EQ(ConfigSettingsAsset().replyLimitBytes, engine::WebRequest::DefaultReplyLimit);
+    const std::pair<Json, uint64_t> cases[] = {{1000, 1000},
+                                               {0, engine::WebRequest::DefaultReplyLimit},
+                                               {-5, engine::WebRequest::DefaultReplyLimit},
+                                               {1.5, engine::WebRequest::DefaultReplyLimit},
+                                               {"1000", engine::WebRequest::DefaultReplyLimit}};
+    for (const auto& [value, kept] : cases) {
+        SCOPED_TRACE(value.dump());
+        log.Clear();
+        EXPECT_EQ(ConfigSettingsAsset::FromJson(Json{{"replyLimitBytes", value}})->replyLimitBytes, kept);
+        EXPECT_EQ(log.Count("is not a size in bytes"), kept == 1000 ? 0u : 1u) << log.All();
+    }
 }
 
 // A time limit no timer can hold would end every request at once: the default, and one line.
