@@ -45,7 +45,7 @@ int DrawnAt(uint64_t id) {
 }
 
 bool PartOfAnother(const TerminalPresenter::ScreenView& view) {
-    return view.lines.empty() && view.buttons.size() <= 1 && !view.input;
+    return view.OnlyControls() && view.controls.size() <= 1 && !view.input;
 }
 }  // namespace
 
@@ -117,10 +117,10 @@ void SnapshotWriter::AfterFrame() {
         if (view.story) {
             // One picture per story screen: its speaker, text and choices, once all are shown.
             std::string key = view.speaker + "\n" + view.text;
-            for (const auto& label : view.buttonLabels) key += "\n" + label;
+            for (const auto& control : view.controls) key += "\n" + control.label;
             if (view.input) key += "\n(input)";
             if (view.textDone && key != _storyTaken &&
-                (!view.text.empty() || !view.buttons.empty() || view.input)) {
+                (!view.text.empty() || !view.controls.empty() || view.input)) {
                 _storyTaken = key;
                 WriteAll();
                 // The input box's Confirm is no choice.

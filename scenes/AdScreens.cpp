@@ -75,9 +75,8 @@ void BuildMiniGame(Transform* canvas) {
     auto* panel = screen->AddComponent<KorvUI>();
     game->Panel = panel;
     Transform* column = kit::PopupFrame(screen, {kPanelWidth, kPanelWidth})->transform();
-    ColumnText(
-        kit::KeyLabel("Title", column, kit::kTitleSize, "MINIGAME_TITLE", engine::TextAlignmentOptions::Top),
-        1);
+    ColumnText(kit::KeyTitle(column, kit::kTitleSize, "MINIGAME_TITLE", engine::TextAlignmentOptions::Top),
+               1);
     game->Expli = ColumnText(
         kit::KeyLabel("Expli", column, kit::kTextSize, "MINIGAME_EXPLI", engine::TextAlignmentOptions::Top),
         2);
@@ -122,8 +121,7 @@ void BuildCrossPromo(Transform* canvas) {
     auto* go = UiObject("UI_MoreApps", canvas);
     auto* popup = go->AddComponent<UI_MoreApps>();
     Transform* column = kit::PopupFrame(go, {kPanelWidth, kPanelWidth})->transform();
-    ColumnText(
-        kit::KeyLabel("Title", column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
+    ColumnText(kit::KeyTitle(column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
     // The promoted game's picture, tapped to open it, framed at its own proportions.
     auto* frame = kit::Panel("Frame", column, kit::kRowColour);
     kit::AtTop(frame, 0, {kPromoWidth, kPromoWidth * UI_MoreApps::PictureHeight / UI_MoreApps::PictureWidth});
@@ -151,7 +149,7 @@ GameObject* BuildVideoWidget(Transform* shop) {
     widget->spriteOn = UiSprite("video_ready");
     widget->image->sprite = widget->spriteOff;
     // The widget writes its title as its state changes.
-    widget->title = kit::Label("Title", go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
+    widget->title = kit::Title(go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
                                engine::TextAlignmentOptions::Left);
     kit::AtTopLeft(widget->title->gameObject(), kVideoTitleInset, kVideoTitleSize);
     engine::RichText* countdown =

@@ -40,6 +40,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/NotificationWidget.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -127,6 +128,7 @@ engine::RichText* Label(const std::string& name, Transform* parent, const std::s
 // A heading of a page or block.
 engine::RichText* Title(Transform* parent, const std::string& text) {
     engine::RichText* title = Label("Title", parent, text);
+    ReadingMark::Title(title->gameObject());
     title->color = kit::kMutedTextColour;
     return title;
 }
@@ -269,6 +271,7 @@ GameObject* BuildAssetRow(Transform* parent) {
     auto* highlight = wash->AddComponent<TweenUICanvasGroupAlpha>();
     highlight->Duration = kHighlightSeconds;
     highlight->_handleInteractableStatus = false;
+    ReadingMark::Mark(wash, "lit");
     auto* row = parts.go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
     row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     parts.button->onClick += Click::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
@@ -289,6 +292,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
                                           engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kRimInset.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     // The recorder's entries carry no name of their own.
@@ -300,6 +304,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
 GameObject* BuildLayerRow(Transform* parent) {
     constexpr float kTickBox = 40;
     GameObject* go = Row(kit::Panel("LayerRow", parent, kit::kRowColour));
+    ReadingMark::Row(go);
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
     auto* toggle = go->AddComponent<ToggleExtended>();
     row->_toggle = toggle;
@@ -639,7 +644,7 @@ Transform* BuildExplorerHead(GameObject* go, TabsWidget*& zoom, TabsWidget*& fil
     kit::Band(top, kit::kHeaderHeight, kExplorerLayerTop + kRowHeight + kit::kPadding / 2, kit::kMargin);
     Transform* head = top->transform();
     engine::RichText* title =
-        kit::Label("Title", head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
+        kit::Title(head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), kit::kPadding / 2, kTitleHeight, kit::kPadding);
     zoom = AddStrip("Zoom", head, kExplorerStripsTop,
                     {{"dezoom", "Dezoom"},
@@ -739,7 +744,7 @@ MainWindow BuildMainWindow(Transform* canvas, UI_DebugMenu* menu) {
     GameObject* panel = kit::Panel("Panel", go->transform(), kit::kOpaquePanelColour);
     kit::Inset(panel, layout.panelTop, layout.panelSide, layout.panelSide, layout.panelSide);
     engine::RichText* title =
-        kit::Label("Title", go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
+        kit::Title(go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), layout.panelTop + layout.inner, kTitleHeight, layout.MenuLeft());
     return window;
 }
@@ -845,6 +850,8 @@ void AddAutobotSwitch(Transform* bar) {
             if (sprite->name == "autobot_on") widget->_spriteOn = sprite;
             if (sprite->name == "autobot_off") widget->_spriteOff = sprite;
         }
+    for (const auto& sprite : {widget->_spriteOn, widget->_spriteOff})
+        if (sprite) sprite->name = "UI/" + sprite->name;  // the switch's art
     bot.button->onClick += Click([w = engine::Ref<UI_AutobotWidget>(widget)] {
         if (w) w->OnPointerDown({});
     });

@@ -124,6 +124,13 @@ engine::RichText* KeyLabel(const std::string& name, engine::Transform* parent, f
                            const std::string& key,
                            engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
 
+// A screen's title: a label that tells a reader of the screens (the terminal) it heads its
+// screen, of `text` or of the text key `key`.
+engine::RichText* Title(engine::Transform* parent, float size, const std::string& text = {},
+                        engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+engine::RichText* KeyTitle(engine::Transform* parent, float size, const std::string& key,
+                           engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+
 // A button in the button picture, its label centred over the whole of it.
 struct ButtonParts {
     engine::GameObject* go = nullptr;

@@ -156,8 +156,7 @@ void BuildStoryLoaders() {
     auto* panel = panelGo->AddComponent<KorvUI>();
     panel->_screenRole = KorvUI::ScreenRole::LoadingCover;
     auto* titleGo =
-        kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
-            ->gameObject();
+        kit::Title(panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)->gameObject();
     kit::AtCentre(titleGo, kTitleBox, kTitleOffset);
     panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
     auto* label = LocalizedLabel("Label", panelGo->transform(), panel, kit::kTextSize);

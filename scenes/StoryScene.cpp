@@ -339,9 +339,8 @@ void BuildImageCard(Transform* canvas) {
     card->_animationCard = AddAnimation(go, "CardIn", kCardAnimationSeconds);
     GameObject* panel = CardFrame(go);
     Transform* column = panel->transform();
-    auto* title = CardLabel(kit::KeyLabel("Title", column, kit::kTitleSize, "IMAGE_UNLOCKED",
-                                          engine::TextAlignmentOptions::Center),
-                            1);
+    auto* title = CardLabel(
+        kit::KeyTitle(column, kit::kTitleSize, "IMAGE_UNLOCKED", engine::TextAlignmentOptions::Center), 1);
     card->_animationText = AddAnimation(title->gameObject(), "TextIn", kCardAnimationSeconds);
     auto* image = UiObject("Image", column);
     kit::AtTop(image, 0, {kCardImageSize, kCardImageSize});
@@ -437,8 +436,7 @@ void BuildCards(HistoireEngine* story) {
     auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
     GameObject* panel = CardFrame(chapterGo);
     chapterCard->_label = CardLabel(
-        kit::Label("Title", panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center),
-        2);
+        kit::Title(panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center), 2);
     story->PopupNewChapitre = kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
                                              Call(story, &HistoireEngine::HideNewChapitre))
                                   .go;

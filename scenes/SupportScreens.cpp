@@ -25,6 +25,7 @@
 #include "ui/screens/SupportViewReponse.h"
 #include "ui/screens/UI_Support.h"
 #include "ui/toolkit/OpenUrlBtn.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/SafeArea.h"
 
 namespace scenes {
@@ -114,7 +115,7 @@ void BuildHelpScreen(Transform* canvas) {
 
     GameObject* popup = kit::Panel("SupportPopup", go->transform());
     kit::Inset(popup, kit::kHeaderHeight, kit::kMargin);
-    kit::Band(kit::KeyLabel("Title", popup->transform(), kit::kTitleSize, "SUPPORT_FAQ_TITLE",
+    kit::Band(kit::KeyTitle(popup->transform(), kit::kTitleSize, "SUPPORT_FAQ_TITLE",
                             engine::TextAlignmentOptions::Center)
                   ->gameObject(),
               kit::kPadding, kTitleHeight, kit::kPadding);
@@ -141,6 +142,7 @@ void BuildHelpScreen(Transform* canvas) {
     };
     engine::RichText* title = text("Title", kit::kTitleSize, 1, engine::TextAlignmentOptions::Center);
     title->gameObject()->AddComponent<MyLocalize>()->key = "SUPPORT_ANSWER_TITLE";
+    ReadingMark::Title(title->gameObject());
     screen->_textQuestion =
         text("Question", kit::kTextSize, 2, engine::TextAlignmentOptions::Top)->gameObject();
     screen->_textReponse =

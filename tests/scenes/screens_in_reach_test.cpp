@@ -62,7 +62,7 @@ std::vector<std::string> Numbered() {
     std::vector<std::string> labels;
     for (const auto& view : TerminalPresenter::Collect())
         if (!view.covered)
-            for (const auto& label : view.buttonLabels) labels.push_back(label);
+            for (const auto& control : view.controls) labels.push_back(control.label);
     return labels;
 }
 
