@@ -74,7 +74,7 @@ bool InputGate::Takes(const Command* command) {
     std::vector<const ScreenView*> open;  // the views that may take a line now
     for (const auto& view : views) {
         if (view.story) beneath = false;
-        bool takes = !view.covered && (!view.buttons.empty() || view.input || (view.story && view.tap));
+        bool takes = !view.covered && (!view.controls.empty() || view.input || (view.story && view.tap));
         if (takes && !(view.story && stepping) && !beneath) open.push_back(&view);
     }
     auto isOpen = [&](const ScreenView* view) {
@@ -93,8 +93,8 @@ bool InputGate::Takes(const Command* command) {
             return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
                 int index = command->button - view->firstButton;
                 // A greyed button waits too: a player waits for it to light up.
-                return index >= 0 && index < static_cast<int>(view->buttons.size()) &&
-                       ((view->buttons[index] && view->buttons[index]->IsInteractable()) ||
+                return index >= 0 && index < static_cast<int>(view->controls.size()) &&
+                       ((view->controls[index].control && view->controls[index].control->IsInteractable()) ||
                         view->IsLink(static_cast<size_t>(index)) ||
                         view->IsPlainTap(static_cast<size_t>(index)));
             });

@@ -21,10 +21,11 @@
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
 #include "story/UI_Dialogue.h"
-#include "ui/screens/ClickToZoom.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/CountdownLabel.h"
+#include "ui/toolkit/DoubleTapTarget.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/SafeAreaInverter.h"
 #include "ui/toolkit/ToggleWidget.h"
 
@@ -49,11 +50,10 @@ bool TakesPlainTaps(const engine::GameObject* go) {
     return false;
 }
 
-// The interface's own art (a skin, an icon, a pin, the spinner: the pictures of the content's
-// UI folder), which says nothing a player would name.
+// The interface's own art (a skin, an icon, a pin, the spinner), as its builder names it, which
+// says nothing a player would name.
 bool InterfaceArt(const engine::Sprite& sprite) {
-    if (sprite.name.starts_with("UI/")) return true;
-    return sprite.texture && engine::Resources::ImageExists("Sprites/UI/" + sprite.texture->name);
+    return sprite.name.starts_with("UI/");
 }
 
 // A label that counts time down (a countdown's, a banner's time left, the early-bird offer's):
@@ -65,8 +65,17 @@ bool CountsDown(const engine::GameObject* go) {
 // True when a tap on the object counts towards a double tap that opens something (an image's
 // zoom): one tap alone does nothing.
 bool TakesDoubleTaps(const engine::GameObject* go) {
-    const auto* zoom = go->GetComponent<ClickToZoom>();
-    return zoom && zoom->isActiveAndEnabled();
+    for (auto* component : go->GetComponents<engine::Component>())
+        if (const auto* target = dynamic_cast<const IDoubleTapTarget*>(component);
+            target && target->OpensOnDoubleTap())
+            return true;
+    return false;
+}
+
+// What a builder marked the object as, for a reader of the screens; none when unmarked.
+std::optional<ReadingMark::Kind> MarkedAs(const engine::GameObject* go) {
+    const auto* mark = go->GetComponent<ReadingMark>();
+    return mark ? std::optional(mark->kind) : std::nullopt;
 }
 
 // A translucent colour panel over the whole screen that takes taps: a popup's dim. A nearly
@@ -78,18 +87,6 @@ bool IsDim(const engine::Image& image, const engine::RectTransform& rect) {
     const engine::Rect box = engine::RectTransformUtility::PixelRect(rect);
     return box.x <= 0 && box.y <= 0 && box.x + box.width >= static_cast<float>(engine::Device::Width()) &&
            box.y + box.height >= static_cast<float>(engine::Device::Height());
-}
-
-// A text of several lines on one, for a heading.
-std::string OneLine(std::string_view text) {
-    std::string out;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = engine::Trim(text.substr(0, end));
-        if (!line.empty()) out += (out.empty() ? "" : " ") + std::string(line);
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return out;
 }
 
 // Where a finger taps an object: the centre of its box, in pixels; none without a box.
@@ -115,11 +112,12 @@ struct Below {
 struct Reader {
     ScreenWalker::Watch& seen;
     std::vector<ScreenView> screens;
-    // Per screen, where its controls are tapped (none for one that has no box), and the box of
-    // the opaque panel the screen is, if it is one: a control beneath the opaque panel of a later
-    // part of the same screen (the consent details over its switches, a slideshow over the
-    // album's tiles) is hidden and out of a finger's reach.
-    std::vector<std::vector<std::optional<std::pair<float, float>>>> spots;
+    // Per screen, the rows open where the walk is: the path of their places, each in the parts
+    // of the one before, from the screen's own parts.
+    std::vector<std::vector<size_t>> rows;
+    // Per screen, the box of the opaque panel the screen is, if it is one: a control beneath the
+    // opaque panel of a later part of the same screen (the consent details over its switches, a
+    // slideshow over the album's tiles) is hidden and out of a finger's reach.
     std::vector<std::optional<engine::Rect>> opaque;
     // The story's loading panel, drawn over every story screen: it covers what lies beneath it
     // in any screen.
@@ -152,9 +150,53 @@ struct Reader {
         return box;
     }
 
-    void AddSpot(size_t screen, const engine::GameObject* go) {
-        spots.resize(screens.size());
-        spots[screen].push_back(Spot(go));
+    // Where the parts of screen `index` go now: into its innermost open row, else the screen.
+    std::vector<ScreenPart>& PartsOf(size_t index) {
+        rows.resize(screens.size());
+        std::vector<ScreenPart>* parts = &screens[index].parts;
+        for (size_t at : rows[index]) parts = &(*parts)[at].parts;
+        return *parts;
+    }
+
+    void Add(size_t index, ScreenPart part) { PartsOf(index).push_back(std::move(part)); }
+
+    void AddText(size_t index, std::string text, const engine::GameObject* go, bool countsDown = false) {
+        ScreenPart part;
+        part.text = std::move(text);
+        part.countsDown = countsDown;
+        part.spot = Spot(go);
+        Add(index, std::move(part));
+    }
+
+    // A numbered entry of screen `index`, in its place among the parts.
+    void AddControl(size_t index, ScreenControl control) {
+        ScreenView& view = screens[index];
+        ScreenPart part;
+        part.kind = ScreenPart::Kind::Control;
+        part.control = view.controls.size();
+        view.controls.push_back(std::move(control));
+        Add(index, std::move(part));
+    }
+
+    void OpenRow(size_t index) {
+        ScreenPart row;
+        row.kind = ScreenPart::Kind::Row;
+        std::vector<ScreenPart>& parts = PartsOf(index);
+        parts.push_back(std::move(row));
+        rows[index].push_back(parts.size() - 1);
+    }
+
+    // Closes the innermost open row; one that showed nothing is left out.
+    void CloseRow(size_t index) {
+        rows[index].pop_back();
+        std::vector<ScreenPart>& parts = PartsOf(index);
+        if (!parts.empty() && parts.back().kind == ScreenPart::Kind::Row && parts.back().parts.empty())
+            parts.pop_back();
+    }
+
+    bool InRow(size_t index) {
+        rows.resize(screens.size());
+        return !rows[index].empty();
     }
 
     // Leaves out every screen drawn beneath the story's loading panel while it is up and opaque:
@@ -164,34 +206,51 @@ struct Reader {
         if (!loadingPanel || *loadingPanel >= opaque.size() || !opaque[*loadingPanel]) return;
         const auto under = static_cast<std::ptrdiff_t>(*loadingPanel);
         screens.erase(screens.begin(), screens.begin() + under);
-        spots.resize(std::max(spots.size(), *loadingPanel));
-        spots.erase(spots.begin(), spots.begin() + under);
         opaque.erase(opaque.begin(), opaque.begin() + under);
         loadingPanel = 0;
     }
 
-    // Leaves out the controls beneath the opaque panel of a part of the same screen drawn after
-    // them: hidden, and out of a finger's reach.
-    void DropControlsUnderOpaqueParts() {
-        spots.resize(screens.size());
+    // Leaves out the controls and texts beneath the opaque panel of a part of the same screen
+    // drawn after them: hidden, and out of a finger's reach.
+    void DropPartsUnderOpaqueParts() {
         opaque.resize(screens.size());
         for (size_t i = 0; i < screens.size(); ++i) {
             ScreenView& view = screens[i];
-            for (size_t k = std::min(spots[i].size(), view.buttons.size()); k-- > 0;) {
-                const auto& spot = spots[i][k];
-                if (!spot) continue;
-                bool hidden = false;
-                for (size_t j = i + 1; j < screens.size() && !hidden; ++j)
-                    hidden =
-                        opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot);
-                if (!hidden) continue;
-                const auto at = static_cast<std::ptrdiff_t>(k);
-                view.buttons.erase(view.buttons.begin() + at);
-                view.buttonLabels.erase(view.buttonLabels.begin() + at);
-                if (k < view.plainTaps.size()) view.plainTaps.erase(view.plainTaps.begin() + at);
-                if (k < view.doubleTaps.size()) view.doubleTaps.erase(view.doubleTaps.begin() + at);
-            }
+            auto hidden = [&](const std::optional<std::pair<float, float>>& spot) {
+                for (size_t j = i + 1; spot && j < screens.size(); ++j)
+                    if (opaque[j] && screens[j].Outermost() == view.Outermost() && Inside(*opaque[j], *spot))
+                        return true;
+                return false;
+            };
+            for (size_t k = view.controls.size(); k-- > 0;)
+                if (hidden(view.controls[k].spot)) DropControl(view, k);
+            std::function<void(std::vector<ScreenPart>&)> dropTexts = [&](std::vector<ScreenPart>& parts) {
+                std::erase_if(parts, [&](const ScreenPart& p) {
+                    return (p.kind == ScreenPart::Kind::Text || p.kind == ScreenPart::Kind::Mark) &&
+                           hidden(p.spot);
+                });
+                for (ScreenPart& part : parts) dropTexts(part.parts);
+                std::erase_if(parts, [](const ScreenPart& p) {
+                    return p.kind == ScreenPart::Kind::Row && p.parts.empty();
+                });
+            };
+            dropTexts(view.parts);
         }
+    }
+
+    // Takes entry `k` out of the view, with its part.
+    static void DropControl(ScreenView& view, size_t k) {
+        view.controls.erase(view.controls.begin() + static_cast<std::ptrdiff_t>(k));
+        std::function<void(std::vector<ScreenPart>&)> drop = [&](std::vector<ScreenPart>& parts) {
+            std::erase_if(parts, [k](const ScreenPart& p) {
+                return p.kind == ScreenPart::Kind::Control && p.control == k;
+            });
+            for (ScreenPart& part : parts) {
+                if (part.kind == ScreenPart::Kind::Control && part.control > k) --part.control;
+                drop(part.parts);
+            }
+        };
+        drop(view.parts);
     }
 
     // What a reader sees of a label; empty when it shows nothing.
@@ -208,6 +267,13 @@ struct Reader {
         // Held by the watch, so a sprite put in its place never takes its address.
         auto sprite = seen([image] { return image->color.a <= 0 ? nullptr : image->sprite; });
         return sprite && !InterfaceArt(*sprite) ? titles::Picture(sprite->name) : std::string();
+    }
+
+    // The object is an opaque colour panel that takes taps (PanelCover).
+    bool OpaquePart(const engine::GameObject* go) {
+        const auto* image = go->GetComponent<engine::Image>();
+        if (!image || !image->enabled()) return false;
+        return seen([image] { return PanelCover(*image) == CoverKind::Opaque; });
     }
 
     bool Dims(const engine::GameObject* go) {
@@ -252,6 +318,11 @@ struct Reader {
                 caption += " (" + OneLine(text) + ")";
         }
         if (caption.empty()) caption = control->gameObject()->name();
+        // A mark drawn on it says its words while it shows (a row lit as the last opened).
+        for (auto* mark : control->gameObject()->GetComponentsInChildren<ReadingMark>())
+            if (mark->kind == ReadingMark::Kind::Mark && !mark->words.empty() &&
+                seen([mark] { return engine::CanvasGroup::GroupAlpha(mark->gameObject()) > 0; }))
+                caption += " (" + mark->words + ")";
         if (!seen([control] { return control->IsInteractable(); })) caption += " (greyed out)";
         return caption;
     }
@@ -290,8 +361,10 @@ struct Reader {
         view.textDone = parts.typewriterDone;
         if (parts.choices) {
             for (engine::Button* button : dialogue.ChoiceButtons()) {
-                view.buttons.emplace_back(button);
-                view.buttonLabels.push_back(ButtonLabel(button));
+                ScreenControl choice;
+                choice.control = button;
+                choice.label = ButtonLabel(button);
+                view.controls.push_back(std::move(choice));
             }
             // The whole seconds left, so a running timer changes the view once a second.
             if (parts.choiceSecondsLeft >= 0)
@@ -312,17 +385,12 @@ struct Reader {
                 break;
             }
         for (engine::Button* button : dialogue.InputBoxButtons()) {
-            view.buttons.emplace_back(button);
-            view.buttonLabels.push_back(ButtonLabel(button));
-            view.confirms.resize(view.buttons.size());
-            view.confirms.back() = true;
+            ScreenControl confirm;
+            confirm.kind = ScreenControl::Kind::Confirm;
+            confirm.control = button;
+            confirm.label = ButtonLabel(button);
+            view.controls.push_back(std::move(confirm));
         }
-    }
-
-    static void MarkDoubleTap(ScreenView& view, const engine::GameObject* go) {
-        if (!TakesDoubleTaps(go)) return;
-        view.doubleTaps.resize(view.buttons.size());
-        view.doubleTaps.back() = true;
     }
 
     // A canvas of its own drawing order below a root (the energy header, drawn beneath the dims
@@ -358,6 +426,8 @@ struct Reader {
         if (!go->activeSelf()) return;
         // Walked at its own order.
         if (!root && (current < 0 ? DrawnApart(go) : ScreenDrawnApart(go))) return;
+        const std::optional<ReadingMark::Kind> marked = MarkedAs(go);
+        const bool row = current >= 0 && marked == ReadingMark::Kind::Row;
         if (auto* screen = go->GetComponent<KorvUI>()) {
             if (IsCover(*screen)) covers.emplace_back(screen);
             if (screen->Role() == KorvUI::ScreenRole::DialogueBox) {
@@ -373,16 +443,45 @@ struct Reader {
                 around.settling = CountersSettling(screen) || around.settling;
             }
             if (!Shown(screen)) return;
-            current = OpenView(go, *screen, current);
-            below = {screen->Role() == KorvUI::ScreenRole::SharedDim,
-                     screen->Role() == KorvUI::ScreenRole::Backdrop};
+            // A screen that lies in a row (a row's mark, its sign-in) is read into the row; one
+            // that is an opaque panel over the row (a locked tile's explanation) stays a part of
+            // its own, which hides what it lies over. A screen that is a row is one of its own,
+            // read as the row.
+            const bool intoRow = !row && current >= 0 && InRow(static_cast<size_t>(current)) &&
+                                 (marked == ReadingMark::Kind::Mark || !OpaquePart(go));
+            if (!intoRow) {
+                current = OpenView(go, *screen, current);
+                below = {screen->Role() == KorvUI::ScreenRole::SharedDim,
+                         screen->Role() == KorvUI::ScreenRole::Backdrop};
+            }
         } else if (current >= 0 && FadedOut(go)) {
             return;
         }
+        if (current < 0) {
+            for (engine::Transform* child : go->transform()->children())
+                Visit(child->gameObject(), current, below, false);
+            return;
+        }
+        const auto index = static_cast<size_t>(current);
+        if (row) OpenRow(index);
+        if (marked == ReadingMark::Kind::Mark) {
+            // What it says: its own words, else what it shows (a pin's "New").
+            ScreenPart mark;
+            mark.kind = ScreenPart::Kind::Mark;
+            mark.text = go->GetComponent<ReadingMark>()->words;
+            mark.spot = Spot(go);
+            for (auto* label : go->GetComponentsInChildren<engine::RichText>())
+                if (std::string shown = Visible(label); mark.text.empty() && !shown.empty())
+                    mark.text = OneLine(shown);
+            if (!mark.text.empty()) Add(index, std::move(mark));
+            if (row) CloseRow(index);
+            return;
+        }
         // The labels below a control are its own.
-        if (current >= 0 && ReadObject(go, static_cast<size_t>(current), below)) return;
-        for (engine::Transform* child : go->transform()->children())
-            Visit(child->gameObject(), current, below, false);
+        if (!ReadObject(go, index, below, marked == ReadingMark::Kind::Title))
+            for (engine::Transform* child : go->transform()->children())
+                Visit(child->gameObject(), current, below, false);
+        if (row) CloseRow(index);
     }
 
     // A canvas group at alpha 0 inside a screen hides its part.
@@ -423,7 +522,7 @@ struct Reader {
 
     // Adds what an object inside a screen shows to its view; true when the object is a control,
     // whose labels are its own.
-    bool ReadObject(engine::GameObject* go, size_t index, Below below) {
+    bool ReadObject(engine::GameObject* go, size_t index, Below below, bool title) {
         ScreenView& view = screens[index];
         // The shared dim is left out: it follows its popups a poll behind, and they cover
         // through the answers they put on the back-key stack.
@@ -435,53 +534,56 @@ struct Reader {
         }
         std::string text = Visible(go->GetComponent<engine::RichText>());
         if (!text.empty()) {
-            if (view.titleLine < 0 && go->name() == "Title")
-                view.titleLine = static_cast<int>(view.lines.size());
-            if (CountsDown(go)) view.clockLines.push_back(view.lines.size());
-            view.lines.push_back(std::move(text));
+            // Its first title heads the screen; any other reads as a text.
+            const bool heads = title && !HasTitle(view.parts);
+            AddText(index, std::move(text), go, CountsDown(go));
+            if (heads) PartsOf(index).back().kind = ScreenPart::Kind::Title;
         }
         std::string image = below.backdrop ? std::string() : ImageName(go->GetComponent<engine::Image>());
-        if (!image.empty()) view.lines.push_back("[image: " + image + "]");
+        if (!image.empty()) AddText(index, "[image: " + image + "]", go);
         // Read again at each check: a track change moves neither the objects nor a text.
         const engine::AudioSource* source = go->GetComponent<engine::AudioSource>();
         std::string music = source ? seen([source] { return MusicState(source); }) : std::string();
-        if (!music.empty()) view.lines.push_back("[" + music + "]");
+        if (!music.empty()) AddText(index, "[" + music + "]", go);
         return false;
     }
 
     // A button, a switch or a plain object a finger taps, numbered in the view of screen `index`;
     // false when the object is none of them.
     bool ReadControl(engine::GameObject* go, size_t index) {
-        ScreenView& view = screens[index];
+        ScreenControl control;
+        control.spot = Spot(go);
+        control.doubleTap = TakesDoubleTaps(go);
         if (auto* button = go->GetComponent<engine::Button>(); button && button->enabled()) {
-            AddSpot(index, go);
-            view.buttons.emplace_back(button);
-            view.buttonLabels.push_back(SwitchMark(go) + ButtonLabel(button));
-            MarkDoubleTap(view, go);
-            return true;
-        }
-        if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
-            AddSpot(index, go);
-            view.buttons.emplace_back(toggle);
+            control.control = button;
+            control.label = SwitchMark(go) + ButtonLabel(button);
+        } else if (auto* toggle = go->GetComponent<engine::Toggle>(); toggle && toggle->enabled()) {
+            control.control = toggle;
             // A switch as drawn: one that draws no mark of its state reads as the button it looks.
             if (!toggle->graphic) {
-                view.buttonLabels.push_back(ButtonLabel(toggle));
-                return true;
+                control.label = ButtonLabel(toggle);
+            } else {
+                const bool on = seen([toggle] { return toggle->isOn(); });
+                control.label = std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true);
             }
-            const bool on = seen([toggle] { return toggle->isOn(); });
-            view.buttonLabels.push_back(std::string(on ? "[x] " : "[ ] ") + ButtonLabel(toggle, true));
-            return true;
+        } else if (TakesPlainTaps(go)) {
+            // A plain object a finger taps (a logo with a secret rhythm): numbered like a
+            // button, and its labels are its own.
+            control.kind = ScreenControl::Kind::Tap;
+            control.object = go;
+            control.label = TapLabel(go);
+        } else {
+            return false;
         }
-        if (!TakesPlainTaps(go)) return false;
-        // A plain object a finger taps (a logo with a secret rhythm): numbered like a button,
-        // and its labels are its own.
-        AddSpot(index, go);
-        view.buttons.emplace_back();
-        view.buttonLabels.push_back(TapLabel(go));
-        view.plainTaps.resize(view.buttons.size());
-        view.plainTaps.back() = go;
-        MarkDoubleTap(view, go);
+        AddControl(index, std::move(control));
         return true;
+    }
+
+    static bool HasTitle(const std::vector<ScreenPart>& parts) {
+        return std::any_of(parts.begin(), parts.end(), [](const ScreenPart& p) {
+            return p.kind == ScreenPart::Kind::Title ||
+                   (p.kind == ScreenPart::Kind::Row && HasTitle(p.parts));
+        });
     }
 
     int SortingOrder(engine::GameObject* root) {
@@ -554,22 +656,39 @@ struct Reader {
         screen.id = kWebViewScreenId;
         screen.name = "WebView";
         const platform::WebView::Page* page = platform::WebView::PageAt(address);
-        screen.lines.push_back(page && !page->title.empty() ? page->title : "Web page");
-        screen.titleLine = 0;
-        if (page) screen.lines.insert(screen.lines.end(), page->texts.begin(), page->texts.end());
+        ScreenPart title;
+        title.kind = ScreenPart::Kind::Title;
+        title.text = page && !page->title.empty() ? page->title : "Web page";
+        screen.parts.push_back(std::move(title));
+        if (page)
+            for (const std::string& text : page->texts) {
+                ScreenPart said;
+                said.text = text;
+                screen.parts.push_back(std::move(said));
+            }
+        auto add = [&screen](ScreenControl control) {
+            ScreenPart part;
+            part.kind = ScreenPart::Kind::Control;
+            part.control = screen.controls.size();
+            screen.controls.push_back(std::move(control));
+            screen.parts.push_back(std::move(part));
+        };
         if (page)
             for (const auto& link : page->links) {
-                screen.buttons.emplace_back();
-                screen.buttonLabels.push_back(link.label);
-                screen.links.push_back(link.address);
+                ScreenControl entry;
+                entry.kind = ScreenControl::Kind::Link;
+                entry.label = link.label;
+                entry.address = link.address;
+                add(std::move(entry));
             }
         // The controls the game lays beside the view (the ticket view's bar): those of the object
         // the view reports to.
         if (engine::GameObject* owner = engine::GameObject::Find(view->objectName))
             for (auto* button : owner->GetComponentsInChildren<engine::Button>()) {
-                screen.buttons.emplace_back(button);
-                screen.buttonLabels.push_back(ButtonLabel(button));
-                screen.links.emplace_back();
+                ScreenControl entry;
+                entry.control = button;
+                entry.label = ButtonLabel(button);
+                add(std::move(entry));
             }
         return screen;
     }
@@ -593,50 +712,6 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
-std::string ScreenView::InputLine() const {
-    std::string ask = OneLine(inputPrompt);
-    // The prompt's closing stop gives way to the colon the answer follows.
-    while (!ask.empty() && (ask.back() == '.' || ask.back() == ' ')) ask.pop_back();
-    if (ask.empty()) ask = "type a line to answer";
-    return "  (" + ask + ": " + (input ? input->text() : std::string()) + ")";
-}
-
-std::string ScreenView::Render(bool debug, bool steady) const {
-    // A countdown's text stands as "(counting down)" in the steady form.
-    auto line = [&](size_t i) -> const std::string& {
-        static const std::string counting = "(counting down)";
-        return steady && std::find(clockLines.begin(), clockLines.end(), i) != clockLines.end() ? counting
-                                                                                                : lines[i];
-    };
-    std::string block;
-    if (compact && !debug) {
-        if (titleLine >= 0) block = OneLine(lines[static_cast<size_t>(titleLine)]) + ":";
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (static_cast<int>(i) != titleLine) block += " " + OneLine(line(i));
-        for (size_t i = 0; i < buttons.size(); ++i)
-            block += "  [" +
-                     (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) + "] " +
-                     buttonLabels[i];
-        return block + "\n";
-    }
-    if (debug)
-        block = "== " + name + " ==\n";
-    else if (titleLine >= 0)
-        block = "== " + OneLine(lines[static_cast<size_t>(titleLine)]) + " ==\n";
-    if (story) {
-        if (!speaker.empty() || !text.empty())
-            block += (speaker.empty() ? std::string() : speaker + ": ") + text + "\n";
-        if (!timer.empty()) block += timer + "\n";
-    }
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (debug || static_cast<int>(i) != titleLine) block += line(i) + "\n";
-    for (size_t i = 0; i < buttons.size(); ++i)
-        block += "  [" + (covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(i))) +
-                 "] " + buttonLabels[i] + "\n";
-    if (input && !covered) block += InputLine() + "\n";
-    return block;
-}
-
 const std::vector<ScreenView>& ScreenWalker::Collect() {
     if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
     _watch.Clear();
@@ -654,7 +729,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
             reachable = i;
             break;
         }
-    reader.DropControlsUnderOpaqueParts();
+    reader.DropPartsUnderOpaqueParts();
     if (auto web = reader.WebViewScreen()) {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;
@@ -668,7 +743,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         view.covered = i < reachable;
         if (!view.covered) {
             view.firstButton = next;
-            next += static_cast<int>(view.buttons.size());
+            next += static_cast<int>(view.controls.size());
         }
         shown.push_back(std::move(view));
     }

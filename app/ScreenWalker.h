@@ -3,14 +3,19 @@
 // widgets below its object, with the buttons of the reachable ones numbered.
 //
 // A screen is any KorvUI that is SHOWN and active in the hierarchy; nothing registers with the
-// walker. What it shows of a screen: the visible text of its rich-text labels (tags stripped,
+// walker. The view it makes of a screen is app/ScreenView.h's tree, in the order the object tree
+// (and so the picture) gives it. What it shows of a screen: its title (the label its builder
+// marks so, ui/toolkit/ReadingMark.h), the visible text of its rich-text labels (tags stripped,
 // transparent text left out), the pictures its images show by their titles ("[image: title]",
-// app/Titles.h; not the interface's own art, its skins, icons and pins, nor the home's cycling
-// backdrop), the music its own audio sources play ("[Playing: title]", "[Paused: title]"), its buttons and
-// on/off switches with their labels (a switch as "[x] label" or "[ ] label", a greyed-out control marked so),
-// and the plain objects a tap reaches (a logo with a secret rhythm). A control that opens on a double tap (an
-// image's zoom) is marked so, and a press gives it both taps. A hidden KorvUI hides everything below it; a
-// canvas group at alpha 0 inside a screen hides its part (the screen's own fading group does not).
+// app/Titles.h; not the interface's own art, which the kit names under "UI/", nor the home's
+// cycling backdrop), its rows and marks (ReadingMark.h), the music its own audio sources play
+// ("[Playing: title]", "[Paused: title]"), its buttons and on/off switches with their labels (a
+// switch as "[x] label" or "[ ] label", a greyed-out control marked so), and the plain objects a
+// tap reaches (a logo with a secret rhythm). A control that opens on a double tap (an image's
+// zoom) is marked so, and a press gives it both taps. A hidden KorvUI hides everything below it;
+// a canvas group at alpha 0 inside a screen hides its part (the screen's own fading group does
+// not). What a later opaque part of the same screen lies over (the album's tiles under its
+// slideshow) is neither listed nor reached.
 //
 // Screens are taken in drawing order (canvas sorting order, then the object tree; a canvas with an
 // order of its own below a root, outside every screen, at that order: the energy header, drawn
@@ -50,92 +55,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/InputField.h"
+#include "app/ScreenView.h"
 #include "engine/Object.h"
-#include "engine/Selectable.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
-
-// One shown screen as the terminal draws it.
-struct ScreenView {
-    uint64_t id = 0;
-    std::string name;
-    std::vector<std::string> lines;
-    int titleLine = -1;                                    // the line of its title label, if it has one
-    std::vector<engine::Ref<engine::Selectable>> buttons;  // buttons and switches
-    std::vector<std::string> buttonLabels;
-    int firstButton = 1;  // number of its first button
-    // Beneath the screen that took the back key last: shown, but its buttons, switches,
-    // input field and taps are out of reach, and it numbers nothing.
-    bool covered = false;
-    // It puts its Hide on the back-key stack once its show has settled: until then it covers
-    // what it will cover then.
-    bool backKeyPending = false;
-    // Counters still running towards their values (its own, or those whose labels it holds):
-    // printed once they rest.
-    bool settling = false;
-    // A popup whose buttons come in after it (the gained-image card's close button, after its
-    // animation): listed, pictured and given lines once they have, so it is listed once, whole.
-    bool arriving = false;
-    // It dims the game beneath it (a translucent colour panel over the whole screen that takes
-    // taps, of its own): the screens drawn before it are covered.
-    bool dims = false;
-    // The outermost shown screen this one is a part of (a tab, a page or a switch inside it);
-    // 0 when it is none's part.
-    uint64_t within = 0;
-    uint64_t Outermost() const { return within ? within : id; }
-    // A header of counters: printed on one line ("Energy: 19/20 +0  [2] Shop").
-    bool compact = false;
-    // A bar shown beside the game (the energy header, a test build's debug bar): its buttons
-    // answer only to their numbers, never to an empty line.
-    bool numbersOnly = false;
-    engine::Ref<engine::InputField> input;
-    // What the screen asks over its input field, as drawn ("" when it asks nothing).
-    std::string inputPrompt;
-    // The field's line, headed by its prompt: "  (Type your answer in the box, then confirm: Ilse)".
-    std::string InputLine() const;
-    // The story's dialogue box only.
-    bool story = false;
-    engine::Ref<engine::Button> tap;  // the dialogue box itself: not numbered
-    std::string speaker;
-    std::string text;
-    std::string fullText;  // the whole text the typewriter is writing
-    bool textDone = true;  // the typewriter has finished
-    std::string timer;     // "(8 s left)" while a timed choice runs
-    // The lines that count time down (a countdown, a time left): their text moves every second
-    // while the rest of the screen stays.
-    std::vector<size_t> clockLines;
-    // As printed: headed by its title (debug: by its object name, the title a line as any).
-    // `steady`: with each countdown's text left out, so a screen that changes only as its
-    // countdowns run renders the same.
-    std::string Render(bool debug = false, bool steady = false) const;
-    bool Empty() const { return !story && lines.empty() && buttons.empty() && !input; }
-    // The web view's screen: per numbered entry, the address of a page link (its button
-    // entry is empty), or "" for a real button.
-    std::vector<std::string> links;
-    bool IsLink(size_t i) const { return i < links.size() && !links[i].empty(); }
-    // Per numbered entry, the plain object a tap on it reaches (its button entry is empty).
-    std::vector<engine::Ref<engine::GameObject>> plainTaps;
-    bool IsPlainTap(size_t i) const { return i < plainTaps.size() && plainTaps[i]; }
-    // Per numbered entry, true when its object opens on a double tap (an image that zooms on two
-    // quick taps): a press gives it both taps, as no line typed at a terminal comes quick enough.
-    std::vector<bool> doubleTaps;
-    bool IsDoubleTap(size_t i) const { return i < doubleTaps.size() && doubleTaps[i]; }
-    // Per numbered entry, true for a button that sends the input field's answer (the story's
-    // Confirm): pressed by its number only, as an empty line is no answer.
-    std::vector<bool> confirms;
-    bool IsConfirm(size_t i) const { return i < confirms.size() && confirms[i]; }
-    // The numbered entries that are neither plain taps nor an answer's Confirm: an empty line
-    // presses the only one.
-    size_t Controls() const {
-        size_t n = buttons.size();
-        for (size_t i = 0; i < buttons.size(); ++i) n -= IsPlainTap(i) || IsConfirm(i) ? 1 : 0;
-        return n;
-    }
-};
 
 class ScreenWalker {
 public:

@@ -5,12 +5,15 @@
 
 #include "app/Covers.h"
 #include "app/TerminalPresenter.h"
+#include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/render/Compositor.h"
+#include "story/UI_Dialogue.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -42,7 +45,7 @@ int DrawnAt(uint64_t id) {
 }
 
 bool PartOfAnother(const TerminalPresenter::ScreenView& view) {
-    return view.lines.empty() && view.buttons.size() <= 1 && !view.input;
+    return view.OnlyControls() && view.controls.size() <= 1 && !view.input;
 }
 }  // namespace
 
@@ -71,11 +74,31 @@ void SnapshotWriter::WriteAll() {
 bool SnapshotWriter::Settled(const Pending& pending, float now) const {
     const float waited = now - pending.since;
     if (waited >= CoverLimit) return true;
+    if (pending.story && !StoryAtRest()) return false;
     return (pending.story || waited >= PopupSettleSeconds) && !GameCovered(pending.order);
+}
+
+bool SnapshotWriter::StoryAtRest() const {
+    if (_cameraMoving) return false;
+    const UI_Dialogue* dialogue = UI_Dialogue::Instance();
+    return !dialogue || engine::CanvasGroup::GroupAlpha(dialogue->gameObject()) >= 0.99f;
+}
+
+void SnapshotWriter::FollowCamera() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        _cameraMoving = false;
+        return;
+    }
+    const engine::Vector3 at = camera->position();
+    _cameraMoving = at.x != _cameraAt.x || at.y != _cameraAt.y || camera->orthographicSize != _cameraSize;
+    _cameraAt = at;
+    _cameraSize = camera->orthographicSize;
 }
 
 void SnapshotWriter::AfterFrame() {
     if (!_ready) return;
+    FollowCamera();
     const float now = engine::Time::unscaledTime;
     std::map<uint64_t, std::string> popups;
     const auto& views = TerminalPresenter::Collect();
@@ -94,10 +117,10 @@ void SnapshotWriter::AfterFrame() {
         if (view.story) {
             // One picture per story screen: its speaker, text and choices, once all are shown.
             std::string key = view.speaker + "\n" + view.text;
-            for (const auto& label : view.buttonLabels) key += "\n" + label;
+            for (const auto& control : view.controls) key += "\n" + control.label;
             if (view.input) key += "\n(input)";
             if (view.textDone && key != _storyTaken &&
-                (!view.text.empty() || !view.buttons.empty() || view.input)) {
+                (!view.text.empty() || !view.controls.empty() || view.input)) {
                 _storyTaken = key;
                 WriteAll();
                 // The input box's Confirm is no choice.

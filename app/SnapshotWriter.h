@@ -3,7 +3,8 @@
 // is shown, numbered in order ("0007-dialogue.png", "0008-ui_unlockedimage.png"). Each is taken
 // once the game shows behind it, the full-screen transition panel faded out and, for what is drawn
 // beneath it, the story's loading panel too (the cover rule of app/Covers.h; at most CoverLimit
-// seconds): a story screen once its text is fully shown, a popup once it has been up for half a
+// seconds): a story screen once its text is fully shown, its dialogue box faded in whole and the
+// camera at rest, a popup once it has been up for half a
 // second (its fade and card animations done). Pictures are taken in the order their screens came: a popup
 // that opens while another waits for the game waits behind it, and a new story screen takes what waits at
 // once (the screen it replaces is gone), but for what still waits for the game. A popup covered by one that
@@ -24,6 +25,8 @@
 #include <memory>
 #include <set>
 #include <string>
+
+#include "engine/Math.h"
 
 namespace quendal {
 
@@ -63,6 +66,7 @@ private:
     // holding neither the input nor the pictures after it.
     bool Behind(const Pending& pending) const { return !pending.story && _covered.count(pending.id) > 0; }
     bool Settled(const Pending& pending, float now) const;
+    bool StoryAtRest() const;
     void Write(const std::string& label);
     void WriteAll();
     // Notes each later Show of the screen with this id.
@@ -79,6 +83,12 @@ private:
     std::string _storyTaken;       // the story screen last written
     std::deque<Pending> _pending;  // in the order the screens came
     std::set<uint64_t> _covered;   // the popups covered in the last frame
+    // The main camera as the last frame left it, and whether that frame moved or zoomed it: a
+    // story screen is pictured once the camera rests and its dialogue box shows whole.
+    engine::Vector3 _cameraAt;
+    float _cameraSize = 0;
+    bool _cameraMoving = false;
+    void FollowCamera();
 };
 
 }  // namespace quendal

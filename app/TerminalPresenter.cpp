@@ -79,8 +79,8 @@ bool Press(const ScreenView& view, size_t index) {
     bool taken = false;
     for (int tap = 0; tap < taps; ++tap)
         taken = (view.IsPlainTap(index)
-                     ? engine::EventSystem::PointerClick(view.plainTaps[index].get()) != nullptr
-                     : Press(view.buttons[index].get())) ||
+                     ? engine::EventSystem::PointerClick(view.controls[index].object.get()) != nullptr
+                     : Press(view.controls[index].control.get())) ||
                 taken;
     return taken;
 }
@@ -88,7 +88,7 @@ bool Press(const ScreenView& view, size_t index) {
 bool FollowLink(const ScreenView& view, size_t index) {
     auto web = platform::WebView::Current();
     if (!view.IsLink(index) || !web) return false;
-    platform::WebView::Follow(*web, view.links[index]);
+    platform::WebView::Follow(*web, view.controls[index].address);
     return true;
 }
 
@@ -203,10 +203,11 @@ bool TerminalPresenter::Handle(const std::string& line) {
             const ScreenView* top = InputGate::TapTarget(shown);
             if (top && top->tap && Press(top->tap.get())) break;
             if (top && top->Controls() == 1) {
-                const auto only = std::find_if(top->buttons.begin(), top->buttons.end(),
-                                               [](const auto& button) { return button.get() != nullptr; });
-                if (only != top->buttons.end() &&
-                    Press(*top, static_cast<size_t>(only - top->buttons.begin())))
+                const auto only =
+                    std::find_if(top->controls.begin(), top->controls.end(),
+                                 [](const auto& entry) { return entry.control.get() != nullptr; });
+                if (only != top->controls.end() &&
+                    Press(*top, static_cast<size_t>(only - top->controls.begin())))
                     break;
             }
             BreakStoryLine();
@@ -223,11 +224,11 @@ bool TerminalPresenter::Handle(const std::string& line) {
             for (auto& view : shown) {
                 if (view.covered) continue;
                 int index = c.button - view.firstButton;
-                if (index < 0 || index >= static_cast<int>(view.buttons.size())) continue;
+                if (index < 0 || index >= static_cast<int>(view.controls.size())) continue;
                 const auto at = static_cast<size_t>(index);
                 if (view.IsLink(at)) {
                     followed = FollowLink(view, at);
-                    if (const std::string answer = TicketAnswer(view.links[at]);
+                    if (const std::string answer = TicketAnswer(view.controls[at].address);
                         followed && !answer.empty()) {
                         BreakStoryLine();
                         _out << "(the ticket site answered: " << answer << ")\n";
@@ -316,14 +317,14 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
         return;
     }
     s.choicesShown =
-        s.choicesShown || (s.text.empty() && view.text.empty() && (!view.buttons.empty() || view.input));
+        s.choicesShown || (s.text.empty() && view.text.empty() && (!view.controls.empty() || view.input));
     s.full = view.fullText.starts_with(view.text) ? view.fullText : view.text;
     // A screen's stage is printed before its text, choices or input (the story writes them once
     // the row's stage is set up), once its steady form has held for a moment (a mood or a
     // character comes a frame after the text) and when it differs from the one printed last;
     // then again only when a part comes or goes (what runs towards its place prints nothing).
     // A change while the typewriter writes waits for the line's end, so the line is read whole.
-    const bool content = !view.text.empty() || !view.buttons.empty() || view.input;
+    const bool content = !view.text.empty() || !view.controls.empty() || view.input;
     const float now = engine::Time::unscaledTime;
     const bool settled = now - _steadySince >= kStageSettleSeconds;
     if (!s.staged && content && !stage.empty()) {
@@ -371,9 +372,8 @@ void TerminalPresenter::PresentStory(const ScreenView& view, const std::string& 
     }
     s.covered = view.covered;
     std::string choices;
-    for (size_t i = 0; i < view.buttons.size() && !view.covered; ++i)
-        choices += "  [" + std::to_string(view.firstButton + static_cast<int>(i)) + "] " +
-                   view.buttonLabels[i] + "\n";
+    for (size_t i = 0; i < view.controls.size() && !view.covered; ++i)
+        choices += "  [" + view.Number(i) + "] " + view.controls[i].label + "\n";
     if (view.input && !view.covered) choices += view.InputLine() + "\n";
     if (choices != s.choices) {
         closeLine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "app/ScreenWalker.h"
 
@@ -93,25 +94,44 @@ std::string Light(std::string_view mood) {
 
 void LeaveOutNamedPictures(ScreenView& view) {
     constexpr std::string_view open = "[image: ";
-    auto picture = [open](const std::string& line) {
-        return line.starts_with(open) && line.ends_with(']')
+    auto picture = [open](const ScreenPart& part) {
+        const std::string& line = part.text;
+        return part.kind == ScreenPart::Kind::Text && line.starts_with(open) && line.ends_with(']')
                    ? std::string_view(line).substr(open.size(), line.size() - open.size() - 1)
                    : std::string_view();
     };
-    auto named = [&view, &picture](std::string_view title) {
-        auto names = [title](const std::string& text) { return text.find(title) != std::string::npos; };
-        return std::any_of(view.lines.begin(), view.lines.end(),
-                           [&](const std::string& line) { return picture(line).empty() && names(line); }) ||
-               std::any_of(view.buttonLabels.begin(), view.buttonLabels.end(), names);
+    std::function<bool(const std::vector<ScreenPart>&, std::string_view)> said =
+        [&](const std::vector<ScreenPart>& parts, std::string_view title) {
+            return std::any_of(parts.begin(), parts.end(), [&](const ScreenPart& part) {
+                return (picture(part).empty() && part.kind != ScreenPart::Kind::Control &&
+                        part.text.find(title) != std::string::npos) ||
+                       said(part.parts, title);
+            });
+        };
+    auto named = [&](std::string_view title) {
+        return said(view.parts, title) ||
+               std::any_of(view.controls.begin(), view.controls.end(),
+                           [&](auto& c) { return c.label.find(title) != std::string::npos; });
     };
-    for (size_t i = view.lines.size(); i-- > 0;) {
-        const std::string_view title = picture(view.lines[i]);
-        if (title.empty() || !named(title)) continue;
-        view.lines.erase(view.lines.begin() + static_cast<std::ptrdiff_t>(i));
-        if (view.titleLine > static_cast<int>(i)) --view.titleLine;
-        for (size_t& clock : view.clockLines)
-            if (clock > i) --clock;
-    }
+    // Which pictures go is decided on the whole view first, then they are taken out.
+    std::vector<std::string> gone;
+    std::function<void(const std::vector<ScreenPart>&)> find = [&](const std::vector<ScreenPart>& parts) {
+        for (const ScreenPart& part : parts) {
+            if (const std::string_view title = picture(part); !title.empty() && named(title))
+                gone.emplace_back(title);
+            find(part.parts);
+        }
+    };
+    find(view.parts);
+    if (gone.empty()) return;
+    std::function<void(std::vector<ScreenPart>&)> leaveOut = [&](std::vector<ScreenPart>& parts) {
+        std::erase_if(parts, [&](const ScreenPart& part) {
+            const std::string_view title = picture(part);
+            return !title.empty() && std::find(gone.begin(), gone.end(), title) != gone.end();
+        });
+        for (ScreenPart& part : parts) leaveOut(part.parts);
+    };
+    leaveOut(view.parts);
 }
 
 }  // namespace quendal::titles

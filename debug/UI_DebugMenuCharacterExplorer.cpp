@@ -27,6 +27,28 @@ bool Contains(const std::string& text, std::string_view part) {
 }
 
 const char* kZoomIds[] = {"dezoom", "normal", "medium", "zoom", "closeup"};
+
+// A browser row names a character, not one of its looks, and a legacy character loaded on a
+// name that is none of its looks reports that look missing. Such a slot is renamed to the look
+// stepping from the bare name would reach, its first by name; true when it was. A layered image
+// takes any name, and a slot naming a look (or a character without a template) is kept.
+bool OpenOnFirstLook(SceneryParameters& slot) {
+    const std::string character(engine::Trim(slot.name.substr(0, slot.name.find('_'))));
+    const engine::GameObject* template_ = engine::Prefab::Load("CH/" + character);
+    if (!template_) return false;
+    const auto& looks = template_->transform()->children();
+    if (looks.empty() || (looks.size() == 1 && Contains(looks.front()->gameObject()->name(), "psd")))
+        return false;
+    const std::string asset = slot.AssetName();
+    const std::string* first = nullptr;
+    for (const engine::Transform* look : looks) {
+        const std::string& name = look->gameObject()->name();
+        if (name == asset || name == asset + "_travail" || name == asset + "_casual") return false;
+        if (!first || name < *first) first = &name;
+    }
+    slot.name = *first;
+    return true;
+}
 }  // namespace
 
 void UI_DebugMenuCharacterExplorer::Awake() {
@@ -58,8 +80,10 @@ void UI_DebugMenuCharacterExplorer::OpenExplorer(std::vector<SceneryParameters> 
     if (!_charactersController) {
         if (CharactersController::_instance) CharactersController::_instance->gameObject()->SetActive(false);
         _charactersController = CharactersController::CreateInstance();
-        _charactersController->LoadCharacters(*_param);
-        StepLayer(true);
+        std::vector<SceneryParameters> load = *_param;
+        const bool onFirstLook = OpenOnFirstLook(load.front());
+        _charactersController->LoadCharacters(load);
+        if (!onFirstLook) StepLayer(true);
     }
     // Shown before its rows are made: a hidden explorer's object is inactive, and a row shown
     // there could not start its show routine.

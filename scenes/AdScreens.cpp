@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <string>
-#include <vector>
 
 #include "economy/AdsService.h"
 #include "economy/IronSourceInterstitialAds.h"
@@ -18,8 +17,6 @@
 #include "engine/Image.h"
 #include "engine/RichText.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
 #include "framework/i18n.h"
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
@@ -36,15 +33,12 @@ constexpr int kAdSortingOrder = 42;  // over the overlays, under the zoomed pict
 constexpr int kCards = 5;
 
 // A plain card face of one colour.
-std::shared_ptr<engine::Sprite> Face(engine::Color32 colour) {
-    auto texture = std::make_shared<engine::Texture2D>(4, 4, std::vector<engine::Color32>(16, colour));
-    return engine::Sprite::Create(texture, engine::Rect{0, 0, 4, 4}, engine::Vector2{0.5f, 0.5f});
-}
-
 constexpr float kPanelWidth = 900;
 constexpr float kCardGap = 25;
 constexpr float kCardAspect = 1.5f;  // a card's height for its width
-constexpr float kFrameBorder = 8;    // the promoted picture's frame around it
+constexpr float kCardNumberSize = 28;
+constexpr engine::Vector2 kCardNumberInset{14, 12};
+constexpr float kFrameBorder = 8;  // the promoted picture's frame around it
 constexpr float kPromoWidth = kPanelWidth - 2 * kit::kPadding;
 // The video panel's texts start right of the badge its pictures draw at their left: its title
 // from the top, its countdown from the foot; its watch button at its right, below the middle.
@@ -69,9 +63,10 @@ void FitColumn(GameObject* panel) {
 void BuildMiniGame(Transform* canvas) {
     auto* go = GameObject::Create(MiniGame::ObjectName);
     auto* game = go->AddComponent<MiniGame>();
-    game->GoodDrawSprite = Face(kit::kGoodCardColour);
-    game->BadDrawSprite = Face(kit::kBadCardColour);
-    game->BackSprite = Face(kit::kCardBackColour);
+    // The cards' art: a winning star, a losing wave, and the lighthouse on their backs.
+    game->GoodDrawSprite = UiSprite("card_good");
+    game->BadDrawSprite = UiSprite("card_bad");
+    game->BackSprite = UiSprite("card_back");
     // The story UI steps aside while the game is open, the menu button beneath it too.
     for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
         if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
@@ -80,9 +75,8 @@ void BuildMiniGame(Transform* canvas) {
     auto* panel = screen->AddComponent<KorvUI>();
     game->Panel = panel;
     Transform* column = kit::PopupFrame(screen, {kPanelWidth, kPanelWidth})->transform();
-    ColumnText(
-        kit::KeyLabel("Title", column, kit::kTitleSize, "MINIGAME_TITLE", engine::TextAlignmentOptions::Top),
-        1);
+    ColumnText(kit::KeyTitle(column, kit::kTitleSize, "MINIGAME_TITLE", engine::TextAlignmentOptions::Top),
+               1);
     game->Expli = ColumnText(
         kit::KeyLabel("Expli", column, kit::kTextSize, "MINIGAME_EXPLI", engine::TextAlignmentOptions::Top),
         2);
@@ -101,9 +95,11 @@ void BuildMiniGame(Transform* canvas) {
                 if (game) game->Choose(i);
             });
         kit::AtLeft(card, static_cast<float>(i) * (cardWidth + kCardGap), cardSize);
-        Stretch(kit::Label("Label", card->transform(), kit::kTitleSize, std::to_string(i + 1),
-                           engine::TextAlignmentOptions::Center)
-                    ->gameObject());
+        // Its number in the frame's lower corner, off the art.
+        kit::AtBottomRight(kit::Label("Label", card->transform(), kCardNumberSize, std::to_string(i + 1),
+                                      engine::TextAlignmentOptions::Center)
+                               ->gameObject(),
+                           kCardNumberInset, {kCardNumberSize * 1.5f, kCardNumberSize * 1.5f});
         game->CardSlots.emplace_back(card);
     }
     // Pressed, the start button gives way to the cards until the round ends.
@@ -125,8 +121,7 @@ void BuildCrossPromo(Transform* canvas) {
     auto* go = UiObject("UI_MoreApps", canvas);
     auto* popup = go->AddComponent<UI_MoreApps>();
     Transform* column = kit::PopupFrame(go, {kPanelWidth, kPanelWidth})->transform();
-    ColumnText(
-        kit::KeyLabel("Title", column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
+    ColumnText(kit::KeyTitle(column, kit::kTitleSize, "MORE_APPS", engine::TextAlignmentOptions::Top), 1);
     // The promoted game's picture, tapped to open it, framed at its own proportions.
     auto* frame = kit::Panel("Frame", column, kit::kRowColour);
     kit::AtTop(frame, 0, {kPromoWidth, kPromoWidth * UI_MoreApps::PictureHeight / UI_MoreApps::PictureWidth});
@@ -154,7 +149,7 @@ GameObject* BuildVideoWidget(Transform* shop) {
     widget->spriteOn = UiSprite("video_ready");
     widget->image->sprite = widget->spriteOff;
     // The widget writes its title as its state changes.
-    widget->title = kit::Label("Title", go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
+    widget->title = kit::Title(go->transform(), kit::kTextSize, i18n::Translate("VIDEO_DISPO"),
                                engine::TextAlignmentOptions::Left);
     kit::AtTopLeft(widget->title->gameObject(), kVideoTitleInset, kVideoTitleSize);
     engine::RichText* countdown =

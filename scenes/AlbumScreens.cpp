@@ -29,6 +29,7 @@
 #include "ui/screens/UI_AlbumSecretScenesDiaporama.h"
 #include "ui/screens/UI_AlbumSecretScenesSeasonWindow.h"
 #include "ui/screens/UI_ItemSecretSceneButton.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabsWidget.h"
 
 namespace scenes {
@@ -99,6 +100,7 @@ GameObject* BuildSeasonPage(Transform* parent) {
 
 GameObject* BuildTile(Transform* parent) {
     auto* go = UiObject("UI_ItemSecretSceneButton", parent);
+    ReadingMark::Row(go);
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kit::kButtonSize.x, kTileHeight};
     go->AddComponent<engine::Image>()->sprite = UiSprite("button");
     auto* tile = go->AddComponent<UI_ItemSecretSceneButton>();
@@ -107,6 +109,7 @@ GameObject* BuildTile(Transform* parent) {
     tile->_thumbnail = thumbnail->AddComponent<engine::Image>();
     tile->_thumbnail->preserveAspect = true;
     tile->_defaultSprite = engine::Resources::LoadSprite(kAlbumLockedSprite);
+    if (tile->_defaultSprite) tile->_defaultSprite->name = "UI/album_locked";  // the lock's art
     // Its caption says what a tap does: show a gained image, or how to gain a locked one.
     // The button and the chapter's line under it share the height inside the tile's rim.
     kit::ButtonParts open =
@@ -132,6 +135,7 @@ GameObject* BuildTile(Transform* parent) {
                                        i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kit::kRim.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     badge->_notificationMap.push_back({"Unlocked", badge->_defaultUILinker});
@@ -145,7 +149,7 @@ GameObject* BuildSlide(Transform* parent) {
     page->_displayState = KorvUI::DisplayStateAttribute::SHOWN;  // the slideshow shows its pages
     page->_deactivateObjectByDefaultOnHide = false;
     page->_titleLabel =
-        kit::Label("Title", go->transform(), kSlideTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+        kit::Title(go->transform(), kSlideTitleTextSize, {}, engine::TextAlignmentOptions::Center);
     kit::Band(page->_titleLabel->gameObject(), kSlideTitleTop, kSlideTitleHeight);
     auto* image = UiObject("Image", go->transform());
     kit::AtCentre(image, kSlideImageSize, kSlideImageOffset);
@@ -170,8 +174,8 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
     Stretch(go);
     auto* show = go->AddComponent<UI_AlbumSecretScenesDiaporama>();
     show->_itemPrefab = kAlbumPageTemplate;
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
-                                            "ALBUM_DIAPORAMA_TITLE", engine::TextAlignmentOptions::Center);
+    engine::RichText* title = kit::KeyTitle(go->transform(), kit::kTitleSize, "ALBUM_DIAPORAMA_TITLE",
+                                            engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     // The pages between the title and the arrows.
     auto* view = UiObject("Pages", go->transform());
@@ -208,8 +212,8 @@ void BuildAlbum() {
     // Awake while hidden, so closing reaches the sub-pages still open.
     album->_deactivateObjectByDefaultOnHide = false;
     // Under the story's energy header, which stays up over the screen.
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize, "ALBUM_TITLE",
-                                            engine::TextAlignmentOptions::Center);
+    engine::RichText* title =
+        kit::KeyTitle(go->transform(), kit::kTitleSize, "ALBUM_TITLE", engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     kit::ButtonParts close =
         kit::KeyButton("Close", go->transform(), "CLOSE", Call(static_cast<KorvUI*>(album), &KorvUI::Hide));
@@ -219,7 +223,9 @@ void BuildAlbum() {
     kit::ButtonParts share =
         kit::KeyButton("Share", go->transform(), "MENU_SHARE",
                        engine::Delegate<void()>([] { Screenshot::GetInstance()->ExecuteNoViralPic(""); }));
-    kit::AtBottomRight(share.go, {kit::kMargin, kit::kMargin}, kit::kSmallButtonSize);
+    // On the Close button's row, as high: the foot reads as one row of two buttons.
+    kit::AtBottomRight(share.go, {kit::kMargin, kit::kMargin},
+                       {kit::kSmallButtonSize.x, kit::kCloseButtonSize.y});
 
     auto* collectionGo = UiObject("UI_AlbumSecretScenes", go->transform());
     Stretch(collectionGo);

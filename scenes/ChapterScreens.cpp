@@ -34,6 +34,7 @@
 #include "ui/screens/UI_SideStoriesWindow.h"
 #include "ui/toolkit/CountdownLabel.h"
 #include "ui/toolkit/ImageExtended.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/UI_Tooltip.h"
@@ -86,10 +87,12 @@ constexpr float kDescriptionTextSize = 24;
 constexpr TileLine kStoryDescription{64, 68};
 constexpr float kStoryStatusTop = 132;
 constexpr float kPriceTextSize = 28;
-constexpr engine::Vector2 kPriceInset{kit::kRim.x, 16};
+// The tile's rounded ends curve in at its corners: what stands at its right end keeps clear.
+constexpr float kTileCorner = 36;
+constexpr engine::Vector2 kPriceInset{kit::kRim.x + kTileCorner, 16};
 constexpr engine::Vector2 kPriceSize{kTextRight - 40, 44};
 constexpr float kExpiryTextSize = 24;
-constexpr engine::Vector2 kExpiryInset{kit::kRim.x, 14};
+constexpr engine::Vector2 kExpiryInset{kit::kRim.x + kTileCorner, 14};
 constexpr engine::Vector2 kExpirySize{kTextRight - 40, 40};
 // The stories page's foot: the pack's banner (its text, its price at its right) or the event
 // banner (its text, its countdown at its right), and the more-information button beside it.
@@ -98,7 +101,8 @@ constexpr float kPackTextLeft = 30;
 constexpr float kPackTextRight = 180;
 constexpr float kPackPriceInset = 30;
 constexpr float kPackPriceWidth = 140;
-constexpr float kEventTextSize = 28;
+// Three lines of the longer languages keep off the banner's foot.
+constexpr float kEventTextSize = 24;
 constexpr float kEventTextLeft = kit::kRim.x;
 constexpr float kEventTextRight = 200;
 constexpr float kTimeLeftTextSize = 26;
@@ -161,6 +165,7 @@ NotificationWidget* AddBadge(Transform* parent, const std::vector<std::string>& 
                                        engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kit::kRim.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});
@@ -211,6 +216,7 @@ NotificationWidget* AddTabBadge(Transform* tab, const TabLook& look) {
                                         i18n::Translate("BADGE_NEW"), engine::TextAlignmentOptions::Center);
     kit::Inset(text->gameObject(), kTabPinTextInset.y, kTabPinTextInset.y, kTabPinTextInset.x,
                kTabPinTextInset.x);
+    ReadingMark::Mark(pin, {});
     pin->SetActive(false);
     badge->_defaultUILinker._pin = pin;
     return badge;
@@ -219,6 +225,7 @@ NotificationWidget* AddTabBadge(Transform* tab, const TabLook& look) {
 GameObject* BuildTabButton(Transform* parent, const TabLook& look) {
     auto* go = UiObject("UI_TabButton", parent);
     go->GetComponent<engine::RectTransform>()->sizeDelta = look.size;
+    ReadingMark::Row(go);  // its caption, then its pin
     auto* tab = go->AddComponent<TabButton>();
     tab->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     tab->_deactivateObjectByDefaultOnHide = false;
@@ -257,6 +264,7 @@ GameObject* BuildSeasonPage(Transform* parent) {
 
 GameObject* BuildChapterTile(Transform* parent) {
     GameObject* go = Tile("UI_ItemChapterButton", parent, kTileHeight);
+    ReadingMark::Row(go);
     auto* tile = go->AddComponent<UI_ItemChapterButton>();
     auto* frame = go->AddComponent<ImageExtended>();
     frame->sprite = UiSprite("button");
@@ -388,6 +396,7 @@ GameObject* BuildStoriesPage(Transform* parent) {
 
 GameObject* BuildSideStoryTile(Transform* parent) {
     GameObject* go = Tile("UI_ItemSideStory", parent, kStoryTileHeight);
+    ReadingMark::Row(go);
     auto* tile = go->AddComponent<UI_ItemSideStoryButton>();
     auto* skin = go->AddComponent<ImageExtended>();
     skin->sprite = UiSprite("button");
@@ -438,8 +447,8 @@ void BuildChapters() {
     chapters->_tabWindowPrefab = kSeasonPageTemplate;
     chapters->_sideStoryWindowPrefab = kSideStoryPageTemplate;
     // Under the story's energy header, which stays up over the screen.
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kTitleSize,
-                                            "CHAPTERS_SCREEN_TITLE", engine::TextAlignmentOptions::Center);
+    engine::RichText* title = kit::KeyTitle(go->transform(), kit::kTitleSize, "CHAPTERS_SCREEN_TITLE",
+                                            engine::TextAlignmentOptions::Center);
     kit::Band(title->gameObject(), kit::kHeaderHeight, kTitleHeight);
     kit::ButtonParts close = kit::KeyButton("Close", go->transform(), "CHAPTERS_SCREEN_CLOSE",
                                             Call(static_cast<KorvUI*>(chapters), &KorvUI::Hide));
@@ -479,7 +488,7 @@ void BuildUnlockedSideStory() {
     popup->_thumbnail = thumbnail->AddComponent<engine::Image>();
     popup->_thumbnail->preserveAspect = true;
     popup->_sideStoryTitleLabel =
-        kit::Label("Title", panel->transform(), kTitleTextSize, {}, engine::TextAlignmentOptions::Center);
+        kit::Title(panel->transform(), kTitleTextSize, {}, engine::TextAlignmentOptions::Center);
     popup->_sideStoryTitleLabel->GetComponent<engine::RectTransform>()->sizeDelta = {
         kColumn, kit::kLineHeight * kTitleTextSize};
     popup->_sideStoryDescriptionLabel = kit::Label("Description", panel->transform(), kDescriptionSize, {},

@@ -40,6 +40,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/screens/NotificationWidget.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TabButton.h"
 #include "ui/toolkit/TabsWidget.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
@@ -82,6 +83,12 @@ constexpr float kStepHeight = kRowHeight + 20;
 constexpr float kBotIconSize = 48;
 constexpr float kBotIconInset = 22;
 constexpr float kBotIconGap = 8;
+// The bar's two buttons side by side, narrow enough to leave a gap before the side menu on the
+// game's screen, 1080 wide; the autobot's is the wider, for its picture and caption.
+constexpr engine::Vector2 kDebugButtonSize{150, 90};
+constexpr engine::Vector2 kBotButtonSize{284, 90};
+constexpr float kBarWidth = kDebugButtonSize.x + kit::kSpacing / 2 + kBotButtonSize.x;
+static_assert(kit::kMargin + kBarWidth + kit::kSpacing <= 1080 - kit::kSideMenuWidth);
 
 engine::RectTransform* RectOf(GameObject* go) {
     return go->GetComponent<engine::RectTransform>();
@@ -121,6 +128,7 @@ engine::RichText* Label(const std::string& name, Transform* parent, const std::s
 // A heading of a page or block.
 engine::RichText* Title(Transform* parent, const std::string& text) {
     engine::RichText* title = Label("Title", parent, text);
+    ReadingMark::Title(title->gameObject());
     title->color = kit::kMutedTextColour;
     return title;
 }
@@ -263,6 +271,7 @@ GameObject* BuildAssetRow(Transform* parent) {
     auto* highlight = wash->AddComponent<TweenUICanvasGroupAlpha>();
     highlight->Duration = kHighlightSeconds;
     highlight->_handleInteractableStatus = false;
+    ReadingMark::Mark(wash, "lit");
     auto* row = parts.go->AddComponent<UI_DebugMenuAssetsBrowserItem>();
     row->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     parts.button->onClick += Click::Bind(row, &UI_DebugMenuAssetsBrowserItem::OpenFile);
@@ -283,6 +292,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
                                           engine::TextAlignmentOptions::Right);
     pin->color = kit::kPinColour;
     kit::AtRight(pin->gameObject(), kRimInset.x, kPinSize);
+    ReadingMark::Mark(pin->gameObject(), {});
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     // The recorder's entries carry no name of their own.
@@ -294,6 +304,7 @@ NotificationWidget* AddBadge(GameObject* entry) {
 GameObject* BuildLayerRow(Transform* parent) {
     constexpr float kTickBox = 40;
     GameObject* go = Row(kit::Panel("LayerRow", parent, kit::kRowColour));
+    ReadingMark::Row(go);
     auto* row = go->AddComponent<UI_DebugMenuCharacterExplorerLayerItem>();
     auto* toggle = go->AddComponent<ToggleExtended>();
     row->_toggle = toggle;
@@ -633,7 +644,7 @@ Transform* BuildExplorerHead(GameObject* go, TabsWidget*& zoom, TabsWidget*& fil
     kit::Band(top, kit::kHeaderHeight, kExplorerLayerTop + kRowHeight + kit::kPadding / 2, kit::kMargin);
     Transform* head = top->transform();
     engine::RichText* title =
-        kit::Label("Title", head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
+        kit::Title(head, kit::kTextSize, "Character explorer", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), kit::kPadding / 2, kTitleHeight, kit::kPadding);
     zoom = AddStrip("Zoom", head, kExplorerStripsTop,
                     {{"dezoom", "Dezoom"},
@@ -706,12 +717,12 @@ Transform* BuildDebugCanvas() {
     return canvas;
 }
 
-// The bar below the story's header, shown from the start, hung from the top right corner: it
-// gets the menu's button and the autobot's switch side by side once the window is built.
+// The bar below the story's header, shown from the start, hung from the top left corner: it
+// gets the menu's button and the autobot's switch side by side once the window is built. It
+// stays clear of the open side menu, so both its buttons stay in sight and in reach.
 UI_DebugMenu* BuildBar(Transform* canvas) {
     auto* bar = UiObject("UI_DebugMenu", canvas);
-    const engine::Vector2 button = kit::kSmallButtonSize;
-    kit::AtTopRight(bar, {kit::kMargin, kit::kHeaderHeight}, {2 * button.x + kit::kSpacing, button.y});
+    kit::AtTopLeft(bar, {kit::kMargin, kit::kHeaderHeight}, {kBarWidth, kBotButtonSize.y});
     auto* menu = bar->AddComponent<UI_DebugMenu>();
     menu->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     menu->_screenRole = KorvUI::ScreenRole::SideBar;
@@ -733,7 +744,7 @@ MainWindow BuildMainWindow(Transform* canvas, UI_DebugMenu* menu) {
     GameObject* panel = kit::Panel("Panel", go->transform(), kit::kOpaquePanelColour);
     kit::Inset(panel, layout.panelTop, layout.panelSide, layout.panelSide, layout.panelSide);
     engine::RichText* title =
-        kit::Label("Title", go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
+        kit::Title(go->transform(), kit::kTitleSize, "Debug", engine::TextAlignmentOptions::Left);
     kit::Band(title->gameObject(), layout.panelTop + layout.inner, kTitleHeight, layout.MenuLeft());
     return window;
 }
@@ -825,7 +836,7 @@ void AddCloseButton(const MainWindow& window, UI_DebugMenu* menu) {
 void AddAutobotSwitch(Transform* bar) {
     kit::ButtonParts bot = kit::Button("UI_AutobotWidget", bar, {}, "[ ] Autobot", kText);
     TestOnly(bot.go);
-    kit::AtRight(bot.go, 0, kit::kSmallButtonSize);
+    kit::AtRight(bot.go, 0, kBotButtonSize);
     auto* widget = bot.go->AddComponent<UI_AutobotWidget>();
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     GameObject* icon = UiObject("State", bot.go->transform());
@@ -839,6 +850,8 @@ void AddAutobotSwitch(Transform* bar) {
             if (sprite->name == "autobot_on") widget->_spriteOn = sprite;
             if (sprite->name == "autobot_off") widget->_spriteOff = sprite;
         }
+    for (const auto& sprite : {widget->_spriteOn, widget->_spriteOff})
+        if (sprite) sprite->name = "UI/" + sprite->name;  // the switch's art
     bot.button->onClick += Click([w = engine::Ref<UI_AutobotWidget>(widget)] {
         if (w) w->OnPointerDown({});
     });
@@ -850,7 +863,7 @@ void AddAutobotSwitch(Transform* bar) {
 void AddBarButtons(UI_DebugMenu* menu) {
     GameObject* debug =
         kit::Button("Debug", menu->transform(), Call(menu, &UI_DebugMenu::OpenMainWindow), "Debug", kText).go;
-    kit::AtLeft(debug, 0, kit::kSmallButtonSize);
+    kit::AtLeft(debug, 0, kDebugButtonSize);
     AddAutobotSwitch(menu->transform());
 }
 }  // namespace

@@ -116,10 +116,9 @@ UI_GDPRConsentPopup* BuildConsentPopup() {
     GameObject* panelGo = kit::PopupFrame(go, {kConsentWidth, kConsentWidth});
     Transform* panel = panelGo->transform();
     const float inner = kConsentWidth - 2 * kit::kPadding;
-    kit::AtTop(
-        kit::KeyLabel("Title", panel, kit::kTitleSize, "GDPR_TITLE", engine::TextAlignmentOptions::Center)
-            ->gameObject(),
-        0, {inner, kit::kTitleSize * kit::kLineHeight});
+    kit::AtTop(kit::KeyTitle(panel, kit::kTitleSize, "GDPR_TITLE", engine::TextAlignmentOptions::Center)
+                   ->gameObject(),
+               0, {inner, kit::kTitleSize * kit::kLineHeight});
     kit::AtTop(
         kit::KeyLabel("Text", panel, kit::kSmallTextSize, "GDPR_EXPLI", engine::TextAlignmentOptions::Top)
             ->gameObject(),

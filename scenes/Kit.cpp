@@ -16,6 +16,7 @@
 #include "framework/i18n.h"
 #include "ui/toolkit/HorizontalScrollToSelected.h"
 #include "ui/toolkit/KorvUI.h"
+#include "ui/toolkit/ReadingMark.h"
 
 namespace scenes::kit {
 
@@ -198,6 +199,20 @@ engine::RichText* KeyLabel(const std::string& name, Transform* parent, float siz
     // Written now as well: a screen shown in its first frame reads its texts before they localize.
     engine::RichText* label = Label(name, parent, size, i18n::Translate(key), alignment);
     label->gameObject()->AddComponent<MyLocalize>()->key = key;
+    return label;
+}
+
+engine::RichText* Title(Transform* parent, float size, const std::string& text,
+                        engine::TextAlignmentOptions alignment) {
+    engine::RichText* label = Label("Title", parent, size, text, alignment);
+    ReadingMark::Title(label->gameObject());
+    return label;
+}
+
+engine::RichText* KeyTitle(Transform* parent, float size, const std::string& key,
+                           engine::TextAlignmentOptions alignment) {
+    engine::RichText* label = KeyLabel("Title", parent, size, key, alignment);
+    ReadingMark::Title(label->gameObject());
     return label;
 }
 

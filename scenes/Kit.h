@@ -57,6 +57,9 @@ inline constexpr float kTabHeight = kTabSize.y;
 // The band the story's energy header and sound button take at the top of the safe area: the
 // story's full screens start below it.
 inline constexpr float kHeaderHeight = 180;
+// The story's side menu, along the right edge below the header: what stays in reach while it is
+// open (a test build's debug bar) keeps to the left of it.
+inline constexpr float kSideMenuWidth = 560;
 // The top of the story's speaker tag over the dialogue box's top edge, from the foot of the safe
 // area. The tag stands at either end of the box, by the side of the character speaking: what
 // stands above the box's ends keeps above it.
@@ -119,6 +122,13 @@ engine::RichText* Label(const std::string& name, engine::Transform* parent, floa
 // A label of the text key `key`, in the player's language and following a change of it.
 engine::RichText* KeyLabel(const std::string& name, engine::Transform* parent, float size,
                            const std::string& key,
+                           engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+
+// A screen's title: a label that tells a reader of the screens (the terminal) it heads its
+// screen, of `text` or of the text key `key`.
+engine::RichText* Title(engine::Transform* parent, float size, const std::string& text = {},
+                        engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
+engine::RichText* KeyTitle(engine::Transform* parent, float size, const std::string& key,
                            engine::TextAlignmentOptions alignment = engine::TextAlignmentOptions::TopLeft);
 
 // A button in the button picture, its label centred over the whole of it.

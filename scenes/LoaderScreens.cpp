@@ -53,9 +53,12 @@ constexpr engine::Vector2 kLabelBox{kPanelTextWidth, 80};
 constexpr engine::Vector2 kLabelOffset{0, 20};
 constexpr engine::Vector2 kSpinnerOffset{0, -140};
 constexpr engine::Vector2 kSpinnerSize{96, 96};
-// The small ring in the top left corner, under the sound button.
-constexpr engine::Vector2 kRingInset{kit::kMargin, 150};
-constexpr engine::Vector2 kRingSize{80, 80};
+// The small ring in the top left corner, beside the story's sound button (96 wide and high at
+// the corner inset), level with its middle: the band below the header holds a test build's
+// debug bar.
+constexpr engine::Vector2 kRingSize{64, 64};
+constexpr engine::Vector2 kRingInset{kit::kCornerInset.x + 96 + kit::kSpacing / 2,
+                                     kit::kCornerInset.y + (96 - kRingSize.y) / 2};
 
 // A label whose text is the interface text of `key`, translated at each show of `screen`.
 engine::RichText* LocalizedLabel(const std::string& name, Transform* parent, KorvUI* screen, float size) {
@@ -153,8 +156,7 @@ void BuildStoryLoaders() {
     auto* panel = panelGo->AddComponent<KorvUI>();
     panel->_screenRole = KorvUI::ScreenRole::LoadingCover;
     auto* titleGo =
-        kit::Label("Title", panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)
-            ->gameObject();
+        kit::Title(panelGo->transform(), kTitleSize, {}, engine::TextAlignmentOptions::Center)->gameObject();
     kit::AtCentre(titleGo, kTitleBox, kTitleOffset);
     panel->_processScripts.emplace_back(titleGo->AddComponent<AppNameLabelProcessScript>());
     auto* label = LocalizedLabel("Label", panelGo->transform(), panel, kit::kTextSize);
@@ -163,8 +165,9 @@ void BuildStoryLoaders() {
     // Last: in the story scene it shows the panel as it wakes, with its scripts in place.
     panelGo->AddComponent<PanelLoader>();
 
-    // The small indicator in the top left corner, under the story's sound button and clear of
-    // the energy header's Shop: a ring that fades in and fills while it is up.
+    // The small indicator in the top left corner, beside the story's sound button and clear of
+    // the energy header's Shop and the early-bird bar: a ring that fades in and fills while it is
+    // up.
     Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
     kit::AtTopLeft(loaderGo, kRingInset, kRingSize);

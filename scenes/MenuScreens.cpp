@@ -14,6 +14,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/Prefab.h"
 #include "engine/RectTransform.h"
+#include "engine/Resources.h"
 #include "engine/RichText.h"
 #include "engine/Toggle.h"
 #include "framework/ConfigSettings.h"
@@ -101,7 +102,7 @@ constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
 // The side menu: a column of entries along the screen's right edge, between the energy header
 // and the toggle, which stays in sight and in reach to close it again. Its rows are lower than
 // the settings' so that all its entries fit there.
-constexpr float kMenuWidth = 560;
+constexpr float kMenuWidth = kit::kSideMenuWidth;
 constexpr float kMenuEntryWidth = kMenuWidth - 2 * kit::kMargin;
 constexpr float kMenuFromBottom = kToggleFromBottom + kToggleSize.y + kit::kSpacing / 2;
 constexpr float kMenuLabelHeight = 56;
@@ -133,7 +134,7 @@ engine::RichText* RowLabel(const std::string& name, Transform* parent, const std
 
 // The screen's title at the top of its panel.
 void Title(Transform* panel, const std::string& key) {
-    kit::Band(kit::KeyLabel("Title", panel, kit::kTitleSize, key)->gameObject(), kit::kMargin, kTitleHeight,
+    kit::Band(kit::KeyTitle(panel, kit::kTitleSize, key)->gameObject(), kit::kMargin, kTitleHeight,
               kit::kPadding);
 }
 
@@ -263,7 +264,7 @@ UI_GDPRConsentPopup* BuildSettingsConsentPopup(Transform* canvas) {
     GameObject* panel = kit::PopupFrame(go, kScreenSize);
     panel->GetComponent<engine::Image>()->color = kit::kOpaquePanelColour;
     Transform* t = panel->transform();
-    kit::KeyLabel("Title", t, kit::kTitleSize, "GDPR_TITLE")
+    kit::KeyTitle(t, kit::kTitleSize, "GDPR_TITLE")
         ->gameObject()
         ->GetComponent<engine::RectTransform>()
         ->sizeDelta = {kColumnWidth, kTitleHeight};
@@ -329,7 +330,7 @@ GameObject* ReferralRow(Transform* page) {
     constexpr engine::Vector2 kSendSize{200, 90};
     auto* go = UiObject("Referral", page);
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kRowHeight};
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "PARRAIN_TITLE",
+    engine::RichText* title = kit::KeyTitle(go->transform(), kit::kSmallTextSize, "PARRAIN_TITLE",
                                             engine::TextAlignmentOptions::Left);
     kit::AtLeft(title->gameObject(), 0, {kTitleWidth, kRowHeight});
     // The field writes its text dark: its framed picture is a light well.
@@ -353,8 +354,8 @@ GameObject* TransferRow(Transform* page) {
     auto* go = UiObject("TransfertCompte", page);
     go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth,
                                                             kLineHeight + kRowSpacing + kButtonSize.y};
-    engine::RichText* title = kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "VOTRE_CODE",
-                                            engine::TextAlignmentOptions::Left);
+    engine::RichText* title =
+        kit::KeyTitle(go->transform(), kit::kSmallTextSize, "VOTRE_CODE", engine::TextAlignmentOptions::Left);
     kit::AtTopLeft(title->gameObject(), {}, {kPageWidth / 2, kLineHeight});
     engine::RichText* code =
         kit::Label("Code", go->transform(), kit::kSmallTextSize, {}, engine::TextAlignmentOptions::Right);
@@ -376,10 +377,11 @@ void VibrationIcon(ToggleWidget* row) {
     constexpr engine::Vector2 kIconSize{60, 60};
     auto* icon = UiObject("Icon", row->transform());
     kit::AtLeft(icon, kit::kInset, kIconSize);
-    icon->AddComponent<engine::Image>()->sprite = UiSprite("sound_on");
+    icon->AddComponent<engine::Image>()->sprite = UiSprite("vibration_on");
     auto* mute = icon->AddComponent<VibrationMute>();
-    mute->sound_on = UiSprite("sound_on");
-    mute->sound_off = UiSprite("sound_off");
+    // A phone shaking, crossed out when off: the sound button's loudspeaker is the sound's.
+    mute->sound_on = UiSprite("vibration_on");
+    mute->sound_off = UiSprite("vibration_off");
     row->GetComponent<engine::Button>()->onClick += Call(mute, &VibrationMute::ToggleVibration);
 }
 
@@ -602,7 +604,7 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
     GameObject* menuGo = kit::Panel("UI_Menu", canvas, kit::kOpaquePanelColour);
     kit::AlongRight(menuGo, kMenuWidth, kit::kHeaderHeight, kMenuFromBottom);
     auto* menu = menuGo->AddComponent<UI_Menu>();
-    menu->_energyLabel = kit::KeyLabel("Title", menuGo->transform(), kit::kTextSize, "ENERGIE");
+    menu->_energyLabel = kit::KeyTitle(menuGo->transform(), kit::kTextSize, "ENERGIE");
     menu->_energyBonusLabel = kit::Label("Energy", menuGo->transform(), kit::kTextSize);
     for (engine::RichText* label : {menu->_energyLabel.get(), menu->_energyBonusLabel.get()})
         label->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {kMenuEntryWidth,
@@ -775,7 +777,8 @@ void BuildLogoEasterEgg(GameObject* logo) {
 
     // The logo answers the rhythm alone: its own double tap does nothing.
     auto* zoom = logo->AddComponent<ClickToZoom>();
-    zoom->Img = UiSprite("easter_egg");
+    // A picture to show the player, not interface art, wherever its file lies.
+    zoom->Img = engine::Resources::LoadSprite("Sprites/UI/easter_egg");
     zoom->set_enabled(false);
     logo->AddComponent<EasterEgg>()->sequence = kLogoSequence;
 }

@@ -24,6 +24,7 @@
 #include "ui/screens/UI_FirstLaunch.h"
 #include "ui/screens/UI_ItemProfile.h"
 #include "ui/screens/UI_Profiles.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 
 namespace scenes {
@@ -127,7 +128,9 @@ GameObject* BuildProfileRow(Transform* parent) {
         width = list->rect().width;
     go->GetComponent<engine::RectTransform>()->sizeDelta = {width, kRowHeight};
     Transform* t = go->transform();
+    ReadingMark::Row(go);
     GameObject* mark = kit::Panel("Current", t, kit::kPinColour);
+    ReadingMark::Mark(mark, "current");
     kit::AtLeft(mark, 0, {kMarkWidth, kRowHeight});
     auto* row = mark->AddComponent<UI_ItemProfile>();
     row->_rowObject = go;

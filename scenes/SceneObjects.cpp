@@ -58,7 +58,10 @@ void DrawAt(engine::GameObject* go, int sortingOrder) {
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
-    return engine::Resources::LoadSprite("Sprites/UI/" + name);
+    auto sprite = engine::Resources::LoadSprite("Sprites/UI/" + name);
+    // Named as the interface's own art, which a reader of the screens leaves unnamed.
+    if (sprite) sprite->name = "UI/" + name;
+    return sprite;
 }
 
 }  // namespace scenes

@@ -44,7 +44,8 @@ void DrawAt(engine::GameObject* go, int sortingOrder);
 // chapters and the album, on canvases up to 32) and under every screen that dims the game.
 inline constexpr int kHeaderDrawOrder = 33;
 
-// The interface picture "Sprites/UI/<name>" (none when missing).
+// The interface picture "Sprites/UI/<name>" (none when missing), named "UI/<name>": the
+// interface's own art (a skin, an icon, a pin), which the terminal does not list.
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
 
 }  // namespace scenes

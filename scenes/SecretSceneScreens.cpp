@@ -42,7 +42,7 @@ void BuildSecretSceneSelector(Transform* canvas) {
     GameObject* panel = kit::PopupFrame(go, {kPanelWidth, kPanelWidth});
     Transform* column = panel->transform();
     constexpr float kColumn = kPanelWidth - 2 * kit::kPadding;
-    kit::KeyLabel("Title", column, kit::kTitleSize, "LA_SCENE_SECRETE", engine::TextAlignmentOptions::Center)
+    kit::KeyTitle(column, kit::kTitleSize, "LA_SCENE_SECRETE", engine::TextAlignmentOptions::Center)
         ->GetComponent<engine::RectTransform>()
         ->sizeDelta = {kColumn, kit::kLineHeight * kit::kTitleSize};
     // The preview is the story's own background, a portrait picture: shown whole, not squashed

@@ -177,7 +177,7 @@ KorvUI* BuildHeader() {
     auto line = [](engine::RichText* label, HeaderLine at) {
         kit::AtTopLeft(label->gameObject(), {kit::kInset, at.fromTop}, {kHeaderTextWidth, at.height});
     };
-    line(kit::KeyLabel("Title", go->transform(), kit::kSmallTextSize, "ENERGIE"), kHeaderTitle);
+    line(kit::KeyTitle(go->transform(), kit::kSmallTextSize, "ENERGIE"), kHeaderTitle);
     AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
     line(widget->energyLabel.get(), kHeaderEnergy);
     line(widget->energyBonusLabel.get(), kHeaderBonus);
@@ -229,7 +229,7 @@ void BuildEnergyPurchased(Transform* popups) {
     // Hidden, it stays awake: the next purchase starts its display on it.
     bought->_deactivateObjectByDefaultOnHide = false;
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
-    ColumnText(kit::KeyLabel("Title", panel->transform(), kit::kTitleSize, "ENERGY_PURCHASED_TITLE",
+    ColumnText(kit::KeyTitle(panel->transform(), kit::kTitleSize, "ENERGY_PURCHASED_TITLE",
                              TextAlignmentOptions::Top),
                1);
     ColumnText(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "ENERGY_PURCHASED_TEXT",
@@ -248,9 +248,8 @@ void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
     offer->chronoText =
         offerButton->transform()->Find("Chrono")->gameObject()->GetComponent<engine::RichText>();
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
-    ColumnText(kit::KeyLabel("Title", panel->transform(), kit::kTitleSize, "EARLYBIRD_TITLE",
-                             TextAlignmentOptions::Top),
-               1);
+    ColumnText(
+        kit::KeyTitle(panel->transform(), kit::kTitleSize, "EARLYBIRD_TITLE", TextAlignmentOptions::Top), 1);
     ColumnText(kit::KeyLabel("Text", panel->transform(), kit::kTextSize, "EARLYBIRD_TEXT",
                              TextAlignmentOptions::Top),
                2);
@@ -279,10 +278,9 @@ void BuildShopScreens() {
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
     Stretch(go);
-    kit::AtTop(
-        kit::KeyLabel("Title", go->transform(), kTitleTextSize, "SHOP_TITLE", TextAlignmentOptions::Center)
-            ->gameObject(),
-        kTitleTop, kTitleSize);
+    kit::AtTop(kit::KeyTitle(go->transform(), kTitleTextSize, "SHOP_TITLE", TextAlignmentOptions::Center)
+                   ->gameObject(),
+               kTitleTop, kTitleSize);
     // Not a screen of its own: its labels are the shop's.
     auto* counters = UiObject("Counters", go->transform())->AddComponent<HUDEnergyWidget>();
     counters->_screenRole = KorvUI::ScreenRole::Counters;

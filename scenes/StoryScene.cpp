@@ -92,6 +92,8 @@ constexpr float kFirstChoiceBottom = 330;
 constexpr float kSecondChoiceBottom = 140;
 constexpr float kTimerBarBottom = 90;
 constexpr float kTimerBarHeight = 22;
+constexpr float kTimerTextSize = 30;
+constexpr float kTimerTextHeight = 40;
 constexpr engine::Vector2 kInputFieldSize{800, 110};
 constexpr int kAnswerLengthLimit = 20;
 // The story's sound button in the top left corner.
@@ -178,6 +180,13 @@ UI_DialogueSubframeChoice* ChoiceBox(Transform* parent) {
     bar->SetActive(false);
     box->_timerBar = bar;
     box->_timerTweenScale = scale;
+    // The seconds left under the bar's right end, clear of the choices above it.
+    engine::RichText* seconds =
+        kit::Label("TimerSeconds", go->transform(), kTimerTextSize, {}, engine::TextAlignmentOptions::Right);
+    kit::AtBottom(seconds->gameObject(), kTimerBarBottom - kTimerTextHeight,
+                  {kChoiceSize.x, kTimerTextHeight});
+    seconds->gameObject()->SetActive(false);
+    box->_timerSecondsLabel = seconds;
 
     auto* background = UiObject("TimerBackground", go->transform());
     Stretch(background);
@@ -330,9 +339,8 @@ void BuildImageCard(Transform* canvas) {
     card->_animationCard = AddAnimation(go, "CardIn", kCardAnimationSeconds);
     GameObject* panel = CardFrame(go);
     Transform* column = panel->transform();
-    auto* title = CardLabel(kit::KeyLabel("Title", column, kit::kTitleSize, "IMAGE_UNLOCKED",
-                                          engine::TextAlignmentOptions::Center),
-                            1);
+    auto* title = CardLabel(
+        kit::KeyTitle(column, kit::kTitleSize, "IMAGE_UNLOCKED", engine::TextAlignmentOptions::Center), 1);
     card->_animationText = AddAnimation(title->gameObject(), "TextIn", kCardAnimationSeconds);
     auto* image = UiObject("Image", column);
     kit::AtTop(image, 0, {kCardImageSize, kCardImageSize});
@@ -428,8 +436,7 @@ void BuildCards(HistoireEngine* story) {
     auto* chapterCard = chapterGo->AddComponent<UI_NewChapter>();
     GameObject* panel = CardFrame(chapterGo);
     chapterCard->_label = CardLabel(
-        kit::Label("Title", panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center),
-        2);
+        kit::Title(panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center), 2);
     story->PopupNewChapitre = kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
                                              Call(story, &HistoireEngine::HideNewChapitre))
                                   .go;

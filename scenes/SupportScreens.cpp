@@ -25,6 +25,8 @@
 #include "ui/screens/SupportViewReponse.h"
 #include "ui/screens/UI_Support.h"
 #include "ui/toolkit/OpenUrlBtn.h"
+#include "ui/toolkit/ReadingMark.h"
+#include "ui/toolkit/SafeArea.h"
 
 namespace scenes {
 
@@ -36,6 +38,8 @@ using engine::Transform;
 constexpr int kSupportSortingOrder = 42;
 constexpr const char* kFacebookPage = "https://facebook.com/quendal.example";
 constexpr engine::Vector2 kQuestionSize{900, 110};
+// The ticket view's top margin inside its root, as its manager lays it out when it fills it.
+constexpr float kTicketViewTop = 60;
 constexpr engine::Vector2 kNavButtonSize{200, 40};
 constexpr float kTitleHeight = 70;
 constexpr float kAnswerWidth = 940;
@@ -111,7 +115,7 @@ void BuildHelpScreen(Transform* canvas) {
 
     GameObject* popup = kit::Panel("SupportPopup", go->transform());
     kit::Inset(popup, kit::kHeaderHeight, kit::kMargin);
-    kit::Band(kit::KeyLabel("Title", popup->transform(), kit::kTitleSize, "SUPPORT_FAQ_TITLE",
+    kit::Band(kit::KeyTitle(popup->transform(), kit::kTitleSize, "SUPPORT_FAQ_TITLE",
                             engine::TextAlignmentOptions::Center)
                   ->gameObject(),
               kit::kPadding, kTitleHeight, kit::kPadding);
@@ -138,6 +142,7 @@ void BuildHelpScreen(Transform* canvas) {
     };
     engine::RichText* title = text("Title", kit::kTitleSize, 1, engine::TextAlignmentOptions::Center);
     title->gameObject()->AddComponent<MyLocalize>()->key = "SUPPORT_ANSWER_TITLE";
+    ReadingMark::Title(title->gameObject());
     screen->_textQuestion =
         text("Question", kit::kTextSize, 2, engine::TextAlignmentOptions::Top)->gameObject();
     screen->_textReponse =
@@ -179,8 +184,15 @@ void BuildSupportScreens() {
     RegisterOnce(kSupportQuestionTemplate, BuildQuestion);
     RegisterOnce(kHDKTManagerTemplate, BuildManager);
     RegisterOnce(kHDKTNavBarTemplate, BuildNavBar);
-    // The canvas "UI": its first child, the safe panel, is the root the ticket view opens under.
-    Transform* canvas = ScreenCanvas("UI", kSupportSortingOrder, "UIRoot")->transform();
+    // The canvas "UI": its first child is the root the ticket view opens under, the safe area
+    // below the story's header band (the view keeps its own margin from the root's top): the
+    // view's bar leaves the sound button and the energy header with its Shop in sight.
+    GameObject* ticketRoot = ScreenCanvas("UI", kSupportSortingOrder, "TicketViewRoot");
+    ticketRoot->GetComponent<engine::RectTransform>()->SetOffsetMax(
+        {0, -(kit::kHeaderHeight - kTicketViewTop)});
+    Transform* canvas = UiObject("UIRoot", ticketRoot->transform()->parent())->transform();
+    Stretch(canvas->gameObject());
+    canvas->gameObject()->AddComponent<SafeArea>();
     BuildHelpScreen(canvas);
     BuildService();
 }

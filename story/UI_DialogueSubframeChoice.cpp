@@ -1,6 +1,7 @@
 #include "story/UI_DialogueSubframeChoice.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/Text.h"
 #include "engine/Time.h"
@@ -47,6 +48,14 @@ void UI_DialogueSubframeChoice::HandleDisplayState() {
 void UI_DialogueSubframeChoice::StopTimerRoutine() {
     StopCoroutine(TimerRoutineName);
     _timerRunning = false;
+    ShowSecondsLeft();
+}
+
+void UI_DialogueSubframeChoice::ShowSecondsLeft() {
+    if (!_timerSecondsLabel) return;
+    _timerSecondsLabel->gameObject()->SetActive(_timerRunning);
+    if (_timerRunning)
+        _timerSecondsLabel->text = std::to_string(static_cast<int>(std::ceil(TimeLeft()))) + " s";
 }
 
 void UI_DialogueSubframeChoice::SetTimer(std::optional<std::string> expression) {
@@ -99,6 +108,7 @@ engine::Routine UI_DialogueSubframeChoice::StartTimer() {
     _timerRunning = true;
     _timerElapsed = 0;
     _timerDuration = duration;
+    ShowSecondsLeft();
 
     if (_timerBar) _timerBar->SetActive(true);
     if (_timerTweenScale) {
@@ -125,8 +135,10 @@ engine::Routine UI_DialogueSubframeChoice::StartTimer() {
         co_await engine::NextFrame{};
         t += engine::Time::deltaTime;
         _timerElapsed = t;
+        ShowSecondsLeft();
     }
     _timerRunning = false;
+    ShowSecondsLeft();
     if (_timerTweenRedAlpha) _timerTweenRedAlpha->StopTweener(true);
     if (!timeoutPhrase) co_return;  // the player can still tap a choice
     if (auto* engineInstance = HistoireEngine::Instance.get()) engineInstance->ClickTimer(*timeoutPhrase);

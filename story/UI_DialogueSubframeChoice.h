@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::RichText> _label1;
     engine::Ref<engine::RichText> _label2;
     engine::Ref<engine::GameObject> _timerBar;
+    // The whole seconds left, drawn by the bar while the countdown runs (as the terminal says them).
+    engine::Ref<engine::RichText> _timerSecondsLabel;
     engine::Ref<TweenUIScale> _timerTweenScale;
     engine::Ref<TweenUIRedAlpha> _timerTweenRedAlpha;
     engine::Ref<engine::Image> _timerBackgroundImage;
@@ -51,5 +53,6 @@ public:
 
 private:
     void StopTimerRoutine();
+    void ShowSecondsLeft();
     void StartHeartbeat();
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/Canvas.h"
 #include "engine/DelayedCall.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/TextAsset.h"
@@ -106,10 +108,23 @@ void HDKTManager::ApplyMargins() {
     if (!webViewObject || !rt) return;
     const float s = c ? c->scaleFactor : 1.0f;
     engine::Vector2 min = rt->offsetMin(), max = rt->offsetMax();
-    float top = -s * max.y;
+    // The offsets count from the parent's edges; a parent that does not fill the screen (a safe
+    // area, a root below a header, where a canvas fills it) adds its own distances from the
+    // screen's.
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const engine::Transform* up = rt->transform()->parent();
+    if (const auto* parent =
+            up && !up->GetComponent<engine::Canvas>() ? up->GetComponent<engine::RectTransform>() : nullptr) {
+        const engine::Rect p = engine::RectTransformUtility::PixelRect(*parent);
+        left = p.x;
+        bottom = p.y;
+        right = static_cast<float>(engine::Device::Width()) - (p.x + p.width);
+        top = static_cast<float>(engine::Device::Height()) - (p.y + p.height);
+    }
+    top -= s * max.y;
     if (useNavBar) top += s * static_cast<float>(BarHeight(script, navBarPrefab));
-    webViewObject->SetMargins(static_cast<int>(s * min.x), static_cast<int>(top),
-                              static_cast<int>(-s * max.x), static_cast<int>(s * min.y));
+    webViewObject->SetMargins(static_cast<int>(left + s * min.x), static_cast<int>(top),
+                              static_cast<int>(right - s * max.x), static_cast<int>(bottom + s * min.y));
 }
 
 void HDKTManager::showHdkt() {

@@ -302,13 +302,14 @@ std::optional<int> LiveGame::LatestButton(const std::string& caption, std::chron
 
 std::optional<int> LiveGame::Button(const std::string& caption, bool listedBefore, bool latest,
                                     std::chrono::seconds limit) {
-    // The caption as the terminal lists a live button, greyed-out ones left out.
+    // The caption as the terminal lists a live button, greyed-out ones left out: ending its line,
+    // or followed, two blanks on, by the next part of its row.
     std::string escaped;
     for (char c : caption) {
         if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
         escaped += c;
     }
-    const std::regex button("\\[([0-9]+)\\] " + escaped + "\n");
+    const std::regex button("\\[([0-9]+)\\] " + escaped + "(?=\n|  )");
     // The first listing after the reading position; else, when asked, the last before it.
     std::unique_lock lock(_mutex);
     std::smatch found;

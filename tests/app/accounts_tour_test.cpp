@@ -6,6 +6,7 @@
 // and deletes the other save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -42,18 +43,44 @@ struct AccountsTour {
     void Expect(const std::string& text) {
         ASSERT_TRUE(game.WaitFor(text)) << "no \"" << text << "\":\n" << game.Unread();
     }
-    // The number of the first button captioned `caption` listed after the last line "[N] `after`"
-    // (a row's own button, found by the row's id line); none when the output has no such pair.
+    // The entries "[N] caption" of the output, in order, each with where it is listed: a row lists
+    // its parts on one line, two blanks apart, so an entry runs up to them or to the line's end.
+    struct Entry {
+        size_t at;
+        int number;
+        std::string caption;
+    };
+    std::vector<Entry> Entries(const std::string& out) {
+        std::vector<Entry> entries;
+        const std::regex entry("\\[([0-9]+)\\] ");
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), entry); it != std::sregex_iterator();
+             ++it) {
+            const size_t from = static_cast<size_t>(it->position() + it->length());
+            size_t end = std::min(out.find('\n', from), out.find("  ", from));
+            if (end == std::string::npos) end = out.size();
+            entries.push_back({static_cast<size_t>(it->position()), std::stoi((*it)[1].str()),
+                               out.substr(from, end - from)});
+        }
+        return entries;
+    }
+    // The number of the first button captioned `caption` listed after the last entry `after` (a
+    // row's own button, found by the row's id); none when the output has no such pair.
     std::optional<int> ButtonAfter(const std::string& after, const std::string& caption) {
-        const std::string out = game.Output();
-        const size_t anchor = out.rfind("] " + after + "\n");
-        if (anchor == std::string::npos) return std::nullopt;
-        const std::regex line("  \\[([0-9]+)\\] ([^\n]*)");
-        const std::string rest = out.substr(anchor);
-        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), line); it != std::sregex_iterator();
-             ++it)
-            if ((*it)[2] == caption) return std::stoi((*it)[1].str());
+        const auto entries = Entries(game.Output());
+        auto anchor =
+            std::find_if(entries.rbegin(), entries.rend(), [&](auto& e) { return e.caption == after; });
+        if (anchor == entries.rend()) return std::nullopt;
+        for (auto e = anchor.base(); e != entries.end(); ++e)
+            if (e->caption == caption) return e->number;
         return std::nullopt;
+    }
+    // The last row listed with the entry `entry`, as printed on its line.
+    std::string RowWith(const std::string& entry) {
+        const std::string out = game.Output();
+        const size_t at = out.rfind("] " + entry + "  ");
+        if (at == std::string::npos) return {};
+        const size_t begin = out.rfind('\n', at) + 1;
+        return out.substr(begin, out.find('\n', at) - begin);
     }
     // The settings of the story scene, by the side menu's entry: the menu closes itself after 4 s
     // of the game's clock, so both lines go at once.
@@ -78,18 +105,16 @@ struct AccountsTour {
         ASSERT_TRUE(number) << game.Output();
         Press("PROFILE");
     }
-    // The number of the last button captioned `caption` listed before the last line "[N] `before`"
-    // (a row's name line, found by the row's id line under it).
+    // The number of the last button captioned `caption` listed before the last entry `before` (a
+    // row's name line, found by the row's id after it).
     std::optional<int> ButtonBefore(const std::string& before, const std::string& caption) {
-        const std::string out = game.Output();
-        const size_t anchor = out.rfind("] " + before + "\n");
-        if (anchor == std::string::npos) return std::nullopt;
-        const std::regex line("  \\[([0-9]+)\\] ([^\n]*)");
-        const std::string head = out.substr(0, anchor);
+        const auto entries = Entries(game.Output());
+        auto anchor =
+            std::find_if(entries.rbegin(), entries.rend(), [&](auto& e) { return e.caption == before; });
+        if (anchor == entries.rend()) return std::nullopt;
         std::optional<int> number;
-        for (auto it = std::sregex_iterator(head.begin(), head.end(), line); it != std::sregex_iterator();
-             ++it)
-            if ((*it)[2] == caption) number = std::stoi((*it)[1].str());
+        for (auto e = entries.begin(); e != anchor.base() - 1; ++e)
+            if (e->caption == caption) number = e->number;
         return number;
     }
     // The last listing of the account tab.
@@ -134,7 +159,7 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
 
     // A new player's page, from the home screen: one row, no save.
     tour.Press("Profile");
-    tour.Expect("] No save\n");
+    tour.Expect("] No save  ");
     tour.Press("Close", true);
     // The device's own save, without an account.
     tour.Press("Play", true);
@@ -146,11 +171,11 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
 
     // Link: the current save's sign-in.
     tour.OpenStorySettings();
-    tour.Expect("This device's save (not connected)\n");
+    tour.Expect("This device's save (not connected)  ");
     std::optional<int> signIn = tour.ButtonAfter("ID : " + local, "Sign in with Facebook");
     ASSERT_TRUE(signIn) << tour.game.Output();
     tour.game.Send(std::to_string(*signIn));
-    tour.Expect("Alice Martin (alice@example.com)\n");
+    tour.Expect("Alice Martin (alice@example.com)  ");
     EXPECT_EQ(server.Saves().FindAccount(kAlice, Network::Facebook), local) << "linked on the server";
 
     // A second save: the other account's sign-in, under the rows, switches to that account.
@@ -158,12 +183,20 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
     signIn = tour.ButtonAfter("X", "Sign in with Facebook");
     ASSERT_TRUE(signIn) << tour.game.Output();
     tour.game.Send(std::to_string(*signIn));
-    tour.Expect("Bob Stone (bob@example.com)\n");
+    tour.Expect("Bob Stone (bob@example.com)  ");
     const std::optional<std::string> second = server.Saves().FindAccount(kBob, Network::Facebook);
     ASSERT_TRUE(second && *second != local);
-    ASSERT_TRUE(tour.game.Shows("] ID : " + *second + "\n"));
-    ASSERT_TRUE(tour.game.Shows("] ID : " + local + " (greyed out)\n"))
+    ASSERT_TRUE(tour.game.Shows("] ID : " + *second + "  "));
+    ASSERT_TRUE(tour.game.Shows("] ID : " + local + " (greyed out)  "))
         << "the other save, listed, not current";
+    // Each row says whose save it is and which one is in use, on its own line.
+    const std::string bob = tour.RowWith("ID : " + *second);
+    EXPECT_NE(bob.find("] ID : " + *second + "  Bob Stone (bob@example.com)  ["), std::string::npos) << bob;
+    EXPECT_TRUE(bob.ends_with("  (current)")) << bob;
+    const std::string alice = tour.RowWith("ID : " + local + " (greyed out)");
+    EXPECT_NE(alice.find("Alice Martin (alice@example.com)"), std::string::npos) << alice;
+    EXPECT_EQ(alice.find("(current)"), std::string::npos) << alice;
+    EXPECT_EQ(alice.find("Bob Stone"), std::string::npos) << alice;
 
     // Switch back to the first save, which the server has merged meanwhile into another: the
     // settings closed, the story reloads, and its connect brings the merge.
@@ -172,18 +205,18 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
     const auto pick = tour.ButtonBefore("ID : " + local + " (greyed out)", "- Tutorial");  // its name line
     ASSERT_TRUE(pick) << tour.game.Output();
     tour.game.Send(std::to_string(*pick));
-    tour.Expect("] ID : " + *second + " (greyed out)\n");
+    tour.Expect("] ID : " + *second + " (greyed out)  ");
     tour.Press("Close", true);
     tour.Expect("Loading...\n");
     tour.Expect("] Menu\n");
     EXPECT_EQ(tour.Connected(), local) << "the switched save connected";
 
     tour.OpenStorySettings();
-    tour.Expect("] ID : " + merged + "\n");
-    EXPECT_FALSE(std::regex_search(tour.AccountTab(), std::regex("ID : " + local + "( \\(greyed out\\))?\n")))
+    tour.Expect("] ID : " + merged + "  ");
+    EXPECT_FALSE(std::regex_search(tour.AccountTab(), std::regex("ID : " + local + "( \\(greyed out\\))?  ")))
         << "the merged save's row replaced it:\n"
         << tour.AccountTab();
-    ASSERT_TRUE(tour.game.Shows("Alice Martin (alice@example.com)\n")) << "the link moved to the merged save";
+    ASSERT_TRUE(tour.game.Shows("Alice Martin (alice@example.com)  ")) << "the link moved to the merged save";
 
     // The transfer panel's merge asks first.
     tour.Press("Merge accounts", true);
@@ -202,7 +235,7 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
     tour.Press("On this device");
     tour.Expect("This save will be removed from this device. It stays linked to your account.\n");
     tour.Press("Delete");
-    tour.Expect("] ID : " + merged + "\n");
+    tour.Expect("] ID : " + merged + "  ");
     EXPECT_EQ(tour.game.Unread().find("ID : " + *second), std::string::npos) << "its row is gone";
     EXPECT_EQ(tour.game.Finish(), 0) << tour.game.Output();
     EXPECT_TRUE(server.Saves().Find(*second)) << "kept on the server";

@@ -23,7 +23,7 @@ std::vector<std::string> Numbered() {
     std::vector<std::string> labels;
     for (const auto& view : TerminalPresenter::Collect())
         if (!view.covered)
-            for (const auto& label : view.buttonLabels) labels.push_back(view.name + ": " + label);
+            for (const auto& control : view.controls) labels.push_back(view.name + ": " + control.label);
     return labels;
 }
 }  // namespace
@@ -53,6 +53,13 @@ TEST_F(AlbumPresenter, TheTilesStayOutOfReachUnderTheSlideshowAfterTheZoomCloses
     presenter.Present();
     const std::vector<std::string> slideshow = Numbered();
     ASSERT_FALSE(slideshow.empty());
+
+    // What the tiles say lies under the slideshow's opaque page too: not listed.
+    std::string beneath;
+    for (const auto& view : TerminalPresenter::Collect())
+        if (std::string shown = view.Render(); shown.find("Tap twice to zoom") == std::string::npos)
+            beneath += shown;
+    EXPECT_EQ(beneath.find("Tutorial"), std::string::npos) << beneath;
 
     // The image takes a double tap: its number typed once taps it twice.
     ASSERT_EQ(slideshow.size(), 2u) << out.str();

@@ -20,6 +20,7 @@
 #include "story/UI_TransitionPanel.h"
 #include "ui/toolkit/BackButton.h"
 #include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/ReadingMark.h"
 
 using namespace engine;
 using quendal::ScreenView;
@@ -55,7 +56,7 @@ Beneath Read(const std::vector<ScreenView>& views) {
     for (const ScreenView& view : views) {
         if (view.name != "Game") continue;
         if (view.covered) return Beneath::Covered;
-        return view.buttons.empty() ? Beneath::ControlHidden : Beneath::Listed;
+        return view.controls.empty() ? Beneath::ControlHidden : Beneath::Listed;
     }
     return Beneath::Dropped;
 }
@@ -72,7 +73,9 @@ protected:
         GameObject* go = scenes::UiObject(name, scenes::CanvasObject(name + "Canvas", order)->transform());
         scenes::Stretch(go);
         auto* screen = go->AddComponent<KorvUI>();
-        scenes::UiObject("Title", go->transform())->AddComponent<RichText>()->text = name;
+        GameObject* title = scenes::UiObject("Title", go->transform());
+        title->AddComponent<RichText>()->text = name;
+        ReadingMark::Title(title);
         GameObject* button = scenes::UiObject("Go", go->transform());
         scenes::Place(button, {0.5f, 0.5f}, {0, 0}, {300, 120});
         button->AddComponent<Button>();

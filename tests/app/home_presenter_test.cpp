@@ -51,8 +51,8 @@ protected:
     // The number the terminal gives the entry labelled `label`; 0 when none.
     static int NumberOf(const std::string& label) {
         for (const auto& view : TerminalPresenter::Collect())
-            for (size_t i = 0; i < view.buttonLabels.size(); ++i)
-                if (!view.covered && view.buttonLabels[i] == label)
+            for (size_t i = 0; i < view.controls.size(); ++i)
+                if (!view.covered && view.controls[i].label == label)
                     return view.firstButton + static_cast<int>(i);
         return 0;
     }
@@ -94,6 +94,13 @@ TEST_F(HomePresenter, TheLogosRhythmReachesItsEasterEggThroughItsNumber) {
     Taps(logo, 2);
     EXPECT_EQ(viewer->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN) << out.str();
     EXPECT_TRUE(engine::GameObject::FindObjectOfType<EasterEgg>()->already);
+    // Its picture is shown to the player, though its file lies among the interface's art.
+    engine::Engine::StepSeconds(1);
+    presenter.Present();
+    std::string viewed;
+    for (const auto& view : TerminalPresenter::Collect())
+        if (view.id == viewer->gameObject()->GetInstanceID()) viewed = view.Render();
+    EXPECT_NE(viewed.find("[image: The striped lighthouse]"), std::string::npos) << viewed << out.str();
 }
 
 // The language list takes the back key only once its show has settled; it is listed once, at
@@ -132,7 +139,7 @@ TEST_F(HomeFirstFrame, TheLanguageButtonIsNamedFromTheStart) {
     std::string names;
     for (int frame = 0; frame < 30; ++frame) {
         for (const auto& view : TerminalPresenter::Collect())
-            for (const auto& label : view.buttonLabels) names += label + "\n";
+            for (const auto& control : view.controls) names += control.label + "\n";
         engine::Engine::Step();
     }
     EXPECT_NE(names.find("English\n"), std::string::npos) << names;

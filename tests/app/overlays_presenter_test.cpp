@@ -206,7 +206,8 @@ TEST_F(OverlayPresenter, TheSettingsConsentDetailsCoverItsSwitches) {
     auto numberOf = [](const std::string& label) {
         int n = 0;
         for (const auto& view : TerminalPresenter::Collect())
-            for (const auto& caption : view.buttonLabels) {
+            for (const auto& control : view.controls) {
+                const std::string& caption = control.label;
                 if (view.covered) continue;
                 ++n;
                 if (caption == label) return n;

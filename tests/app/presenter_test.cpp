@@ -19,6 +19,7 @@
 #include "framework/KorvLocalization.h"
 #include "framework/i18n.h"
 #include "ui/toolkit/BackButton.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/ToggleWidget.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
@@ -52,8 +53,9 @@ protected:
     KorvUI* Panel(const std::string& name, int* pressed) {
         auto* go = GameObject::Create(name);
         auto* screen = go->AddComponent<KorvUI>();
-        GameObject::Create("Title", go->transform())->AddComponent<RichText>()->text =
-            "<b>Chapter</b> one<color=#FFFFFF00> still hidden</color>";
+        auto* title = GameObject::Create("Title", go->transform());
+        title->AddComponent<RichText>()->text = "<b>Chapter</b> one<color=#FFFFFF00> still hidden</color>";
+        ReadingMark::Title(title);
         GameObject::Create("Blank", go->transform())->AddComponent<RichText>()->text =
             "<color=#00000000>...</color>";
         auto* faded = GameObject::Create("Faded", go->transform());
@@ -305,7 +307,7 @@ TEST_F(Presenter, EachKindOfChangeIsShownAndAnIdleFrameWalksNothing) {
          "(UI_News closed)\n"},
         {"sorting", [](Widgets& w) { w.canvas->sortingOrder = 1; }, "== UI_News ==\n  [1] Read\n== UI_Home"},
         {"sibling", [](Widgets&) { GameObject::Find("Shop")->transform()->SetAsFirstSibling(); },
-         "  [1] Shop\n  [2] Play\n"},
+         "== UI_Home ==\n  [1] Shop\nChapter one\n  [2] Play\n"},
         {"enabled", [](Widgets&) { GameObject::Find("Play")->GetComponent<Button>()->set_enabled(false); },
          "  [1] Shop\n  [2] [ ] Sound\n"},
         {"active", [](Widgets& w) { w.title->gameObject()->SetActive(false); }, "== UI_Home ==\n  [1] Play"},
@@ -472,7 +474,7 @@ TEST_F(Presenter, AScreenBackUnchangedFromUnderAPopupIsRecalledByItsTitleAndButt
     KorvUI* home = Panel("UI_Home", &pressed);
     auto* body = GameObject::Create("Body", home->transform())->AddComponent<RichText>();
     body->text = "The harbour sleeps.";
-    EXPECT_EQ(Frame(), "== Chapter one ==\nThe harbour sleeps.\n  [1] Play\n  [2] Shop\n");
+    EXPECT_EQ(Frame(), "== Chapter one ==\n  [1] Play\n  [2] Shop\nThe harbour sleeps.\n");
     auto popupOverIt = [&] {
         UI_Alert::Instance()->Display([] {}, "Saved.");
         std::string shown;
@@ -489,7 +491,7 @@ TEST_F(Presenter, AScreenBackUnchangedFromUnderAPopupIsRecalledByItsTitleAndButt
     EXPECT_EQ(framesAfter(), "== Chapter one ==\n  [1] Play\n  [2] Shop\n");
     popupOverIt();
     body->text = "The harbour wakes.";
-    EXPECT_EQ(framesAfter(), "== Chapter one ==\nThe harbour wakes.\n  [1] Play\n  [2] Shop\n");
+    EXPECT_EQ(framesAfter(), "== Chapter one ==\n  [1] Play\n  [2] Shop\nThe harbour wakes.\n");
     // A part of it that changed lists the whole screen again, not only the part.
     auto* part = GameObject::Find("Nested")->GetComponent<KorvUI>();
     part->Show();

@@ -459,7 +459,7 @@ TEST_F(TestBuildStoryPresenter, EnterTapsTheStoryAndTheDebugBarAnswersOnlyToItsN
     std::string shown = Frame();
     const auto* bot = View("UI_AutobotWidget");
     ASSERT_NE(bot, nullptr) << "the bar is shown in a test build:\n" << shown;
-    ASSERT_EQ(bot->buttons.size(), 1u);
+    ASSERT_EQ(bot->controls.size(), 1u);
     EXPECT_NE(shown.find("] [ ] Autobot\n"), std::string::npos) << shown;
     const int botNumber = bot->firstButton;
 

@@ -38,6 +38,7 @@
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
@@ -111,6 +112,8 @@ struct Widget {
 };
 
 class ScreenChecks {
+    friend Box TextBoxOf(const engine::RichText& label);
+
 public:
     // `with`: objects shown with the screen that are its own, such as the shared dim a popup
     // shows under itself. `beside`: screens drawn after it that share its part of the screen (a
@@ -472,6 +475,8 @@ private:
             if (!panel.image || panel.image->sprite || panel.image->type != engine::ImageType::Simple ||
                 IsDim(panel) || Alpha(panel) < 0.9f)
                 continue;
+            // A text field draws its own text on its panel.
+            if (panel.go->GetComponent<engine::InputField>()) continue;
             Mask free = EmptyMask();
             Mark(free, panel.box, 1, -2);
             for (size_t j = i + 1; j < _widgets.size(); ++j) {
@@ -512,6 +517,11 @@ private:
     std::vector<Fault> _faults;
     float _dimAlpha = 0;  // the popup's dim; 0 for a screen that is no popup
 };
+
+// Where a label's text lies in screen pixels, as the compositor lays it out in its rectangle.
+inline Box TextBoxOf(const engine::RichText& label) {
+    return ScreenChecks::TextBox(label, BoxOf(label.gameObject()));
+}
 
 inline std::vector<Fault> CheckScreen(engine::GameObject* screen, const engine::Texture2D& picture,
                                       const std::vector<engine::GameObject*>& with = {},

@@ -9,15 +9,18 @@
 // scripts/gallery).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,17 @@
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
 #include "debug/UI_DebugMenu.h"
+#include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
+#include "economy/UI_MoreApps.h"
 #include "economy/UI_Shop.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Random.h"
 #include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
@@ -45,8 +51,10 @@
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
 #include "framework/Config.h"
+#include "framework/ConfigSettingsAsset.h"
 #include "framework/KorvPlayerPrefs.h"
 #include "framework/MyPlayerPrefs.h"
+#include "framework/VibrationMute.h"
 #include "framework/i18n.h"
 #include "platform/webview/WebView.h"
 #include "services/support/HDKTManager.h"
@@ -60,12 +68,17 @@
 #include "story/SideStory.h"
 #include "story/UI_Dialogue.h"
 #include "story/UI_DialogueSubframe.h"
+#include "story/UI_DialogueSubframeChoice.h"
 #include "story/UI_DialogueSubframeInput.h"
 #include "story/UI_NewChapter.h"
 #include "story/UI_TransitionPanel.h"
 #include "story/UI_UnlockedImage.h"
 #include "story/UI_UnlockedSideStory.h"
+#include "tools/gameserver/NewsActions.h"
+#include "ui/screens/Actu.h"
 #include "ui/screens/ClickToZoom.h"
+#include "ui/screens/Credit.h"
+#include "ui/screens/UI_Actus.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ItemProfile.h"
 #include "ui/screens/UI_Profiles.h"
@@ -74,6 +87,7 @@
 #include "ui/toolkit/KorvUI.h"
 #include "ui/toolkit/PanelLoader.h"
 #include "ui/toolkit/TabButton.h"
+#include "ui/toolkit/UISpriteLinkerAsset.h"
 #include "ui/toolkit/UI_Alert.h"
 #include "ui/toolkit/UI_Confirm.h"
 #include "ui/toolkit/UI_InterfaceBackground.h"
@@ -164,6 +178,24 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
      }},
     // The card game asks the server first; its cards wait, greyed, for the start.
     {"UI_MiniGame", [] { MiniGame::Instance->LaunchGame(); }},
+    // The news as the game server sends it, in the player's language.
+    {"UI_Actus",
+     [] {
+         const auto texts = gameserver::SampleNews().texts;
+         auto text = texts.find(engine::ToLowerAscii(i18n::GetInstance()->language()));
+         if (text == texts.end()) text = texts.find("en");
+         Actu::GetInstance()->Open(text->second);
+     }},
+    // The promoted game as the shop asks the game server for it.
+    {"UI_MoreApps", [] { UI_MoreApps::Instance->GetACrossPromo(); }},
+    // The debug menu's character browser opens a character in the explorer.
+    {"UI_DebugMenuCharacterExplorer",
+     [] {
+         SceneryParameters slot;
+         slot.name = "maren";
+         slot.x = 1;
+         UI_DebugMenuCharacterExplorer::_instance->OpenExplorer({slot});
+     }},
     {"UI_Alert", [] { UI_Alert::Instance()->Display({}, i18n::Translate("CHAPITRE_ORDRE")); }},
     {"UI_Confirm",
      [] { UI_Confirm::Instance()->Display({}, {}, i18n::Translate("VERSION_OUT_OF_DATE_NOT_BLOCK")); }},
@@ -176,6 +208,29 @@ const std::map<std::string, std::function<void()>> kOpenedFilled = {
 };
 
 using testsupport::Shown;
+
+// What a play draws on the screens it fills, checked once each is pictured: "" when drawn, else
+// what is missing.
+const std::map<std::string, std::function<std::string()>> kDrawnFilled = {
+    {"UI_Actus",
+     [] {
+         const Actu* news = Actu::GetInstance();
+         return news && news->_actuUI && !news->_actuUI->Text().empty() ? std::string()
+                                                                        : "the news has no text";
+     }},
+    {"UI_MoreApps",
+     [] {
+         const engine::Image* image = UI_MoreApps::Instance ? UI_MoreApps::Instance->image.get() : nullptr;
+         return image && image->sprite && image->sprite->texture ? std::string()
+                                                                 : "the promoted game has no picture";
+     }},
+    {"UI_DebugMenuCharacterExplorer",
+     [] {
+         const UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+         return explorer && !explorer->_uiItemList.empty() ? std::string()
+                                                           : "the explorer lists no layer of a character";
+     }},
+};
 
 // "home-UI_Settings.png" in English, "home-UI_Settings.fr.png" in French, side by side.
 std::string FileName(const std::string& screen, const std::string& language) {
@@ -232,6 +287,22 @@ protected:
         settings->testBuild = true;
         settings->testBuildAsLoaded = true;
         engine::Random::InitState(47);  // the home screen's backdrop is drawn at random
+        // What the packaged settings give the screens to draw: the author's name on the home,
+        // the skins that light a chosen tab.
+        std::ifstream in(std::string(QUENDAL_SOURCE_DIR) + "/content/ConfigSettings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto packaged = ConfigSettingsAsset::FromJson(nlohmann::ordered_json::parse(text.str()));
+        settings->splashscreenCredits = packaged->splashscreenCredits;
+        settings->uiSpriteLinker = packaged->uiSpriteLinker;
+        // Its skins' pictures loaded as the game loads them, by their path under Sprites/.
+        for (const auto& item : settings->uiSpriteLinker->_sprites)
+            if (item->sprite && !item->sprite->texture)
+                if (auto loaded = engine::Resources::LoadSprite("Sprites/" + item->sprite->name)) {
+                    auto named = std::make_shared<engine::Sprite>(*loaded);
+                    named->name = item->sprite->name;
+                    item->sprite = std::move(named);
+                }
         if (const char* dir = std::getenv("QUENDAL_GALLERY_DIR"); dir && *dir) {
             folder = dir;
             std::filesystem::create_directories(folder);
@@ -245,6 +316,12 @@ protected:
         LoadHome();
         ASSERT_EQ(i18n::GetInstance()->language(), language);
         engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
+        if (const Credit* credit = engine::GameObject::FindObjectOfType<Credit>();
+            credit && credit->_ideaFromLabel)
+            EXPECT_NE(credit->_ideaFromLabel->text.find(settings->splashscreenCredits.gameAuthorName),
+                      std::string::npos)
+                << "the home names its author: " << credit->_ideaFromLabel->text;
+        EXPECT_FALSE(settings->splashscreenCredits.gameAuthorName.empty());
         PictureScenes("home");
         PictureAccountTab("home");  // a new player's: the one row of no save
         ReachFirstLine();
@@ -331,7 +408,11 @@ protected:
             LiftTheOpeningFade(ui.get());
             if (ui && Shown(ui.get())) {
                 Picture(name, {ui.get()});
+                if (auto drawn = kDrawnFilled.find(ui->gameObject()->name()); drawn != kDrawnFilled.end())
+                    if (const std::string missing = drawn->second(); !missing.empty())
+                        ADD_FAILURE() << name << ": " << missing;
                 PictureOtherTabs(name, ui.get());
+                PictureEntries(name, ui.get());
             } else {
                 unopened.push_back(name);
             }
@@ -369,8 +450,20 @@ protected:
         ASSERT_GT(all, 0);
         EXPECT_GT(white, all / 2) << name << ": the page is drawn";
         EXPECT_GT(ink, all / 200) << name << ": its text is drawn";
-        if (HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>())
-            manager->discardHdkt();
+        // Its bar (Back, Exit) lies clear of the header band: the sound button and the energy
+        // header with its Shop stay in sight and tappable.
+        HDKTManager* manager = engine::GameObject::FindObjectOfType<HDKTManager>();
+        ASSERT_TRUE(manager && manager->navBarInstance) << "the view's bar";
+        const gallery::Box bar = gallery::BoxOf(manager->navBarInstance.get());
+        for (const char* other : {"HUDEnergyWidget", "SoundMute"}) {
+            engine::GameObject* go = engine::GameObject::Find(other);
+            ASSERT_TRUE(go) << other;
+            EXPECT_TRUE(bar.Meet(gallery::BoxOf(go)).Empty())
+                << "the bar " << bar.Text() << " over " << other << " " << gallery::BoxOf(go).Text();
+        }
+        EXPECT_LE(static_cast<double>(engine::Device::Height() - m[1]), bar.y0 + 1)
+            << "the page starts below the bar";
+        manager->discardHdkt();
         engine::Engine::StepSeconds(0.5, 0.05);
     }
 
@@ -406,13 +499,78 @@ protected:
         }
     }
 
+    // The debug window's pages a player opens through its entries, pressed as a player does and
+    // pictured as "screen#page": the stage features panel's effects and moods explorers.
+    void PictureEntries(const std::string& name, KorvUI* ui) {
+        if (ui->gameObject()->name() != "DebugMainWindow") return;
+        for (const char* entry : {"Effects", "Moods"}) {
+            testsupport::PressButton(entry);
+            engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+            const engine::Transform* page = ui->transform()->Find(
+                std::string("Stage features/") + (entry == std::string("Effects") ? "Effects" : "Moods"));
+            const auto* shown = page ? page->gameObject()->GetComponent<KorvUI>() : nullptr;
+            EXPECT_TRUE(shown && Drawn(shown->gameObject())) << name << ": the " << entry << " page is drawn";
+            Picture(name + "#" + entry, {ui});
+        }
+    }
+
+    // The stories page's texts keep off the edges they sit by: the event banner's lines inside
+    // its panel by the rim's height, and a tile's price and expiry clear of the tile's gold rim
+    // where its corner curves.
+    void CheckRims(const std::string& name, KorvUI* ui) {
+        auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
+                                                          quendal::SnapshotWriter::Height);
+        const double k = picture->width() / static_cast<double>(engine::Device::Width());
+        for (engine::RichText* label : ui->gameObject()->GetComponentsInChildren<engine::RichText>()) {
+            engine::Transform* holder = label->transform()->parent();
+            if (!holder || !Drawn(label->gameObject()) || gallery::Visible(label).empty()) continue;
+            const std::string where = holder->gameObject()->name();
+            const gallery::Box text = gallery::TextBoxOf(*label);
+            if (where == "EventBanner") {
+                // No ink of its lines in the band of the rim's height above the banner's foot.
+                const gallery::Box banner = gallery::BoxOf(holder->gameObject());
+                long ink = 0;
+                for (int y = static_cast<int>((engine::Device::Height() - banner.y0 - kRimHeight) * k);
+                     y < static_cast<int>((engine::Device::Height() - banner.y0) * k); ++y)
+                    for (int x = static_cast<int>(banner.x0 * k); x < static_cast<int>(banner.x1 * k); ++x) {
+                        if (x < 0 || y < 0 || x >= picture->width() || y >= picture->height()) continue;
+                        const engine::Color32 p = picture->GetPixel32(x, picture->height() - 1 - y);
+                        ink += p.r > 180 && p.g > 180 && p.b > 180;
+                    }
+                EXPECT_LT(ink, 5) << name << ": the event banner's text on its foot " << banner.Text();
+            }
+            if (where != "ExpiryBanner" && where != "PriceBanner") continue;
+            long onRim = 0;
+            for (int y = static_cast<int>((engine::Device::Height() - text.y1) * k);
+                 y < static_cast<int>((engine::Device::Height() - text.y0) * k); ++y)
+                for (int x = static_cast<int>(text.x0 * k); x < static_cast<int>(text.x1 * k); ++x) {
+                    if (x < 0 || y < 0 || x >= picture->width() || y >= picture->height()) continue;
+                    const engine::Color32 p = picture->GetPixel32(x, picture->height() - 1 - y);
+                    onRim += p.r > 170 && p.g > 120 && p.g < 200 && p.b < 80;  // the rim's gold
+                }
+            EXPECT_LT(onRim, 3) << name << ": " << where << "'s \"" << gallery::Visible(label)
+                                << "\" touches the tile's rim at " << text.Text();
+        }
+    }
+    static constexpr double kRimHeight = 16;  // twice the panels' rim the kit keeps texts off
+
+    // Drawn: no screen above it hidden.
+    static bool Drawn(const engine::GameObject* go) {
+        if (!go->activeInHierarchy()) return false;
+        for (const engine::Transform* t = go->transform(); t; t = t->parent())
+            if (const KorvUI* screen = t->gameObject()->GetComponent<KorvUI>();
+                screen && screen->gameObject() != go && !Shown(screen))
+                return false;
+        return true;
+    }
+
     // Each tab of a tabbed screen but the one it opens on, selected as a player taps it and
     // pictured as "screen#page"; the screen is left on its first tab again.
     void PictureOtherTabs(const std::string& name, KorvUI* ui) {
         std::vector<engine::Ref<TabButton>> tabs;
         for (TabButton* tab : ui->gameObject()->GetComponentsInChildren<TabButton>())
             // Tabs that open a page; the debug windows' option strips only choose a setting.
-            if (tab->gameObject()->activeInHierarchy() && tab->_windowToDisplay) tabs.emplace_back(tab);
+            if (Drawn(tab->gameObject()) && tab->_windowToDisplay) tabs.emplace_back(tab);
         engine::Ref<TabButton> first;
         for (const auto& tab : tabs)
             if (tab && tab->IsSelected()) first = tab;
@@ -422,6 +580,14 @@ protected:
             engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
             // Named by its page, the same in every language.
             Picture(name + "#" + tab->_windowToDisplay->gameObject()->name(), {ui});
+            CheckRims(name + "#" + tab->_windowToDisplay->gameObject()->name(), ui);
+            // The chosen tab lit: drawn with a picture of its own, the others alike.
+            for (const auto& other : tabs)
+                if (other && other != tab && tab->Image() && other->Image())
+                    EXPECT_TRUE(tab->Image()->sprite && tab->Image()->sprite->texture &&
+                                tab->Image()->sprite != other->Image()->sprite)
+                        << name << ": " << tab->gameObject()->name() << " chosen is drawn as "
+                        << other->gameObject()->name();
         }
         if (first) first->SelectTab();
         engine::Engine::StepSeconds(0.2, 0.05);
@@ -663,6 +829,96 @@ TEST_F(Gallery, TheClosingSceneReachedFromTheScreenBeforeAsLoadedFresh) {
     for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
 }
 
+// The world's rectangle the main camera shows, in world units.
+gallery::Box CameraFrame() {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Vector3 at = camera->position();
+    const double half = camera->orthographicSize;
+    const double wide = half * camera->pixelWidth() / std::max(1, camera->pixelHeight());
+    return {at.x - wide, at.y - half, at.x + wide, at.y + half};
+}
+
+// Every screen of the sample story as a player reaches it, scene by scene from its first row
+// (the camera a scene's rows zoom and move carries on to the rows after them), once with each
+// screen's first answer and once with its last: the speaking character's head inside the
+// camera's frame, every head the frame shows whole, no two heads over each other.
+TEST_F(Gallery, EveryScreenOfTheSampleStoryShowsItsHeadsWholeAndApart) {
+    const gameserver::StoryPosition starts[] = {{1, 1, 1}, {1, 2, 1}, {2, 1, 1},
+                                                {2, 2, 1}, {3, 1, 1}, {3, 2, 1}};
+    LoadHome();
+    auto text = [](const gallery::Box& box) {
+        char out[96];
+        std::snprintf(out, sizeof out, "(%.2f,%.2f)-(%.2f,%.2f)", box.x0, box.y0, box.x1, box.y1);
+        return std::string(out);
+    };
+    int checked = 0;
+    for (const bool lastAnswer : {false, true})
+        for (const gameserver::StoryPosition& start : starts) {
+            const std::string id = server->Saves().Issue();
+            server->Saves().TakeGift(id);
+            ASSERT_TRUE(server->Saves().Spend(id, start));
+            SavesManager::Instance()->SetId(id);
+            LoadStory();
+            engine::Engine::StepSeconds(8, 0.05);
+            for (int screen = 0; screen < 8; ++screen) {
+                UI_Dialogue* dialogue = UI_Dialogue::Instance();
+                ASSERT_TRUE(dialogue);
+                const ProgressionValues at = Progression::Instance()->ProgressionValues();
+                if (at.chapterAbsoluteId != start.chapitre || at.sceneId != start.scene)
+                    break;  // the next start's
+                const std::string where = std::to_string(at.chapterAbsoluteId) + "." +
+                                          std::to_string(at.sceneId) + " screen " +
+                                          std::to_string(screen + 1);
+                SCOPED_TRACE(where + (lastAnswer ? " (last answers)" : " (first answers)"));
+                const gallery::Box frame = CameraFrame();
+                std::vector<std::pair<std::string, gallery::Box>> heads;
+                for (const CharacterInstance* character :
+                     CharactersController::Instance()->ListCharactersInstances()) {
+                    const gallery::Box head = HeadOf(*character);
+                    const std::string name = character->gameObject()->name();
+                    const bool speaking =
+                        character->DisplayComponent()->SpeakingState() == CharacterSpeakingState::SPEAKING;
+                    if (head.Empty() || (!speaking && head.Meet(frame).Empty())) continue;  // gone
+                    EXPECT_TRUE(head.x0 >= frame.x0 && head.y0 >= frame.y0 && head.x1 <= frame.x1 &&
+                                head.y1 <= frame.y1)
+                        << name << (speaking ? " (speaking)" : "") << ": the head at " << text(head)
+                        << " in the camera's frame " << text(frame);
+                    for (const auto& [other, box] : heads)
+                        EXPECT_TRUE(head.Meet(box).Empty()) << name << "'s head at " << text(head) << " over "
+                                                            << other << "'s at " << text(box);
+                    heads.emplace_back(name, head);
+                    ++checked;
+                }
+                // On: the input's name, an answer, or the tap that goes on, until the screen
+                // changes; at the scene's end nothing does.
+                auto shown = [dialogue] {
+                    return dialogue->_rawMainText + "|" + std::to_string(dialogue->ChoiceButtons().size());
+                };
+                const std::string before = shown();
+                bool moved = false;
+                for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+                    if (dialogue->_inputUI && dialogue->_inputUI->gameObject()->activeInHierarchy()) {
+                        dialogue->_inputUI->_inputPro->set_text("Ilse");
+                        HistoireEngine::Instance->SubmitInputPnjTexte();
+                    } else if (std::vector<engine::Button*> answers = dialogue->ChoiceButtons();
+                               dialogue->ChoicesShown() && !answers.empty()) {
+                        (lastAnswer ? answers.back() : answers.front())->Press();
+                    } else {
+                        dialogue->UI_ClickOnDialogue();
+                    }
+                    for (int wait = 0; wait < 8 && !moved; ++wait) {
+                        engine::Engine::StepSeconds(0.5, 0.05);
+                        moved = shown() != before;
+                    }
+                }
+                if (!moved) break;
+                // Its line written whole, its characters and the camera at rest.
+                engine::Engine::StepSeconds(6, 0.05);
+            }
+        }
+    EXPECT_GT(checked, 20) << "heads were found on the story's screens";
+}
+
 // A test build's story while the early-bird offer runs: the offer's bar in the header's band,
 // pictured with the energy header and the debug bar's Debug and Autobot buttons beside it, and
 // checked with them as one corner (no button over another, no panel over their texts).
@@ -731,6 +987,133 @@ TEST_F(Gallery, OnAndOffEnabledAndGreyedLookDifferent) {
     button->interactable = true;
     auto live = engine::render::Compositor::Render();
     EXPECT_GT(Differing(*greyed, *live, card), 200);
+    button->interactable = false;
+
+    // A round as a player plays it: Start pressed, the faces shown and shuffled, then the cards
+    // live for the pick, pictured so.
+    ASSERT_TRUE(MiniGame::Instance->StartBtn);
+    ASSERT_TRUE(MiniGame::Instance->StartBtn->GetComponent<engine::Button>()->Press());
+    ASSERT_TRUE(StepFramesUntil([button] { return button->IsInteractable(); }, 2000)) << "the cards go live";
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    const std::string name = "story/UI_MiniGame(live)";
+    Picture(name, {MiniGame::Instance->Panel.get()});
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+    // The cards drawn with their art: more than one colour on a card's face.
+    auto picture = engine::render::Compositor::Render();
+    const gallery::Box box = gallery::BoxOf(card);
+    std::set<uint32_t> colours;
+    for (int y = static_cast<int>(box.y0); y < static_cast<int>(box.y1); y += 3)
+        for (int x = static_cast<int>(box.x0); x < static_cast<int>(box.x1); x += 3) {
+            const engine::Color32 p = picture->GetPixel32(x, y);
+            colours.insert(static_cast<uint32_t>(p.r / 32) << 16 | static_cast<uint32_t>(p.g / 32) << 8 |
+                           static_cast<uint32_t>(p.b / 32));
+        }
+    EXPECT_GT(colours.size(), 4u) << "the card is a picture, not a flat square";
+}
+
+// The settings' Vibrations row shows a vibration icon of its own, on and off, not the sound's.
+TEST_F(Gallery, TheVibrationsRowShowsItsOwnIcon) {
+    LoadHome();
+    engine::Engine::StepSeconds(2, 0.05);
+    UI_Settings::Instance()->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    std::vector<VibrationMute*> icons = engine::GameObject::FindObjectsOfType<VibrationMute>(true);
+    ASSERT_FALSE(icons.empty());
+    for (VibrationMute* icon : icons) {
+        auto* image = icon->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->sprite && image->sprite->texture);
+        for (const auto& drawn : {image->sprite, icon->sound_on, icon->sound_off}) {
+            ASSERT_TRUE(drawn && drawn->texture);
+            EXPECT_EQ(drawn->name.find("sound"), std::string::npos)
+                << drawn->name << ": the sound's loudspeaker";
+        }
+        EXPECT_NE(icon->sound_on->name, icon->sound_off->name) << "on and off differ";
+    }
+}
+
+// The timed choice as a player meets it: its bar, and under the bar the seconds left, as the
+// terminal says them.
+TEST_F(Gallery, TheTimedChoiceDrawsItsSecondsLeft) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {2, 1, 2}));  // the lamp's timed choice
+    SavesManager::Instance()->SetId(id);
+    LoadHome();
+    LoadStory();
+    ASSERT_TRUE(StepFramesUntil(
+        [] { return UI_Dialogue::Instance() && UI_Dialogue::Instance()->ChoicesShown(); }, 3000));
+    LiftTheOpeningFade(nullptr);  // the scene's black panel, laid over while it opens
+    engine::Engine::StepSeconds(1, 0.05);
+    UI_DialogueSubframeChoice* box = UI_Dialogue::Instance()->_choiceDialogue.get();
+    ASSERT_TRUE(box && box->_timerRunning) << "the countdown runs";
+    ASSERT_TRUE(box->_timerSecondsLabel);
+    const std::string seconds = std::to_string(static_cast<int>(std::ceil(box->TimeLeft()))) + " s";
+    EXPECT_TRUE(Drawn(box->_timerSecondsLabel->gameObject())) << "the seconds are drawn";
+    EXPECT_EQ(gallery::Visible(box->_timerSecondsLabel.get()), seconds);
+    Picture("story/(timed choice)", {UI_Dialogue::Instance()});
+    for (const std::string& problem : Verdict(found, {}, {})) ADD_FAILURE() << problem;
+}
+
+// `--snapshots` pictures a story screen once it has settled: the closing scene's first screen,
+// whose row zooms and moves the camera, is written with its dialogue box shown whole and the
+// camera at rest, not while it still moves.
+TEST_F(Gallery, ASnapshotOfTheStoryWaitsForTheCameraAndTheBox) {
+    const std::string id = server->Saves().Issue();
+    server->Saves().TakeGift(id);
+    ASSERT_TRUE(server->Saves().Spend(id, {3, 2, 1}));
+    SavesManager::Instance()->SetId(id);
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("gallery-snapshots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pictures);
+    quendal::SnapshotWriter writer(pictures);
+    ASSERT_TRUE(writer.Ready());
+    LoadHome();
+    LoadStory();
+    auto camera = [] {
+        const engine::Camera* main = engine::Camera::main();
+        const engine::Vector3 at = main->position();
+        return std::vector<float>{at.x, at.y, main->orthographicSize};
+    };
+    // The reader taps the line whole at once, while the camera still moves.
+    ASSERT_TRUE(StepFramesUntil(
+        [] { return UI_Dialogue::Instance() && !UI_Dialogue::Instance()->_rawMainText.empty(); }, 3000));
+    if (UI_TransitionPanel* fade = UI_TransitionPanel::Instance()) fade->FadeOut(nullptr);
+    UI_Dialogue::Instance()->UI_ClickOnDialogue();
+    int written = writer.written();
+    bool story = false;
+    for (int frame = 0; frame < 2000 && !story; ++frame) {
+        engine::Engine::Step();
+        writer.AfterFrame();
+        if (writer.written() == written) continue;
+        written = writer.written();
+        for (const auto& entry : std::filesystem::directory_iterator(pictures))
+            story = story || entry.path().filename().string().find("dialogue") != std::string::npos;
+        if (!story) continue;
+        const std::vector<float> at = camera();
+        EXPECT_GE(engine::CanvasGroup::GroupAlpha(UI_Dialogue::Instance()->gameObject()), 0.99f)
+            << "the dialogue box shown whole";
+        engine::Engine::Step();
+        EXPECT_EQ(camera(), at) << "the camera at rest when pictured";
+    }
+    EXPECT_TRUE(story) << "the story screen was pictured";
+    std::filesystem::remove_all(pictures);
+}
+
+// The album's foot: Close and Share side by side on one row, as high as each other.
+TEST_F(Gallery, TheAlbumsCloseAndShareSitOnOneRow) {
+    LoadHome();
+    ReachFirstLine();
+    engine::GameObject* album = engine::GameObject::Find("UI_Album");
+    ASSERT_TRUE(album);
+    album->GetComponent<KorvUI>()->Show();
+    engine::Engine::StepSeconds(quendal::SnapshotWriter::PopupSettleSeconds + 0.1, 0.05);
+    const engine::Transform* close = album->transform()->Find("Close");
+    const engine::Transform* share = album->transform()->Find("Share");
+    ASSERT_TRUE(close && share);
+    const gallery::Box a = gallery::BoxOf(close->gameObject()), b = gallery::BoxOf(share->gameObject());
+    EXPECT_NEAR(a.y0, b.y0, 1) << "Close " << a.Text() << ", Share " << b.Text();
+    EXPECT_NEAR(a.y1, b.y1, 1) << "Close " << a.Text() << ", Share " << b.Text();
+    EXPECT_TRUE(a.Meet(b).Empty()) << "side by side";
 }
 
 TEST(GalleryVerdict, ANewFaultAndAStaleRowFailAListedOrExemptFaultDoesNot) {

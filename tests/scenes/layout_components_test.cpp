@@ -99,13 +99,25 @@ TEST_F(LayoutComponents, EveryScreenKeepsToTheSafeAreaAndBackdropsCoverTheScreen
                 continue;
             }
             ASSERT_FALSE(canvas->transform()->children().empty()) << name;
-            auto* safe = canvas->transform()->GetChild(0)->gameObject()->GetComponent<SafeArea>();
-            ASSERT_NE(safe, nullptr) << name << " has no safe panel";
-            EXPECT_EQ(canvas->transform()->children().size(), 1u) << name << ": every screen in the panel";
-            if (!canvas->activeInHierarchy()) continue;  // the debug canvas of a release build
-            ASSERT_TRUE(safe->_rectTransform) << name;
-            ExpectRect(engine::RectTransformUtility::PixelRect(*safe->_rectTransform), kNotched, name);
-            fitted.push_back(safe);
+            // The support canvas opens the ticket view under its first child, a safe panel that
+            // stops below the story's header band (less the view's own top margin); its screens
+            // are in the second.
+            const bool support = name == "UI";
+            EXPECT_EQ(canvas->transform()->children().size(), support ? 2u : 1u)
+                << name << ": every screen in the panel";
+            for (size_t i = 0; i < (support ? 2u : 1u) && i < canvas->transform()->children().size(); ++i) {
+                auto* safe = canvas->transform()
+                                 ->GetChild(static_cast<int>(i))
+                                 ->gameObject()
+                                 ->GetComponent<SafeArea>();
+                ASSERT_NE(safe, nullptr) << name << " has no safe panel";
+                if (!canvas->activeInHierarchy()) continue;  // the debug canvas of a release build
+                ASSERT_TRUE(safe->_rectTransform) << name;
+                engine::Rect expected = kNotched;
+                if (support && i == 0) expected.height -= 120;
+                ExpectRect(engine::RectTransformUtility::PixelRect(*safe->_rectTransform), expected, name);
+                fitted.push_back(safe);
+            }
         }
         EXPECT_GE(fitted.size(), c.backdrop ? 5u : 15u);
 

@@ -182,7 +182,7 @@ TEST_F(DebugMenu, TheTerminalLeavesTheEnergyHeaderOutOfReachUnderADim) {
     // loading presses none of their buttons.
     EXPECT_EQ(shop(), "not listed");
     for (const auto& view : quendal::TerminalPresenter::Collect())
-        EXPECT_TRUE(view.buttons.empty()) << view.Render();
+        EXPECT_TRUE(view.controls.empty()) << view.Render();
     PanelLoader::GetInstance()->hide();  // as the story's first screen does
     EXPECT_NE(shop().find("] " + i18n::GetInstance()->getTranslation("SHOP_TITLE")), std::string::npos);
     UI_Settings::Instance()->Show();

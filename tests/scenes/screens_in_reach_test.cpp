@@ -11,15 +11,18 @@
 #include "RealScenesFixture.h"
 #include "ScreenState.h"
 #include "app/TerminalPresenter.h"
+#include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "debug/UI_DebugMenuCharacterExplorer.h"
 #include "debug/UI_DebugMenuCharacterExplorerLayerItem.h"
 #include "debug/UI_DebugMenuSettingsWindow.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/Selectable.h"
 #include "engine/Toggle.h"
 #include "engine/render/Compositor.h"
 #include "framework/i18n.h"
+#include "stage/CharactersController.h"
 #include "story/SecretScene.h"
 #include "ui/screens/UI_Album.h"
 #include "ui/screens/UI_ItemSecretSceneButton.h"
@@ -46,12 +49,20 @@ bool Holds(const engine::Rect& outer, const engine::Rect& inner) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
+// Every screen the object lies in is shown.
+bool OnShownScreens(engine::Transform* at) {
+    for (; at; at = at->parent())
+        for (KorvUI* screen : at->gameObject()->GetComponents<KorvUI>())
+            if (!Shown(screen)) return false;
+    return true;
+}
+
 // Every numbered control, as listed, in the order of its numbers.
 std::vector<std::string> Numbered() {
     std::vector<std::string> labels;
     for (const auto& view : TerminalPresenter::Collect())
         if (!view.covered)
-            for (const auto& label : view.buttonLabels) labels.push_back(label);
+            for (const auto& control : view.controls) labels.push_back(control.label);
     return labels;
 }
 
@@ -100,6 +111,7 @@ namespace suites {
 class SideMenuInReach : public InReach {};
 class AlbumInReach : public InReach {};
 class DebugPagesInReach : public TestBuildInReach {};
+class TestBuildMenuInReach : public TestBuildInReach {};
 
 // The open menu runs from under the energy header down to its toggle, every entry inside it
 // (the album's and the card game's shown too): the toggle is neither drawn over nor tapped
@@ -133,6 +145,33 @@ TEST_F(SideMenuInReach, TheOpenMenuLeavesItsToggleInSightAndItsSecondTapClosesIt
     EXPECT_LT(number, NumberOf(i18n::Translate("MENU_MORE_GAMES"))) << Listing();
     Type(number);
     EXPECT_FALSE(Shown(menu)) << "the second tap closes it";
+}
+
+// In a test build the open menu leaves every other control of the story screen in reach: the
+// energy header's, the debug bar's and its own toggle. No box of theirs lies under the menu's,
+// and the terminal numbers each of them beside the menu's entries.
+TEST_F(TestBuildMenuInReach, TheOpenMenuCoversNoOtherControl) {
+    OpenStory();
+    auto* host = GameObject::Find("UI_StoryMenu")->GetComponent<KorvUI>();
+    ASSERT_TRUE(StepFramesUntil([host] { return Shown(host); }, 600));
+    UI_Menu* menu = UI_Menu::Instance();
+    UI_MenuButton::Instance()->Open();
+    Engine::StepSeconds(0.5, 0.05);
+    ASSERT_TRUE(Shown(menu));
+    const engine::Rect menuBox = BoxOf(menu->gameObject());
+    std::vector<std::string> outside;
+    for (engine::Selectable* control : GameObject::FindObjectsOfType<engine::Selectable>()) {
+        if (!control->isActiveAndEnabled() || control->transform()->IsChildOf(menu->transform()) ||
+            !OnShownScreens(control->transform()))
+            continue;
+        const std::string name = control->gameObject()->name();
+        outside.push_back(name);
+        EXPECT_FALSE(Meet(menuBox, BoxOf(control->gameObject()))) << name << " under the open menu";
+    }
+    for (const char* control : {"UI_MenuButton", "Debug", "UI_AutobotWidget"})
+        EXPECT_NE(std::find(outside.begin(), outside.end(), control), outside.end()) << control;
+    for (const char* caption : {"Debug", "Autobot"})
+        EXPECT_GT(NumberOf(caption), 0) << caption << "\n" << Listing();
 }
 
 // A locked tile's explanation lies over the tile's button, so a tap on it closes it: listed in the
@@ -231,5 +270,42 @@ TEST_F(DebugPagesInReach, TheExplorersLayerRowsOpenWithoutErrorsAndShowTheirTick
     EXPECT_FALSE(tickDrawn(rows[0]));
     EXPECT_EQ(Numbered()[second - 1], "[x] " + rows[1]->_layerName) << Listing();
     EXPECT_EQ(Numbered()[second - 2], "[ ] " + rows[0]->_layerName) << Listing();
+}
+// Opening a character from the browser opens it on a look of its own: neither a legacy one
+// (whose bare name is none of its looks) nor a layered image prints an error or records a
+// missing asset. A story row naming a look a character lacks still does both.
+TEST_F(DebugPagesInReach, EveryCharacterOpensWithoutAnErrorOrAMissingAsset) {
+    OpenStory();
+    Press("Debug");
+    Press("Characters");
+    auto recorded = [] {
+        auto list = RuntimeMissingAssetsStacktrace::Instance()->MissingAssets();
+        return list ? list->size() : 0u;
+    };
+    errors.str("");
+    const size_t before = recorded();
+    for (const char* character : {"keeper", "maren", "telephone", "tobias"}) {
+        Press(character);
+        Engine::StepSeconds(0.5, 0.05);
+        UI_DebugMenuCharacterExplorer* explorer = UI_DebugMenuCharacterExplorer::_instance.get();
+        ASSERT_TRUE(Shown(explorer)) << character;
+        ASSERT_TRUE(explorer->ExploredCharacter()) << character;
+        EXPECT_FALSE(explorer->_layerLabel->text.empty()) << character;
+        presenter.Present();
+        EXPECT_EQ(errors.str(), "") << character;
+        EXPECT_EQ(recorded(), before) << character;
+        errors.str("");
+        Press("Close explorer");
+        Engine::StepSeconds(0.5, 0.05);
+    }
+
+    SceneryParameters slot;
+    slot.name = "maren_gone";
+    slot.x = 1;
+    CharactersController::Instance()->LoadCharacters({slot});
+    presenter.Present();
+    EXPECT_NE(errors.str().find("Layers not found on char maren_0: maren_gone"), std::string::npos)
+        << errors.str();
+    EXPECT_EQ(recorded(), before + 1);
 }
 }  // namespace suites

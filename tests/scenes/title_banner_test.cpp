@@ -51,7 +51,7 @@ TEST_F(TitleBanner, ShowsTheCurrentLanguagesPictureAndTheOtherOnceSwitched) {
     ASSERT_EQ(i18n::GetInstance()->language(), "FR");
     engine::Image* banner = Banner();
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(Picture(banner), "title_fr");
+    EXPECT_EQ(Picture(banner), "UI/title_fr");
     ASSERT_NE(banner->sprite->texture, nullptr) << "the picture is shipped";
     // Used once: the other languages' pictures are let go.
     EXPECT_FALSE(banner->gameObject()->GetComponent<ChangeImageWithLanguage>()->sprite_lg);
@@ -60,5 +60,5 @@ TEST_F(TitleBanner, ShowsTheCurrentLanguagesPictureAndTheOtherOnceSwitched) {
     engine::Ref<engine::GameObject> before(HomeScreen());
     i18n::GetInstance()->ChangeLanguage("RU");
     ASSERT_TRUE(StepFramesUntil([&] { return !before && HomeScreen(); }, 600));
-    EXPECT_EQ(Picture(Banner()), "title_ru");
+    EXPECT_EQ(Picture(Banner()), "UI/title_ru");
 }

@@ -143,7 +143,7 @@ TEST_F(ItemSideStoryButtonTest, EachStatusHasItsIconSkinAndPriceBanner) {
     ASSERT_TRUE(SidePage()->GetItem(3)->_thumbnail->sprite) << "an open story shows its picture";
     EXPECT_EQ(SidePage()->GetItem(3)->_thumbnail->sprite->name, "ss_3");
     ASSERT_TRUE(SidePage()->GetItem(1)->_thumbnail->sprite);
-    EXPECT_EQ(SidePage()->GetItem(1)->_thumbnail->sprite->name, "album_locked")
+    EXPECT_EQ(SidePage()->GetItem(1)->_thumbnail->sprite->name, "UI/album_locked")
         << "a locked one keeps the scene's";
 
     // Bought: icon 2, the on skin, no price.

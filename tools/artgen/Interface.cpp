@@ -185,6 +185,107 @@ void Pin(const std::string& name, int w, int h) {
     });
 }
 
+// The vibration switch's icon: a phone shaking between its marks, and the same crossed out.
+void VibrationIcon(const std::string& name, bool on) {
+    constexpr int kSize = 96;
+    Save(name, kSize, kSize, [on](cairo_t* cr) {
+        Circle(cr, kSize / 2.0, kSize / 2.0, kSize / 2.0 - 2);
+        Set(cr, 0x1f2a3d);
+        cairo_fill(cr);
+        Set(cr, 0xf5f1e6);
+        RoundRect(cr, 36, 22, 24, 52, 5);
+        cairo_fill(cr);
+        Set(cr, 0x1f2a3d);
+        cairo_rectangle(cr, 40, 28, 16, 36);
+        cairo_fill(cr);
+        Set(cr, 0xf5f1e6);
+        cairo_set_line_width(cr, 4);
+        for (const double side : {-1.0, 1.0}) {
+            const double x = kSize / 2.0 + side * 20;
+            cairo_move_to(cr, x, 34);
+            cairo_line_to(cr, x + side * 5, 42);
+            cairo_line_to(cr, x, 50);
+            cairo_line_to(cr, x + side * 5, 58);
+            cairo_stroke(cr);
+        }
+        if (!on) {
+            Set(cr, 0xc0392b);
+            cairo_set_line_width(cr, 7);
+            cairo_move_to(cr, 22, 74);
+            cairo_line_to(cr, 74, 22);
+            cairo_stroke(cr);
+        }
+    });
+}
+
+// The card game's cards, at 2:3: the back (a gold lighthouse beam on navy), a winning face (a
+// gold star on cream) and a losing face (a grey wave on slate), each in a gold frame.
+void Cards() {
+    constexpr int kW = 160, kH = 240;
+    auto frame = [](cairo_t* cr, unsigned fill) {
+        RoundRect(cr, 5, 5, kW - 10, kH - 10, 16);
+        Set(cr, fill);
+        cairo_fill_preserve(cr);
+        Set(cr, 0xd4a017);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        RoundRect(cr, 16, 16, kW - 32, kH - 32, 10);
+        Set(cr, 0xd4a017, 0.6);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+    Save("UI/card_back", kW, kH, [&](cairo_t* cr) {
+        frame(cr, 0x1f2f4f);
+        Set(cr, 0xf1c40f, 0.35);
+        cairo_move_to(cr, kW / 2.0, kH / 2.0);
+        cairo_line_to(cr, kW - 22.0, 40);
+        cairo_line_to(cr, kW - 22.0, 90);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        Set(cr, 0xf5f1e6);
+        cairo_move_to(cr, kW / 2.0 - 14, kH - 50.0);
+        cairo_line_to(cr, kW / 2.0 - 8, kH / 2.0);
+        cairo_line_to(cr, kW / 2.0 + 8, kH / 2.0);
+        cairo_line_to(cr, kW / 2.0 + 14, kH - 50.0);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        Set(cr, 0xc0392b);
+        cairo_rectangle(cr, kW / 2.0 - 11, kH / 2.0 + 30, 22, 12);
+        cairo_fill(cr);
+        Set(cr, 0xf1c40f);
+        Circle(cr, kW / 2.0, kH / 2.0 - 6, 9);
+        cairo_fill(cr);
+    });
+    Save("UI/card_good", kW, kH, [&](cairo_t* cr) {
+        frame(cr, 0xf5ecd0);
+        Set(cr, 0xe0a800);
+        for (int i = 0; i < 10; ++i) {
+            const double a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 22 : 52;
+            const double x = kW / 2.0 + r * std::cos(a), y = kH / 2.0 + r * std::sin(a);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        Set(cr, 0x8b5e34);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+    Save("UI/card_bad", kW, kH, [&](cairo_t* cr) {
+        frame(cr, 0x4a5363);
+        Set(cr, 0xaab4c3);
+        cairo_set_line_width(cr, 8);
+        for (const double y : {kH / 2.0 - 18, kH / 2.0 + 18}) {
+            cairo_move_to(cr, 30, y);
+            cairo_curve_to(cr, 55, y - 22, 80, y + 22, kW / 2.0 + 25, y);
+            cairo_curve_to(cr, kW - 45.0, y - 16, kW - 35.0, y, kW - 30.0, y);
+            cairo_stroke(cr);
+        }
+    });
+}
+
 }  // namespace
 
 void Interface() {
@@ -199,6 +300,9 @@ void Interface() {
     TextField("UI/text_field", 260, 90);
     TextField("UI/name_field", 800, 110);  // the story's name input, in the dialogue box
     Pin("UI/pin", 112, 32);
+    VibrationIcon("UI/vibration_on", true);
+    VibrationIcon("UI/vibration_off", false);
+    Cards();
 
     // A choice among several (a language, a toggle): the button, and the button lit when chosen.
     Panel("UI/language_off", 600, 90, 0x2e4a6b, 0xd4a017, 1, 36);

@@ -9,11 +9,12 @@
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
+#include "ui/toolkit/DoubleTapTarget.h"
 
 class KorvUI;
 class UI_ZoomImage;
 
-class ClickToZoom : public engine::Behaviour, public engine::IPointerClickHandler {
+class ClickToZoom : public engine::Behaviour, public engine::IPointerClickHandler, public IDoubleTapTarget {
 public:
     static constexpr float DoubleTapSeconds = 0.4f;
     static constexpr const char* SoundObjectName = "Sounds/Sound_ui";
@@ -27,6 +28,7 @@ public:
     void Zoom();
     void Close();
     bool IsOpen() const { return _open; }
+    bool OpensOnDoubleTap() const override { return isActiveAndEnabled(); }
 
     void Start() override;
     void OnDestroy() override;
