@@ -1,6 +1,8 @@
 #include "app/TerminalPresenter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "app/StageLine.h"
 #include "engine/EventSystem.h"
@@ -88,6 +90,23 @@ bool FollowLink(const ScreenView& view, size_t index) {
     if (!view.IsLink(index) || !web) return false;
     platform::WebView::Follow(*web, view.controls[index].address);
     return true;
+}
+
+// The ticket site's result ("ticket://<1 or 0>/<escaped message>") leaves the page as it is: the
+// terminal says what the site answered, or nothing when the link is no result.
+std::string TicketAnswer(const std::string& link) {
+    if (!link.starts_with("ticket://") || link.size() < 11) return {};
+    std::string message;
+    for (size_t i = 11; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size() && std::isxdigit(static_cast<unsigned char>(link[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(link[i + 2]))) {
+            message += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            message += link[i];
+        }
+    }
+    return message;
 }
 }  // namespace
 
@@ -209,6 +228,11 @@ bool TerminalPresenter::Handle(const std::string& line) {
                 const auto at = static_cast<size_t>(index);
                 if (view.IsLink(at)) {
                     followed = FollowLink(view, at);
+                    if (const std::string answer = TicketAnswer(view.controls[at].address);
+                        followed && !answer.empty()) {
+                        BreakStoryLine();
+                        _out << "(the ticket site answered: " << answer << ")\n";
+                    }
                 } else if (view.IsPlainTap(at)) {
                     tapped = Press(view, at);
                 } else {

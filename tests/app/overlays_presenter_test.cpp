@@ -152,6 +152,33 @@ TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick
     EXPECT_EQ(Count(shown, "49:5"), 1u) << "the countdown as it was listed, not each second after: " << shown;
 }
 
+// A claimed reward starts the next wait: the countdown comes back with that wait, never with the
+// "00:00" the ended one left in its label.
+TEST_F(OverlayPresenter, TheShopsVideoCountdownNeverListsAZeroItWasNotGivenAfterAClaim) {
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    Frame();
+    UI_Shop::Instance->Show();
+    auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
+    ASSERT_EQ(videos.size(), 1u);
+    UI_VideoEveryXHours* video = videos.front();
+    video->Show();
+    // A video ready now: the countdown ends at once and hides.
+    video->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "0"}});
+    std::string shown = Seconds(1);
+    // The claim's reply, as after a watched video: the next one in four hours.
+    video->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "14400"}});
+    ASSERT_TRUE(video->timer->gameObject()->activeSelf());
+    EXPECT_NE(video->timer->_label->text, "00:00");
+    out.str("");
+    presenter.Present();  // the same moment, before the countdown's first refresh
+    shown += out.str() + Seconds(2);
+    EXPECT_EQ(Count(shown, "00:00"), 0u) << shown;
+    EXPECT_EQ(video->timer->_label->text.substr(0, 5), "03:59");
+}
+
 // The energy header waits for the server's first figures: no "Energy: 0/0 +0" before them.
 TEST_F(OverlayPresenter, TheEnergyHeaderIsListedOnceTheServersFiguresCome) {
     Energie* energy = engine::GameObject::Create("Energie")->AddComponent<Energie>();

@@ -81,6 +81,15 @@ TEST_F(SupportPresenter, QuestionsAnswerThenTheTicketViewWithItsTextsLinksBackAn
     for (const char* address : {"Address", "://", "hdktuid", "loadingpage"})
         EXPECT_EQ(shown.find(address), std::string::npos) << address << " in:\n" << shown;
 
+    // Sending hands the site's result to the game, which shows no other page: the terminal says
+    // what the site answered.
+    for (auto [press, answer] :
+         {std::pair{"1", "Your ticket was sent"}, {"2", "Please describe your problem"}}) {
+        out.str("");
+        presenter.Handle(press);
+        EXPECT_EQ(out.str(), std::string("(the ticket site answered: ") + answer + ")\n");
+        EXPECT_EQ(Frames().find("== Customer support: new ticket =="), std::string::npos) << "listed again";
+    }
     presenter.Handle("3");
     shown = Frames();
     EXPECT_NE(shown.find("== Frequently asked questions ==\nEnergy refills by itself over time, up to your "

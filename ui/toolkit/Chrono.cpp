@@ -13,7 +13,12 @@ void Chrono::SetCallback(bool disableAfterEnd, CallbackEventHandler callback) {
 void Chrono::Go() {
     _endTime = engine::Time::realtimeSinceStartup() + _duration;
     if (!_label) _label = GetComponent<engine::RichText>();
-    if (_duration > 0) (_label ? _label->gameObject() : gameObject())->SetActive(true);
+    if (_duration > 0) {
+        // Until the first refresh the label would still hold what an earlier run left (its
+        // "00:00"): it stays blank instead, showing no time it was not given.
+        if (_label) _label->text.clear();
+        (_label ? _label->gameObject() : gameObject())->SetActive(true);
+    }
     _isStarted = true;
     if (_endTime <= engine::Time::realtimeSinceStartup()) Display();
 }
