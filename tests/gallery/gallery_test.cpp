@@ -317,10 +317,11 @@ protected:
         ASSERT_EQ(i18n::GetInstance()->language(), language);
         engine::Engine::StepSeconds(2, 0.05);  // the home screen's fades over
         if (const Credit* credit = engine::GameObject::FindObjectOfType<Credit>();
-            credit && credit->_ideaFromLabel)
+            credit && credit->_ideaFromLabel) {
             EXPECT_NE(credit->_ideaFromLabel->text.find(settings->splashscreenCredits.gameAuthorName),
                       std::string::npos)
                 << "the home names its author: " << credit->_ideaFromLabel->text;
+        }
         EXPECT_FALSE(settings->splashscreenCredits.gameAuthorName.empty());
         PictureScenes("home");
         PictureAccountTab("home");  // a new player's: the one row of no save
@@ -583,11 +584,12 @@ protected:
             CheckRims(name + "#" + tab->_windowToDisplay->gameObject()->name(), ui);
             // The chosen tab lit: drawn with a picture of its own, the others alike.
             for (const auto& other : tabs)
-                if (other && other != tab && tab->Image() && other->Image())
+                if (other && other != tab && tab->Image() && other->Image()) {
                     EXPECT_TRUE(tab->Image()->sprite && tab->Image()->sprite->texture &&
                                 tab->Image()->sprite != other->Image()->sprite)
                         << name << ": " << tab->gameObject()->name() << " chosen is drawn as "
                         << other->gameObject()->name();
+                }
         }
         if (first) first->SelectTab();
         engine::Engine::StepSeconds(0.2, 0.05);

@@ -469,7 +469,7 @@ namespace {
 // The database as a killed server leaves it: its latest changes only in the write-ahead log.
 // `live` is open meanwhile, so the log is not folded into the file.
 void CopyAsKilled(const fs::path& live, const fs::path& to) {
-    for (const std::string name :
+    for (const std::string& name :
          {std::string(SaveStore::FileName), std::string(SaveStore::FileName) + "-wal"})
         fs::copy_file(live / name, to / name, fs::copy_options::overwrite_existing);
 }
