@@ -108,7 +108,7 @@ constexpr float kMenuFromBottom = kToggleFromBottom + kToggleSize.y + kit::kSpac
 constexpr float kMenuLabelHeight = 56;
 constexpr float kMenuRowHeight = 84;
 constexpr float kMenuRowSpacing = 12;
-constexpr engine::Vector2 kPinSize{170, 40};
+constexpr engine::Vector2 kPinSize{100, 40};
 constexpr engine::Vector2 kLanguageItemSize{600, 90};
 constexpr engine::Vector2 kLanguageListSize{760, 1300};
 constexpr engine::Vector2 kLanguageButtonSize{260, 80};
@@ -154,8 +154,8 @@ NotificationWidget* AddBadge(GameObject* entry, const std::vector<std::string>& 
     engine::RichText* pin = kit::KeyLabel("NewPin", entry->transform(), kit::kPinTextSize, "BADGE_NEW",
                                           engine::TextAlignmentOptions::TopRight);
     pin->color = kit::kPinColour;
-    // In the entry's top right corner, clear of its rim.
-    kit::AtTopRight(pin->gameObject(), kit::kRim, kPinSize);
+    // In the entry's top right corner, its rim's width clear of the rim on both sides.
+    kit::AtTopRight(pin->gameObject(), kit::kRim + engine::Vector2{kit::kRim.y, kit::kRim.y}, kPinSize);
     pin->gameObject()->SetActive(false);
     badge->_defaultUILinker._pin = pin->gameObject();
     for (const auto& name : names) badge->_notificationMap.push_back({name, badge->_defaultUILinker});

@@ -409,6 +409,7 @@ protected:
             LiftTheOpeningFade(ui.get());
             if (ui && Shown(ui.get())) {
                 Picture(name, {ui.get()});
+                if (ui->gameObject()->name() == "UI_Menu") CheckRims(name, ui.get());
                 if (auto drawn = kDrawnFilled.find(ui->gameObject()->name()); drawn != kDrawnFilled.end())
                     if (const std::string missing = drawn->second(); !missing.empty())
                         ADD_FAILURE() << name << ": " << missing;
@@ -515,9 +516,9 @@ protected:
         }
     }
 
-    // The stories page's texts keep off the edges they sit by: the event banner's lines inside
-    // its panel by the rim's height, and a tile's price and expiry clear of the tile's gold rim
-    // where its corner curves.
+    // Texts keep off the edges they sit by: the event banner's lines inside its panel by the
+    // rim's height, and a tile's price and expiry, and a menu entry's "New" pin, clear of the gold
+    // rim where its corner curves.
     void CheckRims(const std::string& name, KorvUI* ui) {
         auto picture = engine::render::Compositor::Render(quendal::SnapshotWriter::Width,
                                                           quendal::SnapshotWriter::Height);
@@ -526,7 +527,7 @@ protected:
             engine::Transform* holder = label->transform()->parent();
             if (!holder || !Drawn(label->gameObject()) || gallery::Visible(label).empty()) continue;
             const std::string where = holder->gameObject()->name();
-            const gallery::Box text = gallery::TextBoxOf(*label);
+            gallery::Box text = gallery::TextBoxOf(*label);
             if (where == "EventBanner") {
                 // No ink of its lines in the band of the rim's height above the banner's foot.
                 const gallery::Box banner = gallery::BoxOf(holder->gameObject());
@@ -540,7 +541,12 @@ protected:
                     }
                 EXPECT_LT(ink, 5) << name << ": the event banner's text on its foot " << banner.Text();
             }
-            if (where != "ExpiryBanner" && where != "PriceBanner") continue;
+            const bool pin = label->gameObject()->name() == "NewPin";
+            if (!pin && where != "ExpiryBanner" && where != "PriceBanner") continue;
+            // A pin in an entry's corner keeps the panels' rim clear of its text all round.
+            if (pin)
+                text = {text.x0 - kRimHeight / 2, text.y0 - kRimHeight / 2, text.x1 + kRimHeight / 2,
+                        text.y1 + kRimHeight / 2};
             long onRim = 0;
             for (int y = static_cast<int>((engine::Device::Height() - text.y1) * k);
                  y < static_cast<int>((engine::Device::Height() - text.y0) * k); ++y)
@@ -550,7 +556,7 @@ protected:
                     onRim += p.r > 170 && p.g > 120 && p.g < 200 && p.b < 80;  // the rim's gold
                 }
             EXPECT_LT(onRim, 3) << name << ": " << where << "'s \"" << gallery::Visible(label)
-                                << "\" touches the tile's rim at " << text.Text();
+                                << "\" touches its rim at " << text.Text();
         }
     }
     static constexpr double kRimHeight = 16;  // twice the panels' rim the kit keeps texts off
