@@ -77,9 +77,9 @@ public:
     static bool AcceptsInput(const Command& command);
     // True while the game is at work on something a line must not overtake: a request to the
     // game server in flight, a scene load asked for, the home screen's launch waiting for its
-    // start gate, or a story screen waiting for its stage to settle before it is printed. A line
-    // also waits for the frame after such work, where what it started (a load after a reply)
-    // begins.
+    // start gate, a full-screen ad, or a story screen waiting for its stage to settle before it
+    // is printed. A line also waits for the frame after such work, where what it started (a load
+    // after a reply) begins.
     static bool Busy();
 
     // Applies one line of input; false when it asks to quit.
