@@ -54,6 +54,18 @@ protected:
         for (double t = 0; t < seconds; t += 0.05) all += Frame();
         return all;
     }
+    // The shop the game builds, open over a story line, with its one free-video widget.
+    UI_VideoEveryXHours* OpenTheShopsVideo() {
+        engine::GameObject::Create("Energie")->AddComponent<Energie>();
+        scenes::BuildShopScreens();
+        engine::Engine::Step();
+        Play(1, {{"text", "The sun climbs."}});
+        Frame();
+        UI_Shop::Instance->Show();
+        auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
+        EXPECT_EQ(videos.size(), 1u);
+        return videos.empty() ? nullptr : videos.front();
+    }
     std::ostringstream out;
     TerminalPresenter presenter{out, false};
 };
@@ -134,18 +146,12 @@ TEST_F(OverlayPresenter, ACountdownDoesNotListItsScreenAgainAtEachTick) {
 
 // The shop's free-video countdown ticks inside the shop: the shop is listed once, not at each tick.
 TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick) {
-    engine::GameObject::Create("Energie")->AddComponent<Energie>();
-    scenes::BuildShopScreens();
-    engine::Engine::Step();
-    Play(1, {{"text", "The sun climbs."}});
-    Frame();
-    UI_Shop::Instance->Show();
-    auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
-    ASSERT_EQ(videos.size(), 1u);
+    UI_VideoEveryXHours* video = OpenTheShopsVideo();
+    ASSERT_TRUE(video);
     // As a state reply with a wait would (no server answers here): the widget up, its clock running.
-    videos.front()->Show();
-    videos.front()->timer->SetSec(3000);
-    videos.front()->timer->Go();
+    video->Show();
+    video->timer->SetSec(3000);
+    video->timer->Go();
     std::string shown = Seconds(4);
     EXPECT_EQ(Count(shown, "] Buy\n"), 8u) << shown;
     EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << "the video's block, listed once: " << shown;
@@ -155,15 +161,8 @@ TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick
 // A claimed reward starts the next wait: the countdown comes back with that wait, never with the
 // "00:00" the ended one left in its label.
 TEST_F(OverlayPresenter, TheShopsVideoCountdownNeverListsAZeroItWasNotGivenAfterAClaim) {
-    engine::GameObject::Create("Energie")->AddComponent<Energie>();
-    scenes::BuildShopScreens();
-    engine::Engine::Step();
-    Play(1, {{"text", "The sun climbs."}});
-    Frame();
-    UI_Shop::Instance->Show();
-    auto videos = engine::GameObject::FindObjectsOfType<UI_VideoEveryXHours>(true);
-    ASSERT_EQ(videos.size(), 1u);
-    UI_VideoEveryXHours* video = videos.front();
+    UI_VideoEveryXHours* video = OpenTheShopsVideo();
+    ASSERT_TRUE(video);
     video->Show();
     // A video ready now: the countdown ends at once and hides.
     video->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "0"}});

@@ -60,16 +60,21 @@ TEST_F(UnpacedFrames, ARunOfSetFramesEndsThemWhileItsInputStaysSilent) {
     engine::Engine::Reset();
 }
 
-TEST_F(UnpacedFrames, AClockLineAtTheEndOfTheInputRunsItsTimeBeforeThePlayEnds) {
-    testsupport::TempDir data;
-    std::istringstream in("~ 5\n");
-    std::ostringstream out;
-    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
-    options.unpaced = true;
-    EXPECT_EQ(quendal::Play(options, in, out), 0);
-    EXPECT_NE(out.str().find("(5 s of the game's clock passed)\n"), std::string::npos) << out.str();
-    EXPECT_GE(engine::Time::unscaledTimeAsDouble, 5);
-    engine::Engine::Reset();
+// A clock line runs its time before the play ends, whether the input ends after it or a quit
+// follows it at once.
+TEST_F(UnpacedFrames, AClockLineRunsItsTimeBeforeTheInputsEndOrAQuitRightAfterIt) {
+    for (const char* input : {"~ 5\n", "~ 5\nq\n"}) {
+        SCOPED_TRACE(input);
+        testsupport::TempDir data;
+        std::istringstream in(input);
+        std::ostringstream out;
+        quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
+        options.unpaced = true;
+        EXPECT_EQ(quendal::Play(options, in, out), 0);
+        EXPECT_NE(out.str().find("(5 s of the game's clock passed)\n"), std::string::npos) << out.str();
+        EXPECT_GE(engine::Time::unscaledTimeAsDouble, 5);
+        engine::Engine::Reset();
+    }
 }
 
 TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
@@ -114,18 +119,6 @@ TEST(UnpacedClock, ASilentOpenInputAsksTheServerNothingUntilTheClockIsLetRun) {
     EXPECT_EQ(Asked(play.server, "ts_nrj"), polls + 3) << game.Unread();
     EXPECT_EQ(game.Finish(), 0) << game.Output();
     play.server.Stop();
-}
-
-TEST_F(UnpacedFrames, AQuitRightAfterAClockLineLetsItsTimeRunFirst) {
-    testsupport::TempDir data;
-    std::istringstream in("~ 5\nq\n");
-    std::ostringstream out;
-    quendal::PlayOptions options{data.Path().string(), std::string(QUENDAL_SOURCE_DIR) + "/content", -1};
-    options.unpaced = true;
-    EXPECT_EQ(quendal::Play(options, in, out), 0);
-    EXPECT_NE(out.str().find("(5 s of the game's clock passed)\n"), std::string::npos) << out.str();
-    EXPECT_GE(engine::Time::unscaledTimeAsDouble, 5);
-    engine::Engine::Reset();
 }
 
 // The story's loading panel stays up on the game's clock (the device's effects measured, then a
