@@ -4,23 +4,15 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/Text.h"
 #include "framework/i18n.h"
 
 namespace {
 
 // Every "{0}" becomes the value; any other brace of a translation stays as written.
-std::string FillFirstArgument(const std::string& format, const std::string& value) {
-    std::string out;
-    out.reserve(format.size() + value.size());
-    for (size_t pos = 0;;) {
-        size_t at = format.find("{0}", pos);
-        if (at == std::string::npos) {
-            out.append(format, pos, std::string::npos);
-            return out;
-        }
-        out.append(format, pos, at - pos).append(value);
-        pos = at + 3;
-    }
+std::string FillFirstArgument(std::string format, const std::string& value) {
+    engine::ReplaceAll(format, "{0}", value);
+    return format;
 }
 
 std::string TwoDigits(double v) {
