@@ -62,7 +62,6 @@ constexpr const char* kHeadingRowTemplate = "Debug/HeadingRow";
 // The debug tools are dense: rows of small text, a tool's lines close together.
 constexpr float kText = 28;
 constexpr float kRowHeight = 52;
-constexpr float kRowSpacing = 6;
 constexpr float kTitleHeight = 70;
 // The service tests are the window's longest page: their rows are lower.
 constexpr float kLowRowHeight = 44;
@@ -74,9 +73,9 @@ constexpr engine::Vector2 kRimInset{16, 6};
 constexpr float kMenuWidth = 340;
 constexpr float kFootHeight = 90;
 // The stage features panel's tab group: its heading and its two tabs.
-constexpr float kFeatureTabsHeight = 3 * kRowHeight + 2 * kRowSpacing;
+constexpr float kFeatureTabsHeight = 3 * kRowHeight + 2 * kit::kDebugRowSpacing;
 // A strip of tabs side by side under its heading, over the stage, where height is scarce.
-constexpr float kStripHeight = kRowHeight * 2 + kRowSpacing;
+constexpr float kStripHeight = kRowHeight * 2 + kit::kDebugRowSpacing;
 // The character explorer's step and close buttons: a little taller than a row.
 constexpr float kStepHeight = kRowHeight + 20;
 // The autobot switch's picture, at its left, its caption beside it.
@@ -167,7 +166,7 @@ template <class Page>
 Page* AddPage(const std::string& title, Transform* parent, PageSpan span, Pages& pages) {
     auto* go = UiObject(title, parent);
     kit::Span(go, span.fromTop, 0, span.left, span.right);
-    kit::Group(go, kRowSpacing);
+    kit::Group(go, kit::kDebugRowSpacing);
     auto* page = go->AddComponent<Page>();
     page->_deactivateObjectByDefaultOnHide = false;
     Title(go->transform(), title);
@@ -178,7 +177,7 @@ Page* AddPage(const std::string& title, Transform* parent, PageSpan span, Pages&
 // A block of a page (its rows under a heading), laid out top to bottom.
 GameObject* Block(const std::string& name, Transform* parent, const std::string& heading = {}) {
     auto* go = Row(UiObject(name, parent), 0);
-    kit::Group(go, kRowSpacing);
+    kit::Group(go, kit::kDebugRowSpacing);
     Title(go->transform(), heading.empty() ? name : heading);
     return go;
 }
@@ -371,7 +370,7 @@ void AddBrowser(const std::string& title, MissingAssetType type, const MainWindo
     // The rows scroll below the title: a background folder may hold many.
     GameObject* rows =
         Row(UiObject("Browser", browser->transform()), window.layout.AreaHeight() - kRowHeight * 2);
-    browser->_itemParent = kit::List("Rows", rows->transform(), kRowSpacing)->transform();
+    browser->_itemParent = kit::List("Rows", rows->transform(), kit::kDebugRowSpacing)->transform();
 }
 
 // The effect explorer: the effects named in its field load on the stage.
@@ -618,7 +617,7 @@ TabsWidget* AddStrip(const std::string& title, Transform* parent, float fromTop,
     kit::Band(Title(go->transform(), title)->gameObject(), 0, kRowHeight, 0);
     const float width = RectOf(go)->rect().width;
     const float n = static_cast<float>(tabs.size());
-    const float each = (width - kRowSpacing * (n - 1)) / n;
+    const float each = (width - kit::kDebugRowSpacing * (n - 1)) / n;
     float x = 0;
     for (const auto& [id, caption] : tabs) {
         auto target = std::make_shared<engine::Ref<::TabButton>>();
@@ -627,8 +626,8 @@ TabsWidget* AddStrip(const std::string& title, Transform* parent, float fromTop,
                             }));
         // In the strip's lower row, `x` in from its left.
         kit::AtLeft((*target)->transform()->parent()->gameObject(), x, {each, kRowHeight},
-                    -(kRowHeight + kRowSpacing) / 2);
-        x += each + kRowSpacing;
+                    -(kRowHeight + kit::kDebugRowSpacing) / 2);
+        x += each + kit::kDebugRowSpacing;
     }
     return group;
 }
@@ -661,13 +660,14 @@ Transform* BuildExplorerHead(GameObject* go, TabsWidget*& zoom, TabsWidget*& fil
 void BuildExplorerFoot(GameObject* go, UI_DebugMenuCharacterExplorer* explorer) {
     using Explorer = UI_DebugMenuCharacterExplorer;
     GameObject* foot = kit::Panel("Foot", go->transform(), kit::kOpaquePanelColour);
-    constexpr float kLayersHeight = 5 * (kRowHeight + kRowSpacing);
+    constexpr float kLayersHeight = 5 * (kRowHeight + kit::kDebugRowSpacing);
     kit::AlongFoot(foot, kit::kMargin,
                    kit::kPadding + kLayersHeight + 2 * (kit::kSpacing + kStepHeight) + kit::kPadding,
                    kit::kMargin, kit::kMargin);
     GameObject* layers = UiObject("LayerList", foot->transform());
     kit::Band(layers, kit::kPadding, kLayersHeight, kit::kPadding);
-    explorer->_parentLayerItems = kit::List("Layers", layers->transform(), kRowSpacing)->transform();
+    explorer->_parentLayerItems =
+        kit::List("Layers", layers->transform(), kit::kDebugRowSpacing)->transform();
     const float footWidth = RectOf(foot)->rect().width - 2 * kit::kPadding;
     const float half = (footWidth - kit::kSpacing) / 2;
     const float steps = kit::kPadding + kLayersHeight + kit::kSpacing;
@@ -753,7 +753,7 @@ MainWindow BuildMainWindow(Transform* canvas, UI_DebugMenu* menu) {
 // process loaded as a test build keeps once switched to production.
 Transform* BuildMenuColumn(const MainWindow& window) {
     const WindowLayout& layout = window.layout;
-    Transform* entries = kit::List("Menu", window.transform, kRowSpacing)->transform();
+    Transform* entries = kit::List("Menu", window.transform, kit::kDebugRowSpacing)->transform();
     kit::Span(entries->parent()->gameObject(), layout.Top(), layout.AreaHeight(), layout.MenuLeft(),
               layout.MenuRight());
     GameObject* switchGo = AddButton(DebugEnvironmentSwitcherWidget::LabelText(), entries, {});

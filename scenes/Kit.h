@@ -39,6 +39,10 @@ inline constexpr float kShrinkFloor = 0.6f;
 inline constexpr float kMargin = 40;
 inline constexpr float kPadding = 50;
 inline constexpr float kSpacing = 28;
+// Between the rows of the menu's pages (settings, news, the language list) and the debug tools'
+// dense rows.
+inline constexpr float kPageRowSpacing = 20;
+inline constexpr float kDebugRowSpacing = 6;
 // A widget's content (a row's texts and buttons, a header's labels) from the widget's edge.
 inline constexpr float kInset = 20;
 // The screen's corner buttons (the story's sound button, the home's language button) from the

@@ -86,16 +86,15 @@ constexpr engine::Vector2 kScreenSize{900, 1400};
 constexpr float kColumnWidth = kScreenSize.x - 2 * kit::kPadding;
 constexpr float kTitleHeight = 70;
 constexpr float kRowHeight = 100;
-constexpr float kRowSpacing = 20;
 constexpr float kNoteHeight = 50;
 // A page's rows: narrower than the column, so a switch's mark stays clear of the panel's edge.
 constexpr float kPageWidth = 700;
 // Under the title: the tab bar, then the pages; the popups' content starts at the tab bar's top.
-constexpr float kTabsTop = kit::kMargin + kTitleHeight + kRowSpacing;
+constexpr float kTabsTop = kit::kMargin + kTitleHeight + kit::kPageRowSpacing;
 constexpr float kTabsHeight = kit::kTabHeight;  // the chapters' and the album's tab, rim and all
 constexpr float kPagesTop = kTabsTop + kTabsHeight + kit::kSpacing;
 // Under the pages: the game's version over the close button.
-constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kRowSpacing + kNoteHeight;
+constexpr float kFootHeight = kit::kMargin + kit::kButtonSize.y + 2 * kit::kPageRowSpacing + kNoteHeight;
 // The menu toggle: above the dialogue box's right end, clear of the speaker's tag standing there.
 constexpr engine::Vector2 kToggleSize{180, 80};
 constexpr float kToggleFromBottom = kit::kSpeakerTagTop + kit::kSpacing / 2;
@@ -350,10 +349,10 @@ GameObject* ReferralRow(Transform* page) {
 // then the mail that sends it and the merge of two accounts.
 GameObject* TransferRow(Transform* page) {
     constexpr float kLineHeight = 60;
-    constexpr engine::Vector2 kButtonSize{(kPageWidth - kRowSpacing) / 2, 80};
+    constexpr engine::Vector2 kButtonSize{(kPageWidth - kit::kPageRowSpacing) / 2, 80};
     auto* go = UiObject("TransfertCompte", page);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth,
-                                                            kLineHeight + kRowSpacing + kButtonSize.y};
+    go->GetComponent<engine::RectTransform>()->sizeDelta = {
+        kPageWidth, kLineHeight + kit::kPageRowSpacing + kButtonSize.y};
     engine::RichText* title =
         kit::KeyTitle(go->transform(), kit::kSmallTextSize, "VOTRE_CODE", engine::TextAlignmentOptions::Left);
     kit::AtTopLeft(title->gameObject(), {}, {kPageWidth / 2, kLineHeight});
@@ -472,10 +471,10 @@ UI_Settings* BuildSettings(Transform* canvas) {
     saveId->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta = {kPageWidth, kNoteHeight};
     settings->_processScripts.emplace_back(saveId->gameObject()->AddComponent<LongIDToLabelProcessScript>());
     CopiedNote(settings, copy, options);
-    kit::Rows(options->gameObject(), kRowSpacing);
+    kit::Rows(options->gameObject(), kit::kPageRowSpacing);
     engine::RichText* version =
         kit::Label("Version", t, kit::kPinTextSize, {}, engine::TextAlignmentOptions::Center);
-    kit::AtBottom(version->gameObject(), kit::kMargin + kit::kButtonSize.y + kRowSpacing,
+    kit::AtBottom(version->gameObject(), kit::kMargin + kit::kButtonSize.y + kit::kPageRowSpacing,
                   {kColumnWidth, kNoteHeight});
     settings->_processScripts.emplace_back(
         version->gameObject()->AddComponent<AppVersionLabelProcessScript>());
@@ -487,7 +486,7 @@ UI_Settings* BuildSettings(Transform* canvas) {
     RowLabel("GPGSTitle", account, "GPGS_TITLE", kit::kSmallTextSize, kNoteHeight);
     GamesServiceButtons(account);
     ReferralRow(account);
-    kit::Rows(account->gameObject(), kRowSpacing);
+    kit::Rows(account->gameObject(), kit::kPageRowSpacing);
 
     settings->_legalPages = Page("PrivacyPage", t);
     Transform* legal = settings->_legalPages->transform();
@@ -497,7 +496,7 @@ UI_Settings* BuildSettings(Transform* canvas) {
     KeyButton("Consent", legal, "GDPR_TITLE", {kPageWidth, kRowHeight},
               {Call(static_cast<KorvUI*>(consent), &KorvUI::Show)});
     PrivacyDetails(settings, settings->_legalPages.get());
-    kit::Rows(legal->gameObject(), kRowSpacing);
+    kit::Rows(legal->gameObject(), kit::kPageRowSpacing);
 
     settings->_closeButton = CloseButton("Close", t,
                                          {Call(settings, &UI_Settings::DoCheckBeforeClosing),
@@ -523,7 +522,7 @@ ChangeLanguage* BuildLanguagePopup(Transform* canvas) {
     list->_deactivateObjectByDefaultOnHide = false;
     list->_parentContainer = listGo->transform();
     auto* column = listGo->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = kRowSpacing / 2;
+    column->spacing = kit::kPageRowSpacing / 2;
     column->padding.left = (size.x - kLanguageItemSize.x) / 2;  // the entries centred
     FitOnShow(popup, column);
     auto* field = fieldGo->AddComponent<LanguageField>();
@@ -544,8 +543,9 @@ void BuildNews(Transform* canvas) {
     Title(go->transform(), "NEWS_TITLE");
     const float top = kTabsTop;
     popup->_label = kit::Label("Text", go->transform(), kit::kTextSize);
-    kit::AtTop(popup->_label->gameObject(), top,
-               {kColumnWidth, kNewsSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y - kRowSpacing});
+    kit::AtTop(
+        popup->_label->gameObject(), top,
+        {kColumnWidth, kNewsSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y - kit::kPageRowSpacing});
     auto* actu = UiObject("Actu", canvas)->AddComponent<Actu>();
     actu->ActuPanel = go;
     CloseButton(Actu::CloseButtonName, go->transform(), {Call(actu, &Actu::Close)});
@@ -739,7 +739,7 @@ void BuildLanguagePicker(Transform* canvas) {
     kit::AtTop(entries, top,
                {kLanguageItemSize.x, kLanguageListSize.y - top - 2 * kit::kMargin - kit::kButtonSize.y});
     auto* column = entries->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = kRowSpacing / 2;
+    column->spacing = kit::kPageRowSpacing / 2;
     FitOnShow(list, column);
     list->_parentContainer = entries->transform();
     CloseButton("Close", listGo->transform(), {Call(static_cast<KorvUI*>(list), &KorvUI::Hide)});
