@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "EngineTest.h"
+#include "PlayHarness.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
-#include "engine/Json.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/attribution/AttributionSdk.h"
 #include "platform/engineanalytics/EngineAnalytics.h"
@@ -28,15 +27,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(server.Start()) << server.Error();
-        fs::copy(kSource / "content", root / "content", fs::copy_options::recursive);
-        auto settings =
-            engine::ParseJson(testsupport::TempDir::ReadFile(root / "content/ConfigSettings.json"));
-        ASSERT_TRUE(settings && settings->is_object());
-        (*settings)["host"] = server.BaseUrl();
-        (*settings)["publisherConfigHost"] = server.BaseUrl();
-        (*settings)["merrowHost"] = server.BaseUrl();
-        (*settings)["merrowDevHost"] = server.BaseUrl();
-        std::ofstream(root / "content/ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
+        playharness::CopyContent(root / "content", server.BaseUrl());
     }
     void TearDown() override {
         engine::Engine::Reset();

@@ -5,15 +5,14 @@
 #include <regex>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "EngineTest.h"
+#include "PlayHarness.h"
 #include "RunState.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "engine/Engine.h"
-#include "engine/Json.h"
 #include "tools/gameserver/GameServer.h"
 
 namespace {
@@ -25,13 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(server.Start()) << server.Error();
-        fs::copy(kSource / "content", root / "content", fs::copy_options::recursive);
-        auto settings =
-            engine::ParseJson(testsupport::TempDir::ReadFile(root / "content/ConfigSettings.json"));
-        ASSERT_TRUE(settings && settings->is_object());
-        for (const char* key : {"host", "publisherConfigHost", "merrowHost", "merrowDevHost"})
-            (*settings)[key] = server.BaseUrl();
-        std::ofstream(root / "content/ConfigSettings.json", std::ios::binary) << engine::DumpJson(*settings);
+        playharness::CopyContent(root / "content", server.BaseUrl());
     }
     void TearDown() override {
         engine::Engine::Reset();
