@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "EngineTest.h"
 #include "PlayHarness.h"
@@ -29,6 +30,19 @@ bool Press(playharness::LiveGame& game, const std::string& caption, bool listedB
     if (!number) return false;
     game.Send(std::to_string(*number));
     return true;
+}
+
+// A new player's unpaced play against the fixture's server, through the consent, Play and the
+// first-launch question.
+testing::AssertionResult StartANewPlayer(playharness::PlayFixture& play, playharness::LiveGame& game) {
+    auto args = playharness::PlayArgs(play.root / "content", play.root / "data");
+    args.push_back("--unpaced");
+    if (!game.Start(args)) return testing::AssertionFailure() << "the game did not start";
+    for (const auto& [caption, listedBefore] :
+         {std::pair{"Confirm", false}, {"Play", true}, {"Continue", false}})
+        if (!Press(game, caption, listedBefore))
+            return testing::AssertionFailure() << "no " << caption << ":\n" << game.Output();
+    return testing::AssertionSuccess();
 }
 
 // An input that stays open and says nothing, as a silent pipe does.
@@ -97,13 +111,8 @@ TEST(UnpacedClock, AtRestTheGameWaitsForALineAndSaysSoInDebugMode) {
 TEST(UnpacedClock, ASilentOpenInputAsksTheServerNothingUntilTheClockIsLetRun) {
     playharness::PlayFixture play;
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    auto args = playharness::PlayArgs(play.root / "content", play.root / "data");
-    args.push_back("--unpaced");
     playharness::LiveGame game;
-    ASSERT_TRUE(game.Start(args));
-    ASSERT_TRUE(Press(game, "Confirm")) << game.Output();
-    ASSERT_TRUE(Press(game, "Play", true)) << game.Unread();
-    ASSERT_TRUE(Press(game, "Continue")) << game.Unread();
+    ASSERT_TRUE(StartANewPlayer(play, game));
     ASSERT_TRUE(Press(game, "OK")) << game.Unread();
     ASSERT_TRUE(game.WaitFor("the night ferry noses into Quendal.")) << game.Unread();
 
@@ -128,13 +137,8 @@ TEST(UnpacedClock, ASilentOpenInputAsksTheServerNothingUntilTheClockIsLetRun) {
 TEST(UnpacedClock, TheGameRestsOnlyOnceTheStoryShowsAndDropsALineNothingTakes) {
     playharness::PlayFixture play;
     ASSERT_TRUE(play.Start()) << play.server.Error();
-    auto args = playharness::PlayArgs(play.root / "content", play.root / "data");
-    args.push_back("--unpaced");
     playharness::LiveGame game;
-    ASSERT_TRUE(game.Start(args));
-    ASSERT_TRUE(Press(game, "Confirm")) << game.Output();
-    ASSERT_TRUE(Press(game, "Play", true)) << game.Unread();
-    ASSERT_TRUE(Press(game, "Continue")) << game.Unread();
+    ASSERT_TRUE(StartANewPlayer(play, game));
     // One rest after the press, and the story is there (its stage, under the gift's alert): no
     // clock line was needed to bring it.
     ASSERT_TRUE(game.RunClock(0));
