@@ -51,17 +51,29 @@ protected:
         made.reset();
         made.emplace(out, false, true, true);
     }
+    // A stage template of one sprite, its object named `name`.
+    static void SpriteTemplate(const std::string& path, std::string name) {
+        engine::Prefab::Register(path, [name](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(name, parent);
+            go->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    }
+    // A character template with one layer.
+    static void CharacterTemplate(const std::string& name, std::string layer) {
+        engine::Prefab::Register("CH/" + name, [name, layer](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create(name, parent);
+            engine::GameObject::Create(layer, go->transform())->AddComponent<engine::SpriteRenderer>();
+            return go;
+        });
+    }
     std::ostringstream out;
     std::optional<TerminalPresenter> made{std::in_place, out, false};
     TerminalPresenter& presenter = *made;
 };
 
 TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletesThenTaps) {
-    engine::Prefab::Register("CH/maren", [](engine::Transform* parent) {
-        auto* go = engine::GameObject::Create("maren", parent);
-        engine::GameObject::Create("maren", go->transform())->AddComponent<engine::SpriteRenderer>();
-        return go;
-    });
+    CharacterTemplate("maren", "maren");
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}, {"bg1img", "harbour"}, {"pnj1img", "maren"}});
     // The stage first, once it holds still; the text waits for it, then goes at the typewriter's pace.
     std::string first = Staged();
@@ -79,13 +91,7 @@ TEST_F(StoryPresenter, SpeakerAndTextAppearAtTheTypewritersPaceAndEnterCompletes
 }
 
 TEST_F(StoryPresenter, TheStageLineNamesEachCharactersSlotSpeakingStateAndZoom) {
-    for (std::string name : {"maren", "tobias"})
-        engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create(name, parent);
-            engine::GameObject::Create(name + "_smile", go->transform())
-                ->AddComponent<engine::SpriteRenderer>();
-            return go;
-        });
+    for (std::string name : {"maren", "tobias"}) CharacterTemplate(name, name + "_smile");
     Play(1, {{"pnj", "Maren"},
              {"text", "x"},
              {"pnj1img", "maren_smile_zoom"},
@@ -101,19 +107,8 @@ TEST_F(StoryPresenter, TheStageLineNamesEachCharactersSlotSpeakingStateAndZoom) 
 // place and the characters, in the interface language; the controllers' own words (slots,
 // coordinates, what slides or blends) are for --debug.
 TEST_F(StoryPresenter, TheStageLineForAPlayerNamesThePlaceWhoSpeaksAndTheLightInTheirLanguage) {
-    for (std::string path : {"BG/harbour", "BG_flou/harbour", "FG/lamp"})
-        engine::Prefab::Register(path, [path](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create(path, parent);
-            go->AddComponent<engine::SpriteRenderer>();
-            return go;
-        });
-    for (std::string name : {"maren", "tobias"})
-        engine::Prefab::Register("CH/" + name, [name](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create(name, parent);
-            engine::GameObject::Create(name + "_smile", go->transform())
-                ->AddComponent<engine::SpriteRenderer>();
-            return go;
-        });
+    for (std::string path : {"BG/harbour", "BG_flou/harbour", "FG/lamp"}) SpriteTemplate(path, path);
+    for (std::string name : {"maren", "tobias"}) CharacterTemplate(name, name + "_smile");
     LooksController* looks = LooksController::Instance();
     looks->BackgroundMaterial();
     looks->CharactersMaterial();
@@ -156,11 +151,7 @@ TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoods
     looks->BackgroundMaterial();
     looks->CharactersMaterial();
     engine::Engine::Step();
-    engine::Prefab::Register("FG/lamp", [](engine::Transform* parent) {
-        auto* go = engine::GameObject::Create("lamp", parent);
-        go->AddComponent<engine::SpriteRenderer>();
-        return go;
-    });
+    SpriteTemplate("FG/lamp", "lamp");
     Play(1, {{"text", "x"},
              {"looks", "sunny(50)|3"},
              {"fg1img", "lamp"},
@@ -181,12 +172,7 @@ TEST_F(StoryPresenter, TheStageLineNamesEachForegroundsPlaceAndActionAndTheMoods
 }
 
 TEST_F(StoryPresenter, TheStageLineNamesTheBlurAndZoomOfEachBackgroundAndTheCamerasMoves) {
-    for (std::string path : {"BG/harbour", "BG_flou/harbour", "CH/maren"})
-        engine::Prefab::Register(path, [path](engine::Transform* parent) {
-            auto* go = engine::GameObject::Create(path, parent);
-            go->AddComponent<engine::SpriteRenderer>();
-            return go;
-        });
+    for (std::string path : {"BG/harbour", "BG_flou/harbour", "CH/maren"}) SpriteTemplate(path, path);
     Play(1, {{"text", "x"},
              {"bg1img", "harbour"},
              {"pnj1img", "maren_smile_zoom"},
@@ -372,11 +358,7 @@ TEST_F(StoryPresenter, ALineCutByAPopupOrAnErrorIsFinishedAtOnceAndPrintedOnce) 
 // The stage is printed once a screen: what runs towards its place (a slide ending) prints nothing,
 // and a part that comes while the typewriter writes (a new mood) waits for the line's end.
 TEST_F(StoryPresenter, TheStageLineIsPrintedOnceAScreenAndAgainOnlyWhenAPartComes) {
-    engine::Prefab::Register("FG/lamp", [](engine::Transform* parent) {
-        auto* go = engine::GameObject::Create("lamp", parent);
-        go->AddComponent<engine::SpriteRenderer>();
-        return go;
-    });
+    SpriteTemplate("FG/lamp", "lamp");
     LooksController* looks = LooksController::Instance();
     looks->BackgroundMaterial();
     looks->CharactersMaterial();
