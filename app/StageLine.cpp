@@ -167,14 +167,8 @@ void StageLine::WriteForPlayer(std::string& line) {
     }
     if (!people.empty()) parts.push_back(Join(people));
     // What is heard: the loops that play (a sound played once is the row's start).
-    if (ObjectsChangedSince(_soundsLookedAt)) {
-        _sounds.clear();
-        if (SoundsController* sounds = SoundsController::_instance.get())
-            for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true))
-                _sounds.emplace_back(sound);
-    }
     std::vector<std::pair<int, std::string>> loops;
-    for (const auto& ref : _sounds)
+    for (const auto& ref : SoundInstances())
         if (SoundInstance* sound = ref.get();
             sound && sound->GetSceneryParameters().soundLoop && sound->IsPlaying())
             loops.emplace_back(sound->GetSceneryParameters().id, titles::Sound(sound->gameObject()->name()));
@@ -299,15 +293,19 @@ void StageLine::Foreground(std::string& line) {
 
 // What plays: each sound of the sounds controller in slot order, looping or once, at the
 // volume it fades to, or fading out; "paused" first while the audio is paused.
-std::string StageLine::Sounds() {
+const std::vector<engine::Ref<SoundInstance>>& StageLine::SoundInstances() {
     if (ObjectsChangedSince(_soundsLookedAt)) {
         _sounds.clear();
         if (SoundsController* sounds = SoundsController::_instance.get())
             for (auto* sound : sounds->gameObject()->GetComponentsInChildren<SoundInstance>(true))
                 _sounds.emplace_back(sound);
     }
+    return _sounds;
+}
+
+std::string StageLine::Sounds() {
     std::vector<std::pair<int, std::string>> entries;
-    for (const auto& ref : _sounds)
+    for (const auto& ref : SoundInstances())
         if (SoundInstance* sound = ref.get()) {
             const SceneryParameters& slot = sound->GetSceneryParameters();
             if (_steady) {

@@ -37,6 +37,8 @@ private:
     void Characters(std::string& line);
     void Foreground(std::string& line);
     std::string Sounds();
+    // The sounds controller's sounds, looked up again only when objects changed.
+    const std::vector<engine::Ref<SoundInstance>>& SoundInstances();
     std::string Effects();
     void Mood(std::string& line);
     void Camera(std::string& line);
