@@ -43,6 +43,16 @@ struct CoversTour {
         ASSERT_TRUE(game.Start(args, play.root.Path()));
     }
 
+    // Starts the play and reads on to the story's first line: the consent, Play and the
+    // first-launch question.
+    void StartTheStory() {
+        Start();
+        Press("Confirm");
+        Press("Play", true);
+        Press("Continue");
+        Expect("the night ferry noses into Quendal.");
+    }
+
     // Once a step has failed, the play is off its path: the steps after it are not played, so
     // the first failure is the one reported.
     static bool OffPath() { return ::testing::Test::HasFailure(); }
@@ -166,11 +176,7 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
 TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     CoversTour tour;
     tour.GiftTaken("gain_harbour_dawn");
-    tour.Start();
-    tour.Press("Confirm");
-    tour.Press("Play", true);
-    tour.Press("Continue");
-    tour.Expect("the night ferry noses into Quendal.");
+    tour.StartTheStory();
 
     // In the settings, the details' OK confirms the choice and closes the popup.
     tour.MenuEntry("Settings");
@@ -219,11 +225,7 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
 TEST(CoversTour, TheStorysLineIsNotPrintedAgainUnderTheSettings) {
     CoversTour tour;
     tour.GiftTaken();
-    tour.Start();
-    tour.Press("Confirm");
-    tour.Press("Play", true);
-    tour.Press("Continue");
-    tour.Expect("the night ferry noses into Quendal.");
+    tour.StartTheStory();
     tour.MenuEntry("Settings");
     tour.Press("[x] Visual effects");
     tour.Press("[ ] Visual effects", true);
