@@ -29,7 +29,6 @@ using engine::GameObject;
 using engine::Transform;
 
 namespace {
-constexpr int kAdSortingOrder = 42;  // over the overlays, under the zoomed picture
 constexpr int kCards = 5;
 
 // A plain card face of one colour.
@@ -205,7 +204,7 @@ AdsService* KeptAdsService() {
 }
 
 void BuildAdScreens() {
-    Transform* canvas = ScreenCanvas("AdCanvas", kAdSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("AdCanvas", kit::Layer::Ads)->transform();
     BuildInterfaceSound();
     BuildMiniGame(canvas);
     BuildCrossPromo(canvas);
