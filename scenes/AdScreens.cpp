@@ -18,7 +18,9 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "scenes/Kit.h"
+#include "scenes/Layers.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/CountdownLabel.h"
@@ -27,6 +29,9 @@ namespace scenes {
 
 using engine::GameObject;
 using engine::Transform;
+
+// The ad network's player lies below the kit and keeps its own order, the kit's top layer.
+static_assert(platform::AdMediation::ScreenSortingOrder == kit::Order(kit::Layer::AdNetwork));
 
 namespace {
 constexpr int kCards = 5;

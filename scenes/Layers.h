@@ -120,7 +120,7 @@ inline constexpr std::array kLayers{
     // The shared popups (alert, confirm, choice) and their dim: over every screen of the scene.
     LayerEntry{Layer::Popups, 100, kInBoth},
     // The ad network's own player, over the whole game. platform/ads draws it and lies below the
-    // kit: platform::AdMediation::ScreenSortingOrder must match this (the scenes tests check).
+    // kit: platform::AdMediation::ScreenSortingOrder equals this (scenes/AdScreens.cpp asserts it).
     LayerEntry{Layer::AdNetwork, 1000, kInBoth},
 };
 
