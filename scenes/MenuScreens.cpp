@@ -436,7 +436,14 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     return toggleGo;
 }
 
-UI_Settings* BuildSettings(Transform* canvas) {
+// The settings screen, and the account tab's rows that head a profile page's column when it
+// adopts the tab: what the tab is for and the code that moves the save, in order.
+struct SettingsScreen {
+    UI_Settings* screen = nullptr;
+    std::vector<Transform*> accountHead;
+};
+
+SettingsScreen BuildSettings(Transform* canvas) {
     GameObject* go = PopupPanel("UI_Settings", canvas, kScreenSize);
     auto* settings = go->AddComponent<UI_Settings>();
     settings->_registerBackButtonOnShowHide = true;
@@ -475,8 +482,9 @@ UI_Settings* BuildSettings(Transform* canvas) {
 
     settings->_accountPages = Page("AccountPage", t);
     Transform* account = settings->_accountPages->transform();
-    RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize, 2 * kNoteHeight);
-    TransferRow(account);
+    const std::vector<Transform*> accountHead{
+        RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize, 2 * kNoteHeight)->transform(),
+        TransferRow(account)->transform()};
     RowLabel("GPGSTitle", account, "GPGS_TITLE", kit::kSmallTextSize, kNoteHeight);
     GamesServiceButtons(account);
     ReferralRow(account);
@@ -495,7 +503,7 @@ UI_Settings* BuildSettings(Transform* canvas) {
     settings->_closeButton = CloseButton("Close", t,
                                          {Call(settings, &UI_Settings::DoCheckBeforeClosing),
                                           Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
-    return settings;
+    return {settings, accountHead};
 }
 
 // The language popup: a second settings screen without tabs, holding the language field with
@@ -548,7 +556,8 @@ void BuildNews(Transform* canvas) {
 // An entry of the side menu: its object's name, its caption's text key and what it opens. An
 // entry closes the menu as it opens its screen, but for one that keeps it open. Its "New" pin
 // is on while one of the notifications it names is there; the menu keeps the pin, and the entry
-// itself when the menu shows or hides it at run time, in the fields named.
+// itself when the menu shows or hides it at run time, in the fields named; `fit` gives its button
+// what more it needs.
 struct MenuEntry {
     const char* name;
     const char* key;
@@ -557,7 +566,19 @@ struct MenuEntry {
     engine::Ref<NotificationWidget> UI_Menu::*pin = nullptr;
     engine::Ref<GameObject> UI_Menu::*kept = nullptr;
     bool keepsMenuOpen = false;
+    void (*fit)(GameObject*) = nullptr;
 };
+
+// The capture does not work on newer systems.
+void HideOnAndroid6(GameObject* share) {
+    share->AddComponent<ScreenshotHideOnAndroid6>();
+}
+
+void OpenTheDeveloperPage(GameObject* more) {
+    auto* moreGames = more->AddComponent<OpenAppStore>();
+    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
+    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
+}
 
 // The side menu's entries, top to bottom.
 std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* changer) {
@@ -584,10 +605,10 @@ std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* cha
         {"Settings", "SETTINGS", Open(&OpenSettings)},
         {"Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open)},
         // Sharing keeps the menu open: the capture hides it.
-        {"Share", "MENU_SHARE", Open(&ShareScreen), {}, nullptr, nullptr, true},
+        {"Share", "MENU_SHARE", Open(&ShareScreen), {}, nullptr, nullptr, true, &HideOnAndroid6},
         {"Help", "SUPPORT_FAQ_TITLE", Open(&OpenHelp)},
-        // Opens the developer's page in the store, after asking (below).
-        {"MoreGames", "MENU_MORE_GAMES", {}},
+        // Opens the developer's page in the store, after asking.
+        {"MoreGames", "MENU_MORE_GAMES", {}, {}, nullptr, nullptr, false, &OpenTheDeveloperPage},
     };
 }
 
@@ -614,14 +635,9 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
         built.push_back(go);
         if (entry.pin) menu->*entry.pin = AddBadge(go, entry.pinFor);
         if (entry.kept) menu->*entry.kept = go;
+        if (entry.fit) entry.fit(go);
     }
     menu->_albumButton->SetActive(false);  // shown after the first connection finds collectible images
-    // The capture does not work on newer systems.
-    menuGo->transform()->Find("Share")->gameObject()->AddComponent<ScreenshotHideOnAndroid6>();
-    GameObject* more = menuGo->transform()->Find("MoreGames")->gameObject();
-    auto* moreGames = more->AddComponent<OpenAppStore>();
-    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
-    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
     engine::LayoutGroup* column = kit::Rows(menuGo, kMenuRowSpacing);
     column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
     // The entries light up in the game's highlight colour under the pad or keyboard focus.
@@ -634,7 +650,8 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
 // The profile page takes the account tab's place, laid out as the other pages. What the tab is
 // for and the code that moves the save head its column, above the save rows; the tab's other rows
 // follow the page's own when `keepRest`, and go with the placeholder otherwise.
-void AdoptProfilePage(UI_Settings* settings, UI_Profiles* profiles, bool keepRest) {
+void AdoptProfilePage(const SettingsScreen& built, UI_Profiles* profiles, bool keepRest) {
+    UI_Settings* settings = built.screen;
     GameObject* placeholder = settings->_accountPages->gameObject();
     GameObject* profilesGo = profiles->gameObject();
     profilesGo->transform()->SetParent(settings->transform(), false);
@@ -648,17 +665,15 @@ void AdoptProfilePage(UI_Settings* settings, UI_Profiles* profiles, bool keepRes
     r->sizeDelta = p->sizeDelta;
     Transform* column = profiles->_scrollView ? profiles->_scrollView->content->transform() : nullptr;
     if (column) {
-        std::vector<Transform*> rows(placeholder->transform()->children().begin(),
-                                     placeholder->transform()->children().end());
         int head = 0;
-        for (Transform* row : rows) {
-            const std::string& name = row->gameObject()->name();
-            if (name == "Text" || name == "TransfertCompte") {
-                row->SetParent(column, false);
-                row->SetSiblingIndex(head++);
-            } else if (keepRest) {
-                row->SetParent(column, false);
-            }
+        for (Transform* row : built.accountHead) {
+            row->SetParent(column, false);
+            row->SetSiblingIndex(head++);
+        }
+        if (keepRest) {
+            const std::vector<Transform*> rest(placeholder->transform()->children().begin(),
+                                               placeholder->transform()->children().end());
+            for (Transform* row : rest) row->SetParent(column, false);
         }
     }
     settings->_accountPages = profiles;
@@ -742,13 +757,11 @@ void BuildLanguagePicker(Transform* canvas) {
     field->_dropdown = list;
 }
 
-void BuildHomeSettings() {
+void BuildHomeSettings(UI_Profiles* profiles) {
     RegisterTabButtonTemplate();
     Transform* canvas = ScreenCanvas("SettingsCanvas", kit::Layer::Settings)->transform();
-    UI_Settings* settings = BuildSettings(canvas);
-    GameObject* profilesGo = GameObject::Find("UI_Profiles");
-    auto* profiles = profilesGo ? profilesGo->GetComponent<UI_Profiles>() : nullptr;
-    if (!settings || !profiles) return;
+    SettingsScreen settings = BuildSettings(canvas);
+    if (!profiles) return;
     // The page brings the games-service sign-in of the home scene; the referral needs the
     // story's session.
     AdoptProfilePage(settings, profiles, false);

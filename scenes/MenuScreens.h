@@ -2,6 +2,7 @@
 // The story scene's side menu and the screens it opens: the menu toggle beside the dialogue box,
 // the menu panel with its entries and badges, the settings screen, the language popup, the news
 // popup and the share button's capture list. And the home logo's hidden picture.
+class UI_Profiles;
 
 namespace engine {
 class GameObject;
@@ -18,8 +19,8 @@ void BuildMenuScreens();
 // full-screen list of the languages offered.
 void BuildLanguagePicker(engine::Transform* parent);
 // The home scene's settings screen, which the profile badge opens on its account tab: the tab
-// holds the scene's profile page. Call after the profile screens.
-void BuildHomeSettings();
+// holds the scene's profile page `profiles`.
+void BuildHomeSettings(UI_Profiles* profiles);
 // The secret rhythm of taps on the home logo, and the viewer its picture opens in.
 void BuildLogoEasterEgg(engine::GameObject* logo);
 

@@ -292,11 +292,12 @@ UI_Profiles* BuildProfilePage(Transform* parent, bool withGamesService) {
     return page;
 }
 
-void BuildProfileScreens(engine::Scene&) {
+UI_Profiles* BuildProfileScreens(engine::Scene&) {
     Transform* canvas = ScreenCanvas("ProfileCanvas", kit::Layer::Profiles)->transform();
-    BuildProfilePage(canvas, true);
+    UI_Profiles* page = BuildProfilePage(canvas, true);
     BuildFirstLaunch(canvas);
     BuildFBConnect(canvas);
+    return page;
 }
 
 }  // namespace scenes

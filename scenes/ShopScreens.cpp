@@ -156,8 +156,14 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
                  kit::kInset, kBuySize);
 }
 
+// The early-bird button beside the header, and the countdown it shows.
+struct EarlybirdButton {
+    KorvUI* button = nullptr;
+    engine::RichText* chrono = nullptr;
+};
+
 // The header and the early-bird button beside it; returns the button.
-KorvUI* BuildHeader() {
+EarlybirdButton BuildHeader() {
     Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kit::Layer::EnergyHeaderCanvas)->transform();
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kit::kHeaderColour);
     DrawAt(go, kit::Layer::EnergyHeader);
@@ -184,11 +190,10 @@ KorvUI* BuildHeader() {
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
     kit::AtTopRight(buttonGo, {kHeaderSize.x + 2 * kit::kInset, kit::kInset}, kEarlybirdSize);
-    kit::AtLeft(
-        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
-            ->gameObject(),
-        kit::kInset, kChronoSize);
-    buttonGo->transform()->Find("Chrono")->gameObject()->AddComponent<CountdownLabel>();
+    engine::RichText* chrono =
+        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
+    kit::AtLeft(chrono->gameObject(), kit::kInset, kChronoSize);
+    chrono->gameObject()->AddComponent<CountdownLabel>();
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
@@ -197,7 +202,7 @@ KorvUI* BuildHeader() {
             .go,
         kHeaderButtonInset, kOfferButtonSize);
     buttonGo->SetActive(false);
-    return button;
+    return {button, chrono};
 }
 
 // The shop's answer to a failed purchase, over the dimmed shop.
@@ -232,14 +237,13 @@ void BuildEnergyPurchased(Transform* popups) {
     FitColumn(panel);
 }
 
-void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
+void BuildEarlybird(Transform* popups, const EarlybirdButton& offerButton) {
     auto* go = UiObject("UI_Earlybird", popups);
     auto* offer = go->AddComponent<UI_Earlybird>();
     // Hidden, it stays awake: its countdown runs every frame.
     offer->_deactivateObjectByDefaultOnHide = false;
-    offer->gameEarlyBirdButton = offerButton;
-    offer->chronoText =
-        offerButton->transform()->Find("Chrono")->gameObject()->GetComponent<engine::RichText>();
+    offer->gameEarlyBirdButton = offerButton.button;
+    offer->chronoText = offerButton.chrono;
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
     ColumnText(
         kit::KeyTitle(panel->transform(), kit::kTitleSize, "EARLYBIRD_TITLE", TextAlignmentOptions::Top), 1);
@@ -264,7 +268,7 @@ void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
 }  // namespace
 
 void BuildShopScreens() {
-    KorvUI* offerButton = BuildHeader();
+    const EarlybirdButton offerButton = BuildHeader();
 
     Transform* canvas = ScreenCanvas("ShopCanvas", kit::Layer::Shop)->transform();
     auto* go = kit::Panel("UI_Shop", canvas, kit::kShopColour);
