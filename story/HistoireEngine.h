@@ -36,7 +36,7 @@ public:
     // Tests: back to a fresh process's state.
     static void ResetForTests();
 
-    std::shared_ptr<HistoireDB> _histoireDB;
+    std::shared_ptr<::HistoireDB> _histoireDB;
     std::shared_ptr<HistoireDBRow> _currentDBRow;
     std::shared_ptr<HistoireDBRow> _previousDBRow;
     bool _secretSceneOnNext = false;
@@ -72,8 +72,16 @@ public:
     static constexpr float StoryEndRetrySeconds = 10;
     static constexpr float InterstitialDelay = 0.5f;
 
-    std::shared_ptr<HistoireDBRow> CurrentScreenDBRow() const { return _currentDBRow; }
+    const std::shared_ptr<HistoireDBRow>& CurrentScreenDBRow() const { return _currentDBRow; }
     const std::string& CurrentScreenType() const { return ecranType; }
+    // The row store, shared with the dialogue controller; refilled by each position reply.
+    const std::shared_ptr<::HistoireDB>& HistoireDB() const { return _histoireDB; }
+    // The live foreground layer of slot 1 to 4; none while the row on screen has no image there.
+    const engine::Ref<engine::GameObject>& ForegroundLayer(int slot) const;
+    // The scene's own objects, set by its builder: the camera that takes the shake message and
+    // the parent of the foreground layers; the control the new-chapter card selects.
+    void SetStage(engine::GameObject* mainCamera, engine::GameObject* foregrounds);
+    void SetNewChapterButton(engine::GameObject* popupNewChapitre);
 
     // Asks the server for the current position ("histoire_progress") and plays it.
     void LoadAndPlayScreen();
@@ -248,7 +256,8 @@ private:
     void OnDontAskConnect();
     void OnContinueWithoutConnect();
     std::optional<ProgressionValues> ChoicePosition(int pid, std::shared_ptr<HistoireDBRow>& chosen) const;
-    engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
+    template <typename Self>
+    static auto& ForegroundOf(Self& self, int slot);
 
     // The screen shown now ("story/key" with the save).
     std::string _screenKey;
