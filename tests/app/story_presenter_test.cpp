@@ -298,7 +298,7 @@ TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
     Frame();
     Input("");  // completes the text
     std::string shown = Frame();
-    story->_currentDBRow->_PNJ = "Maren";
+    story->CurrentScreenDBRow()->_PNJ = "Maren";
     UI_Dialogue::Instance()->_speakerUI->_label->text = "Maren";
     UI_Dialogue::Instance()->_speakerUI->Show();
     std::string next = Frame();

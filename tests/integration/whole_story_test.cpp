@@ -43,7 +43,7 @@ protected:
 
     // Until the step's reply is applied and the screen of `key` is up.
     void Arrive(const std::string& key) {
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key && !Shown(transition()); }))
+        ASSERT_TRUE(StepUntil([&] { return !story->StepInFlight() && Key() == key && !Shown(transition()); }))
             << "waiting for " << key << ", at " << Key();
     }
     // One step of `action`, which must send exactly one spend, to the screen of `then`.
@@ -156,7 +156,7 @@ TEST_F(WholeStory, TheBoldRouteEntersTheSecretSceneAndReachesTheEnd) {
     }
     EXPECT_FALSE(StepUntil([&] { return Count("chapter_end") > 1; }, 300));
     EXPECT_EQ(Spends(), spends) << "the end of the story is not a step";
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
     EXPECT_EQ(newScenes, 5) << "three scene ends and two chapter ends";
 
     gameserver::SaveState save = Save();

@@ -255,7 +255,7 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         engine::Engine::StepFrames(2);
         EXPECT_EQ(mainBuilds, builds + 1) << "the story scene starts again";
         ASSERT_TRUE(HistoireEngine::Instance);
-        EXPECT_FALSE(HistoireEngine::Instance->nextInProgress);
+        EXPECT_FALSE(HistoireEngine::Instance->StepInFlight());
         engine::Engine::Step();  // the new scene's popups start
         server->Behave();
     }

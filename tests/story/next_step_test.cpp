@@ -162,10 +162,10 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             Shown(UI_Alert::Instance()) && UI_Alert::Instance()->_mainTextLabel->text == T("END_STORY_DEAD"),
             c.outcome == Outcome::DeadEnd);
         EXPECT_EQ(Shown(UI_PopupChoice::Instance()), c.outcome == Outcome::ReplayQuestion);
-        EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
+        EXPECT_EQ(story->StepInFlight(), sent || c.outcome == Outcome::ReplayQuestion)
             << "busy only while something is asked";
         if (sent) {
-            ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
             auto spends = Sent("histoire_spendenergie");
             ASSERT_EQ(spends.size(), 1u);
             EXPECT_EQ(Field(spends[0], "next"), c.next);
@@ -177,7 +177,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         }
         if (c.outcome == Outcome::ReplayQuestion) {
             UI_PopupChoice::Instance()->Cancel();
-            EXPECT_FALSE(story->nextInProgress) << "declining leaves the story ready";
+            EXPECT_FALSE(story->StepInFlight()) << "declining leaves the story ready";
         }
         EXPECT_EQ(Sent("chapter_end").size(), ends ? 1u : 0u);
         if (!sent) {
@@ -279,7 +279,7 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
         story->RecordedForTests().stepOutcomes.clear();
 
         story->ClickOnPnjTexte();
-        EXPECT_EQ(story->nextInProgress, c.busy);
+        EXPECT_EQ(story->StepInFlight(), c.busy);
         engine::Engine::StepFrames(30);
         EXPECT_EQ(story->RecordedForTests().stepOutcomes, std::vector<Outcome>{c.outcome});
         EXPECT_EQ(Sent("histoire_spendenergie").size(), c.outcome == Outcome::Sent ? 1u : 0u);
@@ -291,13 +291,13 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
             EXPECT_TRUE(c.shown());
         }
         if (c.outcome == Outcome::Sent) {
-            EXPECT_FALSE(story->nextInProgress) << "the refusal released it";
+            EXPECT_FALSE(story->StepInFlight()) << "the refusal released it";
         }
 
         if (c.undo) c.undo();
         UI_Alert::Instance()->No();
         engine::Engine::StepFrames(3);
-        EXPECT_FALSE(story->nextInProgress) << "ready for the next tap";
+        EXPECT_FALSE(story->StepInFlight()) << "ready for the next tap";
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     story->ClickOnPnjTexte();
     story->ClickOnPnjTexte();
     ASSERT_TRUE(
-        StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+        StepFramesUntil([&] { return !story->StepInFlight() && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
     EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(NextStep, WithoutATestRecordingStepsLeaveNoTrace) {
     Show(2, 1, "2");
     for (int tap = 0; tap < 3; ++tap) {
         story->ClickOnPnjTexte();
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         UI_Alert::Instance()->No();
     }
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 3u);
@@ -413,7 +413,7 @@ TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {
     story->ClickOnChoix(1);
     EXPECT_TRUE(log.Contains("choice row missing"));
     EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 7}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);
 }
@@ -439,7 +439,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
         if (c.outcome == Outcome::Failed) server->Misbehave(Misbehaviour::Http500, "histoire_spendenergie");
         ShowChoice(c.timer ? "timer,8,9" : "choix");
         auto first = story->CurrentScreenDBRow();
-        auto second = story->_histoireDB->GetRow(HistoireDBRow::MakeKey(2, 1, 2));
+        auto second = story->HistoireDB()->GetRow(HistoireDBRow::MakeKey(2, 1, 2));
         ASSERT_TRUE(first && second);
 
         if (c.timer)
@@ -451,7 +451,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
         UI_Alert::Instance()->No();  // the back key: closed without its action
         engine::Engine::Step();
 
-        EXPECT_FALSE(story->nextInProgress);
+        EXPECT_FALSE(story->StepInFlight());
         EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 2}));
         EXPECT_EQ(story->CurrentScreenDBRow(), first);
         EXPECT_EQ(first->_NEXT, "5") << "the row keeps its own next value";
@@ -484,7 +484,7 @@ TEST_F(NextStep, ARefusedChapterJumpIsNotApplied) {
     refused["ok"] = "0";
     story->SetANewPhrase(refused);
     engine::Engine::StepFrames(3);
-    EXPECT_FALSE(story->nextInProgress) << "the story is ready for taps again";
+    EXPECT_FALSE(story->StepInFlight()) << "the story is ready for taps again";
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 0}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);
     EXPECT_EQ(reloads, 0);
@@ -580,7 +580,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     EXPECT_EQ(Position().phraseId, 11);
     EXPECT_EQ(Position().phrase2Id, 11);
     EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 11);
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));  // refused: the choice is put back
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));  // refused: the choice is put back
     UI_Alert::Instance()->No();
 
     // Best picks the higher influence (option 1 here), worst the lower; a tie picks option 0.
@@ -601,7 +601,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
         c.best ? story->ClickOnBestChoice() : story->ClickOnWorstChoice();
         ASSERT_EQ(tracker->choices.size(), 1u);
         EXPECT_EQ(tracker->choices[0][4], c.chosen);
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         UI_Alert::Instance()->No();
     }
 
@@ -618,7 +618,7 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     Build(kFresh);
     Show(1, 3, "4");
     story->ClickOnPnjTexte();  // a step in chapter 1
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
     EXPECT_TRUE(story->_tutorialInProgress);
     EXPECT_EQ(tracker->tutorials, 0);
@@ -627,12 +627,12 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1);
     EXPECT_EQ(tracker->levels, std::vector<int>{1}) << "the chapter finished";
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
     Show(1, 4, "-2");
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1) << "reported once";
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
 }
 
@@ -642,7 +642,7 @@ TEST_F(StepAnalytics, AStoryLifeThatStartsInChapterTwoNeverEndsTheTutorial) {
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 0);
     EXPECT_EQ(tracker->levels, std::vector<int>{2});
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
 }
 
@@ -675,10 +675,10 @@ TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertOrTheShopToClose) {
             story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
         engine::Engine::StepFrames(120);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, c.open ? before : before + 1);
-        EXPECT_EQ(story->nextInProgress, bool(c.open));
+        EXPECT_EQ(story->StepInFlight(), bool(c.open));
         if (!c.open) continue;
         c.close();
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, before + 1) << "applied once it is closed";
     }
 }

@@ -138,9 +138,9 @@ protected:
     }
     // Applies `reply` as the step that finished the row on screen.
     void Apply(Json reply) {
-        story->StartCoroutine(story->NextCallback(std::move(reply), story->_currentDBRow->_NEXT));
+        story->StartCoroutine(story->NextCallback(std::move(reply), story->CurrentScreenDBRow()->_NEXT));
     }
-    std::string Key() const { return story->_currentDBRow ? story->_currentDBRow->_KEY : ""; }
+    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
 };
 
 TEST_F(Overlays, ChapterEndFadesThenShowsTheNextChaptersCardAndTheNextChapterWaitsForIt) {
@@ -162,12 +162,12 @@ TEST_F(Overlays, ChapterEndFadesThenShowsTheNextChaptersCardAndTheNextChapterWai
 
     Engine::StepSeconds(5);
     EXPECT_EQ(Key(), "PHRASE_2_1_5") << "the next chapter waits for the card";
-    EXPECT_TRUE(story->nextInProgress);
+    EXPECT_TRUE(story->StepInFlight());
     ASSERT_TRUE(story->PopupNewChapitre->GetComponent<engine::Button>()->Press());
     EXPECT_EQ(card->DisplayState(), State::HIDDEN);
     Engine::Step();
     EXPECT_EQ(Key(), "PHRASE_3_1_1");
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
 }
 
 TEST_F(Overlays, SceneEndShowsTheTransitionUntilTheNextScenesFirstScreenWhateverItsPhrase) {
@@ -197,7 +197,7 @@ TEST_F(Overlays, EndOfTheMainStoryShowsTheEndScreenAndItsButtonClosesIt) {
         UI_EndGame* end = UI_EndGame::Instance();
         story->ClickOnPnjTexte();
         ASSERT_EQ(end->DisplayState(), State::SHOWN) << c.what;
-        EXPECT_FALSE(story->nextInProgress) << c.what;
+        EXPECT_FALSE(story->StepInFlight()) << c.what;
         EXPECT_EQ(end->GetComponentInChildren<engine::RichText>()->text, T("END_GAME_TEXT"));
         ASSERT_TRUE(ButtonOf(end, "Ok")->Press());
         EXPECT_EQ(end->DisplayState(), State::HIDDEN);

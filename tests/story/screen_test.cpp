@@ -87,7 +87,8 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
     EXPECT_EQ(ana->DisplayComponent()->SpeakingState(), CharacterSpeakingState::SPEAKING);
     EXPECT_EQ(BackgroundsController::_instance->charactersController.get(), characters);
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "harbour");
-    EXPECT_EQ(Messages(story->FG1), (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
+    EXPECT_EQ(Messages(story->ForegroundLayer(1)),
+              (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
     EXPECT_EQ(SoundsController::_instance->_parameters->at(0).soundName, "waves");
     EXPECT_EQ(FXController::_instance->_currentExpression, "rain");
 }
@@ -107,22 +108,22 @@ TEST_F(DialogueFixture, SpeakerlessCharactersAreHighlightedByTheSpeakersName) {
 TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASceneChange) {
     RegisterEmptyWithASprite();
     Play(1, {{"text", "x"}, {"fg2img", "mist"}});
-    engine::GameObject* first = story->FG2.get();
+    engine::GameObject* first = story->ForegroundLayer(2).get();
     ASSERT_TRUE(first);
-    story->_previousDBRow = story->_currentDBRow;
+    story->_previousDBRow = story->CurrentScreenDBRow();
     Play(2, {{"text", "y"}, {"fg2img", "mist"}, {"fg2fade", "out|1"}});
-    EXPECT_EQ(story->FG2.get(), first) << "same image, same scene: kept";
-    EXPECT_EQ(Messages(story->FG2), std::vector<std::string>{"FadeOut 1"});
+    EXPECT_EQ(story->ForegroundLayer(2).get(), first) << "same image, same scene: kept";
+    EXPECT_EQ(Messages(story->ForegroundLayer(2)), std::vector<std::string>{"FadeOut 1"});
 
-    story->_previousDBRow = story->_currentDBRow;
+    story->_previousDBRow = story->CurrentScreenDBRow();
     story->_nextSceneInProgress = true;
     Play(3, {{"text", "z"}, {"fg2img", "mist"}});
-    EXPECT_NE(story->FG2.get(), first);
+    EXPECT_NE(story->ForegroundLayer(2).get(), first);
     EXPECT_EQ(std::count(StageCalls::_calls.begin(), StageCalls::_calls.end(), "Calque FG/mist"), 2);
 
-    story->_previousDBRow = story->_currentDBRow;
+    story->_previousDBRow = story->CurrentScreenDBRow();
     Play(4, {{"text", "w"}});
-    EXPECT_FALSE(story->FG2) << "no image: the layer goes";
+    EXPECT_FALSE(story->ForegroundLayer(2)) << "no image: the layer goes";
 }
 
 TEST_F(DialogueFixture, IncompleteMovesLeaveTheCameraAsItWasAndFadesWithoutSecondsTakeTheDefault) {
@@ -141,7 +142,7 @@ TEST_F(DialogueFixture, IncompleteMovesLeaveTheCameraAsItWasAndFadesWithoutSecon
     int phrase = 1;
     for (const auto& c : cases) {
         Play(phrase, {{"text", "x"}, {"fg1img", "img" + std::to_string(phrase)}, {"fg1fade", c.fade}});
-        EXPECT_EQ(Messages(story->FG1), c.messages) << c.fade;
+        EXPECT_EQ(Messages(story->ForegroundLayer(1)), c.messages) << c.fade;
         ++phrase;
     }
 

@@ -595,7 +595,7 @@ TEST_F(SideStoryRestart, TheEndOfASideOrEventStoryReturnsToTheMainStoryAndOnlyAS
         EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
         EXPECT_EQ(engine->RecordedForTests().stepOutcomes,
                   std::vector<HistoireEngine::StepOutcome>{HistoireEngine::StepOutcome::SideStoryEnd});
-        EXPECT_FALSE(engine->nextInProgress);
+        EXPECT_FALSE(engine->StepInFlight());
         for (const auto& r : server->Requests()) {
             EXPECT_NE(r.action, "histoire_spendenergie");
             if (r.action == "chapter_end")
