@@ -78,16 +78,6 @@ int32_t ReplyInt(const engine::Json& reply, const char* key) {
     return ReplyValue::Int(reply, key).value_or(0);
 }
 
-// The first-load alert's button: the story scene again while attempts remain, else home.
-void RetryFirstLoad() {
-    if (HistoireEngine::_attemptConnexionCount < HistoireEngine::_attemptConnexionCountMax) {
-        engine::SceneManager::LoadScene(StoryScene);
-        return;
-    }
-    HistoireEngine::_attemptConnexionCount = 0;
-    engine::SceneManager::LoadScene(HomeScene);
-}
-
 void GoHome() {
     engine::SceneManager::LoadScene(HomeScene);
 }
@@ -143,6 +133,16 @@ void HistoireEngine::OnLoadAndPlayScreenReply(const engine::Json& reply) {
     ParseDictionary(reply);
     // A reply whose position has no row is a failed load too; it must not restart the count.
     if (!_screenRowMissing) _attemptConnexionCount = 0;
+}
+
+// The first-load alert's button: the story scene again while attempts remain, else home.
+void HistoireEngine::RetryFirstLoad() {
+    if (_attemptConnexionCount < _attemptConnexionCountMax) {
+        engine::SceneManager::LoadScene(StoryScene);
+        return;
+    }
+    _attemptConnexionCount = 0;
+    engine::SceneManager::LoadScene(HomeScene);
 }
 
 void HistoireEngine::OnLoadAndPlayScreenError() {

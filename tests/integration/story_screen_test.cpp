@@ -49,7 +49,7 @@ TEST_F(StoryScreen, FirstLoadPlaysTheSavesPositionFromTheServer) {
     EXPECT_EQ(MainText(),
               "<color=#EEEEEE>The harbour bell rings twice before dawn, and the night ferry noses into "
               "Quendal.</color>");
-    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+    EXPECT_EQ(HistoireEngineTestSeam::AttemptConnexionCount(), 0);
 }
 
 TEST_F(StoryScreen, CollectedImageIsSentOnceAndTheScreenGoesOnAfterTheCard) {

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
         engine::GameObject::Create("Energie")->AddComponent<Energie>();
         engine::Engine::Step();
-        story->_firstPhraseSession = false;
+        Seam()._firstPhraseSession = false;
         server->ClearRequests();
     }
     void SetSpendReply(Json reply) { spendReply = std::move(reply); }
@@ -148,8 +148,8 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         SCOPED_TRACE(c.what);
         Build(c.document);
         MyPlayerPrefs::DeleteKey("chapitre");
-        story->_nextChapterInProgress = false;
-        story->_nextSceneInProgress = false;
+        Seam()._nextChapterInProgress = false;
+        Seam()._nextSceneInProgress = false;
         server->ClearRequests();
         log.Clear();
         Show(c.chapter, 4, c.next);
@@ -187,8 +187,8 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             EXPECT_EQ(Progression::Instance()->GetChapter(c.chapter)->ProgressionStatus(), *c.status);
         }
         EXPECT_EQ(MyPlayerPrefs::GetInt("chapitre", 0), c.storedChapter);
-        EXPECT_EQ(story->_nextChapterInProgress, c.flag == Flag::NextChapter);
-        EXPECT_EQ(story->_nextSceneInProgress, c.flag == Flag::NextScene);
+        EXPECT_EQ(Seam()._nextChapterInProgress, c.flag == Flag::NextChapter);
+        EXPECT_EQ(Seam()._nextSceneInProgress, c.flag == Flag::NextScene);
         EXPECT_EQ(log.Contains("no next chapter"), &c.document == &kShort);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 4) << "nothing applied";
 
@@ -235,9 +235,9 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"busy", Outcome::Busy, 2, "5", [&] { story->nextInProgress = true; }, nullptr, nullptr, true,
-         [&] { story->nextInProgress = false; }},
-        {"no row", Outcome::NoRow, 2, "5", [&] { story->_currentDBRow = nullptr; }, nullptr, nullptr, false,
+        {"busy", Outcome::Busy, 2, "5", [&] { Seam().nextInProgress = true; }, nullptr, nullptr, true,
+         [&] { Seam().nextInProgress = false; }},
+        {"no row", Outcome::NoRow, 2, "5", [&] { Seam()._currentDBRow = nullptr; }, nullptr, nullptr, false,
          nullptr},
         {"secret-scene offer", Outcome::SecretSceneOffer, 2, "5",
          [&] {
@@ -335,18 +335,18 @@ TEST_F(NextStep, RatingPromptIsOfferedOnceWhenTheCountdownReachesItsTrigger) {
     for (bool rated : {false, true}) {
         SCOPED_TRACE(rated ? "already rated" : "not rated yet");
         rater->_lastRate = rated ? settings->bundleVersion : "0";
-        story->_secretSceneImageUnlockedInSession = true;
-        story->_secretSceneNumberOfNextCount = story->_secretSceneNumberOfNextBeforeRater - 2;
+        Seam()._secretSceneImageUnlockedInSession = true;
+        Seam()._secretSceneNumberOfNextCount = Seam()._secretSceneNumberOfNextBeforeRater - 2;
         Apply(2, 2);
         EXPECT_FALSE(Shown(rater));
         Apply(2, 3);
-        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+        EXPECT_EQ(Seam()._secretSceneNumberOfNextCount, Seam()._secretSceneNumberOfNextBeforeRater);
         EXPECT_EQ(Shown(rater), !rated);
-        EXPECT_FALSE(story->_secretSceneImageUnlockedInSession) << "the countdown ends at its trigger";
+        EXPECT_FALSE(Seam()._secretSceneImageUnlockedInSession) << "the countdown ends at its trigger";
         rater->Hide();
         Apply(2, 4);
         EXPECT_FALSE(Shown(rater)) << "once until the next reload";
-        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+        EXPECT_EQ(Seam()._secretSceneNumberOfNextCount, Seam()._secretSceneNumberOfNextBeforeRater);
     }
 }
 
@@ -376,10 +376,10 @@ TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThresho
     for (const auto& c : cases) {
         SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " from " + std::to_string(c.before));
         linker->shown = 0;
-        story->_totalNextCountForInterstitial = c.before;
+        Seam()._totalNextCountForInterstitial = c.before;
         MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, c.before);
         Apply(c.chapter, 2);
-        EXPECT_EQ(story->_totalNextCountForInterstitial, c.after);
+        EXPECT_EQ(Seam()._totalNextCountForInterstitial, c.after);
         EXPECT_EQ(MyPlayerPrefs::GetInt(HistoireEngine::InterstitialCountKey, -1), c.after);
         engine::Engine::StepSeconds(0.4);
         EXPECT_EQ(linker->shown, 0) << "half a second later, not before";
@@ -394,7 +394,7 @@ TEST_F(NextStep, AtItsThresholdTheSceneAdServiceLoadsShowsAndReportsTheInterstit
     ads->Init();
     ASSERT_TRUE(ads->IsInit());
     auto* tracker = testsupport::AttachAdTracker();
-    story->_totalNextCountForInterstitial = 199;
+    Seam()._totalNextCountForInterstitial = 199;
     MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, 199);
     Apply(2, 2);
     engine::Engine::StepSeconds(0.6);
@@ -479,7 +479,7 @@ TEST_F(NextStep, ARefusedChapterJumpIsNotApplied) {
     auto shown = story->CurrentScreenDBRow();
     int reloads = 0;
     story->OnReloadEvent += engine::Delegate<void()>([&] { ++reloads; });
-    story->nextInProgress = true;  // a chapter end waiting on the jump
+    Seam().nextInProgress = true;  // a chapter end waiting on the jump
     Json refused = ChapterReply(1, 1, ChapterRow(1, 1, "2"));
     refused["ok"] = "0";
     story->SetANewPhrase(refused);
@@ -609,7 +609,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     story->ClickOnLongStory(7);
     ASSERT_EQ(tracker->secrets.size(), 1u);
     EXPECT_EQ(tracker->secrets[0], (std::vector<int>{season, 2, 1, 4}));
-    EXPECT_TRUE(story->_secretSceneImageUnlockedInSession);
+    EXPECT_TRUE(Seam()._secretSceneImageUnlockedInSession);
     ASSERT_TRUE(StepFramesUntil([&] { return Sent("histoire_spendenergie").size() == 6; }));
     EXPECT_EQ(Field(Sent("histoire_spendenergie").back(), "next"), "7");
 }
@@ -620,7 +620,7 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     story->ClickOnPnjTexte();  // a step in chapter 1
     ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
-    EXPECT_TRUE(story->_tutorialInProgress);
+    EXPECT_TRUE(Seam()._tutorialInProgress);
     EXPECT_EQ(tracker->tutorials, 0);
 
     Show(1, 4, "-2");  // chapter 1's end leads into chapter 2, still available
