@@ -429,9 +429,9 @@ void BuildCards(HistoireEngine* story) {
     GameObject* panel = CardFrame(chapterGo);
     chapterCard->_label = CardLabel(
         kit::Title(panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center), 2);
-    story->PopupNewChapitre = kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
-                                             Call(story, &HistoireEngine::HideNewChapitre))
-                                  .go;
+    story->SetNewChapterButton(kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
+                                              Call(story, &HistoireEngine::HideNewChapitre))
+                                   .go);
     FitCard(panel);
 
     auto* raterGo = UiObject("UI_Rater", canvas);
@@ -472,8 +472,7 @@ void BuildStage(HistoireEngine* story) {
     camera->AddComponent<CameraShake>();
     camera->AddComponent<CameraFX>();
     camera->SetActive(true);
-    story->MainCamera = camera;
-    story->Foregrounds = GameObject::Create("Foregrounds");
+    story->SetStage(camera, GameObject::Create("Foregrounds"));
 }
 }  // namespace
 
