@@ -64,7 +64,7 @@ void FitColumn(GameObject* panel) {
     kit::FitStack(panel, kPanelWidth);
 }
 
-void BuildMiniGame(Transform* canvas) {
+void BuildMiniGame(Transform* canvas, const std::vector<GameObject*>& storyUi) {
     auto* go = GameObject::Create(MiniGame::ObjectName);
     auto* game = go->AddComponent<MiniGame>();
     // The cards' art: a winning star, a losing wave, and the lighthouse on their backs.
@@ -72,8 +72,8 @@ void BuildMiniGame(Transform* canvas) {
     game->BadDrawSprite = UiSprite("card_bad");
     game->BackSprite = UiSprite("card_back");
     // The story UI steps aside while the game is open, the menu button beneath it too.
-    for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
-        if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
+    for (GameObject* part : storyUi)
+        if (part) game->ToHide.emplace_back(part);
 
     auto* screen = UiObject("UI_MiniGame", canvas);
     auto* panel = screen->AddComponent<KorvUI>();
@@ -208,10 +208,10 @@ AdsService* KeptAdsService() {
     return ads;
 }
 
-void BuildAdScreens() {
+void BuildAdScreens(const std::vector<GameObject*>& storyUi) {
     Transform* canvas = ScreenCanvas("AdCanvas", kit::Layer::Ads)->transform();
     BuildInterfaceSound();
-    BuildMiniGame(canvas);
+    BuildMiniGame(canvas, storyUi);
     BuildCrossPromo(canvas);
 }
 

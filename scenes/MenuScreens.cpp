@@ -680,7 +680,7 @@ void AdoptProfilePage(const SettingsScreen& built, UI_Profiles* profiles, bool k
     engine::Object::DestroyImmediate(placeholder);
 }
 
-void BuildMenuScreens() {
+GameObject* BuildMenuScreens() {
     if (!engine::Prefab::Exists(kLanguageItemTemplate))
         engine::Prefab::Register(kLanguageItemTemplate, BuildLanguageItem);
     // The toggle lives in the story's menu host, which is up only while the box takes plain
@@ -714,6 +714,7 @@ void BuildMenuScreens() {
     // What the shared picture leaves out: the first two entries stay as they are.
     auto* screenshot = UiObject(Screenshot::ObjectName, nullptr)->AddComponent<Screenshot>();
     screenshot->ToHide = {hostGo, nullptr, menuGo, toggleGo};
+    return hostCanvas->parent()->gameObject();
 }
 
 void BuildLanguagePicker(Transform* canvas) {

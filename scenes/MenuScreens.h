@@ -14,7 +14,8 @@ namespace scenes {
 inline constexpr const char* kLanguageItemTemplate = "UI/LanguageItem";
 
 // Under the story scene's root; call after the dialogue box, the HUD and the chapter screens.
-void BuildMenuScreens();
+// Returns the canvas of the menu's toggle, which steps aside with the story UI.
+engine::GameObject* BuildMenuScreens();
 // The home screen's language picker: a button showing the current language that opens the
 // full-screen list of the languages offered.
 void BuildLanguagePicker(engine::Transform* parent);

@@ -371,7 +371,8 @@ void BuildZoomImage() {
     AboveTheDialogue(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta);
 }
 
-void BuildHud() {
+// Returns its canvas.
+GameObject* BuildHud() {
     Transform* canvas = ScreenCanvas("HudCanvas", kit::Layer::Hud)->transform();
     auto* go = UiObject("UI_InGameUI", canvas);
     Stretch(go);
@@ -389,6 +390,7 @@ void BuildHud() {
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
     kit::AtTopLeft(muteGo, kit::kCornerInset, kMuteSize);
+    return canvas->parent()->gameObject();
 }
 
 // The screen vignette's overlay: a full-screen image the effect tints, transparent at first.
@@ -485,14 +487,15 @@ void BuildStoryScene(engine::Scene&) {
     BuildVignette();
     BuildChapterScreens();
     BuildAlbumScreens();
-    BuildDialogueWrapper(BuildDialogue());
-    BuildHud();
+    Transform* dialogue = BuildDialogue();
+    BuildDialogueWrapper(dialogue);
+    GameObject* hud = BuildHud();
     BuildOverlays();
     BuildCards(story);
     BuildZoomImage();
-    BuildMenuScreens();
+    GameObject* menuButton = BuildMenuScreens();
     BuildSupportScreens();
-    BuildAdScreens();
+    BuildAdScreens({dialogue->parent()->gameObject(), hud, menuButton});
     BuildDebugScreens();
     BuildStoryLoaders();
 }

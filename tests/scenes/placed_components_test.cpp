@@ -8,6 +8,7 @@
 #include "GameTest.h"
 #include "SceneLookup.h"
 #include "debug/SingleTest.h"
+#include "economy/MiniGame.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
@@ -336,4 +337,16 @@ TEST_F(BuiltScenes, AChapterTileSelectedOutOfViewScrollsIntoView) {
     engine::EventSystem::SetSelectedGameObject(last);
     engine::Engine::StepSeconds(2);
     EXPECT_LT(scroll->verticalNormalizedPosition(), 0.2f) << "scrolled down to the last tile";
+}
+
+// The card game steps the story UI aside while it plays: the dialogue box, the HUD and the menu
+// button beneath them.
+TEST_F(BuiltScenes, TheCardGameHidesTheStoryUiItsSceneBuilt) {
+    Load(scenes::kStoryScene);
+    MiniGame* game = MiniGame::Instance.get();
+    ASSERT_NE(game, nullptr);
+    std::vector<std::string> hidden;
+    for (const auto& part : game->ToHide)
+        if (part) hidden.push_back(part->name());
+    EXPECT_EQ(hidden, (std::vector<std::string>{"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"}));
 }
