@@ -18,7 +18,9 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "scenes/Kit.h"
+#include "scenes/Layers.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/CountdownLabel.h"
@@ -28,8 +30,10 @@ namespace scenes {
 using engine::GameObject;
 using engine::Transform;
 
+// The ad network's player lies below the kit and keeps its own order, the kit's top layer.
+static_assert(platform::AdMediation::ScreenSortingOrder == kit::Order(kit::Layer::AdNetwork));
+
 namespace {
-constexpr int kAdSortingOrder = 42;  // over the overlays, under the zoomed picture
 constexpr int kCards = 5;
 
 // A plain card face of one colour.
@@ -205,7 +209,7 @@ AdsService* KeptAdsService() {
 }
 
 void BuildAdScreens() {
-    Transform* canvas = ScreenCanvas("AdCanvas", kAdSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("AdCanvas", kit::Layer::Ads)->transform();
     BuildInterfaceSound();
     BuildMiniGame(canvas);
     BuildCrossPromo(canvas);

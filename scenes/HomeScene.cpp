@@ -57,8 +57,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// The consent popup draws above the home screen and below the global popups.
-constexpr int kConsentSortingOrder = 50;
 constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kConsentWidth = 940;
 constexpr float kConsentTextLines = 5;
@@ -106,7 +104,7 @@ engine::Delegate<void(bool)> OnSwitch(UI_GDPRConsentPopup* popup, Method method)
 }
 
 UI_GDPRConsentPopup* BuildConsentPopup() {
-    Transform* canvas = ScreenCanvas("GDPRCanvas", kConsentSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("GDPRCanvas", kit::Layer::Consent)->transform();
     auto* go = UiObject("UI_GDPRConsentPopup", canvas);
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kPopupFadeSeconds;
@@ -379,7 +377,7 @@ struct HomeScreenParts {
 };
 
 HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
-    Transform* canvas = ScreenCanvas("HomeCanvas", 0)->transform();
+    Transform* canvas = ScreenCanvas("HomeCanvas", kit::Layer::Home)->transform();
     auto* accueil = GameObject::Create("Accueil")->AddComponent<Accueil>();
     // Behind everything: the banner's pictures.
     auto* backdropGo = UiObject("HomeBackground", canvas);

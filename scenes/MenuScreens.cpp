@@ -69,12 +69,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-constexpr int kStoryMenuSortingOrder = 5;
-constexpr int kMenuSortingOrder = 35;      // over the chapter screen and the album
-constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transition panel
-constexpr int kNewsSortingOrder = 38;
-constexpr int kLogoZoomSortingOrder = 50;
-constexpr int kLanguageListSortingOrder = 30;  // over the home screen it opens from
 constexpr float kPageFadeSeconds = 0.15f;
 constexpr int kCopiedNoteSeconds = 2;
 constexpr float kPrivacyDetailsSeconds = 10;
@@ -677,7 +671,7 @@ void BuildMenuScreens() {
     // The toggle lives in the story's menu host, which is up only while the box takes plain
     // taps: a choice or a typed answer never shares the screen with it.
     // Drawn beneath the box (beside it, not over it), so a plain tap goes to the box.
-    Transform* hostCanvas = ScreenCanvas("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
+    Transform* hostCanvas = ScreenCanvas("StoryMenuCanvas", kit::Layer::StoryMenu)->transform();
     auto* hostGo = UiObject("UI_StoryMenu", hostCanvas);
     Stretch(hostGo);
     auto* host = hostGo->AddComponent<ChaptersMenuWidget>();
@@ -694,12 +688,12 @@ void BuildMenuScreens() {
     kit::AtBottomRight(toggleGo, {kit::kMargin, kToggleFromBottom}, kToggleSize);
 
     // Created before the settings screen: the last settings screen created is the instance.
-    Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
+    Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kit::Layer::Settings)->transform();
     ChangeLanguage* changer = BuildLanguagePopup(settingsCanvas);
     AdoptProfilePage(BuildSettings(settingsCanvas), BuildProfilePage(settingsCanvas, false), true);
-    BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
+    BuildNews(ScreenCanvas("NewsCanvas", kit::Layer::News)->transform());
 
-    Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
+    Transform* menuCanvas = ScreenCanvas("MenuCanvas", kit::Layer::SideMenu)->transform();
     GameObject* menuGo = BuildSideMenu(menuCanvas, MenuEntries(host, changer));
 
     // What the shared picture leaves out: the first two entries stay as they are.
@@ -730,7 +724,7 @@ void BuildLanguagePicker(Transform* canvas) {
     // Its own drawing pass: the home screen's later widgets stay beneath it.
     auto* layer = listGo->AddComponent<engine::Canvas>();
     layer->overrideSorting = true;
-    layer->sortingOrder = kLanguageListSortingOrder;
+    layer->sortingOrder = kit::Order(kit::Layer::LanguageList);
     auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
     list->_registerBackButtonOnShowHide = true;
     Title(listGo->transform(), "MENU_LANGUAGE");
@@ -750,7 +744,7 @@ void BuildLanguagePicker(Transform* canvas) {
 
 void BuildHomeSettings() {
     RegisterTabButtonTemplate();
-    Transform* canvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("SettingsCanvas", kit::Layer::Settings)->transform();
     UI_Settings* settings = BuildSettings(canvas);
     GameObject* profilesGo = GameObject::Find("UI_Profiles");
     auto* profiles = profilesGo ? profilesGo->GetComponent<UI_Profiles>() : nullptr;
@@ -761,7 +755,7 @@ void BuildHomeSettings() {
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {
-    Transform* canvas = ScreenCanvas("LogoZoomCanvas", kLogoZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("LogoZoomCanvas", kit::Layer::LogoZoom)->transform();
     auto* viewerGo = UiObject("UI_ZoomImage", canvas);
     Stretch(viewerGo);
     auto* viewer = viewerGo->AddComponent<UI_ZoomImage>();

@@ -33,8 +33,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// Above the home screen, below the consent popup and the global popups.
-constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
 // A profile row, as wide as the list: its name line (a tap picks the save) beside the delete
 // button, its id, the badge of its kind of save, then the sign-in that links it.
@@ -295,7 +293,7 @@ UI_Profiles* BuildProfilePage(Transform* parent, bool withGamesService) {
 }
 
 void BuildProfileScreens(engine::Scene&) {
-    Transform* canvas = ScreenCanvas("ProfileCanvas", kProfileSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ProfileCanvas", kit::Layer::Profiles)->transform();
     BuildProfilePage(canvas, true);
     BuildFirstLaunch(canvas);
     BuildFBConnect(canvas);

@@ -31,13 +31,6 @@ using engine::GameObject;
 using engine::TextAlignmentOptions;
 using engine::Transform;
 
-// The header's canvas comes after the story's screens, so its button takes the next free number
-// and leaves theirs as they are; it draws lower (kHeaderDrawOrder), under the screens that dim
-// the game. The shop and its popups cover it.
-constexpr int kHeaderSortingOrder = 46;
-constexpr int kShopSortingOrder = 47;
-constexpr int kShopPopupSortingOrder = 48;
-
 // The energy counters' text sizes: the energy, then its bonus.
 constexpr float kEnergyTextSize = 36;
 constexpr float kBonusTextSize = 32;
@@ -165,9 +158,9 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
 
 // The header and the early-bird button beside it; returns the button.
 KorvUI* BuildHeader() {
-    Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kit::Layer::EnergyHeaderCanvas)->transform();
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kit::kHeaderColour);
-    DrawAt(go, kHeaderDrawOrder);
+    DrawAt(go, kit::Layer::EnergyHeader);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_screenRole = KorvUI::ScreenRole::Counters;
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -185,7 +178,7 @@ KorvUI* BuildHeader() {
                  kHeaderButtonInset, kShopButtonSize);
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
-    DrawAt(buttonGo, kHeaderDrawOrder);
+    DrawAt(buttonGo, kit::Layer::EnergyHeader);
     auto* button = buttonGo->AddComponent<KorvUI>();
     button->_screenRole = KorvUI::ScreenRole::SideBar;
     // In the header's band, at its left: the band under it holds a test build's debug bar and
@@ -273,7 +266,7 @@ void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
 void BuildShopScreens() {
     KorvUI* offerButton = BuildHeader();
 
-    Transform* canvas = ScreenCanvas("ShopCanvas", kShopSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ShopCanvas", kit::Layer::Shop)->transform();
     auto* go = kit::Panel("UI_Shop", canvas, kit::kShopColour);
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
@@ -332,7 +325,7 @@ void BuildShopScreens() {
 
     shop->popupErrorContact = BuildAnswerPanel(go->transform(), shop);
 
-    Transform* popups = ScreenCanvas("ShopPopupCanvas", kShopPopupSortingOrder)->transform();
+    Transform* popups = ScreenCanvas("ShopPopupCanvas", kit::Layer::ShopPopups)->transform();
     BuildEnergyPurchased(popups);
     BuildEarlybird(popups, offerButton);
 
