@@ -445,6 +445,9 @@ void TerminalPresenter::Present() {
             changedBack[view.Outermost()] = true;
     }
     std::map<uint64_t, Printed> now;
+    // A new screen whose state is still arriving is listed once it has come; the new screens
+    // drawn after it wait with it, so the listing keeps the picture's order.
+    bool newHeld = false;
     for (const auto& view : views) {
         if (view.story) {
             PresentStory(view, printed, printedSteady, view.covered);
@@ -453,7 +456,8 @@ void TerminalPresenter::Present() {
         Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
-        if (view.settling || view.arriving) {
+        newHeld = newHeld || (view.arriving && !seen);
+        if (view.settling || view.arriving || (newHeld && !seen)) {
             if (seen) now.emplace(view.id, it->second);
             continue;
         }
