@@ -499,7 +499,10 @@ private:
         // way: what a game that keeps itself busy (the autobot) shows then holds still.
         _resting = settled && pictured && now - _lineTakenAt >= kRunOnSeconds - 1e-9 && !OnItsWay(now);
         if (_clockUntil && now >= *_clockUntil - 1e-9 && _resting) {
-            _presenter.Note("(" + SecondsText(_clockSeconds) + " of the game's clock passed)");
+            std::string note = "(";
+            note += SecondsText(_clockSeconds);
+            note += " of the game's clock passed)";
+            _presenter.Note(note);
             _clockUntil.reset();
         }
         auto line = _reader.Peek();

@@ -28,7 +28,10 @@ std::string OneLine(std::string_view text) {
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = engine::Trim(text.substr(0, end));
-        if (!line.empty()) out += (out.empty() ? "" : " ") + std::string(line);
+        if (!line.empty()) {
+            if (!out.empty()) out += ' ';
+            out += line;
+        }
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return out;
@@ -62,7 +65,15 @@ std::string ScreenView::Render(bool debug, bool steady) const {
             title = part;
             break;
         }
-    auto entry = [&](size_t i) { return "[" + Number(i) + "] " + controls[i].label; };
+    // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal plus a
+    // temporary string.
+    auto entry = [&](size_t i) {
+        std::string line = "[";
+        line += Number(i);
+        line += "] ";
+        line += controls[i].label;
+        return line;
+    };
     std::string block;
     if (compact && !debug) {
         if (title) block = OneLine(title->text) + ":";
