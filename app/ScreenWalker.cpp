@@ -575,6 +575,10 @@ struct Reader {
         } else {
             return false;
         }
+        // A key of its own for the whole play, out of the running numbering.
+        if (const auto* mark = go->GetComponent<ReadingMark>();
+            mark && mark->kind == ReadingMark::Kind::Key && !mark->words.empty())
+            control.key = mark->words[0];
         AddControl(index, std::move(control));
         return true;
     }
@@ -743,7 +747,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         view.covered = i < reachable;
         if (!view.covered) {
             view.firstButton = next;
-            next += static_cast<int>(view.controls.size());
+            next += view.Numbered();
         }
         shown.push_back(std::move(view));
     }

@@ -140,6 +140,8 @@ private:
     std::map<uint64_t, Printed> _printed;
     // Each screen's last live listing, numbers left out, kept while it is covered.
     std::map<uint64_t, std::string> _lastLive;
+    // Since when each screen not listed yet has waited for its counters to settle.
+    std::map<uint64_t, float> _settlingSince;
     // Each header of counters as said last.
     std::map<std::string, std::string> _headers;
     std::optional<StoryPrinted> _story;
@@ -154,6 +156,8 @@ private:
     // screen waits for that.
     static constexpr float kStageSettleSeconds = 0.2f;
     static constexpr float kStageHoldLimit = 1;
+    // How long at most a screen waits for the counters in it before its first listing.
+    static constexpr float kSettleHoldLimit = 1;
 };
 
 }  // namespace quendal

@@ -23,6 +23,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/CountdownLabel.h"
+#include "ui/toolkit/ReadingMark.h"
 
 namespace scenes {
 
@@ -31,9 +32,8 @@ using engine::GameObject;
 using engine::TextAlignmentOptions;
 using engine::Transform;
 
-// The header's canvas comes after the story's screens, so its button takes the next free number
-// and leaves theirs as they are; it draws lower (kHeaderDrawOrder), under the screens that dim
-// the game. The shop and its popups cover it.
+// The header's canvas comes after the story's screens; it draws lower (kHeaderDrawOrder), under
+// the screens that dim the game. The shop and its popups cover it.
 constexpr int kHeaderSortingOrder = 46;
 constexpr int kShopSortingOrder = 47;
 constexpr int kShopPopupSortingOrder = 48;
@@ -136,10 +136,8 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
             int32_t palier, float fromTop) {
     auto* row = kit::Panel(name, parent, kit::kShopRowColour);
     kit::AtTop(row, fromTop, {kShopWidth, kRowHeight - kRowGap});
-    // A part of the shop of its own, so a reader sees each row's labels with its button.
-    auto* part = row->AddComponent<KorvUI>();
-    part->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    part->_deactivateObjectByDefaultOnHide = false;
+    // A reader reads the tier on one line: its amount, bonus and price with its Buy.
+    ReadingMark::Row(row);
     row->AddComponent<buyOnclick>()->productId = key;
     // The energy label follows the shop's showings, so it hangs under the shop itself; it writes
     // into the visible label of the row.
@@ -181,8 +179,11 @@ KorvUI* BuildHeader() {
     AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
     line(widget->energyLabel.get(), kHeaderEnergy);
     line(widget->energyBonusLabel.get(), kHeaderBonus);
-    kit::AtRight(kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go,
-                 kHeaderButtonInset, kShopButtonSize);
+    GameObject* shopButton =
+        kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go;
+    kit::AtRight(shopButton, kHeaderButtonInset, kShopButtonSize);
+    // One key for the whole play: its number would move with every screen listed before it.
+    ReadingMark::Key(shopButton, "s");
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
     DrawAt(buttonGo, kHeaderDrawOrder);

@@ -184,7 +184,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "chapters: season 1", Act::Again, "SEASON 1", "Tutorial  "},
         {kNew, "chapters closed", Act::Again, "Close", "] Menu\n"},
         {kNew, "shop", Act::MenuEntry, "Shop", "== Shop ==\n"},
-        {kNew, "shop: the smallest pack", Act::Wait, nullptr, "\n0.99 €\n"},
+        {kNew, "shop: the smallest pack, on its row", Act::Wait, nullptr, "\n  +100  +0%  0.99 €  "},
         {kNew, "shop: a purchase", Act::Press, "Buy", "== Energy bought ==\n"},
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 120) << "the pack's 100 on the server, with the gift"; }},
@@ -206,6 +206,9 @@ const std::vector<Stop>& Stops() {
              EXPECT_EQ(t.ServerEnergy(), 140);
          }},
         {kNew, "shop closed", Act::Again, "Close", "] Menu\n"},
+        // The header's Shop has one key for the whole play, whatever the screens number.
+        {kNew, "shop by the header's key", Act::Send, "s", "== Shop ==\n"},
+        {kNew, "shop closed again", Act::Press, "Close", "] Menu\n"},
         {kNew, "early-bird offer", Act::Again, "Early-bird offer", "A big energy pack, for a limited time only.\n"},
         {kNew, "early-bird offer closed", Act::Press, "Close", "] Menu\n"},
         {kNew, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
