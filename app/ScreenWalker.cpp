@@ -199,6 +199,18 @@ struct Reader {
         return !rows[index].empty();
     }
 
+    // An opaque plate of a row (a save's badge) hides the texts and marks the row drew before it
+    // where it lies: a badge drawn over another in its place is the one a player reads.
+    void HideUnderAPlate(size_t index, const engine::GameObject* go) {
+        const auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!rect || !OpaquePart(go)) return;
+        const engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+        std::erase_if(PartsOf(index), [&box](const ScreenPart& p) {
+            return (p.kind == ScreenPart::Kind::Text || p.kind == ScreenPart::Kind::Mark) && p.spot &&
+                   Inside(box, *p.spot);
+        });
+    }
+
     // Leaves out every screen drawn beneath the story's loading panel while it is up and opaque:
     // it covers the whole screen, so what lies under it is neither seen nor tapped (a popup
     // opened beneath it is met once the panel goes).
@@ -477,6 +489,7 @@ struct Reader {
             if (row) CloseRow(index);
             return;
         }
+        if (!row && InRow(index)) HideUnderAPlate(index, go);
         // The labels below a control are its own.
         if (!ReadObject(go, index, below, marked == ReadingMark::Kind::Title))
             for (engine::Transform* child : go->transform()->children())
