@@ -313,7 +313,9 @@ const std::vector<Stop>& Stops() {
          }},
         {kNew, "end of the story closed", Act::Press, "OK", nullptr},
         {kNew, "album", Act::MenuEntry, "Album", "== Album ==\n"},
-        {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: Dawn over the harbour]  "},
+        // The shown season's count follows its caption, not the last tab's.
+        {kNew, "album: the count of the images found", Act::Wait, nullptr, "] SEASON 2\n  Images to find  0/1\n"},
+        {kNew, "album: season 1", Act::Again, "SEASON 1", "[image: Dawn over the harbour]  "},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
         {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
         // One press of the double-tap target is the double tap: the viewer, over everything.
