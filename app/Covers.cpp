@@ -1,7 +1,5 @@
 #include "app/Covers.h"
 
-#include <limits>
-
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
@@ -46,7 +44,7 @@ bool HidesFromAPicture(const KorvUI& cover, int order) {
 int CanvasOrder(const engine::Transform* t) {
     for (; t; t = t->parent())
         if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) return canvas->sortingOrder;
-    return std::numeric_limits<int>::min();
+    return scenes::kit::kBelowEveryLayer;
 }
 
 }  // namespace quendal

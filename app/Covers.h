@@ -19,6 +19,7 @@
 //   through the answers they put on the back-key stack.
 // Within one screen, an opaque part drawn after a control hides that control.
 #include "engine/Image.h"
+#include "scenes/Layers.h"
 #include "ui/toolkit/KorvUI.h"
 
 namespace quendal {
@@ -42,8 +43,8 @@ bool HidesFromTheListing(const KorvUI& cover, bool opaquePanel);
 // fading out, over everything (the curtain) or over the orders beneath its own.
 bool HidesFromAPicture(const KorvUI& cover, int order);
 
-// The sorting order of the canvas an object is drawn on (a higher one draws on top); the lowest
-// there is for an object on none.
+// The sorting order of the canvas an object is drawn on (a higher one draws on top: the kit's
+// layers); kBelowEveryLayer for an object on none.
 int CanvasOrder(const engine::Transform* t);
 
 }  // namespace quendal

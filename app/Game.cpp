@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -46,6 +45,7 @@
 #include "platform/social/SocialLoginSdk.h"
 #include "platform/store/Store.h"
 #include "player/SavesManager.h"
+#include "scenes/Layers.h"
 #include "scenes/Scenes.h"
 #include "server/GetWWWCrypt.h"
 #include "services/varnservices/VarnServicesControl.h"
@@ -544,7 +544,7 @@ private:
     // that no screen above it answers for, for kMostCoverSeconds at most.
     bool OnItsWay(double now) {
         if (ScreensOnTheirWay()) return true;
-        const bool covered = TerminalPresenter::HiddenFromAPicture(std::numeric_limits<int>::min()) &&
+        const bool covered = TerminalPresenter::HiddenFromAPicture(scenes::kit::kBelowEveryLayer) &&
                              !TerminalPresenter::AcceptsInput();
         if (!covered) {
             _coveredSince.reset();

@@ -1,7 +1,6 @@
 #include "app/SnapshotWriter.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "app/Covers.h"
 #include "app/TerminalPresenter.h"
@@ -41,7 +40,7 @@ KorvUI* ScreenWithId(uint64_t id) {
 
 int DrawnAt(uint64_t id) {
     const KorvUI* ui = ScreenWithId(id);
-    return ui ? CanvasOrder(ui->transform()) : std::numeric_limits<int>::min();
+    return ui ? CanvasOrder(ui->transform()) : scenes::kit::kBelowEveryLayer;
 }
 
 bool PartOfAnother(const TerminalPresenter::ScreenView& view) {

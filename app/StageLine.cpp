@@ -261,14 +261,13 @@ void StageLine::Characters(std::string& line) {
 // holds still) and what it does.
 void StageLine::Foreground(std::string& line) {
     Part part(line, "fg: "sv);
-    if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->_currentDBRow) {
-        const auto& row = *story->_currentDBRow;
+    if (HistoireEngine* story = HistoireEngine::Instance.get(); story && story->CurrentScreenDBRow()) {
+        const auto& row = *story->CurrentScreenDBRow();
         const std::string* images[] = {&row._FG1IMG, &row._FG2IMG, &row._FG3IMG, &row._FG4IMG};
-        const engine::Ref<engine::GameObject>* layers[] = {&story->FG1, &story->FG2, &story->FG3,
-                                                           &story->FG4};
         for (int i = 0; i < 4; ++i) {
             if (images[i]->empty()) continue;
-            SpriteController* sprite = *layers[i] ? (*layers[i])->GetComponent<SpriteController>() : nullptr;
+            const engine::Ref<engine::GameObject>& layer = story->ForegroundLayer(i + 1);
+            SpriteController* sprite = layer ? layer->GetComponent<SpriteController>() : nullptr;
             if (!sprite) {
                 part.Item(*images[i]);
                 continue;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "HistoireEngineTestSeam.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Json.h"
@@ -98,7 +99,8 @@ inline HistoireEngine* OpenStory(std::function<std::string(const engine::WebRequ
     Progression::Instance()->CreateSeasonsAndStories(
         engine::Json{{"s0", {{"sl", {3}}, {"pg", {{100, 50, 0}}}}}});
     HistoireEngine* story = HistoireEngine::Instance.get();
-    story->_firstPhraseSession = false;
+    // Already on screen: the first screen's curtain and loader hiding are not measured.
+    HistoireEngineTestSeam(story)._firstPhraseSession = false;
     story->ParseDictionary(screen);
     return story;
 }

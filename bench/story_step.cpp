@@ -89,7 +89,7 @@ void BM_StoryStep(benchmark::State& state) {
         do {
             engine::Engine::Step();
             ++frames;
-        } while (story->nextInProgress);
+        } while (story->StepInFlight());
         moved = moved && story->CurrentScreenDBRow() && story->CurrentScreenDBRow()->_PHRASE == expected;
         expected = 3 - expected;
     }

@@ -318,12 +318,11 @@ void Autobot::StopOutOfEnergy() {
 int Autobot::RankedChoice(bool best) const {
     HistoireEngine* story = _story.get();
     Progression* progression = Progression::Instance();
-    if (!story || !story->_histoireDB || !progression) return 0;
+    if (!story || !story->HistoireDB() || !progression) return 0;
     ProgressionValues at = progression->ProgressionValues();
-    auto first =
-        story->_histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phraseId));
-    auto second =
-        story->_histoireDB->GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phrase2Id));
+    const HistoireDB& rows = *story->HistoireDB();
+    auto first = rows.GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phraseId));
+    auto second = rows.GetRow(HistoireDBRow::MakeKey(at.chapterAbsoluteId, at.sceneId, at.phrase2Id));
     if (!first || !second) return 0;
     return (best ? first->_INFLUENCE < second->_INFLUENCE : second->_INFLUENCE < first->_INFLUENCE) ? 1 : 0;
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "engine/Json.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/RunReset.h"
@@ -241,11 +243,11 @@ bool RuntimeMissingAssetsStacktrace::WriteLogFile(const std::string& folder,
                                              "Writing Missing Asset file to", path.string()));
     // Earlier quits of the same day are kept: their entries come first in the one array.
     std::string text = LogText(*_missingAssets);
-    std::string earlier;
-    auto read = engine::AtomicFile::Read(path, earlier);
-    if (read == engine::AtomicFile::ReadResult::Failed) return fail("Could not read");
-    if (read == engine::AtomicFile::ReadResult::Ok) {
-        auto previous = engine::ParseJson(earlier);
+    const engine::JsonFileRead read = engine::ReadJsonFile(path);
+    if (read.result == engine::AtomicFile::ReadResult::Failed) return fail("Could not read");
+    if (read.result == engine::AtomicFile::ReadResult::Ok) {
+        const std::string& earlier = read.text;
+        const std::optional<engine::Json>& previous = read.document;
         const bool isArray =
             previous && previous->is_array() &&
             std::all_of(previous->begin(), previous->end(), [](const auto& v) { return v.is_string(); });

@@ -16,9 +16,16 @@ engine::Ref<UI_DebugMenuCharacterExplorer> UI_DebugMenuCharacterExplorer::_insta
 namespace {
 using Row = UI_DebugMenuCharacterExplorerLayerItem;
 
-std::string Without(std::string text, std::string_view what) {
+// Not ReplaceAll's one pass: each removal rescans from the start, so what a removal joins up goes too.
+std::string WithoutRescanning(std::string text, std::string_view what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what))
         text.erase(at, what.size());
+    return text;
+}
+
+// The layer's name without its "@" marks.
+std::string Unmarked(std::string text) {
+    engine::ReplaceAll(text, "@", "");
     return text;
 }
 
@@ -219,7 +226,7 @@ void UI_DebugMenuCharacterExplorer::RebuildLayerTree() {
                     continue;
                 }
                 std::string label = item->Name();
-                for (int d = 0; d < depth; ++d) label = "--- " + Without(label, "@");
+                for (int d = 0; d < depth; ++d) label = "--- " + Unmarked(label);
                 AddRow(_prefabLayerItem, item->Name(), label, item->Name(), [self](Row* row) {
                     if (self) self->OnPSDClick(row);
                 });
@@ -241,9 +248,9 @@ void UI_DebugMenuCharacterExplorer::UpdateMainLabel() {
     std::string text = character->GetSceneryParameters().AssetName();
     for (const auto& row : _psdItemSelected) {
         if (!row) continue;
-        std::string layer = Without(row->_layerName, "--- ");
+        std::string layer = WithoutRescanning(row->_layerName, "--- ");
         if (Contains(layer, "-") && !Contains(layer, "@")) continue;
-        layer = Without(layer, "@");
+        layer = Unmarked(layer);
         if (!Contains(text, layer)) text += "_" + layer;
     }
     _layerLabel->text = text;
@@ -314,7 +321,7 @@ void UI_DebugMenuCharacterExplorer::OnPSDClick(Row* row) {
         _psdItemSelected.emplace_back(row);
         const std::string layer = row->_layerName;
         if (!Contains(layer, "-") || Contains(layer, "-except") || Contains(layer, "@")) {
-            const std::string key = "-" + Without(layer, "@");
+            const std::string key = "-" + Unmarked(layer);
             for (const auto& other : _uiItemList)
                 if (other && other.get() != row && Contains(other->gameObject()->name(), key) &&
                     !other->ToggleOn() && !Contains(other->_layerName, "-except"))

@@ -18,7 +18,9 @@
 #include "engine/RichText.h"
 #include "engine/Scene.h"
 #include "framework/i18n.h"
+#include "platform/ads/AdMediation.h"
 #include "scenes/Kit.h"
+#include "scenes/Layers.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/Chrono.h"
 #include "ui/toolkit/CountdownLabel.h"
@@ -28,8 +30,10 @@ namespace scenes {
 using engine::GameObject;
 using engine::Transform;
 
+// The ad network's player lies below the kit and keeps its own order, the kit's top layer.
+static_assert(platform::AdMediation::ScreenSortingOrder == kit::Order(kit::Layer::AdNetwork));
+
 namespace {
-constexpr int kAdSortingOrder = 42;  // over the overlays, under the zoomed picture
 constexpr int kCards = 5;
 
 // A plain card face of one colour.
@@ -60,7 +64,7 @@ void FitColumn(GameObject* panel) {
     kit::FitStack(panel, kPanelWidth);
 }
 
-void BuildMiniGame(Transform* canvas) {
+void BuildMiniGame(Transform* canvas, const std::vector<GameObject*>& storyUi) {
     auto* go = GameObject::Create(MiniGame::ObjectName);
     auto* game = go->AddComponent<MiniGame>();
     // The cards' art: a winning star, a losing wave, and the lighthouse on their backs.
@@ -68,8 +72,8 @@ void BuildMiniGame(Transform* canvas) {
     game->BadDrawSprite = UiSprite("card_bad");
     game->BackSprite = UiSprite("card_back");
     // The story UI steps aside while the game is open, the menu button beneath it too.
-    for (const char* name : {"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"})
-        if (GameObject* storyUi = GameObject::Find(name)) game->ToHide.emplace_back(storyUi);
+    for (GameObject* part : storyUi)
+        if (part) game->ToHide.emplace_back(part);
 
     auto* screen = UiObject("UI_MiniGame", canvas);
     auto* panel = screen->AddComponent<KorvUI>();
@@ -204,10 +208,10 @@ AdsService* KeptAdsService() {
     return ads;
 }
 
-void BuildAdScreens() {
-    Transform* canvas = ScreenCanvas("AdCanvas", kAdSortingOrder)->transform();
+void BuildAdScreens(const std::vector<GameObject*>& storyUi) {
+    Transform* canvas = ScreenCanvas("AdCanvas", kit::Layer::Ads)->transform();
     BuildInterfaceSound();
-    BuildMiniGame(canvas);
+    BuildMiniGame(canvas, storyUi);
     BuildCrossPromo(canvas);
 }
 

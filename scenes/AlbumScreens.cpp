@@ -38,8 +38,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// Above the chapter screen; the image viewer and the global popups cover it.
-constexpr int kAlbumSortingOrder = 32;
 constexpr float kTileHeight = 170;
 // How far the tile picture's rim reaches in from its top and bottom edges.
 constexpr float kTileRim = 16;
@@ -222,7 +220,7 @@ UI_AlbumSecretScenesDiaporama* BuildDiaporama(Transform* parent) {
 }
 
 void BuildAlbum() {
-    Transform* canvas = ScreenCanvas("AlbumCanvas", kAlbumSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("AlbumCanvas", kit::Layer::Album)->transform();
     GameObject* go = kit::Panel("UI_Album", canvas, kit::kOpaquePanelColour);
     Stretch(go);
     auto* album = go->AddComponent<UI_Album>();

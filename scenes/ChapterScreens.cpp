@@ -46,12 +46,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// The menu sits beneath the dialogue box (a tap is the box's, and the box's answers are numbered
-// first), the chapter screen above the HUD, the unlocked popup above the chapter screen; the
-// fade panel and the global popups cover them all.
-constexpr int kChaptersSortingOrder = 30;
-constexpr int kUnlockedSortingOrder = 35;
-
 constexpr float kTileHeight = 170;
 constexpr float kTitleHeight = 70;
 constexpr float kPopupWidth = 900;
@@ -435,7 +429,7 @@ GameObject* BuildSideStoryTile(Transform* parent) {
 }
 
 void BuildChapters() {
-    Transform* canvas = ScreenCanvas("ChaptersCanvas", kChaptersSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ChaptersCanvas", kit::Layer::Chapters)->transform();
     GameObject* go = kit::Panel("UI_Chapters", canvas, kit::kOpaquePanelColour);
     Stretch(go);
     auto* chapters = go->AddComponent<UI_Chapters>();
@@ -467,7 +461,7 @@ void BuildChapters() {
 }
 
 void BuildUnlockedSideStory() {
-    Transform* canvas = ScreenCanvas("UnlockedSideStoryCanvas", kUnlockedSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("UnlockedSideStoryCanvas", kit::Layer::UnlockedSideStory)->transform();
     auto* go = UiObject("UI_UnlockedSideStory", canvas);
     auto* popup = go->AddComponent<UI_UnlockedSideStory>();
     popup->_registerBackButtonOnShowHide = true;

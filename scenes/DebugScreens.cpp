@@ -53,7 +53,6 @@ using engine::Transform;
 using Pages = std::vector<engine::Ref<KorvUI>>;
 using Click = engine::Delegate<void()>;
 
-constexpr int kDebugSortingOrder = 12;  // over the dialogue box, under the HUD
 constexpr const char* kDebugSpriteSheet = "Sprites/UI/debug_sheet";
 constexpr const char* kAssetRowTemplate = "Debug/AssetRow";
 constexpr const char* kLayerRowTemplate = "Debug/LayerRow";
@@ -712,7 +711,7 @@ KorvUI* BuildCharacterExplorer(Transform* canvas, KorvUI* mainWindow) {
 // for the whole run, so a switch to production can be switched back; the tools go with the
 // test build.
 Transform* BuildDebugCanvas() {
-    Transform* canvas = ScreenCanvas("DebugCanvas", kDebugSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("DebugCanvas", kit::Layer::DebugBar)->transform();
     canvas->parent()->gameObject()->AddComponent<DeactivateOnRelease>()->_keepWhileLoadedAsTestBuild = true;
     return canvas;
 }
@@ -733,7 +732,7 @@ UI_DebugMenu* BuildBar(Transform* canvas) {
 MainWindow BuildMainWindow(Transform* canvas, UI_DebugMenu* menu) {
     auto* go = UiObject("DebugMainWindow", canvas);
     Stretch(go);
-    DrawAt(go, kHeaderDrawOrder + 1);  // its dim over the HUD and the energy header too
+    DrawAt(go, kit::Layer::DebugWindow);
     auto* screen = go->AddComponent<KorvUI>();
     screen->_registerBackButtonOnShowHide = true;
     menu->_mainWindow = screen;

@@ -27,8 +27,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// Popups draw above every screen of the scene.
-constexpr int kPopupSortingOrder = 100;
 // Short fades: a popup is readable at once and gone as fast.
 constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kBackgroundFadeSeconds = 0.15f;
@@ -77,7 +75,7 @@ void BuildGlobalPopups(engine::Scene&) {
     auto* sounds = soundsGo->AddComponent<UISoundManager>();
     sounds->_uiAudioSource = soundsGo->AddComponent<engine::AudioSource>();
 
-    Transform* canvas = ScreenCanvas("PopupsCanvas", kPopupSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("PopupsCanvas", kit::Layer::Popups)->transform();
 
     auto* backgroundGo = UiObject("UI_InterfaceBackground", canvas);
     Stretch(backgroundGo);

@@ -57,8 +57,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// The consent popup draws above the home screen and below the global popups.
-constexpr int kConsentSortingOrder = 50;
 constexpr float kPopupFadeSeconds = 0.2f;
 constexpr float kConsentWidth = 940;
 constexpr float kConsentTextLines = 5;
@@ -106,7 +104,7 @@ engine::Delegate<void(bool)> OnSwitch(UI_GDPRConsentPopup* popup, Method method)
 }
 
 UI_GDPRConsentPopup* BuildConsentPopup() {
-    Transform* canvas = ScreenCanvas("GDPRCanvas", kConsentSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("GDPRCanvas", kit::Layer::Consent)->transform();
     auto* go = UiObject("UI_GDPRConsentPopup", canvas);
     go->AddComponent<engine::CanvasGroup>()->alpha = 0;
     go->AddComponent<TweenUICanvasGroupAlpha>()->Duration = kPopupFadeSeconds;
@@ -138,15 +136,14 @@ UI_GDPRConsentPopup* BuildConsentPopup() {
     // The explanation takes the panel's place, over it and of its size.
     GameObject* moreGo = kit::Panel("MoreInfos", go->transform());
     popup->_moreInfosUI = moreGo->AddComponent<KorvUI>();
-    kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize, "GDPR_MORE_INFOS_EXPLI",
-                  engine::TextAlignmentOptions::Top);
+    engine::RichText* moreText = kit::KeyLabel("Text", moreGo->transform(), kit::kSmallTextSize,
+                                               "GDPR_MORE_INFOS_EXPLI", engine::TextAlignmentOptions::Top);
     kit::KeyButton("ButtonClose", moreGo->transform(), "OK",
                    Call(popup, &UI_GDPRConsentPopup::UIClick_OnClickOnCloseMoreInfos));
     const engine::Vector2 size = panelGo->GetComponent<engine::RectTransform>()->sizeDelta;
     kit::AtCentre(moreGo, size);
     // The explanation takes the height the button leaves it.
-    kit::AtTop(moreGo->transform()->Find("Text")->gameObject(), 0,
-               {inner, size.y - 3 * kit::kPadding - kit::kButtonSize.y});
+    kit::AtTop(moreText->gameObject(), 0, {inner, size.y - 3 * kit::kPadding - kit::kButtonSize.y});
     kit::Stack(moreGo);
     return popup;
 }
@@ -199,7 +196,8 @@ void BuildBanner(Transform* home) {
     go->SetActive(true);
 }
 
-void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
+// Returns the logo, which carries the game's title.
+KorvUI* BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     auto* go = UiObject("Credits", home);
     Stretch(go);
     auto* credit = go->AddComponent<Credit>();
@@ -229,6 +227,7 @@ void BuildCredits(Transform* home, KorvMonoCollection* afterInit) {
     textGo->SetActive(false);
     BuildLogoEasterEgg(credit->_uiLogo->gameObject());
     afterInit->_monoList.emplace_back(credit);
+    return credit->_uiLogo.get();
 }
 
 // The announcements of a maintenance, over the middle of the home screen.
@@ -376,10 +375,11 @@ struct HomeScreenParts {
     Accueil* accueil;
     KorvUI* screen;
     KorvUI* backdrop;
+    KorvUI* logo;
 };
 
 HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
-    Transform* canvas = ScreenCanvas("HomeCanvas", 0)->transform();
+    Transform* canvas = ScreenCanvas("HomeCanvas", kit::Layer::Home)->transform();
     auto* accueil = GameObject::Create("Accueil")->AddComponent<Accueil>();
     // Behind everything: the banner's pictures.
     auto* backdropGo = UiObject("HomeBackground", canvas);
@@ -396,7 +396,7 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     auto* homeScreen = homeGo->AddComponent<KorvUI>();
     homeScreen->_deactivateObjectByDefaultOnHide = false;
     Transform* home = homeGo->transform();
-    BuildCredits(home, afterInit);
+    KorvUI* logo = BuildCredits(home, afterInit);
     BuildProfileBadge(home);
     BuildJukebox(home);
 
@@ -442,7 +442,7 @@ HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     startLoading->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
     startLoading->gameObject()->SetActive(true);
     accueil->_startAppLoadingUI = startLoading;
-    return {accueil, homeScreen, backdrop};
+    return {accueil, homeScreen, backdrop, logo};
 }
 
 // The publisher tracker's identity at the publisher's service.
@@ -499,12 +499,12 @@ void BuildTitleBanner(Transform* logo) {
 
 // The home screen's small scripts: the language picker in its corner, and the title that
 // names the application (and says when it is a test build).
-void PlaceHomeScreenScripts(Transform* home) {
+void PlaceHomeScreenScripts(Transform* home, KorvUI* logo) {
     GameObject::Create("AndroidBugFixes")->AddComponent<AndroidBugFixes>();
     BuildLanguagePicker(home);
-    if (Transform* title = home->Find("Credits/Logo/Label"))
+    if (auto* title = logo->GetComponentInChildren<engine::RichText>(true))
         title->gameObject()->AddComponent<GetEpisodeName>();
-    if (Transform* logo = home->Find("Credits/Logo")) BuildTitleBanner(logo);
+    BuildTitleBanner(logo->transform());
 }
 }  // namespace
 
@@ -512,7 +512,7 @@ void BuildHomeStartUp(engine::Scene&) {
     GameObject::Create("Config")->AddComponent<Config>();
     UI_GDPRConsentPopup* popup = BuildConsentPopup();
     auto* afterInit = GameObject::Create("ScriptsToStartAfterInit")->AddComponent<KorvMonoCollection>();
-    auto [accueil, homeScreen, backdrop] = BuildHomeScreen(afterInit);
+    auto [accueil, homeScreen, backdrop, logo] = BuildHomeScreen(afterInit);
 
     // Created before the coordinator: its wake-up reports the start through the fan-out.
     TrackingService* tracking = KeptTrackingService();
@@ -536,7 +536,7 @@ void BuildHomeStartUp(engine::Scene&) {
     coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(backdrop, &KorvUI::Show);
     coordinator->_onInitializedEvent += engine::Delegate<void()>::Bind(homeScreen, &KorvUI::Show);
 
-    PlaceHomeScreenScripts(homeScreen->transform());
+    PlaceHomeScreenScripts(homeScreen->transform(), logo);
 }
 
 }  // namespace scenes

@@ -32,8 +32,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-constexpr int kLoaderSortingOrder = 30;        // over the HUD, under the side menu
-constexpr int kLoadingPanelSortingOrder = 60;  // over every story screen, under the global popups
 constexpr float kShineSeconds = 1.5f;
 // The logo plays its idle animations for a while after each show, not for the whole visit.
 constexpr float kLogoIdleSeconds = 30;
@@ -147,7 +145,7 @@ KorvUI* BuildLoaderWindow(const std::string& name, Transform* parent) {
 void BuildStoryLoaders() {
     // The full-screen panel: the game's name and the loading text over a dark backing, until
     // the story engine shows the first story screen.
-    Transform* panelCanvas = ScreenCanvas("LoadingPanelCanvas", kLoadingPanelSortingOrder)->transform();
+    Transform* panelCanvas = ScreenCanvas("LoadingPanelCanvas", kit::Layer::LoadingPanel)->transform();
     auto* panelGo = UiObject("PanelLoader", panelCanvas);
     Stretch(panelGo);
     CoverWholeScreen(panelGo);  // its dark backing runs under the notches; its texts sit centred
@@ -168,7 +166,7 @@ void BuildStoryLoaders() {
     // The small indicator in the top left corner, beside the story's sound button and clear of
     // the energy header's Shop and the early-bird bar: a ring that fades in and fills while it is
     // up.
-    Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kLoaderSortingOrder)->transform();
+    Transform* loaderCanvas = ScreenCanvas("LoaderCanvas", kit::Layer::Loader)->transform();
     auto* loaderGo = UiObject("UI_Loader", loaderCanvas);
     kit::AtTopLeft(loaderGo, kRingInset, kRingSize);
     auto* ringGo = UiObject("Ring", loaderGo->transform());

@@ -69,12 +69,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-constexpr int kStoryMenuSortingOrder = 5;
-constexpr int kMenuSortingOrder = 35;      // over the chapter screen and the album
-constexpr int kSettingsSortingOrder = 37;  // over the menu, under the transition panel
-constexpr int kNewsSortingOrder = 38;
-constexpr int kLogoZoomSortingOrder = 50;
-constexpr int kLanguageListSortingOrder = 30;  // over the home screen it opens from
 constexpr float kPageFadeSeconds = 0.15f;
 constexpr int kCopiedNoteSeconds = 2;
 constexpr float kPrivacyDetailsSeconds = 10;
@@ -442,7 +436,14 @@ GameObject* PrivacyDetails(UI_Settings* settings, UI_SelectionWindow* page) {
     return toggleGo;
 }
 
-UI_Settings* BuildSettings(Transform* canvas) {
+// The settings screen, and the account tab's rows that head a profile page's column when it
+// adopts the tab: what the tab is for and the code that moves the save, in order.
+struct SettingsScreen {
+    UI_Settings* screen = nullptr;
+    std::vector<Transform*> accountHead;
+};
+
+SettingsScreen BuildSettings(Transform* canvas) {
     GameObject* go = PopupPanel("UI_Settings", canvas, kScreenSize);
     auto* settings = go->AddComponent<UI_Settings>();
     settings->_registerBackButtonOnShowHide = true;
@@ -481,8 +482,9 @@ UI_Settings* BuildSettings(Transform* canvas) {
 
     settings->_accountPages = Page("AccountPage", t);
     Transform* account = settings->_accountPages->transform();
-    RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize, 2 * kNoteHeight);
-    TransferRow(account);
+    const std::vector<Transform*> accountHead{
+        RowLabel("Text", account, "SETTINGS_ACCOUNT_TEXT", kit::kSmallTextSize, 2 * kNoteHeight)->transform(),
+        TransferRow(account)->transform()};
     RowLabel("GPGSTitle", account, "GPGS_TITLE", kit::kSmallTextSize, kNoteHeight);
     GamesServiceButtons(account);
     ReferralRow(account);
@@ -501,7 +503,7 @@ UI_Settings* BuildSettings(Transform* canvas) {
     settings->_closeButton = CloseButton("Close", t,
                                          {Call(settings, &UI_Settings::DoCheckBeforeClosing),
                                           Call(static_cast<KorvUI*>(settings), &KorvUI::Hide)});
-    return settings;
+    return {settings, accountHead};
 }
 
 // The language popup: a second settings screen without tabs, holding the language field with
@@ -554,7 +556,8 @@ void BuildNews(Transform* canvas) {
 // An entry of the side menu: its object's name, its caption's text key and what it opens. An
 // entry closes the menu as it opens its screen, but for one that keeps it open. Its "New" pin
 // is on while one of the notifications it names is there; the menu keeps the pin, and the entry
-// itself when the menu shows or hides it at run time, in the fields named.
+// itself when the menu shows or hides it at run time, in the fields named; `fit` gives its button
+// what more it needs.
 struct MenuEntry {
     const char* name;
     const char* key;
@@ -563,7 +566,19 @@ struct MenuEntry {
     engine::Ref<NotificationWidget> UI_Menu::*pin = nullptr;
     engine::Ref<GameObject> UI_Menu::*kept = nullptr;
     bool keepsMenuOpen = false;
+    void (*fit)(GameObject*) = nullptr;
 };
+
+// The capture does not work on newer systems.
+void HideOnAndroid6(GameObject* share) {
+    share->AddComponent<ScreenshotHideOnAndroid6>();
+}
+
+void OpenTheDeveloperPage(GameObject* more) {
+    auto* moreGames = more->AddComponent<OpenAppStore>();
+    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
+    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
+}
 
 // The side menu's entries, top to bottom.
 std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* changer) {
@@ -590,10 +605,10 @@ std::vector<MenuEntry> MenuEntries(ChaptersMenuWidget* host, ChangeLanguage* cha
         {"Settings", "SETTINGS", Open(&OpenSettings)},
         {"Language", "MENU_LANGUAGE", Call(changer, &ChangeLanguage::Open)},
         // Sharing keeps the menu open: the capture hides it.
-        {"Share", "MENU_SHARE", Open(&ShareScreen), {}, nullptr, nullptr, true},
+        {"Share", "MENU_SHARE", Open(&ShareScreen), {}, nullptr, nullptr, true, &HideOnAndroid6},
         {"Help", "SUPPORT_FAQ_TITLE", Open(&OpenHelp)},
-        // Opens the developer's page in the store, after asking (below).
-        {"MoreGames", "MENU_MORE_GAMES", {}},
+        // Opens the developer's page in the store, after asking.
+        {"MoreGames", "MENU_MORE_GAMES", {}, {}, nullptr, nullptr, false, &OpenTheDeveloperPage},
     };
 }
 
@@ -620,14 +635,9 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
         built.push_back(go);
         if (entry.pin) menu->*entry.pin = AddBadge(go, entry.pinFor);
         if (entry.kept) menu->*entry.kept = go;
+        if (entry.fit) entry.fit(go);
     }
     menu->_albumButton->SetActive(false);  // shown after the first connection finds collectible images
-    // The capture does not work on newer systems.
-    menuGo->transform()->Find("Share")->gameObject()->AddComponent<ScreenshotHideOnAndroid6>();
-    GameObject* more = menuGo->transform()->Find("MoreGames")->gameObject();
-    auto* moreGames = more->AddComponent<OpenAppStore>();
-    if (auto settings = ConfigSettings::Settings()) moreGames->urlAndroid = settings->developerPageUrl;
-    more->GetComponent<engine::Button>()->onClick += Call(moreGames, &OpenAppStore::ConfirmBeforeOpen);
     engine::LayoutGroup* column = kit::Rows(menuGo, kMenuRowSpacing);
     column->padding = {kit::kMargin, kit::kMargin, kit::kMargin, kit::kMargin};
     // The entries light up in the game's highlight colour under the pad or keyboard focus.
@@ -640,7 +650,8 @@ GameObject* BuildSideMenu(Transform* canvas, std::vector<MenuEntry> entries) {
 // The profile page takes the account tab's place, laid out as the other pages. What the tab is
 // for and the code that moves the save head its column, above the save rows; the tab's other rows
 // follow the page's own when `keepRest`, and go with the placeholder otherwise.
-void AdoptProfilePage(UI_Settings* settings, UI_Profiles* profiles, bool keepRest) {
+void AdoptProfilePage(const SettingsScreen& built, UI_Profiles* profiles, bool keepRest) {
+    UI_Settings* settings = built.screen;
     GameObject* placeholder = settings->_accountPages->gameObject();
     GameObject* profilesGo = profiles->gameObject();
     profilesGo->transform()->SetParent(settings->transform(), false);
@@ -654,30 +665,28 @@ void AdoptProfilePage(UI_Settings* settings, UI_Profiles* profiles, bool keepRes
     r->sizeDelta = p->sizeDelta;
     Transform* column = profiles->_scrollView ? profiles->_scrollView->content->transform() : nullptr;
     if (column) {
-        std::vector<Transform*> rows(placeholder->transform()->children().begin(),
-                                     placeholder->transform()->children().end());
         int head = 0;
-        for (Transform* row : rows) {
-            const std::string& name = row->gameObject()->name();
-            if (name == "Text" || name == "TransfertCompte") {
-                row->SetParent(column, false);
-                row->SetSiblingIndex(head++);
-            } else if (keepRest) {
-                row->SetParent(column, false);
-            }
+        for (Transform* row : built.accountHead) {
+            row->SetParent(column, false);
+            row->SetSiblingIndex(head++);
+        }
+        if (keepRest) {
+            const std::vector<Transform*> rest(placeholder->transform()->children().begin(),
+                                               placeholder->transform()->children().end());
+            for (Transform* row : rest) row->SetParent(column, false);
         }
     }
     settings->_accountPages = profiles;
     engine::Object::DestroyImmediate(placeholder);
 }
 
-void BuildMenuScreens() {
+GameObject* BuildMenuScreens() {
     if (!engine::Prefab::Exists(kLanguageItemTemplate))
         engine::Prefab::Register(kLanguageItemTemplate, BuildLanguageItem);
     // The toggle lives in the story's menu host, which is up only while the box takes plain
     // taps: a choice or a typed answer never shares the screen with it.
     // Drawn beneath the box (beside it, not over it), so a plain tap goes to the box.
-    Transform* hostCanvas = ScreenCanvas("StoryMenuCanvas", kStoryMenuSortingOrder)->transform();
+    Transform* hostCanvas = ScreenCanvas("StoryMenuCanvas", kit::Layer::StoryMenu)->transform();
     auto* hostGo = UiObject("UI_StoryMenu", hostCanvas);
     Stretch(hostGo);
     auto* host = hostGo->AddComponent<ChaptersMenuWidget>();
@@ -694,17 +703,18 @@ void BuildMenuScreens() {
     kit::AtBottomRight(toggleGo, {kit::kMargin, kToggleFromBottom}, kToggleSize);
 
     // Created before the settings screen: the last settings screen created is the instance.
-    Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
+    Transform* settingsCanvas = ScreenCanvas("SettingsCanvas", kit::Layer::Settings)->transform();
     ChangeLanguage* changer = BuildLanguagePopup(settingsCanvas);
     AdoptProfilePage(BuildSettings(settingsCanvas), BuildProfilePage(settingsCanvas, false), true);
-    BuildNews(ScreenCanvas("NewsCanvas", kNewsSortingOrder)->transform());
+    BuildNews(ScreenCanvas("NewsCanvas", kit::Layer::News)->transform());
 
-    Transform* menuCanvas = ScreenCanvas("MenuCanvas", kMenuSortingOrder)->transform();
+    Transform* menuCanvas = ScreenCanvas("MenuCanvas", kit::Layer::SideMenu)->transform();
     GameObject* menuGo = BuildSideMenu(menuCanvas, MenuEntries(host, changer));
 
     // What the shared picture leaves out: the first two entries stay as they are.
     auto* screenshot = UiObject(Screenshot::ObjectName, nullptr)->AddComponent<Screenshot>();
     screenshot->ToHide = {hostGo, nullptr, menuGo, toggleGo};
+    return hostCanvas->parent()->gameObject();
 }
 
 void BuildLanguagePicker(Transform* canvas) {
@@ -730,7 +740,7 @@ void BuildLanguagePicker(Transform* canvas) {
     // Its own drawing pass: the home screen's later widgets stay beneath it.
     auto* layer = listGo->AddComponent<engine::Canvas>();
     layer->overrideSorting = true;
-    layer->sortingOrder = kLanguageListSortingOrder;
+    layer->sortingOrder = kit::Order(kit::Layer::LanguageList);
     auto* list = listGo->AddComponent<DropDownFullscreenWidget>();
     list->_registerBackButtonOnShowHide = true;
     Title(listGo->transform(), "MENU_LANGUAGE");
@@ -748,20 +758,18 @@ void BuildLanguagePicker(Transform* canvas) {
     field->_dropdown = list;
 }
 
-void BuildHomeSettings() {
+void BuildHomeSettings(UI_Profiles* profiles) {
     RegisterTabButtonTemplate();
-    Transform* canvas = ScreenCanvas("SettingsCanvas", kSettingsSortingOrder)->transform();
-    UI_Settings* settings = BuildSettings(canvas);
-    GameObject* profilesGo = GameObject::Find("UI_Profiles");
-    auto* profiles = profilesGo ? profilesGo->GetComponent<UI_Profiles>() : nullptr;
-    if (!settings || !profiles) return;
+    Transform* canvas = ScreenCanvas("SettingsCanvas", kit::Layer::Settings)->transform();
+    SettingsScreen settings = BuildSettings(canvas);
+    if (!profiles) return;
     // The page brings the games-service sign-in of the home scene; the referral needs the
     // story's session.
     AdoptProfilePage(settings, profiles, false);
 }
 
 void BuildLogoEasterEgg(GameObject* logo) {
-    Transform* canvas = ScreenCanvas("LogoZoomCanvas", kLogoZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("LogoZoomCanvas", kit::Layer::LogoZoom)->transform();
     auto* viewerGo = UiObject("UI_ZoomImage", canvas);
     Stretch(viewerGo);
     auto* viewer = viewerGo->AddComponent<UI_ZoomImage>();

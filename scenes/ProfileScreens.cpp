@@ -33,8 +33,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// Above the home screen, below the consent popup and the global popups.
-constexpr int kProfileSortingOrder = 40;
 constexpr float kFadeSeconds = 0.2f;
 // A profile row, as wide as the list: its name line (a tap picks the save) beside the delete
 // button, its id, the badge of its kind of save, then the sign-in that links it.
@@ -294,11 +292,12 @@ UI_Profiles* BuildProfilePage(Transform* parent, bool withGamesService) {
     return page;
 }
 
-void BuildProfileScreens(engine::Scene&) {
-    Transform* canvas = ScreenCanvas("ProfileCanvas", kProfileSortingOrder)->transform();
-    BuildProfilePage(canvas, true);
+UI_Profiles* BuildProfileScreens(engine::Scene&) {
+    Transform* canvas = ScreenCanvas("ProfileCanvas", kit::Layer::Profiles)->transform();
+    UI_Profiles* page = BuildProfilePage(canvas, true);
     BuildFirstLaunch(canvas);
     BuildFBConnect(canvas);
+    return page;
 }
 
 }  // namespace scenes

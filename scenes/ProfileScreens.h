@@ -12,7 +12,8 @@ namespace scenes {
 
 inline constexpr const char* kProfileRowTemplate = "UI/UI_ItemProfile";
 
-void BuildProfileScreens(engine::Scene& scene);
+// Returns the profile page, for the scene's settings screen to adopt.
+UI_Profiles* BuildProfileScreens(engine::Scene& scene);
 
 // The profile page under `parent`: one scrolling column of the save rows (in its "Profiles"
 // group), the other-account sign-ins and, when asked, the games-service sign-in. A settings

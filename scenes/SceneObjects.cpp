@@ -40,8 +40,12 @@ engine::GameObject* CanvasObject(const std::string& name, int sortingOrder) {
     return go;
 }
 
-engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder, const std::string& panelName) {
-    auto* panel = UiObject(panelName, CanvasObject(name, sortingOrder)->transform());
+engine::GameObject* CanvasObject(const std::string& name, kit::Layer layer) {
+    return CanvasObject(name, kit::Order(layer));
+}
+
+engine::GameObject* ScreenCanvas(const std::string& name, kit::Layer layer, const std::string& panelName) {
+    auto* panel = UiObject(panelName, CanvasObject(name, layer)->transform());
     Stretch(panel);
     panel->AddComponent<SafeArea>();
     return panel;
@@ -51,10 +55,10 @@ void CoverWholeScreen(engine::GameObject* go) {
     go->AddComponent<SafeAreaInverter>();
 }
 
-void DrawAt(engine::GameObject* go, int sortingOrder) {
+void DrawAt(engine::GameObject* go, kit::Layer layer) {
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->overrideSorting = true;
-    canvas->sortingOrder = sortingOrder;
+    canvas->sortingOrder = kit::Order(layer);
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {

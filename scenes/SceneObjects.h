@@ -5,6 +5,7 @@
 
 #include "engine/Delegate.h"
 #include "engine/Math.h"
+#include "scenes/Layers.h"
 
 namespace engine {
 class GameObject;
@@ -28,21 +29,19 @@ template <class Owner, class Method>
 engine::Delegate<void()> Call(Owner* owner, Method method) {
     return engine::Delegate<void()>::Bind(owner, method);
 }
-// A root object filling the screen with a canvas of that sorting order.
+// A root object filling the screen with a canvas of that sorting order (a builder's canvas
+// takes its order from a kit layer).
 engine::GameObject* CanvasObject(const std::string& name, int sortingOrder);
+engine::GameObject* CanvasObject(const std::string& name, kit::Layer layer);
 // A full-screen canvas for screens: returns its root panel, fitted to the device's safe
 // rectangle (clear of notches and rounded corners), that the screens go in.
-engine::GameObject* ScreenCanvas(const std::string& name, int sortingOrder,
+engine::GameObject* ScreenCanvas(const std::string& name, kit::Layer layer,
                                  const std::string& panelName = "SafeArea");
 // Lets a child of a safe panel still cover the whole screen (a dim or a backdrop).
 void CoverWholeScreen(engine::GameObject* go);
-// Draws the object and what lies under it at canvas order `sortingOrder`, in a pass of its own;
-// its canvas's order still places it among the screens a reader of the scene walks.
-void DrawAt(engine::GameObject* go, int sortingOrder);
-
-// The story's energy header draws over the full-screen screens that leave its band free (the
-// chapters and the album, on canvases up to 32) and under every screen that dims the game.
-inline constexpr int kHeaderDrawOrder = 33;
+// Draws the object and what lies under it at the layer's order, in a pass of its own; its
+// canvas's order still places it among the screens a reader of the scene walks.
+void DrawAt(engine::GameObject* go, kit::Layer layer);
 
 // The interface picture "Sprites/UI/<name>" (none when missing), named "UI/<name>": the
 // interface's own art (a skin, an icon, a pin), which the terminal does not list.

@@ -78,8 +78,7 @@ engine::GameObject* BuildConfigSettings(engine::Transform* parent) {
 void BuildHome(engine::Scene& scene) {
     BuildGlobalPopups(scene);
     BuildHomeStartUp(scene);
-    BuildProfileScreens(scene);
-    BuildHomeSettings();
+    BuildHomeSettings(BuildProfileScreens(scene));
 }
 // The session objects: run-time switches, the shop model, the energy cache and the player
 // session, which connects once the scene has started.

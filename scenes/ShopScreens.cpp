@@ -32,12 +32,6 @@ using engine::GameObject;
 using engine::TextAlignmentOptions;
 using engine::Transform;
 
-// The header's canvas comes after the story's screens; it draws lower (kHeaderDrawOrder), under
-// the screens that dim the game. The shop and its popups cover it.
-constexpr int kHeaderSortingOrder = 46;
-constexpr int kShopSortingOrder = 47;
-constexpr int kShopPopupSortingOrder = 48;
-
 // The energy counters' text sizes: the energy, then its bonus.
 constexpr float kEnergyTextSize = 36;
 constexpr float kBonusTextSize = 32;
@@ -161,11 +155,17 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
                  kit::kInset, kBuySize);
 }
 
+// The early-bird button beside the header, and the countdown it shows.
+struct EarlybirdButton {
+    KorvUI* button = nullptr;
+    engine::RichText* chrono = nullptr;
+};
+
 // The header and the early-bird button beside it; returns the button.
-KorvUI* BuildHeader() {
-    Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kHeaderSortingOrder)->transform();
+EarlybirdButton BuildHeader() {
+    Transform* canvas = ScreenCanvas("EnergyHeaderCanvas", kit::Layer::EnergyHeaderCanvas)->transform();
     auto* go = kit::Panel("HUDEnergyWidget", canvas, kit::kHeaderColour);
-    DrawAt(go, kHeaderDrawOrder);
+    DrawAt(go, kit::Layer::EnergyHeader);
     auto* widget = go->AddComponent<HUDEnergyWidget>();
     widget->_screenRole = KorvUI::ScreenRole::Counters;
     widget->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
@@ -186,17 +186,16 @@ KorvUI* BuildHeader() {
     ReadingMark::Key(shopButton, "s");
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
-    DrawAt(buttonGo, kHeaderDrawOrder);
+    DrawAt(buttonGo, kit::Layer::EnergyHeader);
     auto* button = buttonGo->AddComponent<KorvUI>();
     button->_screenRole = KorvUI::ScreenRole::SideBar;
     // In the header's band, at its left: the band under it holds a test build's debug bar and
     // the debug windows' titles.
     kit::AtTopRight(buttonGo, {kHeaderSize.x + 2 * kit::kInset, kit::kInset}, kEarlybirdSize);
-    kit::AtLeft(
-        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left)
-            ->gameObject(),
-        kit::kInset, kChronoSize);
-    buttonGo->transform()->Find("Chrono")->gameObject()->AddComponent<CountdownLabel>();
+    engine::RichText* chrono =
+        kit::Label("Chrono", buttonGo->transform(), kit::kSmallTextSize, {}, TextAlignmentOptions::Left);
+    kit::AtLeft(chrono->gameObject(), kit::kInset, kChronoSize);
+    chrono->gameObject()->AddComponent<CountdownLabel>();
     kit::AtRight(
         kit::KeyButton("Offer", buttonGo->transform(), "EARLYBIRD_BUTTON", engine::Delegate<void()>([] {
                            if (UI_Earlybird* offer = UI_Earlybird::Instance.get()) offer->Toggle();
@@ -205,7 +204,7 @@ KorvUI* BuildHeader() {
             .go,
         kHeaderButtonInset, kOfferButtonSize);
     buttonGo->SetActive(false);
-    return button;
+    return {button, chrono};
 }
 
 // The shop's answer to a failed purchase, over the dimmed shop.
@@ -240,14 +239,13 @@ void BuildEnergyPurchased(Transform* popups) {
     FitColumn(panel);
 }
 
-void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
+void BuildEarlybird(Transform* popups, const EarlybirdButton& offerButton) {
     auto* go = UiObject("UI_Earlybird", popups);
     auto* offer = go->AddComponent<UI_Earlybird>();
     // Hidden, it stays awake: its countdown runs every frame.
     offer->_deactivateObjectByDefaultOnHide = false;
-    offer->gameEarlyBirdButton = offerButton;
-    offer->chronoText =
-        offerButton->transform()->Find("Chrono")->gameObject()->GetComponent<engine::RichText>();
+    offer->gameEarlyBirdButton = offerButton.button;
+    offer->chronoText = offerButton.chrono;
     GameObject* panel = kit::PopupFrame(go, {kPopupWidth, kPopupWidth});
     ColumnText(
         kit::KeyTitle(panel->transform(), kit::kTitleSize, "EARLYBIRD_TITLE", TextAlignmentOptions::Top), 1);
@@ -272,9 +270,9 @@ void BuildEarlybird(Transform* popups, KorvUI* offerButton) {
 }  // namespace
 
 void BuildShopScreens() {
-    KorvUI* offerButton = BuildHeader();
+    const EarlybirdButton offerButton = BuildHeader();
 
-    Transform* canvas = ScreenCanvas("ShopCanvas", kShopSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ShopCanvas", kit::Layer::Shop)->transform();
     auto* go = kit::Panel("UI_Shop", canvas, kit::kShopColour);
     auto* popup = go->AddComponent<BanquePopup>();
     auto* shop = go->AddComponent<UI_Shop>();
@@ -333,7 +331,7 @@ void BuildShopScreens() {
 
     shop->popupErrorContact = BuildAnswerPanel(go->transform(), shop);
 
-    Transform* popups = ScreenCanvas("ShopPopupCanvas", kShopPopupSortingOrder)->transform();
+    Transform* popups = ScreenCanvas("ShopPopupCanvas", kit::Layer::ShopPopups)->transform();
     BuildEnergyPurchased(popups);
     BuildEarlybird(popups, offerButton);
 

@@ -57,14 +57,6 @@ using engine::Transform;
 
 // Reading pace of the shipped story: a little quicker than the component's default.
 constexpr float kTypeWriterCharsPerSecond = 30;
-constexpr int kVignetteSortingOrder = 5;  // over the stage, under the dialogue
-constexpr int kDialogueSortingOrder = 10;
-constexpr int kHudSortingOrder = 20;
-constexpr int kOverlaySortingOrder = 40;
-// Over the energy header, the shop and its popups, so their dim covers them; under the
-// loading panel and the global popups.
-constexpr int kCardSortingOrder = 49;
-constexpr int kZoomSortingOrder = 51;  // over the cards it is opened from
 // The cards settle within half a second, close button included, as a glance takes them in.
 constexpr float kCardFadeSeconds = 0.2f;
 constexpr float kCardAnimationSeconds = 0.1f;
@@ -238,7 +230,7 @@ UI_DialogueSubframeInput* InputBox(Transform* parent) {
 }
 
 Transform* BuildDialogue() {
-    Transform* canvas = ScreenCanvas("DialogueCanvas", kDialogueSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("DialogueCanvas", kit::Layer::Dialogue)->transform();
     auto* go = UiObject("UI_Dialogue", canvas);
     Stretch(go);
     auto* dialogue = go->AddComponent<UI_Dialogue>();
@@ -358,7 +350,7 @@ void BuildImageCard(Transform* canvas) {
 void BuildZoomImage() {
     constexpr float kWidth = kDialogueBoxSize.x;
     constexpr float kImageSide = kWidth - 2 * kit::kPadding;
-    Transform* canvas = ScreenCanvas("ZoomCanvas", kZoomSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("ZoomCanvas", kit::Layer::Zoom)->transform();
     auto* go = UiObject("UI_ZoomImage", canvas);
     auto* zoom = go->AddComponent<UI_ZoomImage>();
     zoom->_registerBackButtonOnShowHide = true;
@@ -379,8 +371,9 @@ void BuildZoomImage() {
     AboveTheDialogue(panel, panel->GetComponent<engine::RectTransform>()->sizeDelta);
 }
 
-void BuildHud() {
-    Transform* canvas = ScreenCanvas("HudCanvas", kHudSortingOrder)->transform();
+// Returns its canvas.
+GameObject* BuildHud() {
+    Transform* canvas = ScreenCanvas("HudCanvas", kit::Layer::Hud)->transform();
     auto* go = UiObject("UI_InGameUI", canvas);
     Stretch(go);
     auto* hud = go->AddComponent<UI_InGameUI>();
@@ -397,11 +390,12 @@ void BuildHud() {
     muteGo->AddComponent<engine::Image>()->sprite = mute->sound_on;
     muteGo->AddComponent<engine::Button>()->onClick += Call(mute, &SoundMute::ToggleSound);
     kit::AtTopLeft(muteGo, kit::kCornerInset, kMuteSize);
+    return canvas->parent()->gameObject();
 }
 
 // The screen vignette's overlay: a full-screen image the effect tints, transparent at first.
 void BuildVignette() {
-    Transform* canvas = CanvasObject("VignetteCanvas", kVignetteSortingOrder)->transform();
+    Transform* canvas = CanvasObject("VignetteCanvas", kit::Layer::Vignette)->transform();
     auto* go = UiObject("UI_Vignetting", canvas);
     Stretch(go);
     auto* image = go->AddComponent<engine::Image>();
@@ -413,7 +407,7 @@ void BuildVignette() {
 }
 
 void BuildOverlays() {
-    Transform* canvas = ScreenCanvas("OverlayCanvas", kOverlaySortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("OverlayCanvas", kit::Layer::Overlays)->transform();
     BuildSecretSceneSelector(canvas);
 
     UiObject("UI_TransitionScene", canvas)->AddComponent<UI_TransitionScene>();
@@ -429,7 +423,7 @@ void BuildOverlays() {
 
 // The story's cards: popups over the dimmed story, the energy header included.
 void BuildCards(HistoireEngine* story) {
-    Transform* canvas = ScreenCanvas("CardCanvas", kCardSortingOrder)->transform();
+    Transform* canvas = ScreenCanvas("CardCanvas", kit::Layer::Cards)->transform();
     BuildImageCard(canvas);
 
     auto* chapterGo = UiObject("UI_NewChapter", canvas);
@@ -437,9 +431,9 @@ void BuildCards(HistoireEngine* story) {
     GameObject* panel = CardFrame(chapterGo);
     chapterCard->_label = CardLabel(
         kit::Title(panel->transform(), kit::kTitleSize, {}, engine::TextAlignmentOptions::Center), 2);
-    story->PopupNewChapitre = kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
-                                             Call(story, &HistoireEngine::HideNewChapitre))
-                                  .go;
+    story->SetNewChapterButton(kit::KeyButton("Continue", panel->transform(), "CHAPTER_CONTINUE",
+                                              Call(story, &HistoireEngine::HideNewChapitre))
+                                   .go);
     FitCard(panel);
 
     auto* raterGo = UiObject("UI_Rater", canvas);
@@ -480,8 +474,7 @@ void BuildStage(HistoireEngine* story) {
     camera->AddComponent<CameraShake>();
     camera->AddComponent<CameraFX>();
     camera->SetActive(true);
-    story->MainCamera = camera;
-    story->Foregrounds = GameObject::Create("Foregrounds");
+    story->SetStage(camera, GameObject::Create("Foregrounds"));
 }
 }  // namespace
 
@@ -494,14 +487,15 @@ void BuildStoryScene(engine::Scene&) {
     BuildVignette();
     BuildChapterScreens();
     BuildAlbumScreens();
-    BuildDialogueWrapper(BuildDialogue());
-    BuildHud();
+    Transform* dialogue = BuildDialogue();
+    BuildDialogueWrapper(dialogue);
+    GameObject* hud = BuildHud();
     BuildOverlays();
     BuildCards(story);
     BuildZoomImage();
-    BuildMenuScreens();
+    GameObject* menuButton = BuildMenuScreens();
     BuildSupportScreens();
-    BuildAdScreens();
+    BuildAdScreens({dialogue->parent()->gameObject(), hud, menuButton});
     BuildDebugScreens();
     BuildStoryLoaders();
 }

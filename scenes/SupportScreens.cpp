@@ -34,8 +34,6 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-// Over the story's screens, under the global popups (the connection error shows over it).
-constexpr int kSupportSortingOrder = 42;
 constexpr const char* kFacebookPage = "https://facebook.com/quendal.example";
 constexpr engine::Vector2 kQuestionSize{900, 110};
 // The ticket view's top margin inside its root, as its manager lays it out when it fills it.
@@ -187,7 +185,7 @@ void BuildSupportScreens() {
     // The canvas "UI": its first child is the root the ticket view opens under, the safe area
     // below the story's header band (the view keeps its own margin from the root's top): the
     // view's bar leaves the sound button and the energy header with its Shop in sight.
-    GameObject* ticketRoot = ScreenCanvas("UI", kSupportSortingOrder, "TicketViewRoot");
+    GameObject* ticketRoot = ScreenCanvas("UI", kit::Layer::Support, "TicketViewRoot");
     ticketRoot->GetComponent<engine::RectTransform>()->SetOffsetMax(
         {0, -(kit::kHeaderHeight - kTicketViewTop)});
     Transform* canvas = UiObject("UIRoot", ticketRoot->transform()->parent())->transform();

@@ -78,16 +78,6 @@ int32_t ReplyInt(const engine::Json& reply, const char* key) {
     return ReplyValue::Int(reply, key).value_or(0);
 }
 
-// The first-load alert's button: the story scene again while attempts remain, else home.
-void RetryFirstLoad() {
-    if (HistoireEngine::_attemptConnexionCount < HistoireEngine::_attemptConnexionCountMax) {
-        engine::SceneManager::LoadScene(StoryScene);
-        return;
-    }
-    HistoireEngine::_attemptConnexionCount = 0;
-    engine::SceneManager::LoadScene(HomeScene);
-}
-
 void GoHome() {
     engine::SceneManager::LoadScene(HomeScene);
 }
@@ -121,7 +111,7 @@ void HistoireEngine::Awake() {
         engine::Delegate<void()>::Bind(this, &HistoireEngine::ClearStepInProgress);
     Energie::storyStep.hideSceneTransition =
         engine::Delegate<void()>::Bind(this, &HistoireEngine::HideSceneTransition);
-    _histoireDB = std::make_shared<HistoireDB>();
+    _histoireDB = std::make_shared<::HistoireDB>();
     DialogueController::Instance()->SetHistoireDB(_histoireDB);
     LoadTokens();
 }
@@ -143,6 +133,16 @@ void HistoireEngine::OnLoadAndPlayScreenReply(const engine::Json& reply) {
     ParseDictionary(reply);
     // A reply whose position has no row is a failed load too; it must not restart the count.
     if (!_screenRowMissing) _attemptConnexionCount = 0;
+}
+
+// The first-load alert's button: the story scene again while attempts remain, else home.
+void HistoireEngine::RetryFirstLoad() {
+    if (_attemptConnexionCount < _attemptConnexionCountMax) {
+        engine::SceneManager::LoadScene(StoryScene);
+        return;
+    }
+    _attemptConnexionCount = 0;
+    engine::SceneManager::LoadScene(HomeScene);
 }
 
 void HistoireEngine::OnLoadAndPlayScreenError() {
@@ -327,17 +327,31 @@ engine::Routine HistoireEngine::CloseImageGainCard(engine::Ref<UI_UnlockedImage>
     co_await engine::WaitForSeconds{ImageCardCloseDelay};
 }
 
-engine::Ref<engine::GameObject>& HistoireEngine::ForegroundSlot(int slot) {
+template <typename Self>
+auto& HistoireEngine::ForegroundOf(Self& self, int slot) {
     switch (slot) {
         case 1:
-            return FG1;
+            return self.FG1;
         case 2:
-            return FG2;
+            return self.FG2;
         case 3:
-            return FG3;
+            return self.FG3;
         default:
-            return FG4;
+            return self.FG4;
     }
+}
+
+const engine::Ref<engine::GameObject>& HistoireEngine::ForegroundLayer(int slot) const {
+    return ForegroundOf(*this, slot);
+}
+
+void HistoireEngine::SetStage(engine::GameObject* mainCamera, engine::GameObject* foregrounds) {
+    MainCamera = mainCamera;
+    Foregrounds = foregrounds;
+}
+
+void HistoireEngine::SetNewChapterButton(engine::GameObject* popupNewChapitre) {
+    PopupNewChapitre = popupNewChapitre;
 }
 
 void HistoireEngine::LoadScenery(std::shared_ptr<HistoireDBRow> row) {
@@ -373,7 +387,7 @@ void HistoireEngine::LoadScenery(std::shared_ptr<HistoireDBRow> row) {
 
     for (int slot = 1; slot <= 4; ++slot) {
         const ForegroundColumns& columns = kForegrounds[slot - 1];
-        engine::Ref<engine::GameObject>& layer = ForegroundSlot(slot);
+        engine::Ref<engine::GameObject>& layer = ForegroundOf(*this, slot);
         const std::string& image = (*row).*columns.img;
         if (image.empty()) {
             if (layer) engine::Object::Destroy(layer.get());

@@ -30,34 +30,13 @@ public:
     static engine::Ref<HistoireEngine> Instance;
     static HistoireEngine* GetInstance() { return Instance.get(); }
 
-    // Failed first loads in a row, for the whole run; the third sends the player home.
-    static int32_t _attemptConnexionCount;
+    // Failed first loads in a row after which the player is sent home.
     static constexpr int32_t _attemptConnexionCountMax = 3;
     // Tests: back to a fresh process's state.
     static void ResetForTests();
 
-    std::shared_ptr<HistoireDB> _histoireDB;
-    std::shared_ptr<HistoireDBRow> _currentDBRow;
-    std::shared_ptr<HistoireDBRow> _previousDBRow;
-    bool _secretSceneOnNext = false;
-    bool _secretSceneImageUnlockedInSession = false;
-    int32_t _secretSceneNumberOfNextCount = 0;
-    int32_t _secretSceneNumberOfNextBeforeRater = 100;
-    bool _nextChapterInProgress = false;
-    bool _nextSceneInProgress = false;
-    // Scene data: the camera that takes the shake message, the parent of the foreground layers.
-    engine::Ref<engine::GameObject> MainCamera;
-    engine::Ref<engine::GameObject> Foregrounds;
-    engine::Ref<engine::GameObject> FG1;
-    engine::Ref<engine::GameObject> FG2;
-    engine::Ref<engine::GameObject> FG3;
-    engine::Ref<engine::GameObject> FG4;
-    engine::Ref<engine::GameObject> PopupNewChapitre;
-    // The only guard against overlapping story steps.
-    bool nextInProgress = false;
-    bool _tutorialInProgress = false;
-    bool _firstPhraseSession = true;
-    int32_t _totalNextCountForInterstitial = 0;
+    // Raised after each applied step or jump reply; after a reply that crossed a scene or
+    // chapter end; when the story is reloaded or a jump reply is applied.
     engine::Event<> OnNewScreenEvent;
     engine::Event<> OnNewSceneEvent;
     engine::Event<> OnReloadEvent;
@@ -72,8 +51,16 @@ public:
     static constexpr float StoryEndRetrySeconds = 10;
     static constexpr float InterstitialDelay = 0.5f;
 
-    std::shared_ptr<HistoireDBRow> CurrentScreenDBRow() const { return _currentDBRow; }
+    const std::shared_ptr<HistoireDBRow>& CurrentScreenDBRow() const { return _currentDBRow; }
     const std::string& CurrentScreenType() const { return ecranType; }
+    // The row store, shared with the dialogue controller; refilled by each position reply.
+    const std::shared_ptr<::HistoireDB>& HistoireDB() const { return _histoireDB; }
+    // The live foreground layer of slot 1 to 4; none while the row on screen has no image there.
+    const engine::Ref<engine::GameObject>& ForegroundLayer(int slot) const;
+    // The scene's own objects, set by its builder: the camera that takes the shake message and
+    // the parent of the foreground layers; the control the new-chapter card selects.
+    void SetStage(engine::GameObject* mainCamera, engine::GameObject* foregrounds);
+    void SetNewChapterButton(engine::GameObject* popupNewChapitre);
 
     // Asks the server for the current position ("histoire_progress") and plays it.
     void LoadAndPlayScreen();
@@ -175,7 +162,36 @@ public:
     TestRecord& RecordedForTests() { return _testRecord; }
 
 private:
+    // Tests stand the engine where no tap reaches cheaply through this one seam (tests/support).
+    friend struct HistoireEngineTestSeam;
+
+    // Failed first loads in a row, for the whole run; the third sends the player home.
+    static int32_t _attemptConnexionCount;
+    static void RetryFirstLoad();
+
+    std::shared_ptr<::HistoireDB> _histoireDB;
+    std::shared_ptr<HistoireDBRow> _currentDBRow;
+    std::shared_ptr<HistoireDBRow> _previousDBRow;
+    bool _secretSceneOnNext = false;
+    bool _secretSceneImageUnlockedInSession = false;
+    int32_t _secretSceneNumberOfNextCount = 0;
+    int32_t _secretSceneNumberOfNextBeforeRater = 100;
+    bool _nextChapterInProgress = false;
+    bool _nextSceneInProgress = false;
     std::string ecranType = "dialogue";
+    // Set by the scene builder (SetStage, SetNewChapterButton); the live layers of slots 1 to 4.
+    engine::Ref<engine::GameObject> MainCamera;
+    engine::Ref<engine::GameObject> Foregrounds;
+    engine::Ref<engine::GameObject> FG1;
+    engine::Ref<engine::GameObject> FG2;
+    engine::Ref<engine::GameObject> FG3;
+    engine::Ref<engine::GameObject> FG4;
+    engine::Ref<engine::GameObject> PopupNewChapitre;
+    // The only guard against overlapping story steps.
+    bool nextInProgress = false;
+    bool _tutorialInProgress = false;
+    bool _firstPhraseSession = true;
+    int32_t _totalNextCountForInterstitial = 0;
     int32_t _interstitialAdsNextThreshold = 200;
     // The last screen routine found no row for its position.
     bool _screenRowMissing = false;
@@ -248,7 +264,8 @@ private:
     void OnDontAskConnect();
     void OnContinueWithoutConnect();
     std::optional<ProgressionValues> ChoicePosition(int pid, std::shared_ptr<HistoireDBRow>& chosen) const;
-    engine::Ref<engine::GameObject>& ForegroundSlot(int slot);
+    template <typename Self>
+    static auto& ForegroundOf(Self& self, int slot);
 
     // The screen shown now ("story/key" with the save).
     std::string _screenKey;

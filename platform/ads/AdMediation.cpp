@@ -91,9 +91,6 @@ void Report(const std::string& line) {
     if (S().reporter) S().reporter(line);
 }
 
-// Above every canvas of the game.
-constexpr int kAdScreenSortingOrder = 1000;
-
 engine::GameObject* Part(const std::string& name, engine::Transform* parent, engine::Vector2 anchorMin,
                          engine::Vector2 anchorMax, engine::Vector2 offsetMin = {},
                          engine::Vector2 offsetMax = {}) {
@@ -124,7 +121,7 @@ void ShowScreen(const std::string& title, double length) {
     auto& screen = S().screen;
     if (screen.root) engine::Object::Destroy(screen.root.get());
     auto* root = Part("AdNetworkScreen", nullptr, {0, 0}, {1, 1});
-    root->AddComponent<engine::Canvas>()->sortingOrder = kAdScreenSortingOrder;
+    root->AddComponent<engine::Canvas>()->sortingOrder = AdMediation::ScreenSortingOrder;
     engine::GameObject::DontDestroyOnLoad(root);
     Part("Sheet", root->transform(), {0, 0}, {1, 1})->AddComponent<engine::Image>()->color =
         engine::Color{0.03f, 0.03f, 0.05f, 1};

@@ -33,6 +33,10 @@ public:
     static constexpr double DefaultLoadSeconds = 1.0;
     static constexpr double DefaultRewardedLengthSeconds = 3.0;
     static constexpr double DefaultInterstitialLengthSeconds = 2.0;
+    // The canvas order of the stand-in's player, above every canvas of the game. The game's
+    // canvas orders are the kit's layer table (scenes/Layers.h), which platform/ lies below and
+    // cannot include: this equals its AdNetwork entry (scenes/AdScreens.cpp asserts it).
+    static constexpr int ScreenSortingOrder = 1000;
 
     // The SDK's events, one list each, subscribed to by the linkers.
     struct InterstitialEvents {

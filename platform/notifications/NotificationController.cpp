@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "engine/Json.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/RunReset.h"
 #include "engine/Time.h"
@@ -92,11 +94,10 @@ void Load() {
     if (s.loaded) return;
     s.loaded = true;
     const auto file = File();
-    std::string text;
     if (file.empty()) return;
-    const auto read = engine::AtomicFile::Read(file, text);
-    if (read == engine::AtomicFile::ReadResult::Missing) return;
-    auto data = read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text) : std::nullopt;
+    const engine::JsonFileRead read = engine::ReadJsonFile(file);
+    if (read.result == engine::AtomicFile::ReadResult::Missing) return;
+    const std::optional<engine::Json>& data = read.document;
     std::vector<Reminder> reminders;
     int nextId = 1;
     double passed = 0;

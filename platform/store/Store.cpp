@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
+#include "engine/JsonFile.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/RunReset.h"
@@ -121,10 +122,9 @@ void WritePending(const std::vector<Pending>& pending);
 std::vector<Pending> ReadPending() {
     if (!OnDisk()) return MemoryPending();
     if (Unwritten().pending) return *Unwritten().pending;  // newer than the file
-    std::string text;
-    const auto read = engine::AtomicFile::Read(PendingFile(), text);
-    if (read == engine::AtomicFile::ReadResult::Missing) return {};
-    auto json = read == engine::AtomicFile::ReadResult::Ok ? engine::ParseJson(text) : std::nullopt;
+    const engine::JsonFileRead read = engine::ReadJsonFile(PendingFile());
+    if (read.result == engine::AtomicFile::ReadResult::Missing) return {};
+    const std::optional<engine::Json>& json = read.document;
     std::vector<Pending> out;
     bool whole = json && json->is_array();
     if (whole)

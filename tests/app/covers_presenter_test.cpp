@@ -186,7 +186,7 @@ TEST_F(StoryCovers, TheLoadingPanelHidesTheHeaderAndTheCurtainHoldsThePictures) 
     Engine::Step();
     energy->SetMaxEnergy(20);
     energy->DisplayNRJ(19, 0);
-    story->_firstPhraseSession = false;  // not the first screen, which comes from under the curtain
+    Seam()._firstPhraseSession = false;  // not the first screen, which comes from under the curtain
     Play(1, {{"text", "The sun climbs."}});
     std::ostringstream out;
     TerminalPresenter presenter{out, false};

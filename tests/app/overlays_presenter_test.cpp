@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         DialogueFixture::SetUp();
         // The story is already on screen: its first screen has hidden the loading panel.
-        story->_firstPhraseSession = false;
+        Seam()._firstPhraseSession = false;
         PanelLoader::GetInstance()->hide();
     }
     std::string Frame(double dt = 0.05) {

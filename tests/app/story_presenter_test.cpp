@@ -259,12 +259,12 @@ TEST_F(StoryPresenter, TypedAheadLinesWaitWhileAStepIsInFlightButPopupsStillTake
     Play(1, {{"pnj", "Maren"}, {"text", "Tide is low."}});
     Frame();
     EXPECT_TRUE(TerminalPresenter::AcceptsInput()) << "the dialogue box takes a tap";
-    story->nextInProgress = true;
+    Seam().nextInProgress = true;
     EXPECT_FALSE(TerminalPresenter::AcceptsInput()) << "a tap now would be ignored, so the line waits";
     UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
     Frame();
     EXPECT_TRUE(TerminalPresenter::AcceptsInput()) << "a popup shown meanwhile takes it";
-    story->nextInProgress = false;
+    Seam().nextInProgress = false;
 }
 
 // A line typed ahead waits for a screen that takes its kind instead of being lost.
@@ -298,7 +298,7 @@ TEST_F(StoryPresenter, ASpeakerChangeAloneNeverPrintsTheOldLineAgain) {
     Frame();
     Input("");  // completes the text
     std::string shown = Frame();
-    story->_currentDBRow->_PNJ = "Maren";
+    story->CurrentScreenDBRow()->_PNJ = "Maren";
     UI_Dialogue::Instance()->_speakerUI->_label->text = "Maren";
     UI_Dialogue::Instance()->_speakerUI->Show();
     std::string next = Frame();

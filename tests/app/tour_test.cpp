@@ -343,7 +343,7 @@ const std::vector<Stop>& Stops() {
          "] [ ] Speaker highlight on\n"},
         {kTest, "debug: the background browser", Act::Again, "Backgrounds", "== Backgrounds ==\n"},
         {kTest, "debug: a background shown", Act::Press, "storm", "[image: The storm over the reef]\n"},
-        {kTest, "debug: the background closed", Act::Press, "Close", "== Debug ==\n"},
+        {kTest, "debug: the background closed, its row lit", Act::Press, "Close", "] storm (lit)\n"},
         {kTest, "debug: the character browser", Act::Again, "Characters", "== Characters ==\n"},
         {kTest, "debug: the character explorer", Act::Press, "maren",
                   "== Character explorer ==\nmaren_calm_casual\n"},

@@ -48,9 +48,9 @@ protected:
             scenes::BuildGlobalPopups(scene);
             engine::GameObject::Create("Config")->AddComponent<Config>();
             engine::GameObject::Create("Energie")->AddComponent<Energie>();
-            engine::GameObject::Create("DialogueCanvas");
+            auto* dialogue = engine::GameObject::Create("DialogueCanvas");
             testsupport::BuildLinkedAdsService();
-            scenes::BuildAdScreens();
+            scenes::BuildAdScreens({dialogue});
         });
         engine::SceneManager::LoadSceneImmediate("Main");
         Engine::Step();

@@ -1,12 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "TempDir.h"
 #include "engine/Json.h"
+#include "engine/JsonFile.h"
 
 namespace {
+
+// A file of the data folder: missing, unreadable (a folder in its place), no JSON, and a document.
+TEST(Json, AFileReadsAsWhatItHolds) {
+    using Result = engine::AtomicFile::ReadResult;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "folder.json");
+    const struct {
+        const char* name;
+        const char* contents;  // null: not written
+        Result result;
+        const char* text;
+        bool document;
+    } cases[] = {
+        {"missing.json", nullptr, Result::Missing, "", false},
+        {"folder.json", nullptr, Result::Failed, "", false},
+        {"cut.json", "[\"a\",", Result::Ok, "[\"a\",", false},
+        {"whole.json", "[\"a\"]", Result::Ok, "[\"a\"]", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.contents) dir.Write(c.name, c.contents);
+        const engine::JsonFileRead read = engine::ReadJsonFile(dir / c.name);
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.text, c.text);
+        ASSERT_EQ(read.document.has_value(), c.document);
+        if (c.document) {
+            EXPECT_EQ(engine::DumpJson(*read.document), c.text);
+        }
+    }
+}
 
 TEST(Json, RoundTripKeepsDocumentOrder) {
     const std::string text = R"({"zeta":1,"alpha":{"y":[3,1,2],"b":null},"mid":"é"})";

@@ -56,7 +56,7 @@ protected:
 
     // Waits until the step's reply is applied and the screen of `key` is up.
     void Arrive(const std::string& key) {
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key; })) << Key();
+        ASSERT_TRUE(StepUntil([&] { return !story->StepInFlight() && Key() == key; })) << Key();
     }
     // A dialogue-box tap: the first completes the typewriter, the next steps on; one charged step.
     void Tap(const std::string& then) {

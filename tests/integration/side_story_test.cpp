@@ -51,7 +51,7 @@ TEST_F(SideStoryPlay, ReachingItsPointInTheMainStoryUnlocksTheFreeSideStory) {
     ASSERT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Locked_paid);
     UI_UnlockedSideStory* popup = UI_UnlockedSideStory::Instance();
     Tap();
-    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_2_2_1" && !story->nextInProgress; })) << Key();
+    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_2_2_1" && !story->StepInFlight(); })) << Key();
     EXPECT_EQ(side->ProgressionStatus(), SideStory::ProgressionType::Available_paid);
     ASSERT_EQ(popup->DisplayState(), State::SHOWN);
     EXPECT_EQ(popup->_sideStoryTitleLabel->text, side->DisplayName());
@@ -89,10 +89,10 @@ TEST_F(SideStoryPlay, AFreeSideStoryIsReadToItsEndAndTheMainStoryComesBack) {
     EXPECT_EQ(chapters->DisplayState(), State::HIDDEN);
     EXPECT_EQ(Progression::GetCurrentStory(), 1);
 
-    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_1_1_1" && !story->nextInProgress; })) << Key();
+    ASSERT_TRUE(StepUntil([&] { return Key() == "PHRASE_1_1_1" && !story->StepInFlight(); })) << Key();
     for (const char* then : {"PHRASE_1_1_2", "PHRASE_1_1_3", "PHRASE_1_2_1", "PHRASE_1_2_2"}) {
         Tap();
-        ASSERT_TRUE(StepUntil([&] { return Key() == then && !story->nextInProgress; })) << Key();
+        ASSERT_TRUE(StepUntil([&] { return Key() == then && !story->StepInFlight(); })) << Key();
     }
     EXPECT_EQ(server->Saves().Get(saveId).stories.at(1).progress, 1);
 

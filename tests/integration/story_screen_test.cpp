@@ -41,15 +41,15 @@ protected:
 
 TEST_F(StoryScreen, FirstLoadPlaysTheSavesPositionFromTheServer) {
     story->LoadAndPlayScreen();
-    ASSERT_TRUE(StepUntil([&] { return story->_currentDBRow != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return story->CurrentScreenDBRow() != nullptr; }));
     EXPECT_EQ(Count("histoire_progress"), 1);
-    EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
+    EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 1);
     dialogue->UI_ClickOnDialogue();
     engine::Engine::Step();
     EXPECT_EQ(MainText(),
               "<color=#EEEEEE>The harbour bell rings twice before dawn, and the night ferry noses into "
               "Quendal.</color>");
-    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+    EXPECT_EQ(HistoireEngineTestSeam::AttemptConnexionCount(), 0);
 }
 
 TEST_F(StoryScreen, CollectedImageIsSentOnceAndTheScreenGoesOnAfterTheCard) {

@@ -99,7 +99,7 @@ TEST_F(StoryStep, AStepRunAfterTheClientsTimeOutIsNotChargedAgainAtTheNextTap) {
     alert->Yes();  // reloads the story scene, which loads the position again
     ASSERT_TRUE(StepUntil([&] {
         return Count("histoire_progress") > loads && HistoireEngine::Instance &&
-               HistoireEngine::Instance->CurrentScreenDBRow() && !HistoireEngine::Instance->nextInProgress;
+               HistoireEngine::Instance->CurrentScreenDBRow() && !HistoireEngine::Instance->StepInFlight();
     }));
     story = HistoireEngine::Instance.get();
     dialogue = UI_Dialogue::Instance();

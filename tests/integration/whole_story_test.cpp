@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "HistoireEngineTestSeam.h"
 #include "StoryServerFixture.h"
 #include "framework/Config.h"
 #include "framework/ConfigSettings.h"
@@ -43,7 +44,7 @@ protected:
 
     // Until the step's reply is applied and the screen of `key` is up.
     void Arrive(const std::string& key) {
-        ASSERT_TRUE(StepUntil([&] { return !story->nextInProgress && Key() == key && !Shown(transition()); }))
+        ASSERT_TRUE(StepUntil([&] { return !story->StepInFlight() && Key() == key && !Shown(transition()); }))
             << "waiting for " << key << ", at " << Key();
     }
     // One step of `action`, which must send exactly one spend, to the screen of `then`.
@@ -86,13 +87,13 @@ protected:
     }
     // The first tap on an offer row completes its text; the next opens the offer and sends nothing.
     void OpenSecretOffer() {
-        ASSERT_TRUE(story->_secretSceneOnNext) << "the offer row arms the offer";
+        ASSERT_TRUE(HistoireEngineTestSeam(story)._secretSceneOnNext) << "the offer row arms the offer";
         int before = Spends();
         if (dialogue->_typeWriterEnabled) dialogue->UI_ClickOnDialogue();
         dialogue->UI_ClickOnDialogue();
         engine::Engine::StepFrames(3);
         EXPECT_TRUE(Shown(UI_SecretSceneSelector::Instance()));
-        EXPECT_FALSE(story->_secretSceneOnNext);
+        EXPECT_FALSE(HistoireEngineTestSeam(story)._secretSceneOnNext);
         EXPECT_EQ(Spends(), before);
     }
     // The chapter-1 route both routes share, answering the choice with `option`.
@@ -132,7 +133,8 @@ TEST_F(WholeStory, TheBoldRouteEntersTheSecretSceneAndReachesTheEnd) {
     // The enter button: the offer closes and the story goes on at the secret step.
     Step([&] { offer->UI_ClickOnSecretScene(); }, "PHRASE_2_2_3");
     EXPECT_FALSE(Shown(offer));
-    EXPECT_TRUE(story->_secretSceneImageUnlockedInSession) << "the rating countdown runs";
+    EXPECT_TRUE(HistoireEngineTestSeam(story)._secretSceneImageUnlockedInSession)
+        << "the rating countdown runs";
     Tap("PHRASE_2_2_4");
     Tap("PHRASE_2_2_2");
     EndChapter(3);
@@ -156,7 +158,7 @@ TEST_F(WholeStory, TheBoldRouteEntersTheSecretSceneAndReachesTheEnd) {
     }
     EXPECT_FALSE(StepUntil([&] { return Count("chapter_end") > 1; }, 300));
     EXPECT_EQ(Spends(), spends) << "the end of the story is not a step";
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
     EXPECT_EQ(newScenes, 5) << "three scene ends and two chapter ends";
 
     gameserver::SaveState save = Save();
@@ -187,7 +189,7 @@ TEST_F(WholeStory, TheCarefulRouteLetsTheTimerRunOutAndEndsInTheDeadEnd) {
             engine::Engine::StepSeconds(0.6);
         },
         "PHRASE_2_2_2");
-    EXPECT_FALSE(story->_secretSceneImageUnlockedInSession);
+    EXPECT_FALSE(HistoireEngineTestSeam(story)._secretSceneImageUnlockedInSession);
     EndChapter(3);
 
     Tap("PHRASE_3_1_2");

@@ -173,7 +173,7 @@ TEST_F(JoueurTest, TheConnectReplyTakesItsTokensAfterTheStoredOnes) {
         if (c.perSaveKey) MyPlayerPrefs::SetString(saveKey, c.perSaveKey);
         auto row = std::make_shared<HistoireDBRow>();
         row->_VAR = std::string("$") + c.token;
-        histoire->_histoireDB->AddRow(row);
+        histoire->HistoireDB()->AddRow(row);
         server->Saves().SetToken("S1", c.token, c.replyValue);
 
         joueur->ConnectOrRegister();

@@ -8,6 +8,7 @@
 #include "GameTest.h"
 #include "SceneLookup.h"
 #include "debug/SingleTest.h"
+#include "economy/MiniGame.h"
 #include "engine/Application.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
@@ -253,6 +254,42 @@ TEST_F(BuiltScenes, TheSettingsShowTheSaveIdAndTheVersion) {
     EXPECT_EQ(engine::Application::version, ConfigSettings::Settings()->bundleVersion);
 }
 
+// The settings' save id is the current save's from the first save on, through a switch, a merge
+// and a deletion, while the screen stays up.
+TEST_F(BuiltScenes, TheSettingsSaveIdIsAlwaysTheCurrentSaves) {
+    Load(scenes::kHomeScene);
+    UI_Settings* screen = UI_Settings::Instance();
+    ASSERT_NE(screen, nullptr);
+    screen->Show();
+    engine::Engine::StepSeconds(1);
+    auto* label = Get<engine::RichText>("UI_Settings", "OptionsPage/SaveId");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "ID : ") << "a new player has no save yet";
+
+    auto saves = SavesManager::Instance();
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* shown;
+    } steps[] = {
+        {"first save", [&] { saves->SetId("first-save"); }, "first-save"},
+        {"switch",
+         [&] {
+             saves->GetProfile("other-save");
+             saves->SetCurrentActiveProfile("other-save");
+         },
+         "other-save"},
+        {"merge", [&] { saves->DoFusion("kept-save"); }, "kept-save"},
+        {"deletion", [&] { saves->GetCurrentActiveProfile()->DestroyLocally(); }, "first-save"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        engine::Engine::StepSeconds(0.5);
+        EXPECT_EQ(label->text, std::string("ID : ") + s.shown);
+    }
+}
+
 // Each character template carries the character's own animation beside its instance.
 TEST_F(BuiltScenes, CharacterTemplatesCarryTheirAnimation) {
     Load(scenes::kStoryScene);
@@ -300,4 +337,16 @@ TEST_F(BuiltScenes, AChapterTileSelectedOutOfViewScrollsIntoView) {
     engine::EventSystem::SetSelectedGameObject(last);
     engine::Engine::StepSeconds(2);
     EXPECT_LT(scroll->verticalNormalizedPosition(), 0.2f) << "scrolled down to the last tile";
+}
+
+// The card game steps the story UI aside while it plays: the dialogue box, the HUD and the menu
+// button beneath them.
+TEST_F(BuiltScenes, TheCardGameHidesTheStoryUiItsSceneBuilt) {
+    Load(scenes::kStoryScene);
+    MiniGame* game = MiniGame::Instance.get();
+    ASSERT_NE(game, nullptr);
+    std::vector<std::string> hidden;
+    for (const auto& part : game->ToHide)
+        if (part) hidden.push_back(part->name());
+    EXPECT_EQ(hidden, (std::vector<std::string>{"DialogueCanvas", "HudCanvas", "StoryMenuCanvas"}));
 }

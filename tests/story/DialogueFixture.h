@@ -3,6 +3,7 @@
 // fade panel), with a save profile and position replies built from row objects.
 #include <string>
 
+#include "HistoireEngineTestSeam.h"
 #include "StoryFixture.h"
 #include "debug/RuntimeMissingAssetsStacktrace.h"
 #include "engine/Engine.h"
@@ -63,6 +64,8 @@ protected:
     void SetToken(const std::string& name, const std::string& value) {
         SavesManager::Instance()->GetCurrentActiveProfile()->GetTokens().Set(name, value);
     }
+    // The engine's own state, for a case no tap reaches cheaply.
+    HistoireEngineTestSeam Seam() const { return HistoireEngineTestSeam(story); }
     std::string MainText() const { return dialogue->_mainDialogue->_label->text; }
     bool MainShown() const {
         return dialogue->_mainDialogue->DisplayState() == KorvUI::DisplayStateAttribute::SHOWN;

@@ -2,6 +2,7 @@
 // the local game server, the fade sequence that shows its reply, and a failed jump.
 #include <gtest/gtest.h>
 
+#include "HistoireEngineTestSeam.h"
 #include "InProcessGameServer.h"
 #include "StoryFixture.h"
 #include "ValueMapJson.h"
@@ -63,7 +64,7 @@ protected:
 
         progression = Build(Statuses());
         // The story is already on screen: an applied jump is not the scene's first screen.
-        HistoireEngine::Instance->_firstPhraseSession = false;
+        HistoireEngineTestSeam(HistoireEngine::Instance.get())._firstPhraseSession = false;
         chaptersScreen = engine::GameObject::FindObjectOfType<KorvUI>();
         for (KorvUI* screen : engine::GameObject::FindObjectsOfType<KorvUI>(true))
             if (screen->gameObject()->name() == Chapter::ChaptersScreenName) chaptersScreen = screen;
@@ -241,9 +242,10 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         SCOPED_TRACE(c.what);
         server->Misbehave(c.fault, "chapter_set");
         int builds = mainBuilds;
-        HistoireEngine::Instance->nextInProgress = true;  // a chapter end waiting on the jump
+        HistoireEngineTestSeam(HistoireEngine::Instance.get()).nextInProgress =
+            true;  // a chapter end waiting on the jump
         progression->GetChapter(4)->ConfirmPlayChapter(
-            nullptr, [] { HistoireEngine::Instance->nextInProgress = false; });
+            nullptr, [] { HistoireEngineTestSeam(HistoireEngine::Instance.get()).nextInProgress = false; });
         UI_Confirm::Instance()->Yes();
         ASSERT_TRUE(StepFramesUntil([&] { return UI_Alert::Instance()->DisplayState() == State::SHOWN; }));
         EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text, T("ERROR_CONNEXION_SERVER"));
@@ -255,7 +257,7 @@ TEST_F(ChapterEntry, FailedJumpRestartsTheStorySceneHoweverTheAlertIsClosed) {
         engine::Engine::StepFrames(2);
         EXPECT_EQ(mainBuilds, builds + 1) << "the story scene starts again";
         ASSERT_TRUE(HistoireEngine::Instance);
-        EXPECT_FALSE(HistoireEngine::Instance->nextInProgress);
+        EXPECT_FALSE(HistoireEngine::Instance->StepInFlight());
         engine::Engine::Step();  // the new scene's popups start
         server->Behave();
     }

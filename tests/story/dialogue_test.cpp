@@ -155,7 +155,7 @@ TEST_F(DialogueFixture, ChoiceShowsTwoLabelsAndTheChosenRowBecomesCurrent) {
         << "the second option's next";
     // Unsent (no energy service here): the choice screen's position and row come back.
     EXPECT_EQ(Progression::Instance()->ProgressionValues().phraseId, 1);
-    EXPECT_EQ(story->_currentDBRow->_PHRASE, 1);
+    EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 1);
 }
 
 TEST_F(DialogueFixture, ChoiceLabelsShowInfluenceInTestBuilds) {
@@ -189,7 +189,7 @@ TEST_F(DialogueFixture, TimedChoiceBeatsPulsesAndSendsItsPhraseOnceWhenTimeRunsO
     EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
     Engine::StepSeconds(4.0, kTick);
     EXPECT_EQ(story->RecordedForTests().stepRequests, std::vector<std::string>{"57"});
-    EXPECT_EQ(story->_currentDBRow->_NEXT, "2") << "the timeout goes with the step, not onto the row";
+    EXPECT_EQ(story->CurrentScreenDBRow()->_NEXT, "2") << "the timeout goes with the step, not onto the row";
     Engine::StepSeconds(1.0, kTick);
     EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 1u);
 }
@@ -238,7 +238,7 @@ TEST_F(DialogueFixture, InputFillsItsTokenAndTheNextRowShowsIt) {
     dialogue->UI_ClickOnDialogue();
     Engine::Step();
     EXPECT_EQ(MainText(), "<color=#DDDDDD>Welcome, Bob.</color>");
-    EXPECT_EQ(story->_currentDBRow->_TEXT, "Welcome, Bob.");
+    EXPECT_EQ(story->CurrentScreenDBRow()->_TEXT, "Welcome, Bob.");
 }
 
 TEST_F(DialogueFixture, TextBoxesHideOnEmptyTextUnlessToldOtherwise) {

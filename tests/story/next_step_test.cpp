@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(StepFramesUntil([&] { return holder->IsInit(); }));
         engine::GameObject::Create("Energie")->AddComponent<Energie>();
         engine::Engine::Step();
-        story->_firstPhraseSession = false;
+        Seam()._firstPhraseSession = false;
         server->ClearRequests();
     }
     void SetSpendReply(Json reply) { spendReply = std::move(reply); }
@@ -148,8 +148,8 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         SCOPED_TRACE(c.what);
         Build(c.document);
         MyPlayerPrefs::DeleteKey("chapitre");
-        story->_nextChapterInProgress = false;
-        story->_nextSceneInProgress = false;
+        Seam()._nextChapterInProgress = false;
+        Seam()._nextSceneInProgress = false;
         server->ClearRequests();
         log.Clear();
         Show(c.chapter, 4, c.next);
@@ -162,10 +162,10 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             Shown(UI_Alert::Instance()) && UI_Alert::Instance()->_mainTextLabel->text == T("END_STORY_DEAD"),
             c.outcome == Outcome::DeadEnd);
         EXPECT_EQ(Shown(UI_PopupChoice::Instance()), c.outcome == Outcome::ReplayQuestion);
-        EXPECT_EQ(story->nextInProgress, sent || c.outcome == Outcome::ReplayQuestion)
+        EXPECT_EQ(story->StepInFlight(), sent || c.outcome == Outcome::ReplayQuestion)
             << "busy only while something is asked";
         if (sent) {
-            ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+            ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
             auto spends = Sent("histoire_spendenergie");
             ASSERT_EQ(spends.size(), 1u);
             EXPECT_EQ(Field(spends[0], "next"), c.next);
@@ -177,7 +177,7 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
         }
         if (c.outcome == Outcome::ReplayQuestion) {
             UI_PopupChoice::Instance()->Cancel();
-            EXPECT_FALSE(story->nextInProgress) << "declining leaves the story ready";
+            EXPECT_FALSE(story->StepInFlight()) << "declining leaves the story ready";
         }
         EXPECT_EQ(Sent("chapter_end").size(), ends ? 1u : 0u);
         if (!sent) {
@@ -187,8 +187,8 @@ TEST_F(NextStep, SpecialNextValuesAreHandledByTheEngineOrSentWithTheirSideEffect
             EXPECT_EQ(Progression::Instance()->GetChapter(c.chapter)->ProgressionStatus(), *c.status);
         }
         EXPECT_EQ(MyPlayerPrefs::GetInt("chapitre", 0), c.storedChapter);
-        EXPECT_EQ(story->_nextChapterInProgress, c.flag == Flag::NextChapter);
-        EXPECT_EQ(story->_nextSceneInProgress, c.flag == Flag::NextScene);
+        EXPECT_EQ(Seam()._nextChapterInProgress, c.flag == Flag::NextChapter);
+        EXPECT_EQ(Seam()._nextSceneInProgress, c.flag == Flag::NextScene);
         EXPECT_EQ(log.Contains("no next chapter"), &c.document == &kShort);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 4) << "nothing applied";
 
@@ -235,9 +235,9 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"busy", Outcome::Busy, 2, "5", [&] { story->nextInProgress = true; }, nullptr, nullptr, true,
-         [&] { story->nextInProgress = false; }},
-        {"no row", Outcome::NoRow, 2, "5", [&] { story->_currentDBRow = nullptr; }, nullptr, nullptr, false,
+        {"busy", Outcome::Busy, 2, "5", [&] { Seam().nextInProgress = true; }, nullptr, nullptr, true,
+         [&] { Seam().nextInProgress = false; }},
+        {"no row", Outcome::NoRow, 2, "5", [&] { Seam()._currentDBRow = nullptr; }, nullptr, nullptr, false,
          nullptr},
         {"secret-scene offer", Outcome::SecretSceneOffer, 2, "5",
          [&] {
@@ -279,7 +279,7 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
         story->RecordedForTests().stepOutcomes.clear();
 
         story->ClickOnPnjTexte();
-        EXPECT_EQ(story->nextInProgress, c.busy);
+        EXPECT_EQ(story->StepInFlight(), c.busy);
         engine::Engine::StepFrames(30);
         EXPECT_EQ(story->RecordedForTests().stepOutcomes, std::vector<Outcome>{c.outcome});
         EXPECT_EQ(Sent("histoire_spendenergie").size(), c.outcome == Outcome::Sent ? 1u : 0u);
@@ -291,13 +291,13 @@ TEST_F(NextStep, EachOutcomeOfAStepIsReachedAndEndsTheStepItsOwnWay) {
             EXPECT_TRUE(c.shown());
         }
         if (c.outcome == Outcome::Sent) {
-            EXPECT_FALSE(story->nextInProgress) << "the refusal released it";
+            EXPECT_FALSE(story->StepInFlight()) << "the refusal released it";
         }
 
         if (c.undo) c.undo();
         UI_Alert::Instance()->No();
         engine::Engine::StepFrames(3);
-        EXPECT_FALSE(story->nextInProgress) << "ready for the next tap";
+        EXPECT_FALSE(story->StepInFlight()) << "ready for the next tap";
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(NextStep, TwoTapsInOneFrameStartOneStep) {
     story->ClickOnPnjTexte();
     story->ClickOnPnjTexte();
     ASSERT_TRUE(
-        StepFramesUntil([&] { return !story->nextInProgress && story->CurrentScreenDBRow()->_PHRASE == 2; }));
+        StepFramesUntil([&] { return !story->StepInFlight() && story->CurrentScreenDBRow()->_PHRASE == 2; }));
     engine::Engine::StepFrames(3);
     EXPECT_EQ(story->RecordedForTests().stepRequests.size(), 2u) << "both taps reached the engine";
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(NextStep, WithoutATestRecordingStepsLeaveNoTrace) {
     Show(2, 1, "2");
     for (int tap = 0; tap < 3; ++tap) {
         story->ClickOnPnjTexte();
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         UI_Alert::Instance()->No();
     }
     EXPECT_EQ(Sent("histoire_spendenergie").size(), 3u);
@@ -335,18 +335,18 @@ TEST_F(NextStep, RatingPromptIsOfferedOnceWhenTheCountdownReachesItsTrigger) {
     for (bool rated : {false, true}) {
         SCOPED_TRACE(rated ? "already rated" : "not rated yet");
         rater->_lastRate = rated ? settings->bundleVersion : "0";
-        story->_secretSceneImageUnlockedInSession = true;
-        story->_secretSceneNumberOfNextCount = story->_secretSceneNumberOfNextBeforeRater - 2;
+        Seam()._secretSceneImageUnlockedInSession = true;
+        Seam()._secretSceneNumberOfNextCount = Seam()._secretSceneNumberOfNextBeforeRater - 2;
         Apply(2, 2);
         EXPECT_FALSE(Shown(rater));
         Apply(2, 3);
-        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+        EXPECT_EQ(Seam()._secretSceneNumberOfNextCount, Seam()._secretSceneNumberOfNextBeforeRater);
         EXPECT_EQ(Shown(rater), !rated);
-        EXPECT_FALSE(story->_secretSceneImageUnlockedInSession) << "the countdown ends at its trigger";
+        EXPECT_FALSE(Seam()._secretSceneImageUnlockedInSession) << "the countdown ends at its trigger";
         rater->Hide();
         Apply(2, 4);
         EXPECT_FALSE(Shown(rater)) << "once until the next reload";
-        EXPECT_EQ(story->_secretSceneNumberOfNextCount, story->_secretSceneNumberOfNextBeforeRater);
+        EXPECT_EQ(Seam()._secretSceneNumberOfNextCount, Seam()._secretSceneNumberOfNextBeforeRater);
     }
 }
 
@@ -376,10 +376,10 @@ TEST_F(NextStep, InterstitialCountsStepsOutsideChapterOneAndAsksOnceAtItsThresho
     for (const auto& c : cases) {
         SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " from " + std::to_string(c.before));
         linker->shown = 0;
-        story->_totalNextCountForInterstitial = c.before;
+        Seam()._totalNextCountForInterstitial = c.before;
         MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, c.before);
         Apply(c.chapter, 2);
-        EXPECT_EQ(story->_totalNextCountForInterstitial, c.after);
+        EXPECT_EQ(Seam()._totalNextCountForInterstitial, c.after);
         EXPECT_EQ(MyPlayerPrefs::GetInt(HistoireEngine::InterstitialCountKey, -1), c.after);
         engine::Engine::StepSeconds(0.4);
         EXPECT_EQ(linker->shown, 0) << "half a second later, not before";
@@ -394,7 +394,7 @@ TEST_F(NextStep, AtItsThresholdTheSceneAdServiceLoadsShowsAndReportsTheInterstit
     ads->Init();
     ASSERT_TRUE(ads->IsInit());
     auto* tracker = testsupport::AttachAdTracker();
-    story->_totalNextCountForInterstitial = 199;
+    Seam()._totalNextCountForInterstitial = 199;
     MyPlayerPrefs::SetInt(HistoireEngine::InterstitialCountKey, 199);
     Apply(2, 2);
     engine::Engine::StepSeconds(0.6);
@@ -413,7 +413,7 @@ TEST_F(NextStep, AChoiceWhoseRowIsMissingIsLoggedAndIgnored) {
     story->ClickOnChoix(1);
     EXPECT_TRUE(log.Contains("choice row missing"));
     EXPECT_TRUE(story->RecordedForTests().stepRequests.empty());
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 7}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);
 }
@@ -439,7 +439,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
         if (c.outcome == Outcome::Failed) server->Misbehave(Misbehaviour::Http500, "histoire_spendenergie");
         ShowChoice(c.timer ? "timer,8,9" : "choix");
         auto first = story->CurrentScreenDBRow();
-        auto second = story->_histoireDB->GetRow(HistoireDBRow::MakeKey(2, 1, 2));
+        auto second = story->HistoireDB()->GetRow(HistoireDBRow::MakeKey(2, 1, 2));
         ASSERT_TRUE(first && second);
 
         if (c.timer)
@@ -451,7 +451,7 @@ TEST_F(NextStep, AChoiceStepThatIsNotAppliedPutsTheChoiceScreenBack) {
         UI_Alert::Instance()->No();  // the back key: closed without its action
         engine::Engine::Step();
 
-        EXPECT_FALSE(story->nextInProgress);
+        EXPECT_FALSE(story->StepInFlight());
         EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 2}));
         EXPECT_EQ(story->CurrentScreenDBRow(), first);
         EXPECT_EQ(first->_NEXT, "5") << "the row keeps its own next value";
@@ -479,12 +479,12 @@ TEST_F(NextStep, ARefusedChapterJumpIsNotApplied) {
     auto shown = story->CurrentScreenDBRow();
     int reloads = 0;
     story->OnReloadEvent += engine::Delegate<void()>([&] { ++reloads; });
-    story->nextInProgress = true;  // a chapter end waiting on the jump
+    Seam().nextInProgress = true;  // a chapter end waiting on the jump
     Json refused = ChapterReply(1, 1, ChapterRow(1, 1, "2"));
     refused["ok"] = "0";
     story->SetANewPhrase(refused);
     engine::Engine::StepFrames(3);
-    EXPECT_FALSE(story->nextInProgress) << "the story is ready for taps again";
+    EXPECT_FALSE(story->StepInFlight()) << "the story is ready for taps again";
     EXPECT_EQ(Position(), (ProgressionValues{2, 1, 1, 0}));
     EXPECT_EQ(story->CurrentScreenDBRow(), shown);
     EXPECT_EQ(reloads, 0);
@@ -580,7 +580,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     EXPECT_EQ(Position().phraseId, 11);
     EXPECT_EQ(Position().phrase2Id, 11);
     EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, 11);
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));  // refused: the choice is put back
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));  // refused: the choice is put back
     UI_Alert::Instance()->No();
 
     // Best picks the higher influence (option 1 here), worst the lower; a tie picks option 0.
@@ -601,7 +601,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
         c.best ? story->ClickOnBestChoice() : story->ClickOnWorstChoice();
         ASSERT_EQ(tracker->choices.size(), 1u);
         EXPECT_EQ(tracker->choices[0][4], c.chosen);
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         UI_Alert::Instance()->No();
     }
 
@@ -609,7 +609,7 @@ TEST_F(StepAnalytics, ChoicesAndTheSecretSceneReportTheirRows) {
     story->ClickOnLongStory(7);
     ASSERT_EQ(tracker->secrets.size(), 1u);
     EXPECT_EQ(tracker->secrets[0], (std::vector<int>{season, 2, 1, 4}));
-    EXPECT_TRUE(story->_secretSceneImageUnlockedInSession);
+    EXPECT_TRUE(Seam()._secretSceneImageUnlockedInSession);
     ASSERT_TRUE(StepFramesUntil([&] { return Sent("histoire_spendenergie").size() == 6; }));
     EXPECT_EQ(Field(Sent("histoire_spendenergie").back(), "next"), "7");
 }
@@ -618,21 +618,21 @@ TEST_F(StepAnalytics, TheTutorialEndsOnceOnTheTapIntoChapterTwoAndEachChapterEnd
     Build(kFresh);
     Show(1, 3, "4");
     story->ClickOnPnjTexte();  // a step in chapter 1
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
-    EXPECT_TRUE(story->_tutorialInProgress);
+    EXPECT_TRUE(Seam()._tutorialInProgress);
     EXPECT_EQ(tracker->tutorials, 0);
 
     Show(1, 4, "-2");  // chapter 1's end leads into chapter 2, still available
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1);
     EXPECT_EQ(tracker->levels, std::vector<int>{1}) << "the chapter finished";
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
     Show(1, 4, "-2");
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 1) << "reported once";
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
 }
 
@@ -642,7 +642,7 @@ TEST_F(StepAnalytics, AStoryLifeThatStartsInChapterTwoNeverEndsTheTutorial) {
     story->ClickOnPnjTexte();
     EXPECT_EQ(tracker->tutorials, 0);
     EXPECT_EQ(tracker->levels, std::vector<int>{2});
-    ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+    ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
     UI_Alert::Instance()->No();
 }
 
@@ -675,10 +675,10 @@ TEST_F(NextStep, AStepThatSpendsTheLastEnergyWaitsForTheAlertOrTheShopToClose) {
             story->NextCallback(ChapterReply(2, before + 1, ChapterRow(2, before + 1, "9")), "2"));
         engine::Engine::StepFrames(120);
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, c.open ? before : before + 1);
-        EXPECT_EQ(story->nextInProgress, bool(c.open));
+        EXPECT_EQ(story->StepInFlight(), bool(c.open));
         if (!c.open) continue;
         c.close();
-        ASSERT_TRUE(StepFramesUntil([&] { return !story->nextInProgress; }));
+        ASSERT_TRUE(StepFramesUntil([&] { return !story->StepInFlight(); }));
         EXPECT_EQ(story->CurrentScreenDBRow()->_PHRASE, before + 1) << "applied once it is closed";
     }
 }

@@ -125,7 +125,7 @@ class Overlays : public DialogueFixture {
 protected:
     void SetUp() override {
         DialogueFixture::SetUp();
-        story->_firstPhraseSession = false;  // the story is already on screen
+        Seam()._firstPhraseSession = false;  // the story is already on screen
     }
     // A position reply standing at (chapter, scene, phrase), with that one row.
     static Json At(int chapter, int scene, int phrase, Json columns = Json::object()) {
@@ -138,9 +138,9 @@ protected:
     }
     // Applies `reply` as the step that finished the row on screen.
     void Apply(Json reply) {
-        story->StartCoroutine(story->NextCallback(std::move(reply), story->_currentDBRow->_NEXT));
+        story->StartCoroutine(story->NextCallback(std::move(reply), story->CurrentScreenDBRow()->_NEXT));
     }
-    std::string Key() const { return story->_currentDBRow ? story->_currentDBRow->_KEY : ""; }
+    std::string Key() const { return story->CurrentScreenDBRow() ? story->CurrentScreenDBRow()->_KEY : ""; }
 };
 
 TEST_F(Overlays, ChapterEndFadesThenShowsTheNextChaptersCardAndTheNextChapterWaitsForIt) {
@@ -158,16 +158,16 @@ TEST_F(Overlays, ChapterEndFadesThenShowsTheNextChaptersCardAndTheNextChapterWai
     EXPECT_EQ(panel->_fadeMode, Mode::Fade_Out);
     ASSERT_EQ(card->DisplayState(), State::SHOWN);
     EXPECT_EQ(card->Text(), TwoLines(2, 1)) << "the chapter screen's numbering";
-    EXPECT_EQ(engine::EventSystem::currentSelectedGameObject(), story->PopupNewChapitre.get());
+    EXPECT_EQ(engine::EventSystem::currentSelectedGameObject(), Seam().PopupNewChapitre.get());
 
     Engine::StepSeconds(5);
     EXPECT_EQ(Key(), "PHRASE_2_1_5") << "the next chapter waits for the card";
-    EXPECT_TRUE(story->nextInProgress);
-    ASSERT_TRUE(story->PopupNewChapitre->GetComponent<engine::Button>()->Press());
+    EXPECT_TRUE(story->StepInFlight());
+    ASSERT_TRUE(Seam().PopupNewChapitre->GetComponent<engine::Button>()->Press());
     EXPECT_EQ(card->DisplayState(), State::HIDDEN);
     Engine::Step();
     EXPECT_EQ(Key(), "PHRASE_3_1_1");
-    EXPECT_FALSE(story->nextInProgress);
+    EXPECT_FALSE(story->StepInFlight());
 }
 
 TEST_F(Overlays, SceneEndShowsTheTransitionUntilTheNextScenesFirstScreenWhateverItsPhrase) {
@@ -197,7 +197,7 @@ TEST_F(Overlays, EndOfTheMainStoryShowsTheEndScreenAndItsButtonClosesIt) {
         UI_EndGame* end = UI_EndGame::Instance();
         story->ClickOnPnjTexte();
         ASSERT_EQ(end->DisplayState(), State::SHOWN) << c.what;
-        EXPECT_FALSE(story->nextInProgress) << c.what;
+        EXPECT_FALSE(story->StepInFlight()) << c.what;
         EXPECT_EQ(end->GetComponentInChildren<engine::RichText>()->text, T("END_GAME_TEXT"));
         ASSERT_TRUE(ButtonOf(end, "Ok")->Press());
         EXPECT_EQ(end->DisplayState(), State::HIDDEN);
@@ -257,16 +257,16 @@ TEST_F(Overlays, RatingPromptComesOnTheHundredthStepAfterASecretSceneUnlessThisV
         engine::SceneManager::LoadSceneImmediate("Main");
         Engine::Step();
         story = HistoireEngine::Instance.get();
-        story->_firstPhraseSession = false;
+        Seam()._firstPhraseSession = false;
         Play(1);
-        story->_secretSceneImageUnlockedInSession = true;
-        story->_secretSceneNumberOfNextCount = 98;
+        Seam()._secretSceneImageUnlockedInSession = true;
+        Seam()._secretSceneNumberOfNextCount = 98;
         Apply(At(1, 1, 2));
         EXPECT_NE(UI_Rater::Instance()->DisplayState(), State::SHOWN) << "the 99th step";
         Apply(At(1, 1, 3));
         EXPECT_EQ(UI_Rater::Instance()->DisplayState() == State::SHOWN, c.shown)
             << (c.stored ? c.stored : "never started");
-        EXPECT_FALSE(story->_secretSceneImageUnlockedInSession);
+        EXPECT_FALSE(Seam()._secretSceneImageUnlockedInSession);
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F(Overlays, ChapterStartOffersConnectingUntilThePlayerAsksNotToBeAskedAgain
 
     endChapter();  // not offered by this build
     EXPECT_NE(confirm->DisplayState(), State::SHOWN);
-    story->PopupNewChapitre->GetComponent<engine::Button>()->Press();
+    Seam().PopupNewChapitre->GetComponent<engine::Button>()->Press();
     Engine::Step();
 
     Config::GetInstance()->FBConnectAvailable = true;
@@ -431,7 +431,7 @@ TEST_F(Overlays, ChapterStartOffersConnectingUntilThePlayerAsksNotToBeAskedAgain
     choice->Cancel();
     Engine::StepSeconds(1);
     EXPECT_EQ(MyPlayerPrefs::GetInt("DONT_ASK_CONNECT"), 1);
-    story->PopupNewChapitre->GetComponent<engine::Button>()->Press();
+    Seam().PopupNewChapitre->GetComponent<engine::Button>()->Press();
     Engine::Step();
 
     endChapter();

@@ -87,7 +87,8 @@ TEST_F(DialogueFixture, SceneryDrivesTheStageInItsFixedOrderWithTheRowsSlots) {
     EXPECT_EQ(ana->DisplayComponent()->SpeakingState(), CharacterSpeakingState::SPEAKING);
     EXPECT_EQ(BackgroundsController::_instance->charactersController.get(), characters);
     EXPECT_EQ(BackgroundsController::_instance->_parameters[0].name, "harbour");
-    EXPECT_EQ(Messages(story->FG1), (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
+    EXPECT_EQ(Messages(story->ForegroundLayer(1)),
+              (std::vector<std::string>{"Translation 1.5 -2 left 2 1", "FadeIn 0.5"}));
     EXPECT_EQ(SoundsController::_instance->_parameters->at(0).soundName, "waves");
     EXPECT_EQ(FXController::_instance->_currentExpression, "rain");
 }
@@ -107,22 +108,22 @@ TEST_F(DialogueFixture, SpeakerlessCharactersAreHighlightedByTheSpeakersName) {
 TEST_F(DialogueFixture, ForegroundLayersAreKeptForTheSameImageAndRemadeAfterASceneChange) {
     RegisterEmptyWithASprite();
     Play(1, {{"text", "x"}, {"fg2img", "mist"}});
-    engine::GameObject* first = story->FG2.get();
+    engine::GameObject* first = story->ForegroundLayer(2).get();
     ASSERT_TRUE(first);
-    story->_previousDBRow = story->_currentDBRow;
+    Seam()._previousDBRow = story->CurrentScreenDBRow();
     Play(2, {{"text", "y"}, {"fg2img", "mist"}, {"fg2fade", "out|1"}});
-    EXPECT_EQ(story->FG2.get(), first) << "same image, same scene: kept";
-    EXPECT_EQ(Messages(story->FG2), std::vector<std::string>{"FadeOut 1"});
+    EXPECT_EQ(story->ForegroundLayer(2).get(), first) << "same image, same scene: kept";
+    EXPECT_EQ(Messages(story->ForegroundLayer(2)), std::vector<std::string>{"FadeOut 1"});
 
-    story->_previousDBRow = story->_currentDBRow;
-    story->_nextSceneInProgress = true;
+    Seam()._previousDBRow = story->CurrentScreenDBRow();
+    Seam()._nextSceneInProgress = true;
     Play(3, {{"text", "z"}, {"fg2img", "mist"}});
-    EXPECT_NE(story->FG2.get(), first);
+    EXPECT_NE(story->ForegroundLayer(2).get(), first);
     EXPECT_EQ(std::count(StageCalls::_calls.begin(), StageCalls::_calls.end(), "Calque FG/mist"), 2);
 
-    story->_previousDBRow = story->_currentDBRow;
+    Seam()._previousDBRow = story->CurrentScreenDBRow();
     Play(4, {{"text", "w"}});
-    EXPECT_FALSE(story->FG2) << "no image: the layer goes";
+    EXPECT_FALSE(story->ForegroundLayer(2)) << "no image: the layer goes";
 }
 
 TEST_F(DialogueFixture, IncompleteMovesLeaveTheCameraAsItWasAndFadesWithoutSecondsTakeTheDefault) {
@@ -141,7 +142,7 @@ TEST_F(DialogueFixture, IncompleteMovesLeaveTheCameraAsItWasAndFadesWithoutSecon
     int phrase = 1;
     for (const auto& c : cases) {
         Play(phrase, {{"text", "x"}, {"fg1img", "img" + std::to_string(phrase)}, {"fg1fade", c.fade}});
-        EXPECT_EQ(Messages(story->FG1), c.messages) << c.fade;
+        EXPECT_EQ(Messages(story->ForegroundLayer(1)), c.messages) << c.fade;
         ++phrase;
     }
 
@@ -161,22 +162,22 @@ TEST_F(DialogueFixture, SecretSceneRowsArmTheOfferWithTheirStepAndFlag) {
     } cases[] = {{"secret,15,TRUE,x,y", 15, true}, {"secret,abc,maybe,x,y", 0, false}};
     int phrase = 1;
     for (const auto& c : cases) {
-        story->_secretSceneOnNext = false;
+        Seam()._secretSceneOnNext = false;
         Play(phrase++, {{"text", "x"}, {"type", c.type}});
-        EXPECT_TRUE(story->_secretSceneOnNext) << c.type;
+        EXPECT_TRUE(Seam()._secretSceneOnNext) << c.type;
         EXPECT_EQ(UI_SecretSceneSelector::Instance()->_secretStep, c.step);
         EXPECT_EQ(UI_SecretSceneSelector::Instance()->_scoreConditionValue, c.flag);
     }
 
-    story->_secretSceneOnNext = false;
+    Seam()._secretSceneOnNext = false;
     Play(phrase++, {{"text", "x"}, {"type", "secret,1"}});
-    EXPECT_FALSE(story->_secretSceneOnNext);
+    EXPECT_FALSE(Seam()._secretSceneOnNext);
     EXPECT_NE(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN)
         << "alert in test builds only";
 
     settings->testBuild = true;
     Play(phrase, {{"text", "x"}, {"type", "secret,1"}});
-    EXPECT_FALSE(story->_secretSceneOnNext);
+    EXPECT_FALSE(Seam()._secretSceneOnNext);
     EXPECT_EQ(UI_Alert::Instance()->DisplayState(), KorvUI::DisplayStateAttribute::SHOWN);
     EXPECT_EQ(UI_Alert::Instance()->_mainTextLabel->text,
               "Une erreur dans la formule est survenue : secret,1\n1_1_" + std::to_string(phrase));
@@ -317,7 +318,7 @@ TEST_F(DialogueFixture, MissingRowsReloadTheStoryAtMostThreeTimesThenGoHome) {
         scenesLoaded.push_back(engine::SceneManager::GetActiveScene()->name());
     }
     EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
-    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+    EXPECT_EQ(HistoireEngineTestSeam::AttemptConnexionCount(), 0);
 }
 
 TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
@@ -334,7 +335,7 @@ TEST_F(DialogueFixture, FailedFirstLoadsRestartTheStoryTwiceThenGoHome) {
         if (scenesLoaded.back() != "Main") break;
     }
     EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Main", "Main", "Accueil_GDPR"}));
-    EXPECT_EQ(HistoireEngine::_attemptConnexionCount, 0);
+    EXPECT_EQ(HistoireEngineTestSeam::AttemptConnexionCount(), 0);
 }
 
 TEST_F(DialogueFixture, AStoryReloadPlacesEveryCharacterAgainFromItsSlotAndReloadsIt) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "HistoireEngineTestSeam.h"
 #include "InProcessGameServer.h"
 #include "StoryFixture.h"
 #include "TempDir.h"
@@ -430,7 +431,7 @@ protected:
         // Story 2 is one the server tells; story 9 is not.
         BuildWith({{"s2", {{"pg", {{50}}}}}, {"s9", {{"pg", {{50}}}}}});
         // The story is already on screen: an applied jump is not the scene's first screen.
-        HistoireEngine::Instance->_firstPhraseSession = false;
+        HistoireEngineTestSeam(HistoireEngine::Instance.get())._firstPhraseSession = false;
         chapters = UI_Chapters::Instance();
         chapters->Show();
     }
@@ -595,7 +596,7 @@ TEST_F(SideStoryRestart, TheEndOfASideOrEventStoryReturnsToTheMainStoryAndOnlyAS
         EXPECT_TRUE(Shown(chapters)) << "the side stories, two seconds later";
         EXPECT_EQ(engine->RecordedForTests().stepOutcomes,
                   std::vector<HistoireEngine::StepOutcome>{HistoireEngine::StepOutcome::SideStoryEnd});
-        EXPECT_FALSE(engine->nextInProgress);
+        EXPECT_FALSE(engine->StepInFlight());
         for (const auto& r : server->Requests()) {
             EXPECT_NE(r.action, "histoire_spendenergie");
             if (r.action == "chapter_end")

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GameTest.h"
 #include "engine/Animation.h"
 #include "engine/AspectRatioFitter.h"
@@ -24,9 +27,11 @@
 using namespace engine;
 
 namespace {
-// A save manager with the profile-switch event, as the real one raises it.
+// A save manager with the profile-switch and profile-change events, as the real one raises them.
 struct SwitchingSaves {
+    using ProfileTable = std::vector<std::string>;
     Event<> onSwitchActiveProfile;
+    Event<const ProfileTable&> onProfilesChange;
 };
 
 using Clip = std::shared_ptr<AnimationClip>;
@@ -100,32 +105,41 @@ TEST_F(ProcessScripts, SettingsLabels) {
     GameObject::Create("bare")->AddComponent<AppNameLabelProcessScript>()->LaunchProcess();
 }
 
-TEST_F(ProcessScripts, SaveIdLabelFollowsProfileSwitchesUntilItGoes) {
+// A merge changes the current save with only a change of the profile table: the label follows
+// both events, once each, until it goes.
+TEST_F(ProcessScripts, SaveIdLabelFollowsTheCurrentSaveUntilItGoes) {
     auto* label = Labelled<LongIDToLabelProcessScript>("old");
     Engine::Step();  // start hook
     label->LaunchProcess();
     EXPECT_EQ(Label(label), "ID : ") << "no current save";
 
     auto saves = std::make_shared<SwitchingSaves>();
-    label->FollowProfileSwitch(saves, true);
-    label->FollowProfileSwitch(saves, true);
+    label->FollowCurrentSave(saves, true);
+    label->FollowCurrentSave(saves, true);
     EXPECT_EQ(saves->onSwitchActiveProfile.Count(), 1u) << "followed once";
+    EXPECT_EQ(saves->onProfilesChange.Count(), 1u) << "followed once";
     SavesManager::Instance()->_currentSaveId = "A1B2C3";
     saves->onSwitchActiveProfile.Invoke();
     EXPECT_EQ(Label(label), "ID : A1B2C3");
+    SavesManager::Instance()->_currentSaveId = "KEPT";
+    saves->onProfilesChange.Invoke({"KEPT"});
+    EXPECT_EQ(Label(label), "ID : KEPT") << "a merge";
 
     label->Stop();
     EXPECT_TRUE(saves->onSwitchActiveProfile.Empty());
-    label->FollowProfileSwitch(saves, true);
+    EXPECT_TRUE(saves->onProfilesChange.Empty());
+    label->FollowCurrentSave(saves, true);
     Object::Destroy(label->gameObject());
     Engine::Step();
-    EXPECT_TRUE(saves->onSwitchActiveProfile.Empty()) << "a destroyed label leaves the event";
+    EXPECT_TRUE(saves->onSwitchActiveProfile.Empty()) << "a destroyed label leaves the events";
+    EXPECT_TRUE(saves->onProfilesChange.Empty());
     saves->onSwitchActiveProfile.Invoke();  // the manager outlives it: nothing runs
+    saves->onProfilesChange.Invoke({});
 
     // A destroyed label whose manager went first leaves nothing behind either.
     auto* other = Labelled<LongIDToLabelProcessScript>();
     auto gone = std::make_shared<SwitchingSaves>();
-    other->FollowProfileSwitch(gone, true);
+    other->FollowCurrentSave(gone, true);
     gone.reset();
     Object::Destroy(other->gameObject());
     Engine::Step();

@@ -9,7 +9,7 @@ void LongIDToLabelProcessScript::Awake() {
 
 void LongIDToLabelProcessScript::Start() {
     KorvMono::Start();
-    FollowProfileSwitch(SavesManager::Instance(), true);
+    FollowCurrentSave(SavesManager::Instance(), true);
 }
 
 void LongIDToLabelProcessScript::OnDestroy() {

@@ -1,6 +1,8 @@
 #pragma once
-// Writes "ID : " and the current save id into the label on its object, at each launch and at
-// each switch of the active save profile (followed from start until Stop or destruction).
+// Writes "ID : " and the current save id into the label on its object, at each launch and each
+// time the current save changes (followed from start until Stop or destruction). A switch
+// settles the current save; a merge changes it with only a change of the profile table, so
+// both are followed.
 #include <functional>
 #include <memory>
 
@@ -17,21 +19,29 @@ public:
     void OnDestroy() override;
     void LaunchProcess() override { OnLocalize(); }
     void OnLocalize();
-    // Stops following profile switches.
+    // Stops following the current save.
     void Stop();
 
-    // Follows (or stops following) the profile-switch event of a save manager. The handler is
-    // bound to this script, so the event skips it once the script is destroyed; the script
-    // also leaves the event when it goes.
+    // Follows (or stops following) the current save of a save manager: its profile-switch and
+    // profile-change events. The handlers are bound to this script, so the events skip them
+    // once the script is destroyed; the script also leaves the events when it goes.
     template <class Manager>
-    void FollowProfileSwitch(const std::shared_ptr<Manager>& manager, bool follow) {
+    void FollowCurrentSave(const std::shared_ptr<Manager>& manager, bool follow) {
         if (!manager) return;
-        auto handler = engine::Delegate<void()>::Bind(this, &LongIDToLabelProcessScript::OnLocalize);
-        manager->onSwitchActiveProfile -= handler;  // never twice
+        using Table = typename Manager::ProfileTable;
+        auto onSwitch = engine::Delegate<void()>::Bind(this, &LongIDToLabelProcessScript::OnLocalize);
+        auto onChange = engine::Delegate<void(const Table&)>::Bind(
+            this, &LongIDToLabelProcessScript::OnProfilesChange<Table>);
+        manager->onSwitchActiveProfile -= onSwitch;  // never twice
+        manager->onProfilesChange -= onChange;
         if (follow) {
-            manager->onSwitchActiveProfile += handler;
-            _unfollow = [weak = std::weak_ptr<Manager>(manager), handler] {
-                if (auto m = weak.lock()) m->onSwitchActiveProfile -= handler;
+            manager->onSwitchActiveProfile += onSwitch;
+            manager->onProfilesChange += onChange;
+            _unfollow = [weak = std::weak_ptr<Manager>(manager), onSwitch, onChange] {
+                if (auto m = weak.lock()) {
+                    m->onSwitchActiveProfile -= onSwitch;
+                    m->onProfilesChange -= onChange;
+                }
             };
         } else {
             _unfollow = nullptr;
@@ -39,5 +49,10 @@ public:
     }
 
 private:
+    template <class Table>
+    void OnProfilesChange(const Table&) {
+        OnLocalize();
+    }
+
     std::function<void()> _unfollow;
 };
