@@ -475,9 +475,10 @@ void TerminalPresenter::Present() {
             // A screen around counters (the shop) waits for them a moment at most: counters whose
             // figures never come must not keep its rows from being listed. A header of counters
             // itself waits for its figures.
+            if (view.arriving || view.compact) continue;
             const float since = _settlingSince.try_emplace(view.id, engine::Time::unscaledTime).first->second;
-            if (view.arriving || view.compact || engine::Time::unscaledTime - since < kSettleHoldLimit) {
-                _lookAgain = _lookAgain || !view.arriving;
+            if (engine::Time::unscaledTime - since < kSettleHoldLimit) {
+                _lookAgain = true;  // looked at again once its wait is over, whatever else moves
                 continue;
             }
         }
