@@ -7,7 +7,9 @@
 // A screen is printed when it appears or its view changes, headed by its title (the text of its
 // label named "Title") when it has one; a covered screen lists its buttons as "[-]". One that comes
 // out from under a cover as it was last listed live is recalled by its title and its controls; a
-// header of counters is said only when it reads differently from the last time, never covered.
+// header of counters is said only when it reads differently from the last time, never covered,
+// and not before its figures come; a screen holding counters (the shop) is listed once they
+// rest, or a second after it shows when they do not.
 // Going under a cover and closing print nothing; in debug mode a screen is headed by its object
 // name instead, and a line says when it goes under a cover and when it closes.
 //
