@@ -242,8 +242,12 @@ struct Reader {
                            hidden(p.spot);
                 });
                 for (ScreenPart& part : parts) dropTexts(part.parts);
+                // A row whose words and controls are hidden says nothing: its pin is said of them.
                 std::erase_if(parts, [](const ScreenPart& p) {
-                    return p.kind == ScreenPart::Kind::Row && p.parts.empty();
+                    return p.kind == ScreenPart::Kind::Row &&
+                           std::all_of(p.parts.begin(), p.parts.end(), [](const ScreenPart& in) {
+                               return in.kind == ScreenPart::Kind::Mark;
+                           });
                 });
             };
             dropTexts(view.parts);
