@@ -165,6 +165,12 @@ bool ScreensOnTheirWay() {
     });
 }
 
+// True while a screen waits to be listed for what still comes in it (bounded by the walker).
+bool ScreensArriving() {
+    const auto& views = TerminalPresenter::Collect();
+    return std::any_of(views.begin(), views.end(), [](const ScreenView& view) { return view.arriving; });
+}
+
 int Fail(std::ostream& out, const std::string& message) {
     out << "quendal: " << message << '\n';
     out.flush();
@@ -480,8 +486,9 @@ private:
     // can take that kind of line, and while a clock line's time runs. A clock line needs no screen: it starts
     // its time, and once that has run and the game rests, a line says so. A closed input whose
     // next line nothing takes for ten seconds (a picture it waits for not counted) ends the run;
-    // a closed input with every line taken ends it once the game has settled and its pictures
-    // are taken, so the last line's request is not cut off and the last screen is pictured.
+    // a closed input with every line taken ends it once the game has settled, its pictures
+    // are taken and its screens have come in, so the last line's request is not cut off and the
+    // last screen is listed and pictured.
     bool TakeLine() {
         bool settled = !_busy;
         _busy = TerminalPresenter::Busy();
@@ -499,7 +506,7 @@ private:
         if (!line) {
             // The last screen's picture is taken, and the last clock line's time run, before the
             // run ends.
-            if (_reader.Ended()) return !(settled && pictured && !_clockUntil);
+            if (_reader.Ended()) return !(settled && pictured && !_clockUntil && !ScreensArriving());
             _waitingSince = now;
             return true;
         }

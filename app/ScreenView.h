@@ -79,8 +79,10 @@ struct ScreenView {
     // Counters still running towards their values (its own, or those whose labels it holds):
     // printed once they rest.
     bool settling = false;
-    // A popup whose buttons come in after it (the gained-image card's close button, after its
-    // animation): listed, pictured and given lines once they have, so it is listed once, whole.
+    // What it shows is still coming in after it (the gained-image card's close button, after its
+    // animation; the jukebox's Pause once its music starts; the shop's video button, lit once its
+    // state is answered), or in a screen inside it: listed, pictured and given lines once it has,
+    // so it is listed once, whole (ScreenWalker::ArrivalLimit seconds at most).
     bool arriving = false;
     // It dims the game beneath it (a translucent colour panel over the whole screen that takes
     // taps, of its own): the screens drawn before it are covered.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "app/Covers.h"
 #include "app/Titles.h"
@@ -18,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
+#include "engine/Time.h"
 #include "engine/Toggle.h"
 #include "platform/webview/WebView.h"
 #include "story/UI_Dialogue.h"
@@ -733,6 +735,24 @@ bool ObjectsChangedSince(uint64_t& lookedAt) {
     return true;
 }
 
+void ScreenWalker::HoldWhileArriving(std::vector<ScreenView>& screens) {
+    std::set<uint64_t> arriving;
+    for (const ScreenView& view : screens)
+        if (view.arriving) arriving.insert(view.Outermost());
+    const float now = engine::Time::unscaledTime;
+    std::erase_if(_arrivingSince, [&arriving](const auto& entry) { return !arriving.count(entry.first); });
+    float until = std::numeric_limits<float>::max();
+    for (ScreenView& view : screens) {
+        if (!arriving.count(view.Outermost())) continue;
+        const float deadline = _arrivingSince.try_emplace(view.Outermost(), now).first->second + ArrivalLimit;
+        view.arriving = now < deadline;
+        if (view.arriving) until = std::min(until, deadline);
+    }
+    // Walked again when the first hold runs out, though nothing else changed.
+    if (until < std::numeric_limits<float>::max())
+        _watch.Check([until] { return engine::Time::unscaledTime < until; });
+}
+
 const std::vector<ScreenView>& ScreenWalker::Collect() {
     if (_changes == engine::Object::ChangeCount() && _watch.Unchanged()) return _views;
     _watch.Clear();
@@ -755,6 +775,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         screens.push_back(std::move(*web));
         reachable = screens.size() - 1;
     }
+    HoldWhileArriving(screens);
     std::vector<ScreenView> shown;
     int next = 1;
     for (size_t i = 0; i < screens.size(); ++i) {

@@ -38,7 +38,8 @@
 // const accessors: speaker, text, typewriter, choices and seconds left, input field, prompt and
 // Confirm), a cover (app/Covers.h: the loading panel, the curtain between scenes), the dim popups
 // share (its dim covers nothing) or a backdrop (its pictures are scenery). A screen's own queries
-// say when its controls are still arriving and its counters still settling; the screen toolkit
+// say when its controls are still arriving (the screen around it waits with it) and its counters
+// still settling; the screen toolkit
 // says the rest (the back-key stack, the toolkit's switches, countdown labels); a toggle lists as
 // a switch only where it draws an on mark. The web view's screen takes the buttons of the object
 // the view reports to (the ticket view's bar). What covers what is app/Covers.h's rule, which the
@@ -51,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,11 +104,21 @@ public:
         std::vector<std::pair<const std::string*, std::string>> _texts;
     };
 
+    // How long at most a screen waits for what is still arriving in it.
+    static constexpr float ArrivalLimit = 3;
+
 private:
+    // A screen is whole once every screen inside it is: one still arriving (the home's jukebox
+    // before its music starts, the shop's video offer before its state is answered) holds the
+    // screen it is a part of with it, so both are listed and pictured once, whole, at most
+    // ArrivalLimit seconds after it began to arrive; then as it stands.
+    void HoldWhileArriving(std::vector<ScreenView>& screens);
+
     std::vector<ScreenView> _views;
     std::vector<engine::Ref<KorvUI>> _covers;
     uint64_t _changes = std::numeric_limits<uint64_t>::max();  // the change count walked at
     uint64_t _walk = 0;                                        // counts the walks
+    std::map<uint64_t, float> _arrivingSince;                  // per outermost screen arriving, since when
     Watch _watch;
 };
 

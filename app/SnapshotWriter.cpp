@@ -74,6 +74,9 @@ bool SnapshotWriter::Settled(const Pending& pending, float now) const {
     const float waited = now - pending.since;
     if (waited >= CoverLimit) return true;
     if (pending.story && !StoryAtRest()) return false;
+    // What is still coming in (a button lit once the game server answers) is pictured once it
+    // has, as the terminal lists it then.
+    if (!pending.story && _arriving.count(pending.id)) return false;
     return (pending.story || waited >= PopupSettleSeconds) && !GameCovered(pending.order);
 }
 
@@ -107,8 +110,11 @@ void SnapshotWriter::AfterFrame() {
                                                [&](const auto& view) { return view.id == pending.id; });
     });
     _covered.clear();
-    for (const auto& view : views)
+    _arriving.clear();
+    for (const auto& view : views) {
         if (view.covered) _covered.insert(view.id);
+        if (view.arriving) _arriving.insert(view.id);
+    }
     // A popup behind another counts its settling from when it is on top again.
     for (Pending& pending : _pending)
         if (Behind(pending)) pending.since = now;
@@ -130,13 +136,24 @@ void SnapshotWriter::AfterFrame() {
             }
             continue;
         }
-        if (PartOfAnother(view) || view.arriving) continue;
-        std::string block = view.Render();
+        if (PartOfAnother(view)) continue;
         const auto was = _popupsShown.find(view.id);
+        if (view.arriving) {
+            // Up already, it is no new popup once it has come: its picture waits for it.
+            if (was != _popupsShown.end()) popups.emplace(view.id, was->second);
+            continue;
+        }
+        std::string block = view.Render();
         const bool reopened = was != _popupsShown.end() && _reshown->count(view.id) && was->second != block;
         popups.emplace(view.id, std::move(block));
         if (was != _popupsShown.end() && !reopened) continue;
         Follow(view.id);
+        // A part that comes after its screen (the shop's video offer, once its state is
+        // answered) is in the screen's picture while that one waits.
+        if (view.within && std::any_of(_pending.begin(), _pending.end(), [&view](const Pending& p) {
+                return !p.story && p.screen == view.Outermost();
+            }))
+            continue;
         if (!_pending.empty() && _pending.back().since == now && !_pending.back().story &&
             !Behind(_pending.back())) {
             Pending& frame = _pending.back();
@@ -144,9 +161,10 @@ void SnapshotWriter::AfterFrame() {
                 frame.label = view.name;
                 frame.order = order;
                 frame.id = view.id;
+                frame.screen = view.Outermost();
             }
         } else {
-            _pending.push_back(Pending{view.name, now, false, DrawnAt(view.id), view.id});
+            _pending.push_back(Pending{view.name, now, false, DrawnAt(view.id), view.id, view.Outermost()});
         }
     }
     _popupsShown = std::move(popups);

@@ -13,7 +13,9 @@
 // together, make one picture, named after the one drawn on the highest canvas (a popup over a loading
 // screen), the first of them on a tie (a shop and its rows). A popup shown again with a new text while it was
 // up (closed and reopened in one frame: a confirm that asks its next question) is a new popup; one whose
-// buttons come in after it counts from when they have. The play takes no line of input while a picture waits
+// buttons come in after it counts from when they have, and one already up waits for what still comes in
+// (the shop's video button, lit once the game server answers), so its buttons are drawn as the terminal
+// lists them. The play takes no line of input while a picture waits
 // (Idle), so a scripted play is pictured as a reader sees it. A screen that is a single button and nothing
 // else (the chapters button, the home screen's play button, a tab) belongs to the screen around it and gets
 // no picture of its own. Pictures are drawn only then, never on other frames.
@@ -59,8 +61,9 @@ private:
         std::string label;
         float since = 0;
         bool story = false;
-        int order = 0;    // the canvas order of the screen it is named after
-        uint64_t id = 0;  // that screen's; 0 for a story screen
+        int order = 0;        // the canvas order of the screen it is named after
+        uint64_t id = 0;      // that screen's; 0 for a story screen
+        uint64_t screen = 0;  // the outermost screen it is a part of (ScreenView::Outermost)
     };
     // A popup beneath one that came after it: its picture waits until it is on top again,
     // holding neither the input nor the pictures after it.
@@ -83,6 +86,7 @@ private:
     std::string _storyTaken;       // the story screen last written
     std::deque<Pending> _pending;  // in the order the screens came
     std::set<uint64_t> _covered;   // the popups covered in the last frame
+    std::set<uint64_t> _arriving;  // the screens still coming in in the last frame
     // The main camera as the last frame left it, and whether that frame moved or zoomed it: a
     // story screen is pictured once the camera rests and its dialogue box shows whole.
     engine::Vector3 _cameraAt;

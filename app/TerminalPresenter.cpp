@@ -459,6 +459,9 @@ void TerminalPresenter::Present() {
             changedBack[view.Outermost()] = true;
     }
     std::map<uint64_t, Printed> now;
+    // A new screen whose state is still arriving is listed once it has come; the new screens
+    // drawn after it wait with it, so the listing keeps the picture's order.
+    bool newHeld = false;
     for (const auto& view : views) {
         if (view.story) {
             PresentStory(view, printed, printedSteady, view.covered);
@@ -467,7 +470,8 @@ void TerminalPresenter::Present() {
         Printed p{view.name, view.Render(_debug), view.Render(_debug, true), view.covered};
         auto it = _printed.find(view.id);
         const bool seen = it != _printed.end();
-        if (view.settling || view.arriving) {
+        newHeld = newHeld || (view.arriving && !seen);
+        if (view.settling || view.arriving || (newHeld && !seen)) {
             if (seen) {
                 now.emplace(view.id, it->second);
                 continue;
@@ -475,7 +479,7 @@ void TerminalPresenter::Present() {
             // A screen around counters (the shop) waits for them a moment at most: counters whose
             // figures never come must not keep its rows from being listed. A header of counters
             // itself waits for its figures.
-            if (view.arriving || view.compact) continue;
+            if (view.arriving || view.compact || newHeld) continue;
             const float since = _settlingSince.try_emplace(view.id, engine::Time::unscaledTime).first->second;
             if (engine::Time::unscaledTime - since < kSettleHoldLimit) {
                 _lookAgain = true;  // looked at again once its wait is over, whatever else moves

@@ -5,7 +5,9 @@
 // allows.
 //
 // A screen is printed when it appears or its view changes, headed by its title (the text of its
-// label named "Title") when it has one; a covered screen lists its buttons as "[-]". One that comes
+// label named "Title") when it has one; a covered screen lists its buttons as "[-]". A new one
+// whose state is still coming in (ScreenView::arriving: the jukebox's music, the shop's video
+// offer) is printed once it has come, and the new screens drawn after it with it. One that comes
 // out from under a cover as it was last listed live is recalled by its title and its controls; a
 // header of counters is said only when it reads differently from the last time, never covered,
 // and not before its figures come; a screen holding counters (the shop) is listed once they

@@ -74,6 +74,7 @@ void UI_VideoEveryXHours::CheckAvailable() {
         picture->color = playable ? engine::Color::white() : engine::Color{0.5f, 0.5f, 0.5f, 1};
     if (engine::GameObject* sub = subButton.get()) sub->SetActive(playable);
     if (engine::Button* button = mainButton.get()) button->interactable = playable;
+    _finalLookPending = _finalLookPending && !isInitialized;
     if (!isInitialized && !isInitializing) Initialize();
 }
 
@@ -108,7 +109,7 @@ void UI_VideoEveryXHours::OnStateReply(const engine::Json& reply) {
     isInitializing = false;
     // A server without the offer hides the widget (UpdateUI); asking again would only meet the
     // same answer.
-    UpdateUI(reply);
+    _finalLookPending = UpdateUI(reply);
     isInitialized = true;
 }
 

@@ -48,6 +48,9 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    // Its button's look waits for the state: while the request runs, and after the reply until
+    // the check that follows it (the one the reply itself makes finds the widget uninitialised).
+    bool ControlsArriving() const override { return isInitializing || _finalLookPending; }
 
 private:
     void OnVideoAvailable(bool available);
@@ -64,5 +67,6 @@ private:
     void ReloadMain();
 
     bool _listening = false;
-    int _rewardMark = -1;  // the energy display's mark as the claim was sent
+    bool _finalLookPending = false;  // a state reply applied, the button not refreshed since
+    int _rewardMark = -1;            // the energy display's mark as the claim was sent
 };

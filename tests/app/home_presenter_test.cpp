@@ -1,6 +1,7 @@
 // The home scene as it ships, read and driven through the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "scenes/HomeScene.h"
 #include "scenes/ProfileScreens.h"
 #include "scenes/SpriteTemplates.h"
+#include "scenes/StageTemplates.h"
 #include "ui/screens/EasterEgg.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/screens/UI_ZoomImage.h"
@@ -31,6 +33,7 @@ class HomePresenter : public testsupport::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        if (music) scenes::RegisterStageTemplates();  // the sound templates the jukebox plays
         server = testsupport::ServeInProcess(settings->cryptoKey);
         settings->host = server->BaseUrl();
         MyPlayerPrefs::SetInt(KorvPlayerPrefs::GDPR_TRACKING, 1);  // the consent question answered
@@ -45,8 +48,12 @@ protected:
         ASSERT_TRUE(StepFramesUntil(
             [] { return KorvPlatformMain::Instance && KorvPlatformMain::Instance->IsInit(); }));
         ASSERT_TRUE(StepFramesUntil([] { return ConfigSettings::Instance()->IsInit(); }));
-        engine::Engine::Step();
-        presenter.Present();
+        // The home as a player first reads it: listed once its jukebox has started.
+        ASSERT_TRUE(StepFramesUntil([this] {
+            presenter.Present();
+            const auto& views = TerminalPresenter::Collect();
+            return std::none_of(views.begin(), views.end(), [](const auto& view) { return view.arriving; });
+        }));
     }
     // The number the terminal gives the entry labelled `label`; 0 when none.
     static int NumberOf(const std::string& label) {
@@ -72,11 +79,28 @@ protected:
         return n;
     }
 
+    bool music = false;
     std::shared_ptr<gameserver::GameServer> server;
     std::ostringstream out;
     TerminalPresenter presenter{out, false};
 };
+
+class HomeWithMusic : public HomePresenter {
+protected:
+    HomeWithMusic() { music = true; }
+};
 }  // namespace
+
+// The jukebox starts its music a second after the home comes: the home is listed once, with the
+// track playing and its Pause, not first with a Resume and again a second later.
+TEST_F(HomeWithMusic, TheHomeIsListedOnceWithTheMusicItsJukeboxStarts) {
+    const std::string listed = out.str();
+    EXPECT_EQ(Occurrences(listed, "] Profile\n"), 1u) << listed;
+    EXPECT_EQ(Occurrences(listed, "[Playing: "), 1u) << listed;
+    EXPECT_EQ(Occurrences(listed, "] Pause\n"), 1u) << listed;
+    EXPECT_EQ(Occurrences(listed, "] Resume\n"), 0u) << listed;
+    EXPECT_LT(listed.find("] Pause\n"), listed.find("] Play\n")) << "in the picture's order: " << listed;
+}
 
 // The logo answers taps on a plain object (no button): numbered like a button, it takes the
 // secret rhythm from the terminal and opens its picture.

@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "../story/DialogueFixture.h"
+#include "AdsSupport.h"
+#include "InProcessGameServer.h"
 #include "app/TerminalPresenter.h"
+#include "economy/BanquePopup.h"
 #include "economy/UI_Earlybird.h"
 #include "economy/UI_Shop.h"
 #include "economy/UI_VideoEveryXHours.h"
@@ -156,6 +159,25 @@ TEST_F(OverlayPresenter, TheShopsVideoCountdownDoesNotListTheShopAgainAtEachTick
     EXPECT_EQ(Count(shown, "] Buy\n"), 8u) << shown;
     EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << "the video's block, listed once: " << shown;
     EXPECT_EQ(Count(shown, "49:5"), 1u) << "the countdown as it was listed, not each second after: " << shown;
+}
+
+// The video offer's button is greyed until its state is answered and the check after the reply
+// lights it: the shop is listed once, with the button as the player can press it.
+TEST_F(OverlayPresenter, TheShopIsListedOnceItsVideoOffersStateHasCome) {
+    auto server = testsupport::ServeInProcess(settings->cryptoKey);
+    settings->host = server->BaseUrl();
+    SavesManager::Instance()->_currentSaveId = server->Saves().Issue();
+    testsupport::StartLinkedAdsService();
+    engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    Play(1, {{"text", "The sun climbs."}});
+    Seconds(1);
+    BanquePopup::GetInstance()->Open();
+    const std::string shown = Seconds(3);
+    EXPECT_EQ(Count(shown, "] " + T("OUI") + " ("), 0u) << shown;
+    EXPECT_EQ(Count(shown, "] " + T("OUI") + "\n"), 1u) << shown;
+    EXPECT_EQ(Count(shown, "] Buy\n"), 8u) << "the shop listed once: " << shown;
 }
 
 // A claimed reward starts the next wait: the countdown comes back with that wait, never with the

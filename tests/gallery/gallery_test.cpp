@@ -25,12 +25,15 @@
 #include <vector>
 
 #include "../scenes/RealScenesFixture.h"
+#include "AdsSupport.h"
 #include "GalleryChecks.h"
 #include "ScreenState.h"
 #include "app/SnapshotWriter.h"
 #include "app/SupportSite.h"
+#include "app/TerminalPresenter.h"
 #include "debug/UI_DebugMenu.h"
 #include "debug/UI_DebugMenuCharacterExplorer.h"
+#include "economy/AdsService.h"
 #include "economy/BanquePopup.h"
 #include "economy/MiniGame.h"
 #include "economy/UI_MoreApps.h"
@@ -1104,6 +1107,67 @@ TEST_F(Gallery, ASnapshotOfTheStoryWaitsForTheCameraAndTheBox) {
         EXPECT_EQ(camera(), at) << "the camera at rest when pictured";
     }
     EXPECT_TRUE(story) << "the story screen was pictured";
+    std::filesystem::remove_all(pictures);
+}
+
+// `--snapshots` pictures a screen as the terminal lists it: the shop, whose video offer greys its
+// button until the offer's state is answered and checked, is pictured once, with each of its
+// buttons drawn live or greyed as the terminal goes on listing it.
+TEST_F(Gallery, ASnapshotOfTheShopDrawsItsButtonsAsTheTerminalListsThem) {
+    ReachFirstLine();
+    // The ad service the game starts with its platform, whose rewarded video the offer plays.
+    testsupport::StartLinkedAdsService();
+    ASSERT_TRUE(StepFramesUntil([] { return AdsService::GetInstance()->IsRewardingVideoAvailable(); }));
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("gallery-shop-snapshots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pictures);
+    quendal::SnapshotWriter writer(pictures);
+    ASSERT_TRUE(writer.Ready());
+    std::ostringstream out;
+    quendal::TerminalPresenter presenter(out, false);
+    auto frame = [&] {
+        engine::Engine::Step();
+        presenter.Present();
+        writer.AfterFrame();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    // Opened by a line, between frames: the screens are read before the offer asks for its state.
+    BanquePopup::GetInstance()->Open();
+    presenter.Present();
+    writer.AfterFrame();
+    const auto shopPictures = [&pictures] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures))
+            n += entry.path().filename().string().find("ui_shop") != std::string::npos;
+        return n;
+    };
+    // Each control of the shown screens as drawn when the shop is pictured: live or greyed.
+    std::map<std::string, bool> drawnLive;
+    for (int i = 0; i < 600 && shopPictures() == 0; ++i) {
+        frame();
+        if (shopPictures() == 0) continue;
+        for (const auto& view : quendal::TerminalPresenter::Collect())
+            for (const auto& control : view.controls)
+                if (control.control && !view.covered) {
+                    const std::string caption = control.label.substr(0, control.label.find(" (greyed out)"));
+                    drawnLive[caption] = control.control->IsInteractable();
+                }
+    }
+    ASSERT_EQ(shopPictures(), 1) << out.str();
+    ASSERT_TRUE(drawnLive.count(i18n::Translate("OUI"))) << "the video offer is pictured: " << out.str();
+    EXPECT_TRUE(drawnLive[i18n::Translate("OUI")]) << "the offer's button drawn live";
+    for (int i = 0; i < 180; ++i) frame();
+    EXPECT_EQ(shopPictures(), 1) << "the shop pictured once";
+    // As the terminal lists it last, the shop having settled.
+    const std::string listed = out.str();
+    for (const auto& [caption, live] : drawnLive) {
+        const size_t liveAt = listed.rfind("] " + caption + "\n");
+        const size_t greyedAt = listed.rfind("] " + caption + " (greyed out)\n");
+        if (liveAt == std::string::npos && greyedAt == std::string::npos) continue;  // not listed by caption
+        const bool listedLive =
+            greyedAt == std::string::npos || (liveAt != std::string::npos && liveAt > greyedAt);
+        EXPECT_EQ(live, listedLive) << caption << " in:\n" << listed;
+    }
     std::filesystem::remove_all(pictures);
 }
 

@@ -153,8 +153,12 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
     EXPECT_TRUE(KorvPlatformMain::Instance->IsInit());
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:tracking", -1), 0);
     EXPECT_EQ(MyPlayerPrefs::GetInt("GDPR:marketing", -1), 1);
-    EXPECT_NE(shown.find("== LanguageField ==\n  [6] English\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("== PlayGameButton ==\n  [8] Play\n"), std::string::npos) << shown;
+    // The home is listed once its jukebox has started, as it then is: with no track here, its
+    // player hidden, never listed.
+    shown += Frames(70);
+    EXPECT_EQ(shown.find("] Resume\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== LanguageField ==\n  [3] English\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== PlayGameButton ==\n  [5] Play\n"), std::string::npos) << shown;
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the press before the answer was ignored";
 
     SavesManager::Instance()->SetId("100001");  // a known save: play leaves once the gate opens

@@ -31,6 +31,7 @@ void JukeboxWidget::Awake() {
 void JukeboxWidget::Start() {
     KorvUI::Start();
     // On the shared host, so the music starts even while the widget is hidden.
+    _startPending = true;
     KorvCoroutine::Start(StartDelayed());
 }
 
@@ -39,6 +40,7 @@ engine::Routine JukeboxWidget::StartDelayed() {
     if (_audioSource) _audioSource->volume = 0;
     PlayJukebox(true);
     UpdateUI();
+    _startPending = false;
 }
 
 const std::vector<std::string>& JukeboxWidget::GetAllInfos() {

@@ -33,6 +33,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Until its delayed start has run, its Pause or Resume is not the one it will show.
+    bool ControlsArriving() const override { return _startPending; }
 
     void PlayJukebox(bool playForward);
     void PauseJukebox();
@@ -46,6 +48,7 @@ public:
     void UpdateUI();
 
 private:
+    bool _startPending = false;
     engine::Routine FadeIn();
     engine::Routine StartDelayed();
 };
