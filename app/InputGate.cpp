@@ -20,6 +20,9 @@ Command InputGate::Parse(const std::string& raw) {
         c.action = Command::Action::Quit;
     } else if (line == "b") {
         c.action = Command::Action::Back;
+    } else if (line == "s") {
+        c.action = Command::Action::Key;
+        c.key = 's';
     } else if (line.size() <= 3 &&
                std::all_of(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         c.action = Command::Action::Button;
@@ -83,6 +86,9 @@ bool InputGate::Takes(const Command* command) {
     // A line waits until a screen can take its kind: a tap a screen that answers taps, a
     // number a button of that number, text an input field.
     using Action = Command::Action;
+    auto live = [](const ScreenView& view, size_t entry) {
+        return view.controls[entry].control && view.controls[entry].control->IsInteractable();
+    };
     switch (command ? command->action : Action::Back) {
         case Action::Tap: {
             const ScreenView* top = TapTarget(views);
@@ -91,12 +97,14 @@ bool InputGate::Takes(const Command* command) {
         case Action::Button:
             if (command->button == 0) return _stage.MuteButton() != nullptr;
             return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
-                int index = command->button - view->firstButton;
                 // A greyed button waits too: a player waits for it to light up.
-                return index >= 0 && index < static_cast<int>(view->controls.size()) &&
-                       ((view->controls[index].control && view->controls[index].control->IsInteractable()) ||
-                        view->IsLink(static_cast<size_t>(index)) ||
-                        view->IsPlainTap(static_cast<size_t>(index)));
+                const std::optional<size_t> entry = view->Entry(command->button);
+                return entry && (live(*view, *entry) || view->IsLink(*entry) || view->IsPlainTap(*entry));
+            });
+        case Action::Key:
+            return std::any_of(open.begin(), open.end(), [&](const ScreenView* view) {
+                const std::optional<size_t> entry = view->KeyEntry(command->key);
+                return entry && live(*view, *entry);
             });
         case Action::Text:
             return std::any_of(open.begin(), open.end(), [](const ScreenView* view) { return view->input; });

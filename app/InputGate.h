@@ -3,6 +3,7 @@
 //   empty line   tap (the dialogue box, or the shown popup's only button)
 //   a number     press that numbered button, or flip that numbered switch; 0 the story HUD's mute button
 //   b            the back key
+//   s            the energy header's Shop: a control's own key (ScreenControl::key), whatever the numbering
 //   q            quit
 //   other text   fills the shown input field and submits it
 // Lines typed ahead wait while the game is at work, and until a screen can take their kind, so
@@ -19,9 +20,10 @@
 namespace quendal {
 
 struct Command {
-    enum class Action { Tap, Button, Back, Quit, Text };
+    enum class Action { Tap, Button, Key, Back, Quit, Text };
     Action action = Action::Tap;
     int button = 0;
+    char key = 0;  // a Key's
     std::string text;
 };
 

@@ -1,5 +1,6 @@
 #include "app/ScreenView.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/RichText.h"
@@ -46,7 +47,31 @@ std::string ScreenView::InputLine() const {
 }
 
 std::string ScreenView::Number(size_t entry) const {
-    return covered ? std::string("-") : std::to_string(firstButton + static_cast<int>(entry));
+    if (covered) return "-";
+    if (entry < controls.size() && controls[entry].key) return std::string(1, controls[entry].key);
+    int number = firstButton;
+    for (size_t i = 0; i < entry && i < controls.size(); ++i) number += controls[i].key ? 0 : 1;
+    return std::to_string(number);
+}
+
+int ScreenView::Numbered() const {
+    return static_cast<int>(
+        std::count_if(controls.begin(), controls.end(), [](const ScreenControl& c) { return !c.key; }));
+}
+
+std::optional<size_t> ScreenView::Entry(int number) const {
+    int at = firstButton;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].key) continue;
+        if (at++ == number) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> ScreenView::KeyEntry(char key) const {
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (key && controls[i].key == key) return i;
+    return std::nullopt;
 }
 
 bool ScreenView::OnlyControls() const {

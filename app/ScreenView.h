@@ -41,6 +41,9 @@ struct ScreenControl {
     bool doubleTap = false;
     // Where a finger taps it, in pixels (none without a box): the cover rule's.
     std::optional<std::pair<float, float>> spot;
+    // The key it answers to for the whole play (the header's Shop: 's'), in place of a number;
+    // 0 for a numbered entry.
+    char key = 0;
 };
 
 struct ScreenPart {
@@ -66,7 +69,7 @@ struct ScreenView {
     std::string name;
     std::vector<ScreenPart> parts;        // in the order the picture shows them
     std::vector<ScreenControl> controls;  // its numbered entries, in the same order
-    int firstButton = 1;                  // number of its first entry
+    int firstButton = 1;                  // number of its first numbered entry
     // Beneath the screen that took the back key last: shown, but its buttons, switches,
     // input field and taps are out of reach, and it numbers nothing.
     bool covered = false;
@@ -88,7 +91,7 @@ struct ScreenView {
     // 0 when it is none's part.
     uint64_t within = 0;
     uint64_t Outermost() const { return within ? within : id; }
-    // A header of counters: printed on one line ("Energy: 19/20 +0  [S] Shop").
+    // A header of counters: printed on one line ("Energy: 19/20 +0  [s] Shop").
     bool compact = false;
     // A bar shown beside the game (the energy header, a test build's debug bar): its buttons
     // answer only to their numbers, never to an empty line.
@@ -111,8 +114,13 @@ struct ScreenView {
     // `steady`: with each countdown's text left out, so a screen that changes only as its
     // countdowns run renders the same.
     std::string Render(bool debug = false, bool steady = false) const;
-    // The number an entry is listed with ("-" while covered).
+    // The number an entry is listed with, or its key ("-" while covered).
     std::string Number(size_t entry) const;
+    // The entries numbered (those with no key of their own), and the one a number or a key
+    // names; none when it names no entry of this screen.
+    int Numbered() const;
+    std::optional<size_t> Entry(int number) const;
+    std::optional<size_t> KeyEntry(char key) const;
     // It shows nothing but its controls (a tab or a switch inside another screen).
     bool OnlyControls() const;
     bool Empty() const { return !story && parts.empty() && controls.empty() && !input; }
@@ -131,7 +139,8 @@ struct ScreenView {
     // presses the only one.
     size_t Controls() const {
         size_t n = 0;
-        for (size_t i = 0; i < controls.size(); ++i) n += IsPlainTap(i) || IsConfirm(i) ? 0 : 1;
+        for (size_t i = 0; i < controls.size(); ++i)
+            n += IsPlainTap(i) || IsConfirm(i) || controls[i].key ? 0 : 1;
         return n;
     }
 };

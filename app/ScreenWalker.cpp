@@ -201,6 +201,18 @@ struct Reader {
         return !rows[index].empty();
     }
 
+    // An opaque plate of a row (a save's badge) hides the texts and marks the row drew before it
+    // where it lies: a badge drawn over another in its place is the one a player reads.
+    void HideUnderAPlate(size_t index, const engine::GameObject* go) {
+        const auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!rect || !OpaquePart(go)) return;
+        const engine::Rect box = engine::RectTransformUtility::PixelRect(*rect);
+        std::erase_if(PartsOf(index), [&box](const ScreenPart& p) {
+            return (p.kind == ScreenPart::Kind::Text || p.kind == ScreenPart::Kind::Mark) && p.spot &&
+                   Inside(box, *p.spot);
+        });
+    }
+
     // Leaves out every screen drawn beneath the story's loading panel while it is up and opaque:
     // it covers the whole screen, so what lies under it is neither seen nor tapped (a popup
     // opened beneath it is met once the panel goes).
@@ -232,8 +244,12 @@ struct Reader {
                            hidden(p.spot);
                 });
                 for (ScreenPart& part : parts) dropTexts(part.parts);
+                // A row whose words and controls are hidden says nothing: its pin is said of them.
                 std::erase_if(parts, [](const ScreenPart& p) {
-                    return p.kind == ScreenPart::Kind::Row && p.parts.empty();
+                    return p.kind == ScreenPart::Kind::Row &&
+                           std::all_of(p.parts.begin(), p.parts.end(), [](const ScreenPart& in) {
+                               return in.kind == ScreenPart::Kind::Mark;
+                           });
                 });
             };
             dropTexts(view.parts);
@@ -479,6 +495,7 @@ struct Reader {
             if (row) CloseRow(index);
             return;
         }
+        if (!row && InRow(index)) HideUnderAPlate(index, go);
         // The labels below a control are its own.
         if (!ReadObject(go, index, below, marked == ReadingMark::Kind::Title))
             for (engine::Transform* child : go->transform()->children())
@@ -577,6 +594,10 @@ struct Reader {
         } else {
             return false;
         }
+        // A key of its own for the whole play, out of the running numbering.
+        if (const auto* mark = go->GetComponent<ReadingMark>();
+            mark && mark->kind == ReadingMark::Kind::Key && !mark->words.empty())
+            control.key = mark->words[0];
         AddControl(index, std::move(control));
         return true;
     }
@@ -764,7 +785,7 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         view.covered = i < reachable;
         if (!view.covered) {
             view.firstButton = next;
-            next += static_cast<int>(view.controls.size());
+            next += view.Numbered();
         }
         shown.push_back(std::move(view));
     }

@@ -223,9 +223,9 @@ bool TerminalPresenter::Handle(const std::string& line) {
             bool tapped = false;
             for (auto& view : shown) {
                 if (view.covered) continue;
-                int index = c.button - view.firstButton;
-                if (index < 0 || index >= static_cast<int>(view.controls.size())) continue;
-                const auto at = static_cast<size_t>(index);
+                const std::optional<size_t> numbered = view.Entry(c.button);
+                if (!numbered) continue;
+                const size_t at = *numbered;
                 if (view.IsLink(at)) {
                     followed = FollowLink(view, at);
                     if (const std::string answer = TicketAnswer(view.controls[at].address);
@@ -251,6 +251,20 @@ bool TerminalPresenter::Handle(const std::string& line) {
             } else if (!(owner ? Press(*owner, entry) : Press(mute))) {
                 BreakStoryLine();
                 _out << "(button " << c.button << " is not available)\n";
+            }
+            break;
+        }
+        case Action::Key: {
+            // The control with a key of its own (the header's Shop), while it is in reach.
+            auto shown = Collect();
+            auto keyed = std::find_if(shown.begin(), shown.end(),
+                                      [&](auto& v) { return !v.covered && v.KeyEntry(c.key); });
+            if (keyed == shown.end()) {
+                BreakStoryLine();
+                _out << "(no button " << c.key << ")\n";
+            } else if (!Press(*keyed, *keyed->KeyEntry(c.key))) {
+                BreakStoryLine();
+                _out << "(button " << c.key << " is not available)\n";
             }
             break;
         }
@@ -458,9 +472,21 @@ void TerminalPresenter::Present() {
         const bool seen = it != _printed.end();
         newHeld = newHeld || (view.arriving && !seen);
         if (view.settling || view.arriving || (newHeld && !seen)) {
-            if (seen) now.emplace(view.id, it->second);
-            continue;
+            if (seen) {
+                now.emplace(view.id, it->second);
+                continue;
+            }
+            // A screen around counters (the shop) waits for them a moment at most: counters whose
+            // figures never come must not keep its rows from being listed. A header of counters
+            // itself waits for its figures.
+            if (view.arriving || view.compact || newHeld) continue;
+            const float since = _settlingSince.try_emplace(view.id, engine::Time::unscaledTime).first->second;
+            if (engine::Time::unscaledTime - since < kSettleHoldLimit) {
+                _lookAgain = true;  // looked at again once its wait is over, whatever else moves
+                continue;
+            }
         }
+        _settlingSince.erase(view.id);
         // A screen is printed when it appears, changes or comes out from under a cover; what
         // changes beneath waits until it is reachable again.
         // A screen coming out from under a cover while the game may be on its way out of the
@@ -521,6 +547,10 @@ void TerminalPresenter::Present() {
         }
     }
     std::erase_if(_lastLive, [&now](const auto& entry) { return !now.count(entry.first); });
+    std::erase_if(_settlingSince, [&views](const auto& entry) {
+        return std::none_of(views.begin(), views.end(),
+                            [&entry](const ScreenView& v) { return v.id == entry.first; });
+    });
     _printed = std::move(now);
     _out.flush();
 }

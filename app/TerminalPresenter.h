@@ -9,7 +9,9 @@
 // whose state is still coming in (ScreenView::arriving: the jukebox's music, the shop's video
 // offer) is printed once it has come, and the new screens drawn after it with it. One that comes
 // out from under a cover as it was last listed live is recalled by its title and its controls; a
-// header of counters is said only when it reads differently from the last time, never covered.
+// header of counters is said only when it reads differently from the last time, never covered,
+// and not before its figures come; a screen holding counters (the shop) is listed once they
+// rest, or a second after it shows when they do not.
 // Going under a cover and closing print nothing; in debug mode a screen is headed by its object
 // name instead, and a line says when it goes under a cover and when it closes.
 //
@@ -142,6 +144,8 @@ private:
     std::map<uint64_t, Printed> _printed;
     // Each screen's last live listing, numbers left out, kept while it is covered.
     std::map<uint64_t, std::string> _lastLive;
+    // Since when each screen not listed yet has waited for its counters to settle.
+    std::map<uint64_t, float> _settlingSince;
     // Each header of counters as said last.
     std::map<std::string, std::string> _headers;
     std::optional<StoryPrinted> _story;
@@ -156,6 +160,8 @@ private:
     // screen waits for that.
     static constexpr float kStageSettleSeconds = 0.2f;
     static constexpr float kStageHoldLimit = 1;
+    // How long at most a screen waits for the counters in it before its first listing.
+    static constexpr float kSettleHoldLimit = 1;
 };
 
 }  // namespace quendal

@@ -21,6 +21,7 @@ const char* const kKeys =
     "\nKeys (type one, then Enter):\n"
     "  Enter       tap: the dialogue box, or the shown popup's only button\n"
     "  a number    press that numbered button, or flip that numbered switch\n"
+    "  s           the energy header's Shop, whatever the screens' numbers\n"
     "  b           the back key\n"
     "  q           quit (the end of the input quits too)\n"
     "  ~ N         let N seconds of the game's clock run (1 without N) before the next line\n"

@@ -61,6 +61,7 @@ constexpr float kTitleHeight = 70;
 constexpr float kSubtitleHeight = 56;
 constexpr float kCounterHeight = 50;
 constexpr float kCounterTextSize = 34;
+constexpr float kCounterGap = 16;  // between the counter's caption and its figures
 // A slide of the slideshow: its title, the image with the zoom hint under it, the description
 // at its foot.
 constexpr float kSlideTitleTextSize = 36;
@@ -85,9 +86,25 @@ GameObject* BuildSeasonPage(Transform* parent) {
     auto* page = go->AddComponent<UI_AlbumSecretScenesSeasonWindow>();
     page->_itemTemplate = kSecretSceneTileTemplate;
     page->_deactivateObjectByDefaultOnHide = false;  // awake while hidden: its hide routine runs
+    // The count of the season's images found follows its caption, as on a chapter's tile: read
+    // with what it counts, not as a pin of the tab above it.
+    GameObject* band = UiObject("CounterRow", go->transform());
+    kit::Band(band, 0, kCounterHeight, 0);
+    ReadingMark::Row(band);
+    auto half = [](engine::RichText* label, float from, float to) {
+        auto* r = label->gameObject()->GetComponent<engine::RectTransform>();
+        r->anchorMin = {from, 0};
+        r->anchorMax = {to, 1};
+        r->pivot = {0.5f, 0.5f};
+        r->sizeDelta = {-kCounterGap, 0};
+        r->anchoredPosition = {from == 0 ? -kCounterGap / 2 : kCounterGap / 2, 0};
+    };
+    half(kit::KeyLabel("Caption", band->transform(), kCounterTextSize, "CHAPTER_IMAGES_TO_FIND",
+                       engine::TextAlignmentOptions::Right),
+         0, 0.5f);
     page->_unlockScoringLabel =
-        kit::Label("Counter", go->transform(), kCounterTextSize, {}, engine::TextAlignmentOptions::Center);
-    kit::Band(page->_unlockScoringLabel->gameObject(), 0, kCounterHeight, 0);
+        kit::Label("Counter", band->transform(), kCounterTextSize, {}, engine::TextAlignmentOptions::Left);
+    half(page->_unlockScoringLabel.get(), 0.5f, 1);
     auto* view = UiObject("View", go->transform());
     kit::Inset(view, kCounterHeight + kit::kSpacing / 2, 0, 0, 0);
     page->_parentItem = kit::ScrollRows(view)->transform();

@@ -23,6 +23,7 @@
 #include "scenes/Kit.h"
 #include "scenes/SceneObjects.h"
 #include "ui/toolkit/CountdownLabel.h"
+#include "ui/toolkit/ReadingMark.h"
 
 namespace scenes {
 
@@ -129,10 +130,8 @@ void AddRow(const std::string& name, Transform* parent, Transform* shop, const s
             int32_t palier, float fromTop) {
     auto* row = kit::Panel(name, parent, kit::kShopRowColour);
     kit::AtTop(row, fromTop, {kShopWidth, kRowHeight - kRowGap});
-    // A part of the shop of its own, so a reader sees each row's labels with its button.
-    auto* part = row->AddComponent<KorvUI>();
-    part->_displayState = KorvUI::DisplayStateAttribute::SHOWN;
-    part->_deactivateObjectByDefaultOnHide = false;
+    // A reader reads the tier on one line: its amount, bonus and price with its Buy.
+    ReadingMark::Row(row);
     row->AddComponent<buyOnclick>()->productId = key;
     // The energy label follows the shop's showings, so it hangs under the shop itself; it writes
     // into the visible label of the row.
@@ -180,8 +179,11 @@ EarlybirdButton BuildHeader() {
     AddEnergyCounters(go->transform(), widget, TextAlignmentOptions::TopLeft);
     line(widget->energyLabel.get(), kHeaderEnergy);
     line(widget->energyBonusLabel.get(), kHeaderBonus);
-    kit::AtRight(kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go,
-                 kHeaderButtonInset, kShopButtonSize);
+    GameObject* shopButton =
+        kit::KeyButton("Shop", go->transform(), "SHOP_OPEN", engine::Delegate<void()>(OpenShop)).go;
+    kit::AtRight(shopButton, kHeaderButtonInset, kShopButtonSize);
+    // One key for the whole play: its number would move with every screen listed before it.
+    ReadingMark::Key(shopButton, "s");
 
     auto* buttonGo = kit::Panel("UI_EarlybirdButton", canvas, kit::kHeaderColour);
     DrawAt(buttonGo, kit::Layer::EnergyHeader);

@@ -177,6 +177,11 @@ TEST(AccountsTour, LinkASecondSaveSwitchMergeAndDelete) {
     tour.game.Send(std::to_string(*signIn));
     tour.Expect("Alice Martin (alice@example.com)  ");
     EXPECT_EQ(server.Saves().FindAccount(kAlice, Network::Facebook), local) << "linked on the server";
+    // Linked, the row says whose save it is once: the account's badge lies over the device's.
+    const std::string linked = tour.RowWith("ID : " + local);
+    EXPECT_NE(linked.find("] ID : " + local + "  Alice Martin (alice@example.com)  ["), std::string::npos)
+        << linked;
+    EXPECT_EQ(linked.find("This device's save"), std::string::npos) << linked;
 
     // A second save: the other account's sign-in, under the rows, switches to that account.
     tour.Expect("] Sign in with Facebook\n");

@@ -175,6 +175,37 @@ TEST_F(Covers, ATableOfCoversListsAndPicturesByOneRule) {
     }
 }
 
+// A row (a tab) whose caption and button lie under an opaque part of its screen says nothing:
+// the pin left beside the panel is not listed on a line of its own. Uncovered, it follows its
+// caption.
+TEST_F(Covers, ARowHiddenUnderAnOpaquePartLeavesNoPinAlone) {
+    KorvUI* game = Screen("Game", kGameOrder);
+    GameObject* tab = scenes::UiObject("Tab", game->transform());
+    scenes::Place(tab, {0.5f, 0.5f}, {0, 0}, {300, 120});
+    ReadingMark::Row(tab);
+    GameObject* select = scenes::UiObject("Select", tab->transform());
+    scenes::Stretch(select);
+    select->AddComponent<Button>();
+    scenes::UiObject("Label", select->transform())->AddComponent<RichText>()->text = "SEASON 1";
+    // Above the tab's top edge, clear of the panel laid over the tab below.
+    GameObject* pin = scenes::UiObject("Pin", tab->transform());
+    scenes::Place(pin, {1, 1}, {0, 80}, {100, 40});
+    pin->AddComponent<RichText>()->text = "New";
+    ReadingMark::Mark(pin, {});
+    Engine::Step();
+    auto gameView = [] {
+        const auto& views = TerminalPresenter::Collect();
+        const auto view = std::find_if(views.begin(), views.end(), [](auto& v) { return v.name == "Game"; });
+        return view == views.end() ? std::string() : view->Render();
+    };
+    EXPECT_NE(gameView().find("] SEASON 1  (New)\n"), std::string::npos) << gameView();
+    ColourPanel(game->transform(), 1, false)->AddComponent<KorvUI>()->Show();
+    Engine::Step();
+    const std::string shown = gameView();
+    EXPECT_EQ(shown.find("SEASON 1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("New"), std::string::npos) << shown;
+}
+
 // The covers of the story scene as it is built: its loading panel hides the energy header and
 // its Shop (a line typed ahead must not open the shop during loading), and the black panel
 // between scenes holds a picture while the story is listed through it.

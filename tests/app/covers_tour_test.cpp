@@ -147,7 +147,7 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
 
     // The story loads behind its opaque panel, which hides the energy header's Shop.
     // The game rests only once the story shows; on the way there, its panel was listed before
-    // the header's Shop was numbered.
+    // the header's Shop was listed.
     tour.Press("Play", true);
     from = tour.Press("Continue");
     tour.Expect("Loading...\n");
@@ -156,7 +156,7 @@ TEST(CoversTour, TheHomeScreenAndTheStoryNumberOnlyWhatIsUncovered) {
         const std::string out = tour.game.Output();
         std::smatch shop;
         const std::string since = out.substr(from);
-        ASSERT_TRUE(std::regex_search(since, shop, std::regex("\\[[0-9]+\\] Shop"))) << out;
+        ASSERT_TRUE(std::regex_search(since, shop, std::regex("\\[s\\] Shop"))) << out;
         EXPECT_NE(since.substr(0, static_cast<size_t>(shop.position())).find("== Quendal ==\nLoading...\n"),
                   std::string::npos)
             << out;
@@ -193,7 +193,7 @@ TEST(CoversTour, TheStorysScreensNumberOnlyWhatIsUncovered) {
     tour.Expect("== Answer ==\n");
     tour.Press("Shop");
     tour.Expect("== Shop ==\n");
-    tour.ExpectFirstLive("Restore purchases");
+    tour.ExpectFirstLive("Buy");
     tour.Press("Close");
     tour.Expect("== Answer ==\n  [1] Shop\n  [2] Close\n");
     tour.Press("Close", true);

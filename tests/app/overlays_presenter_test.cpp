@@ -214,6 +214,46 @@ TEST_F(OverlayPresenter, TheEnergyHeaderIsListedOnceTheServersFiguresCome) {
     EXPECT_EQ(Count(shown, "Energy: 19/20 +0"), 1u) << shown;
 }
 
+// The header's Shop answers to one key whatever the screens number before it: a choice's two
+// buttons, then none, and the header is said again only as its figures change. Covered by the
+// shop it opens, the key is not taken; the shop lists each tier on a line of its own, in its place
+// above the footer's buttons.
+TEST_F(OverlayPresenter, TheHeadersShopKeepsItsKeyAndTheShopListsATierALine) {
+    Energie* energy = engine::GameObject::Create("Energie")->AddComponent<Energie>();
+    scenes::BuildShopScreens();
+    engine::Engine::Step();
+    energy->SetMaxEnergy(20);
+    energy->DisplayNRJ(19, 0);
+    engine::Json second = Row(2, {{"text", "Run"}, {"next", "9"}});
+    story->ParseDictionary(Reply(1, Row(1, {{"text", "Hide"}}), &second, 2));
+    std::string shown = Seconds(2);
+    EXPECT_NE(shown.find("  [1] Hide\n  [2] Run\n"), std::string::npos) << shown;
+    Play(3, {{"text", "The sun climbs."}});
+    shown += Seconds(2);
+    EXPECT_EQ(Count(shown, "Energy: 19/20 +0  [s] Shop\n"), 1u) << shown;
+    EXPECT_EQ(shown.find("] Shop"), shown.find("[s] Shop") + 2) << "no number of its own:\n" << shown;
+    EXPECT_TRUE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("s")));
+    EXPECT_EQ(TerminalPresenter::Parse("s").action, TerminalPresenter::Action::Key);
+
+    out.str("");
+    EXPECT_TRUE(presenter.Handle("s"));
+    EXPECT_EQ(out.str(), "");
+    shown = Seconds(2);
+    ASSERT_EQ(UI_Shop::Instance->DisplayState(), State::SHOWN) << shown;
+    const size_t shop = shown.find("== " + T("SHOP_TITLE") + " ==\n");
+    ASSERT_NE(shop, std::string::npos) << shown;
+    EXPECT_FALSE(TerminalPresenter::AcceptsInput(TerminalPresenter::Parse("s"))) << "covered by the shop";
+    out.str("");
+    presenter.Handle("s");
+    EXPECT_EQ(out.str(), "(no button s)\n");
+    // Each tier on its line (its Buy alone: no server sent the tiers here), in its place before
+    // the footer; covered by the alert that no server answers.
+    std::string rows = "== " + T("SHOP_TITLE") + " ==\n19/20\n+0\n";
+    for (int tier = 1; tier <= 8; ++tier) rows += "  [-] " + T("SHOP_BUY") + "\n";
+    EXPECT_EQ(shown.find(rows + "  [-] " + T("SHOP_RESTORE") + "\n  [-] " + T("CLOSE") + "\n"), shop)
+        << shown;
+}
+
 // The settings' copy of the consent popup: its details panel, open, takes the switches beneath it
 // out of reach, as on the home screen.
 TEST_F(OverlayPresenter, TheSettingsConsentDetailsCoverItsSwitches) {

@@ -76,11 +76,13 @@ TEST_F(Play, InputLinesMapToActions) {
     };
     const Case cases[] = {{"", A::Tap, 0},      {"  ", A::Tap, 0},      {"q", A::Quit, 0},
                           {"b", A::Back, 0},    {"2", A::Button, 2},    {"12", A::Button, 12},
-                          {"Mira", A::Text, 0}, {"2 cats", A::Text, 0}, {"q!", A::Text, 0}};
+                          {"Mira", A::Text, 0}, {"2 cats", A::Text, 0}, {"q!", A::Text, 0},
+                          {" s ", A::Key, 0},   {"sb", A::Text, 0}};
     for (const auto& c : cases) {
         auto cmd = P::Parse(c.line);
         EXPECT_EQ(cmd.action, c.action) << c.line;
         EXPECT_EQ(cmd.button, c.button) << c.line;
+        EXPECT_EQ(cmd.key, c.action == A::Key ? 's' : 0) << c.line;
     }
     EXPECT_EQ(P::Parse("Mira").text, "Mira");
 }

@@ -296,7 +296,7 @@ TEST(ScriptedPlay, AnOpenedAddressIsFlushedIntoAPipeAtOnce) {
     playharness::LiveGame game;
     ASSERT_TRUE(game.Start(args));
     // Up to the press of Contact us; the input stays open.
-    for (const char* line : {"4", "", "1", "", "", "1", "9", "5", "1"}) game.Send(line);
+    for (const char* line : {"4", "", "1", "", "", "1", "8", "5", "1"}) game.Send(line);
     const bool opened = game.WaitFor("[open] mailto:", 60s);
     game.Finish();  // the end of input ends the run
     play.server.Stop();
@@ -403,7 +403,7 @@ TEST(ScriptedPlay, TheLargestEnergyFiguresComeToRestWithTheShopInReach) {
     // The story's steps have spent a few of it.
     const size_t listed = out.find("Energy: 214748364");
     ASSERT_NE(listed, std::string::npos) << "the header comes to rest:\n" << out;
-    EXPECT_NE(out.find("+" + std::to_string(kLargest) + "  [2] Shop", listed), std::string::npos) << out;
+    EXPECT_NE(out.find("+" + std::to_string(kLargest) + "  [s] Shop", listed), std::string::npos) << out;
     EXPECT_NE(out.find("== Shop ==\n", listed), std::string::npos) << "its Shop opens:\n" << out;
     // Thirty seconds of the story's clock poll the server's time three times, not every frame.
     EXPECT_LE(Actions(play.server)["ts_nrj"], 8);

@@ -184,7 +184,7 @@ const std::vector<Stop>& Stops() {
         {kNew, "chapters: season 1", Act::Again, "SEASON 1", "Tutorial  "},
         {kNew, "chapters closed", Act::Again, "Close", "] Menu\n"},
         {kNew, "shop", Act::MenuEntry, "Shop", "== Shop ==\n"},
-        {kNew, "shop: the smallest pack", Act::Wait, nullptr, "\n0.99 €\n"},
+        {kNew, "shop: the smallest pack, on its row", Act::Wait, nullptr, "\n  +100  +0%  0.99 €  "},
         {kNew, "shop: a purchase", Act::Press, "Buy", "== Energy bought ==\n"},
         {kNew, "shop: the purchase counted", Act::Press, "OK", "\n+100\n",
          [](Tour& t) { EXPECT_EQ(t.ServerEnergy(), 120) << "the pack's 100 on the server, with the gift"; }},
@@ -206,6 +206,9 @@ const std::vector<Stop>& Stops() {
              EXPECT_EQ(t.ServerEnergy(), 140);
          }},
         {kNew, "shop closed", Act::Again, "Close", "] Menu\n"},
+        // The header's Shop has one key for the whole play, whatever the screens number.
+        {kNew, "shop by the header's key", Act::Send, "s", "== Shop ==\n"},
+        {kNew, "shop closed again", Act::Press, "Close", "] Menu\n"},
         {kNew, "early-bird offer", Act::Again, "Early-bird offer", "A big energy pack, for a limited time only.\n"},
         {kNew, "early-bird offer closed", Act::Press, "Close", "] Menu\n"},
         {kNew, "card game", Act::MenuEntry, "Card game", "== The card game ==\n"},
@@ -310,7 +313,9 @@ const std::vector<Stop>& Stops() {
          }},
         {kNew, "end of the story closed", Act::Press, "OK", nullptr},
         {kNew, "album", Act::MenuEntry, "Album", "== Album ==\n"},
-        {kNew, "album: season 1", Act::Press, "SEASON 1", "[image: Dawn over the harbour]  "},
+        // The shown season's count follows its caption, not the last tab's.
+        {kNew, "album: the count of the images found", Act::Wait, nullptr, "] SEASON 2\n  Images to find  0/1\n"},
+        {kNew, "album: season 1", Act::Again, "SEASON 1", "[image: Dawn over the harbour]  "},
         {kNew, "album: the slideshow", Act::Press, "See the image", "== Your images ==\n1/1\n"},
         {kNew, "album: the slide of the gained image", Act::Wait, nullptr, "== Unlocked in chapter Tutorial ==\n"},
         // One press of the double-tap target is the double tap: the viewer, over everything.
