@@ -403,7 +403,9 @@ TEST(ScriptedPlay, TheLargestEnergyFiguresComeToRestWithTheShopInReach) {
     // The story's steps have spent a few of it.
     const size_t listed = out.find("Energy: 214748364");
     ASSERT_NE(listed, std::string::npos) << "the header comes to rest:\n" << out;
-    EXPECT_NE(out.find("+" + std::to_string(kLargest) + "  [s] Shop", listed), std::string::npos) << out;
+    std::string bonus = "+";  // appended: GCC 12 at -O2 warns falsely on a literal plus a temporary
+    bonus += std::to_string(kLargest) + "  [s] Shop";
+    EXPECT_NE(out.find(bonus, listed), std::string::npos) << out;
     EXPECT_NE(out.find("== Shop ==\n", listed), std::string::npos) << "its Shop opens:\n" << out;
     // Thirty seconds of the story's clock poll the server's time three times, not every frame.
     EXPECT_LE(Actions(play.server)["ts_nrj"], 8);
