@@ -517,7 +517,9 @@ void TerminalPresenter::Present() {
             else if (!seen || it->second.covered || it->second.steady != p.steady)
                 print = p.block;
             before = steady;
-        } else if (!seen) {
+        } else if (!seen && view.Outermost() == view.id) {
+            // A new part of a covered screen (the shop's video countdown under the reward's
+            // alert) is said with its screen once that is back, not alone beneath the cover.
             print = p.block;
         } else if (!it->second.covered && _debug) {
             print = "(" + view.name + " covered)\n";

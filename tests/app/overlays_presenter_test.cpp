@@ -23,6 +23,7 @@
 #include "ui/screens/UI_Settings.h"
 #include "ui/screens/UI_ZoomImage.h"
 #include "ui/toolkit/PanelLoader.h"
+#include "ui/toolkit/UI_Alert.h"
 
 using quendal::TerminalPresenter;
 using State = KorvUI::DisplayStateAttribute;
@@ -198,6 +199,25 @@ TEST_F(OverlayPresenter, TheShopsVideoCountdownNeverListsAZeroItWasNotGivenAfter
     shown += out.str() + Seconds(2);
     EXPECT_EQ(Count(shown, "00:00"), 0u) << shown;
     EXPECT_EQ(video->timer->_label->text.substr(0, 5), "03:59");
+}
+
+// The next wait's countdown comes in while the reward's alert covers the shop: it is said with
+// its offer once the alert closes, not alone beneath it.
+TEST_F(OverlayPresenter, ACountdownComingUnderAnAlertIsListedWithItsOfferOnceTheAlertCloses) {
+    UI_VideoEveryXHours* video = OpenTheShopsVideo();
+    ASSERT_TRUE(video);
+    video->Show();
+    video->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "0"}});
+    Seconds(1);
+    UI_Alert::Instance()->Display(nullptr, "You earned 20 energy!");
+    Seconds(1);
+    video->UpdateUI(engine::Json{{"rv_xh_gain", "20"}, {"rv_xh_sec", "14400"}});
+    const std::string covered = Seconds(1);
+    EXPECT_EQ(Count(covered, "03:59"), 0u) << covered;
+    UI_Alert::Instance()->Hide();
+    const std::string back = Seconds(1);
+    EXPECT_EQ(Count(back, "03:59"), 1u) << back;
+    EXPECT_LT(back.find("] " + T("OUI")), back.find("03:59")) << "with its offer: " << back;
 }
 
 // The energy header waits for the server's first figures: no "Energy: 0/0 +0" before them.
