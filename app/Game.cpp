@@ -433,11 +433,16 @@ public:
         _lineTakenAt = _waitingSince;
         _next = std::chrono::steady_clock::now();
         g_interrupted = false;
+        // Ctrl-C, a stop, and the terminal closed end the play as `q` does, through the quit that
+        // saves what the game holds; so does an output nobody reads any more (a pipe closed),
+        // which fails the writes instead of ending the process.
         auto previousInt = std::signal(SIGINT, OnInterrupt);
         auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+        auto previousHup = std::signal(SIGHUP, OnInterrupt);
+        std::signal(SIGPIPE, SIG_IGN);
         for (;;) {
             Frame();
-            if (engine::Application::QuitRequested() || g_interrupted) break;
+            if (engine::Application::QuitRequested() || g_interrupted || !_out) break;
             if (_options.frames >= 0 && engine::Time::frameCount >= _options.frames) break;
             if (!TakeLine()) break;
             if (!_options.unpaced) {
@@ -449,6 +454,7 @@ public:
         }
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
+        std::signal(SIGHUP, previousHup);
     }
 
 private:

@@ -348,6 +348,17 @@ std::optional<int> LiveGame::Finish(std::chrono::seconds limit) {
     return code;
 }
 
+std::optional<int> LiveGame::HangUp(std::chrono::seconds limit) {
+    std::optional<int> code;
+    if (_pid > 0) {
+        kill(_pid, SIGHUP);
+        code = Reap(_pid, std::chrono::duration_cast<std::chrono::milliseconds>(limit));
+    }
+    _pid = -1;
+    Finish();  // closes the input and collects the last of the output
+    return code;
+}
+
 std::string LiveGame::Output() {
     std::lock_guard lock(_mutex);
     return _out;

@@ -116,6 +116,9 @@ public:
     // Ends the input and waits for the game to end; its exit code, or none when it was still
     // running after `limit` of wall time (it is stopped then).
     std::optional<int> Finish(std::chrono::seconds limit = std::chrono::seconds(60));
+    // Hangs the game up as a closed terminal does (SIGHUP, its input left open) and waits for it
+    // to end; its exit code, or none as with Finish.
+    std::optional<int> HangUp(std::chrono::seconds limit = std::chrono::seconds(60));
 
     // Everything the game wrote so far, and what came after the reading position.
     std::string Output();

@@ -50,7 +50,12 @@ struct Relaunch {
     }
 };
 
-TEST(RelaunchTour, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
+// However the first run ends: by its input, or by the terminal closing under it, which quits
+// through the same save.
+class RelaunchAfter : public testing::TestWithParam<bool> {};
+
+TEST_P(RelaunchAfter, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
+    const bool hungUp = GetParam();
     Relaunch tour(StartAtTheImage);
     ASSERT_TRUE(tour.play.Start()) << tour.play.server.Error();
     {
@@ -65,7 +70,7 @@ TEST(RelaunchTour, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
         if (!game.Shows(kImageScreen, std::chrono::seconds(5)) && game.Shows("You earned 20 energy!\n"))
             Relaunch::Press(game, "OK");
         ASSERT_TRUE(game.Shows(kImageScreen)) << game.Output();
-        EXPECT_EQ(game.Finish(), 0) << game.Output();
+        EXPECT_EQ(hungUp ? game.HangUp() : game.Finish(), 0) << game.Output();
     }
     playharness::LiveGame game;
     tour.Launch(game);
@@ -78,6 +83,8 @@ TEST(RelaunchTour, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
                                                                    << game.Output();
     EXPECT_EQ(game.Finish(), 0) << game.Output();
 }
+INSTANTIATE_TEST_SUITE_P(RelaunchTour, RelaunchAfter, testing::Bool(),
+                         [](const auto& info) { return info.param ? "AHangUp" : "TheEndOfInput"; });
 
 TEST(RelaunchTour, TheHomeOffersNoSignInToASaveWhoseSessionIsRestoredAtStart) {
     Relaunch tour;
