@@ -83,8 +83,11 @@ TEST_P(RelaunchAfter, AGainedImageCardClosedInOneRunIsNotShownAgainAtTheNext) {
                                                                    << game.Output();
     EXPECT_EQ(game.Finish(), 0) << game.Output();
 }
+
 INSTANTIATE_TEST_SUITE_P(RelaunchTour, RelaunchAfter, testing::Bool(),
-                         [](const auto& info) { return info.param ? "AHangUp" : "TheEndOfInput"; });
+                         [](const testing::TestParamInfo<bool>& run) {
+                             return run.param ? "AHangUp" : "TheEndOfInput";
+                         });
 
 TEST(RelaunchTour, TheHomeOffersNoSignInToASaveWhoseSessionIsRestoredAtStart) {
     Relaunch tour;
