@@ -517,10 +517,10 @@ void TerminalPresenter::Present() {
             else if (!seen || it->second.covered || it->second.steady != p.steady)
                 print = p.block;
             before = steady;
-        } else if (!seen && view.Outermost() == view.id) {
+        } else if (!seen) {
             // A new part of a covered screen (the shop's video countdown under the reward's
             // alert) is said with its screen once that is back, not alone beneath the cover.
-            print = p.block;
+            if (view.Outermost() == view.id) print = p.block;
         } else if (!it->second.covered && _debug) {
             print = "(" + view.name + " covered)\n";
         }
