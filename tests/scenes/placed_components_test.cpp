@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CurrentSaveSteps.h"
 #include "GameTest.h"
 #include "SceneLookup.h"
 #include "debug/SingleTest.h"
@@ -266,27 +267,11 @@ TEST_F(BuiltScenes, TheSettingsSaveIdIsAlwaysTheCurrentSaves) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "ID : ") << "a new player has no save yet";
 
-    auto saves = SavesManager::Instance();
-    const struct {
-        const char* step;
-        std::function<void()> act;
-        const char* shown;
-    } steps[] = {
-        {"first save", [&] { saves->SetId("first-save"); }, "first-save"},
-        {"switch",
-         [&] {
-             saves->GetProfile("other-save");
-             saves->SetCurrentActiveProfile("other-save");
-         },
-         "other-save"},
-        {"merge", [&] { saves->DoFusion("kept-save"); }, "kept-save"},
-        {"deletion", [&] { saves->GetCurrentActiveProfile()->DestroyLocally(); }, "first-save"},
-    };
-    for (const auto& s : steps) {
+    for (const auto& s : CurrentSaveSteps()) {
         SCOPED_TRACE(s.step);
         s.act();
         engine::Engine::StepSeconds(0.5);
-        EXPECT_EQ(label->text, std::string("ID : ") + s.shown);
+        EXPECT_EQ(label->text, std::string("ID : ") + s.current);
     }
 }
 

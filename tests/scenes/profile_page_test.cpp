@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "CurrentSaveSteps.h"
 #include "RealScenesFixture.h"
 #include "engine/Engine.h"
 #include "engine/RectTransformUtility.h"
@@ -200,29 +201,13 @@ TEST_F(ProfilePage, TheTransferCodeShownIsAlwaysTheCurrentSaves) {
     ASSERT_TRUE(label && label->gameObject()->activeInHierarchy());
     EXPECT_EQ(label->text, "") << "a new player has no code yet";
 
-    auto saves = SavesManager::Instance();
-    const struct {
-        const char* step;
-        std::function<void()> act;
-        const char* shown;
-    } steps[] = {
-        {"first save", [&] { saves->SetId("first-save"); }, "first-save"},
-        {"switch",
-         [&] {
-             saves->GetProfile("other-save");
-             saves->SetCurrentActiveProfile("other-save");
-         },
-         "other-save"},
-        {"merge", [&] { saves->DoFusion("kept-save"); }, "kept-save"},
-        {"deletion", [&] { saves->GetCurrentActiveProfile()->DestroyLocally(); }, "first-save"},
-    };
-    for (const auto& s : steps) {
+    for (const auto& s : CurrentSaveSteps()) {
         SCOPED_TRACE(s.step);
         s.act();
         Engine::StepSeconds(0.5);
-        EXPECT_EQ(saves->GetSaveId(), s.shown);
-        EXPECT_EQ(label->text, s.shown);
-        EXPECT_NE(TransfertCompte::MailUrl().find(std::string("%20%3A%20") + s.shown), std::string::npos)
+        EXPECT_EQ(SavesManager::Instance()->GetSaveId(), s.current);
+        EXPECT_EQ(label->text, s.current);
+        EXPECT_NE(TransfertCompte::MailUrl().find(std::string("%20%3A%20") + s.current), std::string::npos)
             << TransfertCompte::MailUrl();
     }
 }
