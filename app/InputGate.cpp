@@ -45,17 +45,19 @@ bool InputGate::Busy() {
 }
 
 const ScreenView* InputGate::TapTarget(const std::vector<ScreenView>& shown) {
-    auto top = std::find_if(shown.rbegin(), shown.rend(), [](auto& v) {
-        return !v.covered && !v.numbersOnly && (v.tap || v.Controls() > 0);
-    });
-    if (top == shown.rend()) return nullptr;
-    if (top->tap) return &*top;
+    // The topmost screen that answers a tap: the one drawn last, wherever it is listed.
+    const ScreenView* top = nullptr;
+    for (const ScreenView& v : shown)
+        if (!v.covered && !v.numbersOnly && (v.tap || v.Controls() > 0) && (!top || v.drawn >= top->drawn))
+            top = &v;
+    if (!top) return nullptr;
+    if (top->tap) return top;
     // A part of a screen (a tab, a page, a switch inside it) is tapped only when the screen and
     // its parts hold no other control: an Enter on the settings flips none of their switches.
     size_t controls = 0;
     for (const auto& view : shown)
         if (!view.covered && view.Outermost() == top->Outermost()) controls += view.Controls();
-    return controls == 1 ? &*top : nullptr;
+    return controls == 1 ? top : nullptr;
 }
 
 bool InputGate::Takes(const Command* command) {

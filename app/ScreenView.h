@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
+#include "engine/Rect.h"
 #include "engine/Selectable.h"
 
 namespace quendal {
@@ -91,6 +92,13 @@ struct ScreenView {
     // 0 when it is none's part.
     uint64_t within = 0;
     uint64_t Outermost() const { return within ? within : id; }
+    // The layout read by place it lies in (ReadingMark::ByPlace), 0 when none; and the box of
+    // its first part in pixels, by which such a layout orders it.
+    uint64_t byPlace = 0;
+    std::optional<engine::Rect> place;
+    // Its place among the screens in drawing order, which a reading by place leaves behind: the
+    // one drawn last is the topmost, the one a tap reaches.
+    size_t drawn = 0;
     // A header of counters: printed on one line ("Energy: 19/20 +0  [s] Shop").
     bool compact = false;
     // A bar shown beside the game (the energy header, a test build's debug bar): its buttons

@@ -162,7 +162,16 @@ struct Reader {
 
     void Add(size_t index, ScreenPart part) { PartsOf(index).push_back(std::move(part)); }
 
+    // The box of the first part a screen shows: where a reading by place puts it.
+    void Place(size_t index, const engine::GameObject* go) {
+        ScreenView& view = screens[index];
+        if (view.place) return;
+        if (const auto* rect = go->GetComponent<engine::RectTransform>())
+            view.place = engine::RectTransformUtility::PixelRect(*rect);
+    }
+
     void AddText(size_t index, std::string text, const engine::GameObject* go, bool countsDown = false) {
+        Place(index, go);
         ScreenPart part;
         part.text = std::move(text);
         part.countsDown = countsDown;
@@ -440,7 +449,16 @@ struct Reader {
 
     // Walks an object and what lies below it: a screen opens a view of its own, any other object
     // adds what it shows to the view of the screen it lies in (`current`, -1 outside every screen).
+    // The screens opened below a layout read by place are marked as its.
     void Visit(engine::GameObject* go, int current, Below below = {}, bool root = true) {
+        if (MarkedAs(go) != ReadingMark::Kind::ByPlace) return VisitObject(go, current, below, root);
+        const size_t from = screens.size();
+        VisitObject(go, current, below, root);
+        for (size_t i = from; i < screens.size(); ++i)
+            if (!screens[i].byPlace) screens[i].byPlace = go->GetInstanceID();
+    }
+
+    void VisitObject(engine::GameObject* go, int current, Below below, bool root) {
         if (!go->activeSelf()) return;
         // Walked at its own order.
         if (!root && (current < 0 ? DrawnApart(go) : ScreenDrawnApart(go))) return;
@@ -488,6 +506,7 @@ struct Reader {
             mark.kind = ScreenPart::Kind::Mark;
             mark.text = go->GetComponent<ReadingMark>()->words;
             mark.spot = Spot(go);
+            Place(index, go);
             for (auto* label : go->GetComponentsInChildren<engine::RichText>())
                 if (std::string shown = Visible(label); mark.text.empty() && !shown.empty())
                     mark.text = OneLine(shown);
@@ -598,6 +617,7 @@ struct Reader {
         if (const auto* mark = go->GetComponent<ReadingMark>();
             mark && mark->kind == ReadingMark::Kind::Key && !mark->words.empty())
             control.key = mark->words[0];
+        Place(index, go);
         AddControl(index, std::move(control));
         return true;
     }
@@ -716,6 +736,41 @@ struct Reader {
         return screen;
     }
 };
+
+// Puts the screens of each layout read by place (ReadingMark::ByPlace) in the order its picture
+// reads: line by line from the top, each line from the left. A screen's place is its first
+// part's box; one whose middle lies above the foot of a line's topmost screen is on that line.
+// Those in reach are ordered apart from the covered ones, and a screen with nothing placed keeps
+// its slot.
+void OrderByPlace(std::vector<ScreenView>& screens) {
+    auto top = [&screens](size_t i) { return screens[i].place->y + screens[i].place->height; };
+    for (size_t from = 0, to = 0; from < screens.size(); from = to) {
+        const ScreenView& first = screens[from];
+        for (to = from + 1; to < screens.size() && screens[to].byPlace == first.byPlace &&
+                            screens[to].covered == first.covered;
+             ++to) {
+        }
+        if (!first.byPlace) continue;
+        std::vector<size_t> slots;
+        for (size_t i = from; i < to; ++i)
+            if (screens[i].place) slots.push_back(i);
+        std::vector<size_t> order = slots;
+        std::stable_sort(order.begin(), order.end(), [&top](size_t a, size_t b) { return top(a) > top(b); });
+        for (auto line = order.begin(); line != order.end();) {
+            const float foot = screens[*line].place->y;
+            const auto end = std::find_if(line + 1, order.end(), [&screens, foot](size_t i) {
+                return screens[i].place->y + screens[i].place->height / 2 < foot;
+            });
+            std::stable_sort(line, end, [&screens](size_t a, size_t b) {
+                return screens[a].place->x < screens[b].place->x;
+            });
+            line = end;
+        }
+        std::vector<ScreenView> read;
+        for (size_t i : order) read.push_back(std::move(screens[i]));
+        for (size_t k = 0; k < slots.size(); ++k) screens[slots[k]] = std::move(read[k]);
+    }
+}
 }  // namespace
 
 bool ScreenWalker::Watch::Unchanged() const {
@@ -776,13 +831,16 @@ const std::vector<ScreenView>& ScreenWalker::Collect() {
         reachable = screens.size() - 1;
     }
     HoldWhileArriving(screens);
+    for (size_t i = 0; i < screens.size(); ++i) {
+        screens[i].covered = i < reachable;
+        screens[i].drawn = i;
+    }
+    OrderByPlace(screens);
     std::vector<ScreenView> shown;
     int next = 1;
-    for (size_t i = 0; i < screens.size(); ++i) {
-        ScreenView& view = screens[i];
+    for (ScreenView& view : screens) {
         titles::LeaveOutNamedPictures(view);
         if (view.Empty()) continue;
-        view.covered = i < reachable;
         if (!view.covered) {
             view.firstButton = next;
             next += view.Numbered();

@@ -20,7 +20,9 @@
 // Screens are taken in drawing order (canvas sorting order, then the object tree; a canvas with an
 // order of its own below a root, outside every screen, at that order: the energy header, drawn
 // beneath the dims over the story; and so a screen with a canvas of its own inside another: the
-// home's language list, drawn over the rest of the home screen). The shown screen that took the
+// home's language list, drawn over the rest of the home screen). Those below a layout read by
+// place (ReadingMark::ByPlace: the home) are then listed as its picture reads, line by line from
+// the top; a tap still goes to the one drawn last (ScreenView::drawn). The shown screen that took the
 // back key last, and every screen drawn after it, are reachable; the screens drawn before it are
 // covered, and so are those drawn before a screen that dims the game (a popup's dim takes the
 // taps meant for what lies beneath, whoever took the back key). A back-key entry stands for the

@@ -48,6 +48,7 @@
 #include "ui/screens/UI_FBConnect.h"
 #include "ui/screens/UI_GDPRConsentPopup.h"
 #include "ui/toolkit/ImageFill.h"
+#include "ui/toolkit/ReadingMark.h"
 #include "ui/toolkit/TweenUICanvasGroupAlpha.h"
 #include "ui/toolkit/TweenUIPosition.h"
 
@@ -380,6 +381,9 @@ struct HomeScreenParts {
 
 HomeScreenParts BuildHomeScreen(KorvMonoCollection* afterInit) {
     Transform* canvas = ScreenCanvas("HomeCanvas", kit::Layer::Home)->transform();
+    // Its widgets are placed freely and drawn in an order of their own (Play last, as the
+    // topmost button): a reader takes them as the picture reads.
+    ReadingMark::ByPlace(canvas->gameObject());
     auto* accueil = GameObject::Create("Accueil")->AddComponent<Accueil>();
     // Behind everything: the banner's pictures.
     auto* backdropGo = UiObject("HomeBackground", canvas);

@@ -99,7 +99,41 @@ TEST_F(HomeWithMusic, TheHomeIsListedOnceWithTheMusicItsJukeboxStarts) {
     EXPECT_EQ(Occurrences(listed, "[Playing: "), 1u) << listed;
     EXPECT_EQ(Occurrences(listed, "] Pause\n"), 1u) << listed;
     EXPECT_EQ(Occurrences(listed, "] Resume\n"), 0u) << listed;
-    EXPECT_LT(listed.find("] Pause\n"), listed.find("] Play\n")) << "in the picture's order: " << listed;
+}
+
+// The home's widgets are placed freely and drawn with Play last, as the topmost button: the
+// listing reads them as the picture does, line by line from the top, and an Enter still
+// presses Play.
+TEST_F(HomeWithMusic, TheHomeReadsAsItsPictureAndAnEnterPressesPlay) {
+    const std::string listed = out.str();
+    const std::string title = ConfigSettings::Settings()->appDisplayName;
+    const std::vector<std::string> picture = {"  [1] English\n",
+                                              "  [2] Profile\n",
+                                              "  [3] " + title + "\n",
+                                              "Episode 1: The Lighthouse\n",
+                                              "  [4] Play\n",
+                                              "  [5] Sign in with Facebook\n",
+                                              "[Playing: ",
+                                              "  [6] Previous\n",
+                                              "  [7] Pause\n",
+                                              "  [8] Next\n",
+                                              "An original idea by\n"};
+    size_t at = 0;
+    for (const std::string& line : picture) {
+        const size_t found = listed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << line << "\" after the one before in:\n" << listed;
+        at = found + line.size();
+    }
+
+    // A new player's Play asks first how to keep the progress.
+    const size_t from = out.str().size();
+    ASSERT_TRUE(presenter.Handle(""));
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::Engine::Step(1.0 / 60);
+        presenter.Present();
+    }
+    EXPECT_NE(out.str().find("Connect your account to save your progress", from), std::string::npos)
+        << out.str().substr(from);
 }
 
 // The logo answers taps on a plain object (no button): numbered like a button, it takes the

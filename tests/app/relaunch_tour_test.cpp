@@ -98,7 +98,9 @@ TEST(RelaunchTour, TheHomeOffersNoSignInToASaveWhoseSessionIsRestoredAtStart) {
         tour.Launch(game, account);
         Relaunch::Press(game, "Confirm");
         Relaunch::Press(game, "Play");
-        Relaunch::Press(game, "Sign in with Facebook");  // the first-launch question's
+        // The first-launch question's, not the home's, listed under Play.
+        ASSERT_TRUE(game.WaitFor("Connect your account to save your progress")) << game.Unread();
+        Relaunch::Press(game, "Sign in with Facebook");
         ASSERT_TRUE(game.WaitFor("] Menu\n")) << game.Unread();
         EXPECT_EQ(game.Finish(), 0) << game.Output();
     }

@@ -148,12 +148,12 @@ TEST_F(StartUpPlay, FirstRunAsksForConsentAndASecondRunGoesStraightToReady) {
     ASSERT_NE(ready, std::string::npos) << first.out;
     EXPECT_LT(asked, ready);
     EXPECT_NE(first.out.find("(UI_GDPRConsentPopup closed)", ready), std::string::npos);
-    EXPECT_NE(first.out.find("== PlayGameButton ==\n  [8] Play\n", ready), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("== PlayGameButton ==\n  [4] Play\n", ready), std::string::npos) << first.out;
 
     auto second = Play("\n", data.Path().string());
     EXPECT_EQ(second.code, 0);
     EXPECT_EQ(second.out.find("UI_GDPRConsentPopup"), std::string::npos) << second.out;
     EXPECT_NE(second.out.find("The App launch count is: 2"), std::string::npos) << second.out;
     EXPECT_NE(second.out.find("Framework initialized. Ready to use."), std::string::npos);
-    EXPECT_NE(second.out.find("== PlayGameButton ==\n  [8] Play\n"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("== PlayGameButton ==\n  [4] Play\n"), std::string::npos) << second.out;
 }

@@ -157,8 +157,8 @@ TEST_F(HomeScene, TheTerminalShowsTheSwitchesFlipsThemByNumberAndPlayLeavesOnceR
     // player hidden, never listed.
     shown += Frames(70);
     EXPECT_EQ(shown.find("] Resume\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("== LanguageField ==\n  [3] English\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("== PlayGameButton ==\n  [5] Play\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== LanguageField ==\n  [1] English\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("== PlayGameButton ==\n  [4] Play\n"), std::string::npos) << shown;
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home") << "the press before the answer was ignored";
 
     SavesManager::Instance()->SetId("100001");  // a known save: play leaves once the gate opens

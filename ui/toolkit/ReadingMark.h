@@ -8,6 +8,10 @@
 //   save's row that marks the current one): `words` is what it says.
 // - Key: a control a player reaches by a key of its own for the whole play, wherever the
 //   numbering of the screens stands (the energy header's Shop): `words` is the key.
+// - ByPlace: a layout of widgets placed freely, not stacked, and drawn in an order that is not
+//   the one a player reads (the home: its corners, title, buttons and jukebox, with Play drawn
+//   last to be the topmost): the screens below it are read line by line from the top, each line
+//   from the left.
 #include <string>
 
 #include "engine/Component.h"
@@ -15,7 +19,7 @@
 
 class ReadingMark : public engine::Component {
 public:
-    enum class Kind { Title, Row, Mark, Key };
+    enum class Kind { Title, Row, Mark, Key, ByPlace };
     Kind kind = Kind::Row;
     std::string words;  // a Mark's, a Key's
 
@@ -25,6 +29,7 @@ public:
         Set(go, Kind::Mark)->words = std::move(said);
     }
     static void Key(engine::GameObject* go, std::string key) { Set(go, Kind::Key)->words = std::move(key); }
+    static void ByPlace(engine::GameObject* go) { Set(go, Kind::ByPlace); }
 
 private:
     static ReadingMark* Set(engine::GameObject* go, Kind kind) {
