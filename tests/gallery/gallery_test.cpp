@@ -284,6 +284,15 @@ std::vector<std::string> Verdict(const Found& found, const std::vector<KnownFaul
 
 class Gallery : public RealScenes {
 protected:
+    // A new save, its gift taken, moved to `at` in the story and made the current one; false
+    // when the server does not move it there.
+    bool CurrentSaveAt(const gameserver::StoryPosition& at) {
+        const std::string id = server->Saves().Issue();
+        server->Saves().TakeGift(id);
+        if (!server->Saves().Spend(id, at)) return false;
+        SavesManager::Instance()->SetId(id);
+        return true;
+    }
     void SetUp() override {
         RealScenes::SetUp();
         // A test build, so the debug menu and its windows are pictured too.
@@ -664,10 +673,7 @@ TEST_F(GalleryFrench, EveryScreenPassesItsChecksOrItsFaultIsListed) {
 // The gained-image card, shown over its staged screen, and the same screen after the story
 // scene loads again (a resume, a language change): the screen staged, no card over black.
 TEST_F(Gallery, TheGainedImageCardAndItsScreenAfterAReload) {
-    const std::string id = server->Saves().Issue();
-    server->Saves().TakeGift(id);
-    ASSERT_TRUE(server->Saves().Spend(id, {1, 2, 5}));  // the screen that gains an image
-    SavesManager::Instance()->SetId(id);
+    ASSERT_TRUE(CurrentSaveAt({1, 2, 5}));  // the screen that gains an image
     LoadHome();
     UI_UnlockedImage* card = nullptr;
     auto cardUp = [&card] {
@@ -702,10 +708,7 @@ TEST_F(Gallery, StoryScreensAtTheirRows) {
     LoadHome();
     for (const auto& [position, name] : screens) {
         SCOPED_TRACE(name);
-        const std::string id = server->Saves().Issue();
-        server->Saves().TakeGift(id);
-        ASSERT_TRUE(server->Saves().Spend(id, position));
-        SavesManager::Instance()->SetId(id);
+        ASSERT_TRUE(CurrentSaveAt(position));
         LoadStory();
         engine::Engine::StepSeconds(8, 0.05);
         Picture(name, {UI_Dialogue::Instance()});
@@ -757,10 +760,7 @@ gallery::Box HeadOf(const CharacterInstance& character) {
 // unless its row moves it): their heads apart, and the speaker's tag at the side of the one
 // speaking, the player's own character.
 TEST_F(Gallery, TwoCharactersSideBySideAsReachedFromTheScreenBefore) {
-    const std::string id = server->Saves().Issue();
-    server->Saves().TakeGift(id);
-    ASSERT_TRUE(server->Saves().Spend(id, {1, 1, 3}));  // the name input
-    SavesManager::Instance()->SetId(id);
+    ASSERT_TRUE(CurrentSaveAt({1, 1, 3}));  // the name input
     LoadHome();
     LoadStory();
     engine::Engine::StepSeconds(8, 0.05);
@@ -811,10 +811,7 @@ TEST_F(Gallery, TheClosingSceneReachedFromTheScreenBeforeAsLoadedFresh) {
     std::map<std::string, gallery::Box> fresh;
     for (const bool reached : {false, true}) {
         SCOPED_TRACE(reached ? "reached from the screen before" : "loaded fresh");
-        const std::string id = server->Saves().Issue();
-        server->Saves().TakeGift(id);
-        ASSERT_TRUE(server->Saves().Spend(id, {3, 2, reached ? 1 : 2}));
-        SavesManager::Instance()->SetId(id);
+        ASSERT_TRUE(CurrentSaveAt({3, 2, reached ? 1 : 2}));
         LoadHome();
         LoadStory();
         engine::Engine::StepSeconds(12, 0.05);
@@ -865,10 +862,7 @@ TEST_F(Gallery, EveryScreenOfTheSampleStoryShowsItsHeadsWholeAndApart) {
     int checked = 0;
     for (const bool lastAnswer : {false, true})
         for (const gameserver::StoryPosition& start : starts) {
-            const std::string id = server->Saves().Issue();
-            server->Saves().TakeGift(id);
-            ASSERT_TRUE(server->Saves().Spend(id, start));
-            SavesManager::Instance()->SetId(id);
+            ASSERT_TRUE(CurrentSaveAt(start));
             LoadStory();
             engine::Engine::StepSeconds(8, 0.05);
             for (int screen = 0; screen < 8; ++screen) {
@@ -1045,10 +1039,7 @@ TEST_F(Gallery, TheVibrationsRowShowsItsOwnIcon) {
 // The timed choice as a player meets it: its bar, and under the bar the seconds left, as the
 // terminal says them.
 TEST_F(Gallery, TheTimedChoiceDrawsItsSecondsLeft) {
-    const std::string id = server->Saves().Issue();
-    server->Saves().TakeGift(id);
-    ASSERT_TRUE(server->Saves().Spend(id, {2, 1, 2}));  // the lamp's timed choice
-    SavesManager::Instance()->SetId(id);
+    ASSERT_TRUE(CurrentSaveAt({2, 1, 2}));  // the lamp's timed choice
     LoadHome();
     LoadStory();
     ASSERT_TRUE(StepFramesUntil(
@@ -1069,10 +1060,7 @@ TEST_F(Gallery, TheTimedChoiceDrawsItsSecondsLeft) {
 // whose row zooms and moves the camera, is written with its dialogue box shown whole and the
 // camera at rest, not while it still moves.
 TEST_F(Gallery, ASnapshotOfTheStoryWaitsForTheCameraAndTheBox) {
-    const std::string id = server->Saves().Issue();
-    server->Saves().TakeGift(id);
-    ASSERT_TRUE(server->Saves().Spend(id, {3, 2, 1}));
-    SavesManager::Instance()->SetId(id);
+    ASSERT_TRUE(CurrentSaveAt({3, 2, 1}));
     const std::filesystem::path pictures =
         std::filesystem::temp_directory_path() / ("gallery-snapshots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(pictures);
